@@ -9,10 +9,10 @@
 //     the same point by hand at the same speeds.
 // Both then compute the skeleton (the animation states applied to the bones, the bone matrices made). The
 // ratio of the two, timed interleaved, is printed last.
-#include "graphics/cl_ControlledPuppet.h"
-#include "graphics/cl_FaceControl.h"
-#include "graphics/cl_FocusTargetControl.h"
-#include "graphics/cl_IdleAnimationControl.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
+#include "graphics/controls/cl_FaceControl.h"
+#include "graphics/controls/cl_FocusTargetControl.h"
+#include "graphics/controls/cl_IdleAnimationControl.h"
 #include "support/BareHero.h"
 #include "support/BenchRatio.h"
 #include "support/DemoChapter.h"

@@ -6,7 +6,7 @@
 // cell lines; the vertices on a tile line lie exactly on it and are shared by the triangles of both sides,
 // so that Detour links the tiles there. The counters give the triangles, the mean length of the paths
 // each side returns, and how many reached their target.
-#include "graphics/cl_Navmesh.h"
+#include "graphics/navigation/cl_Navmesh.h"
 
 #include "support/BenchRatio.h"
 #include "support/HeadlessOgre.h"

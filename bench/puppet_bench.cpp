@@ -6,8 +6,8 @@
 //     weighted, faded and advanced by hand.
 // Both then compute the skeleton (the animation states applied to the bones, the bone matrices made). The
 // ratio of the two, their repetitions interleaved in one run, is printed last.
-#include "graphics/cl_Puppet.h"
-#include "graphics/cl_PuppetAnimWeight.h"
+#include "graphics/puppets/cl_Puppet.h"
+#include "graphics/puppets/cl_PuppetAnimWeight.h"
 #include "support/BareHero.h"
 #include "support/BenchRatio.h"
 #include "support/DemoChapter.h"

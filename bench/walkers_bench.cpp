@@ -12,10 +12,10 @@
 // Each side's paths are searched before its timed run starts; a run is 14 s of 30 frames per second from
 // the starts. The counters give how many walkers came within 40 of their targets. The ratio is printed last.
 #include "common/cl_LuaScriptSystem.h"
-#include "graphics/cl_ControlledPuppet.h"
-#include "graphics/cl_MovementControl.h"
-#include "graphics/cl_Navmesh.h"
-#include "graphics/cl_PuppetAnimWeight.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
+#include "graphics/controls/cl_MovementControl.h"
+#include "graphics/navigation/cl_Navmesh.h"
+#include "graphics/puppets/cl_PuppetAnimWeight.h"
 #include "support/BenchRatio.h"
 #include "support/HeadlessOgre.h"
 #include "support/ManualGameTime.h"

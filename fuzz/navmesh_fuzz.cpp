@@ -5,7 +5,7 @@
 // Bytes: flags (bit 0 32-bit indices, 1 shared vertices, 2 normals before positions, 3 no positions,
 // 4-5 submesh count, 6 raw float coordinates), vertex count, the coordinates (one signed byte each, times
 // 10; or four bytes each with bit 6), then one index per byte (two with bit 0) to the end.
-#include "graphics/cl_Navmesh.h"
+#include "graphics/navigation/cl_Navmesh.h"
 
 #include "support/HeadlessOgre.h"
 #include "support/TriangleMesh.h"

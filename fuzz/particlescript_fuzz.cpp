@@ -2,9 +2,9 @@
 // registered as the game registers them, then makes a system of every template it read (at most eight),
 // runs it on a node for a few frames, emitting from an entity's mesh where a template asks, fades and
 // destroys it. A refusal is fine; a crash, a hang, or a system left in the scene is not.
-#include "graphics/cl_EntityEmitterFactory.h"
-#include "graphics/cl_FilledCircleEmitterFactory.h"
-#include "graphics/cl_LiquidAffectorFactory.h"
+#include "graphics/effects/cl_EntityEmitterFactory.h"
+#include "graphics/effects/cl_FilledCircleEmitterFactory.h"
+#include "graphics/effects/cl_LiquidAffectorFactory.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/ParticleSystemFactory.h"
 #include "platform/particles/ParticleSystemManager.h"

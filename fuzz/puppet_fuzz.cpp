@@ -2,8 +2,8 @@
 // materials as the build lays them out), lets it play a few frames, writes its state, and unloads it. A
 // crash, a hang, an exception out of the puppet or a state that is no XML is a failure.
 #include "common/XmlParse.h"
-#include "graphics/cl_Puppet.h"
-#include "graphics/cl_PuppetAnimWeight.h"
+#include "graphics/puppets/cl_Puppet.h"
+#include "graphics/puppets/cl_PuppetAnimWeight.h"
 #include "support/HeadlessOgre.h"
 #include "support/HeadlessTextures.h"
 #include "support/PrintedXml.h"

@@ -3,9 +3,9 @@
 // every element holding `submeshes` or `slaves` as its saved body state. Scripts do not run (there is no
 // script system). A crash, a hang or a saved body state that cannot be read back is a failure.
 #include "common/XmlParse.h"
-#include "graphics/cl_Character.h"
-#include "graphics/cl_ControlledPuppet.h"
-#include "graphics/cl_EventTrigger.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
+#include "graphics/triggers/cl_EventTrigger.h"
 #include "support/HeadlessOgre.h"
 #include "support/PrintedXml.h"
 #include "support/TestBody.h"

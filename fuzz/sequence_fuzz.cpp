@@ -1,8 +1,8 @@
 // A sequence element from arbitrary bytes, as the sequence pool reads it from its files: read, written back
 // and read again, then played for a few frames (skipped and aborted on the way) on a sequence player.
 // Conditions and scripts get their answers from a script system that runs no Lua, so the data runs no code.
-#include "assets/cl_SequenceAsset.h"
-#include "assets/cl_SequencePool.h"
+#include "assets/sequences/cl_SequenceAsset.h"
+#include "assets/sequences/cl_SequencePool.h"
 #include "common/XmlParse.h"
 #include "common/cl_ArgList.h"
 #include "common/cl_ScriptSystem.h"

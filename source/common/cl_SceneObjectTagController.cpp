@@ -1,8 +1,8 @@
 #include "common/cl_SceneObjectTagController.h"
 
 #include "common/cl_GameTime.h"
-#include "graphics/cl_ControlledPuppet.h"
-#include "graphics/cl_SceneObject.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
+#include "graphics/scene/cl_SceneObject.h"
 
 cl_SceneObjectTagController::cl_SceneObjectTagController()
     : m_frames(cl_GameTime::GetInstance(), this, "default", 1)

@@ -12,9 +12,9 @@
 #include "common/cl_Config.h"
 #include "common/cl_Localizer.h"
 #include "common/cl_ScriptSystem.h"
-#include "graphics/cl_CharacterManager.h"
-#include "graphics/cl_ItemManager.h"
-#include "graphics/cl_SceneManager.h"
+#include "graphics/characters/cl_CharacterManager.h"
+#include "graphics/characters/cl_ItemManager.h"
+#include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_ChapterLoadingScreen.h"
 #include "gui/cl_GUISystem.h"
 

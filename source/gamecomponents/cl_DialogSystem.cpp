@@ -4,16 +4,16 @@
 #include "assets/cl_CharacterAsset.h"
 #include "assets/cl_GameState.h"
 #include "assets/cl_PoolManager.h"
-#include "assets/cl_SequenceAsset.h"
-#include "assets/cl_SequencePool.h"
 #include "assets/cl_TextPool.h"
 #include "assets/cl_TopicAsset.h"
 #include "assets/cl_TopicPool.h"
+#include "assets/sequences/cl_SequenceAsset.h"
+#include "assets/sequences/cl_SequencePool.h"
 #include "common/StringHelpers.h"
 #include "common/cl_Logger.h"
 #include "gamecomponents/cl_GameComponents.h"
-#include "graphics/cl_Character.h"
-#include "graphics/cl_CharacterManager.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_CharacterManager.h"
 
 #include <algorithm>
 

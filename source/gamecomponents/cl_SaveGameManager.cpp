@@ -18,7 +18,7 @@
 #include "gamecomponents/cl_DialogSystem.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_VideoPlayer.h"
-#include "graphics/cl_SceneManager.h"
+#include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
 #include "minigames/cl_MinigameManager.h"
 #include "sound/cl_Sound.h"

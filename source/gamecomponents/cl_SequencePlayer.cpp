@@ -5,13 +5,13 @@
 #include "assets/cl_CharacterPool.h"
 #include "assets/cl_GameState.h"
 #include "assets/cl_PoolManager.h"
-#include "assets/cl_SequenceAsset.h"
-#include "assets/cl_SequencePool.h"
+#include "assets/sequences/cl_SequenceAsset.h"
+#include "assets/sequences/cl_SequencePool.h"
 #include "common/LogCall.h"
 #include "common/cl_GameTime.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_Inventory.h"
-#include "graphics/cl_SceneManager.h"
+#include "graphics/scene/cl_SceneManager.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/HotSpot.h"
+#include "graphics/scene/HotSpot.h"
 
 #include <map>
 #include <string>

@@ -9,9 +9,9 @@
 #include "common/cl_FloatNoise.h"
 #include "common/cl_LightController.h"
 #include "common/cl_ValueSourceManager.h"
-#include "graphics/cl_Backdrop.h"
-#include "graphics/cl_LightPatch.h"
-#include "graphics/cl_TexturePane.h"
+#include "graphics/backdrop/cl_Backdrop.h"
+#include "graphics/backdrop/cl_LightPatch.h"
+#include "graphics/backdrop/cl_TexturePane.h"
 
 #include <OgreAnimationState.h>
 #include <OgreCamera.h>

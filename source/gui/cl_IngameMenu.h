@@ -2,7 +2,7 @@
 
 #include "common/ListenerList.h"
 #include "gamecomponents/cl_GameComponents.h"
-#include "graphics/HotSpot.h"
+#include "graphics/scene/HotSpot.h"
 #include "gui/ITextFormatListener.h"
 #include "gui/MousePointerChoice.h"
 #include "gui/OverlayResourceCheck.h"

@@ -2,7 +2,7 @@
 
 #include "assets/cl_ItemAsset.h"
 #include "common/LogCall.h"
-#include "graphics/cl_ItemManager.h"
+#include "graphics/characters/cl_ItemManager.h"
 #include "gui/ChildElementHit.h"
 #include "gui/OverlayViewport.h"
 

@@ -8,7 +8,7 @@
 #include "common/cl_Localizer.h"
 #include "common/cl_TarqdataLoader.h"
 #include "gamecomponents/cl_SaveGameManager.h"
-#include "graphics/cl_SceneManager.h"
+#include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_TextureCanvas.h"
 #include "minigames/cl_MinigameManager.h"
 #include "sound/cl_Sound.h"

@@ -1,6 +1,6 @@
 #include "minigames/MousePointerIcon.h"
 
-#include "graphics/cl_ItemManager.h"
+#include "graphics/characters/cl_ItemManager.h"
 
 std::string GetMousePointerIconMaterial(const std::string& itemId)
 {

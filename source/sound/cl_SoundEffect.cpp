@@ -3,7 +3,7 @@
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
-#include "graphics/cl_Camera.h"
+#include "graphics/camera/cl_Camera.h"
 #include "sound/cl_PlaybackObject.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundMixer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/cl_BaseEffect.h"
+#include "graphics/effects/cl_BaseEffect.h"
 #include "sound/IMixerCallback.h"
 
 #include <string>

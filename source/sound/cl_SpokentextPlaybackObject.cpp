@@ -1,7 +1,7 @@
 #include "sound/cl_SpokentextPlaybackObject.h"
 
-#include "graphics/cl_Character.h"
-#include "graphics/cl_CharacterManager.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_CharacterManager.h"
 #include "sound/cl_SoundLoader.h"
 #include "sound/cl_SoundPool.h"
 

@@ -4,7 +4,7 @@
 #include "assets/cl_CharacterPool.h"
 #include "assets/cl_ItemPool.h"
 #include "assets/cl_PoolManager.h"
-#include "assets/cl_SequencePool.h"
+#include "assets/sequences/cl_SequencePool.h"
 #include "common/cl_ArgList.h"
 #include "common/cl_ArgTable.h"
 #include "common/cl_Command.h"

@@ -2,8 +2,8 @@
 
 #include "common/cl_CommandDistributor.h"
 #include "gamecomponents/cl_Inventory.h"
-#include "graphics/cl_Scene.h"
-#include "graphics/cl_SceneManager.h"
+#include "graphics/scene/cl_Scene.h"
+#include "graphics/scene/cl_SceneManager.h"
 #include "gui/HotspotMarkers.h"
 #include "gui/ICursorOwner.h"
 #include "gui/cl_TarqTextAreaOverlayElementFactory.h"

@@ -4,7 +4,7 @@
 #include "common/cl_Config.h"
 #include "gamecomponents/SaveEntry.h"
 #include "gamecomponents/cl_SaveGameManager.h"
-#include "graphics/cl_SceneManager.h"
+#include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundMixer.h"

@@ -1,8 +1,8 @@
 #include "sound/cl_PlaybackObject.h"
 
 #include "common/cl_CommandDistributor.h"
-#include "graphics/cl_Character.h"
-#include "graphics/cl_CharacterManager.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_CharacterManager.h"
 #include "sound/cl_ManualPlaybackObject.h"
 #include "sound/cl_SingleFilePlaybackObject.h"
 #include "sound/cl_SpokentextPlaybackObject.h"

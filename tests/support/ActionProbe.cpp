@@ -1,7 +1,7 @@
 #include "support/ActionProbe.h"
 
-#include "assets/cl_SeqAction.h"
-#include "assets/cl_SequencePool.h"
+#include "assets/sequences/cl_SeqAction.h"
+#include "assets/sequences/cl_SequencePool.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/IActionListener.h"
+#include "assets/sequences/IActionListener.h"
 
 #include <memory>
 #include <string>

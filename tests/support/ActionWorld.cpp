@@ -4,7 +4,7 @@
 #include "assets/cl_SpokentextPool.h"
 #include "assets/cl_TextAsset.h"
 #include "assets/cl_TextPool.h"
-#include "graphics/cl_Character.h"
+#include "graphics/characters/cl_Character.h"
 
 #include <gtest/gtest.h>
 

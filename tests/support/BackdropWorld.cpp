@@ -1,12 +1,12 @@
 #include "support/BackdropWorld.h"
 
 #include "common/XmlParse.h"
-#include "graphics/cl_Backdrop.h"
-#include "graphics/cl_Character.h"
-#include "graphics/cl_Puppet.h"
-#include "graphics/cl_Scene.h"
-#include "graphics/cl_ShotGenerator.h"
-#include "graphics/cl_ShotGeneratorFactory.h"
+#include "graphics/backdrop/cl_Backdrop.h"
+#include "graphics/camera/cl_ShotGenerator.h"
+#include "graphics/camera/cl_ShotGeneratorFactory.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/puppets/cl_Puppet.h"
+#include "graphics/scene/cl_Scene.h"
 #include "support/SceneDefinition.h"
 
 #include <OgreCamera.h>

@@ -1,8 +1,8 @@
 #include "support/CharacterFuzzInput.h"
 
-#include "graphics/cl_Character.h"
-#include "graphics/cl_CharacterLoader.h"
-#include "graphics/cl_ControlledPuppet.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_CharacterLoader.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
 
 #include <tinyxml.h>
 

@@ -2,10 +2,10 @@
 
 #include "common/XmlHelpers.h"
 #include "common/XmlParse.h"
-#include "graphics/cl_Character.h"
-#include "graphics/cl_CharacterLoader.h"
-#include "graphics/cl_ControlledPuppet.h"
-#include "graphics/cl_PuppetControl.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_CharacterLoader.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
+#include "graphics/controls/cl_PuppetControl.h"
 #include "support/PuppetXml.h"
 
 #include <OgreResourceGroupManager.h>

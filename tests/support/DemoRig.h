@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graphics/cl_VisualStateHolder.h"
+#include "graphics/scene/cl_VisualStateHolder.h"
 #include "support/HeadlessTextures.h"
 #include "support/WalkWorld.h"
 

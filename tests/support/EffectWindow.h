@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/cl_LuaScriptSystem.h"
-#include "graphics/cl_Camera.h"
-#include "graphics/cl_EffectManager.h"
+#include "graphics/camera/cl_Camera.h"
+#include "graphics/effects/cl_EffectManager.h"
 #include "support/LogCapture.h"
 #include "support/TestWindow.h"
 

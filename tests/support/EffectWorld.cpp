@@ -1,6 +1,6 @@
 #include "support/EffectWorld.h"
 
-#include "graphics/cl_ParticleEffect.h"
+#include "graphics/effects/cl_ParticleEffect.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/ParticleSystemFactory.h"
 #include "platform/particles/ParticleSystemManager.h"

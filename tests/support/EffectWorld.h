@@ -2,7 +2,7 @@
 
 #include "common/cl_LuaScriptSystem.h"
 #include "common/cl_ValueSourceManager.h"
-#include "graphics/cl_EffectManager.h"
+#include "graphics/effects/cl_EffectManager.h"
 #include "support/HeadlessParticles.h"
 #include "support/LogCapture.h"
 #include "support/ManualGameTime.h"

@@ -3,8 +3,8 @@
 #include "assets/cl_AssetLogic.h"
 #include "assets/cl_CharacterAsset.h"
 #include "assets/cl_ItemAsset.h"
-#include "assets/cl_SequenceAsset.h"
 #include "assets/cl_TopicAsset.h"
+#include "assets/sequences/cl_SequenceAsset.h"
 
 std::string IdOf(const cl_Asset* asset)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graphics/cl_ControlledPuppet.h"
-#include "graphics/cl_PuppetAnimWeight.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
+#include "graphics/puppets/cl_PuppetAnimWeight.h"
 #include "support/DemoRig.h"
 #include "support/LogCapture.h"
 #include "support/StandInControls.h"

@@ -4,7 +4,7 @@
 #include "common/cl_Config.h"
 #include "common/cl_TarqdataLoader.h"
 #include "gamecomponents/cl_SaveGameManager.h"
-#include "graphics/cl_SceneManager.h"
+#include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_MainMenu.h"
 
 #include <gtest/gtest.h>

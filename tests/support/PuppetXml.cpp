@@ -1,7 +1,7 @@
 #include "support/PuppetXml.h"
 
 #include "common/XmlParse.h"
-#include "graphics/cl_Puppet.h"
+#include "graphics/puppets/cl_Puppet.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -1,7 +1,7 @@
 #include "support/SceneDefinition.h"
 
-#include "graphics/cl_Scene.h"
-#include "graphics/cl_SceneManager.h"
+#include "graphics/scene/cl_Scene.h"
+#include "graphics/scene/cl_SceneManager.h"
 
 #include <tinyxml.h>
 

@@ -1,7 +1,7 @@
 #include "support/SceneWindow.h"
 
 #include "common/XmlParse.h"
-#include "graphics/cl_Scene.h"
+#include "graphics/scene/cl_Scene.h"
 #include "support/GlRenderSystem.h"
 #include "support/LoadedLibraries.h"
 

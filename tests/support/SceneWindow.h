@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/cl_LuaScriptSystem.h"
-#include "graphics/cl_Camera.h"
-#include "graphics/cl_SceneLoader.h"
-#include "graphics/cl_SceneManager.h"
+#include "graphics/camera/cl_Camera.h"
+#include "graphics/scene/cl_SceneLoader.h"
+#include "graphics/scene/cl_SceneManager.h"
 #include "support/LogCapture.h"
 #include "support/ManualGameTime.h"
 

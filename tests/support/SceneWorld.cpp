@@ -1,8 +1,8 @@
 #include "support/SceneWorld.h"
 
 #include "common/XmlParse.h"
-#include "graphics/cl_Character.h"
-#include "graphics/cl_Scene.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/scene/cl_Scene.h"
 #include "support/SceneStandIns.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestBody.h"

@@ -1,8 +1,8 @@
 #include "support/SequenceStandIns.h"
 
 #include "assets/ISyncedActionInitiator.h"
-#include "assets/cl_SequenceAsset.h"
-#include "assets/cl_SequencePool.h"
+#include "assets/sequences/cl_SequenceAsset.h"
+#include "assets/sequences/cl_SequencePool.h"
 #include "common/XmlParse.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "assets/IActionTriggerListener.h"
-#include "assets/cl_NonInstantSeqAction.h"
-#include "assets/cl_SeqAction.h"
+#include "assets/sequences/IActionTriggerListener.h"
+#include "assets/sequences/cl_NonInstantSeqAction.h"
+#include "assets/sequences/cl_SeqAction.h"
 
 #include <memory>
 #include <string>

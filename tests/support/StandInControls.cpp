@@ -1,6 +1,6 @@
 #include "support/StandInControls.h"
 
-#include "graphics/cl_ControlledPuppet.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
 
 bool StandInControl::OnUpdate(float dt)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "graphics/IPuppetControlListener.h"
-#include "graphics/cl_PuppetControl.h"
+#include "graphics/controls/IPuppetControlListener.h"
+#include "graphics/controls/cl_PuppetControl.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "support/TestBody.h"
 
-#include "graphics/cl_Character.h"
-#include "graphics/cl_ControlledPuppet.h"
-#include "graphics/cl_PuppetControl.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
+#include "graphics/controls/cl_PuppetControl.h"
 #include "support/TestMeshes.h"
 
 #include <OgreMeshManager.h>

@@ -1,6 +1,6 @@
 #include "support/TestWalker.h"
 
-#include "graphics/cl_Navmesh.h"
+#include "graphics/navigation/cl_Navmesh.h"
 #include "support/TestMeshes.h"
 #include "support/TriangleMesh.h"
 

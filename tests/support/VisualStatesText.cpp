@@ -1,6 +1,6 @@
 #include "support/VisualStatesText.h"
 
-#include "graphics/cl_VisualStateHolder.h"
+#include "graphics/scene/cl_VisualStateHolder.h"
 
 #include <tinyxml.h>
 

@@ -1,10 +1,10 @@
 #include "support/WalkWorld.h"
 
 #include "common/XmlParse.h"
-#include "graphics/cl_Character.h"
-#include "graphics/cl_CharacterLoader.h"
-#include "graphics/cl_ControlledPuppet.h"
-#include "graphics/cl_Navmesh.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_CharacterLoader.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
+#include "graphics/navigation/cl_Navmesh.h"
 #include "support/PuppetXml.h"
 #include "support/TestWalker.h"
 
