@@ -40,6 +40,20 @@ fi
 (cd "$scratch" && bash scripts/check-format.sh --fix)
 (cd "$scratch" && bash scripts/check-format.sh) || e2e_fail "the file does not follow .clang-format after --fix"
 
+# The room check: the tree passes; a copy with a puppet header that reaches up into the scene does not.
+run_written "bash scripts/check-rooms.sh"
+rooms="$E2E_ROOT/rooms"
+mkdir -p "$rooms/scripts"
+cp -r "$root/source" "$rooms/"
+cp "$root/scripts/check-rooms.sh" "$rooms/scripts/"
+cp "$guide" "$rooms/"
+printf '#include "graphics/scene/cl_Curtain.h"\n' >"$rooms/source/graphics/puppets/Upward.h"
+if (cd "$rooms" && bash scripts/check-rooms.sh) >"$E2E_ROOT/rooms.txt" 2>&1; then
+    e2e_fail "the room check passes a puppet header that includes the curtain"
+fi
+grep -qF "graphics/puppets may not use graphics/scene" "$E2E_ROOT/rooms.txt" \
+    || e2e_fail "the room check does not name the room that may not be used"
+
 run_written "cmake --build build/test -j4"
 
 run_written "source scripts/test-env.sh" \
