@@ -2,32 +2,69 @@
 
 #include "graphics/scene/HotSpot.h"
 
+#include <string>
+
+class TiXmlElement;
 class cl_AssetLogic;
 
-// A minigame: a self-contained game shown over or instead of the scene (splash screens, puzzles), started
-// and ended by the minigame manager.
+// A minigame: a self-contained game shown over or instead of the scene (splash screens, puzzles, the
+// credits). The minigame manager owns one object per registered name, starts one at a time, gives it the
+// "minigame" game time and ends it; its outcome goes as event words to the state chart of the asset logic
+// that started it. Every operation may find the minigame ended under it by its own FireEvent (a chart that
+// stops or starts a minigame): check IsRunning() after each FireEvent before touching what End tears down.
 class cl_Minigame
 {
 public:
+    // Three releases of this key inside the cheat window fire "_cheat" (the same key in every minigame).
+    static constexpr int CHEAT_KEY = 0x58; // OIS::KC_F12
+
     virtual ~cl_Minigame() = default;
 
-    // Starts the minigame; logic (not owned, may be null) is the asset logic that gets its events.
-    virtual void Start(cl_AssetLogic* logic) = 0;
-    // Leaving and entering the game mode hide and show the running minigame.
-    virtual void Hide() = 0;
-    virtual void Show() = 0;
-    // OIS key codes.
-    virtual void KeyPressed(int key) = 0;
-    virtual void KeyReleased(int key) = 0;
-    // x, y: the mouse position normalised to 0..1; button: 0 left, 1 right.
-    virtual void MouseClick(float x, float y, int button) = 0;
-    // Every mouse move and button press, from the GUI system (button: OIS's number, 0 left, 1 right, 2
-    // middle). Minigames that follow the mouse override them.
+    // The application left game mode while this minigame runs (the main menu is shown) / entered it again.
+    virtual void Hide() {}
+    virtual void Show() {}
+    // Once a frame with the "minigame" group's time (at most 0.1 s); false ends the minigame. The default
+    // counts the cheat window and goes on.
+    virtual bool Update(float dt);
+    // x, y: the pointer normalised to the viewport, 0..1 from the left and from the top. Moves and presses
+    // come from the GUI system (button as OIS numbers it: 0 left, 1 right, 2 middle); releases from the
+    // application, only the left (0) and right (1) button, instead of the game's own click handling.
     virtual void MouseMoved(float /*x*/, float /*y*/) {}
     virtual void MousePressed(float /*x*/, float /*y*/, int /*button*/) {}
-    // Every frame while the player holds Space: hotSpots holds the loaded scene's; a minigame with markers
-    // of its own appends them (or clears the list first).
+    virtual void MouseReleased(float /*x*/, float /*y*/, int /*button*/) {}
+    // OIS key codes; presses come after the application's own Escape handling. The default release counts
+    // the cheat key.
+    virtual void KeyPressed(int /*key*/) {}
+    virtual void KeyReleased(int key);
+    // The minigame's `minigame` element (not null), after Reset when the element is read again.
+    virtual void LoadFromXml(const TiXmlElement* /*element*/) {}
+    virtual void Reset() {}
+    // Every frame while hotspot hints are on: hotSpots holds the scene's; a minigame with markers of its own
+    // appends them (or clears the list first).
     virtual void GetHotspots(HotSpots& /*hotSpots*/) {}
-    // Ends the minigame; the manager lets go of it afterwards.
-    virtual void End() = 0;
+    // keyReleased: one release of the cheat key, the third in the window fires "_cheat"; otherwise dt goes
+    // to the window's timer, which resets the count past 2.6 s.
+    virtual void CountCheat(bool keyReleased, float dt);
+    // name: the name it was started under (also when "default" stands in for an unknown one).
+    virtual void Start(const std::string& /*name*/) {}
+    // Removes everything Start built and restores what it changed; the starting logic is still set.
+    virtual void End() {}
+
+    // Sends the word to the starting logic's state chart, which reacts at once; nothing without a logic or
+    // without a chart.
+    void FireEvent(const std::string& word);
+
+    // Set by the manager before Start, cleared after End; not owned, may be null.
+    void SetStartingLogic(cl_AssetLogic* logic) { m_startingLogic = logic; }
+    cl_AssetLogic* GetStartingLogic() const { return m_startingLogic; }
+    // Starts the cheat window afresh (the manager does so after every Start).
+    void ResetCheat();
+    // Whether the manager runs this minigame now: false once it has been ended, also from inside one of
+    // its own operations.
+    bool IsRunning() const;
+
+protected:
+    float m_cheatTimer = 0.0f;
+    int m_cheatCount = 0;
+    cl_AssetLogic* m_startingLogic = nullptr;
 };

@@ -1,47 +1,77 @@
 #pragma once
 
 #include "ISingleton.h"
+#include "common/IGameTimeListener.h"
 #include "common/ITarqdataParser.h"
+#include "common/cl_GameTimeRegistration.h"
 #include "common/cl_ParserRegistration.h"
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 class cl_AssetLogic;
 class cl_Minigame;
 
-// Knows the minigames by name and runs at most one at a time; parser of the data-file element `minigame`.
-class cl_MinigameManager : public ISingleton<cl_MinigameManager>, public ITarqdataParser
+// Knows the minigames by name and runs at most one at a time with the game time of the group "minigame"
+// (time flow 1.0, at most 0.1 s a frame). It makes the built-in minigames at construction and the others
+// from the data files' `minigame` elements by their type word (MinigameFactory).
+class cl_MinigameManager : public ISingleton<cl_MinigameManager>, public IGameTimeListener, public ITarqdataParser
 {
 public:
     cl_MinigameManager();
     ~cl_MinigameManager() override;
 
-    // Records the "name" of the `minigame` element (an element without name is logged and passed over).
+    // A known name: that minigame's Reset and LoadFromXml (its type is not read). A new name: the minigame
+    // of its type word, configured by LoadFromXml. Elements without name, without a type or with a type no
+    // minigame has are passed over (a type word whose minigame is not built in this program is logged).
     void ParseElement(const TiXmlElement* element, const std::string& group, bool skip) override;
-    // Minigame names stay for the whole run.
+    // Minigames stay registered when their chapter is unloaded; reading it again reloads them in place.
     void UnloadGroup(const std::string& group) override;
 
-    // Whether a `minigame` element of that name was parsed, or a minigame added under it ("startsplash",
-    // "endsplash", ...).
-    bool IsRegistered(const std::string& name) const;
-    // Takes over minigame (not null) as the one started under name. A minigame added under the name before
-    // is ended, when it runs, and deleted.
-    void AddMinigame(const std::string& name, std::unique_ptr<cl_Minigame> minigame);
+    // Adds the minigame under the name. A name registered already keeps its first minigame: the error is
+    // logged, the new one is destroyed and null returned; otherwise the minigame, now owned here.
+    cl_Minigame* RegisterMinigame(const std::string& name, std::unique_ptr<cl_Minigame> minigame);
+    // The minigame of the type word, registered under the name; null (and nothing registered) for a word no
+    // minigame has.
+    cl_Minigame* CreateMinigame(const std::string& type, const std::string& name);
+    // For tests: puts the minigame under the name in place of whatever stood there (ended first when it
+    // runs).
+    void ReplaceMinigame(const std::string& name, std::unique_ptr<cl_Minigame> minigame);
 
+    // Whether a minigame is registered under the name (a built-in one or one from the data).
+    bool IsRegistered(const std::string& name) const;
+    // The minigame registered under the name; null when none is.
+    cl_Minigame* FindMinigame(const std::string& name) const;
+
+    // Ends the current minigame, then starts the one of that name (the built-in "default" for a name no
+    // minigame has, started under the asked name) with logic (not owned, may be null) for its events.
+    void StartMinigame(const std::string& name, cl_AssetLogic* logic);
+    // Ends the current minigame when there is one.
+    void StopMinigame();
     // The running minigame; null when none runs.
     cl_Minigame* GetCurrentMinigame() const { return m_current; }
-    // Ends the current minigame and starts the one added under name, else the one added under "default",
-    // with logic (not owned; may be null). With neither the request is logged and none runs afterwards.
-    void StartMinigame(const std::string& name, cl_AssetLogic* logic);
-    // Ends the current minigame, when one runs, and forgets it.
-    void StopMinigame();
+    bool IsMinigameActive() const { return m_current != nullptr; }
+    // The logic given to the last StartMinigame; null when none runs.
+    cl_AssetLogic* GetCurrentLogic() const { return m_currentLogic; }
+
+    // The application leaves game mode (the main menu comes): the minigame's time stops and it hides what it
+    // shows. ShowCurrent undoes it when the game mode comes back.
+    void HideCurrent();
+    void ShowCurrent();
+
+    // The current minigame's update; a minigame whose Update returns false is ended, when it is still the
+    // current one.
+    void Update(float dt) override;
 
 private:
-    std::set<std::string> m_names;
-    std::map<std::string, std::unique_ptr<cl_Minigame>> m_minigames;
+    // Ends the given minigame and forgets it as current.
+    void EndCurrent();
+
+    std::map<std::string, std::unique_ptr<cl_Minigame>> m_registry;
     cl_Minigame* m_current = nullptr;
+    cl_AssetLogic* m_currentLogic = nullptr;
+    float m_hiddenTimeFlow = -1.0f; // the "minigame" flow while hidden; negative when shown
+    cl_GameTimeRegistration m_timeRegistration;
     cl_ParserRegistration m_minigameParser;
 };
