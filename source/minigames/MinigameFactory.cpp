@@ -2,6 +2,7 @@
 
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGEasy.h"
+#include "minigames/cl_MGRecipe.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ const Row TYPES[] = {
 const Row BUILT_INS[] = {
     {"default", Make<cl_DefaultMinigame>},
     {"minigames_kopftopf", nullptr},
-    {"minigames_minigame_-_rezept", nullptr},
+    {"minigames_minigame_-_rezept", Make<cl_MGRecipe>},
     {"screensaver", nullptr},
     {"minigames_test", nullptr},
     {"easy", Make<cl_MGEasy>},
