@@ -3,6 +3,7 @@
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGEasy.h"
 #include "minigames/cl_MGRecipe.h"
+#include "minigames/cl_MGTest.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ const Row BUILT_INS[] = {
     {"minigames_kopftopf", nullptr},
     {"minigames_minigame_-_rezept", Make<cl_MGRecipe>},
     {"screensaver", nullptr},
-    {"minigames_test", nullptr},
+    {"minigames_test", Make<cl_MGTest>},
     {"easy", Make<cl_MGEasy>},
 };
 
