@@ -5,6 +5,7 @@
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
 #include "gui/OverlayMaterial.h"
+#include "gui/OverlayViewport.h"
 #include "statechart/cl_SCLuaDataBinding.h"
 #include "statechart/cl_StateChartSystem.h"
 
@@ -116,7 +117,7 @@ void cl_MGRecipe::Start(const std::string& name)
     m_page = CreatePanel(PAGE);
     if (!m_page)
         return;
-    const float aspect = static_cast<float>(overlays.getViewportWidth()) / overlays.getViewportHeight();
+    const float aspect = OverlayViewport::Current().Aspect();
     m_overlay = overlays.create(name);
     m_overlay->show();
     SetOverlayMaterial(*m_page, PAGE_MATERIAL);

@@ -55,7 +55,8 @@ protected:
 
 TEST_F(RecipeTest, TicksTheBoxesWhoseConditionHoldsAndNamesTheTicksInOrder)
 {
-    m_world.script.ExecuteString("_globals.key_taken = true");
+    // The scroll's logic has defined the global of its id, as every started logic does.
+    m_world.script.ExecuteString("_globals = {key_taken = true} scrolls_recipe = 'scrolls_recipe'");
     struct Case
     {
         std::vector<std::string> conditions;
