@@ -47,6 +47,20 @@ const Ogre::ColourValue NORMAL(0.3f, 0.5f, 0.3f, 1.0f);
 const Ogre::ColourValue SELECTED(1.0f, 0.1f, 0.1f, 1.0f);
 const Ogre::ColourValue HOVERED(0.7f, 0.7f, 0.7f, 1.0f);
 
+// The keys that move the light or the object a unit along an axis.
+struct Move
+{
+    int key;
+    bool light;
+    Ogre::Vector3 step;
+};
+const Move MOVES[] = {
+    {OIS::KC_W, true, Ogre::Vector3(0, 0, 1)},     {OIS::KC_S, true, Ogre::Vector3(0, 0, -1)},
+    {OIS::KC_D, true, Ogre::Vector3(0, 1, 0)},     {OIS::KC_C, true, Ogre::Vector3(0, -1, 0)},
+    {OIS::KC_X, true, Ogre::Vector3(1, 0, 0)},     {OIS::KC_V, true, Ogre::Vector3(-1, 0, 0)},
+    {OIS::KC_LEFT, false, Ogre::Vector3(1, 0, 0)}, {OIS::KC_RIGHT, false, Ogre::Vector3(-1, 0, 0)},
+};
+
 // The regions of the toggle, exit and alpha texts. The alpha text lights up a little left of where a click
 // switches it.
 bool InToggle(float x, float y)
@@ -272,7 +286,9 @@ void cl_MGTest::CreateMaterials()
     m_testMaterial = materials.create(TEST_MATERIAL, GROUP);
     Ogre::Pass* pass = m_testMaterial->getTechnique(0)->getPass(0);
     pass->createTextureUnitState("chess.png", 0);
-    pass->createTextureUnitState();
+    // Until a texture is chosen the second unit passes the chessboard on: a unit without a texture would
+    // blend in whatever texture the renderer held bound there last.
+    pass->createTextureUnitState()->setColourOperationEx(Ogre::LBX_SOURCE1, Ogre::LBS_CURRENT);
     m_testMaterial->load();
 
     Ogre::MaterialPtr light = materials.create(LIGHT_MATERIAL, GROUP);
@@ -725,32 +741,8 @@ void cl_MGTest::KeyPressed(int key)
         else if (!m_materialMode && m_textureCursor->hasMoreElements())
             ShowTexture(std::string(), true);
         return;
-    case OIS::KC_W:
-        MoveLight(Ogre::Vector3(0, 0, 1));
-        return;
-    case OIS::KC_S:
-        MoveLight(Ogre::Vector3(0, 0, -1));
-        return;
-    case OIS::KC_D:
-        MoveLight(Ogre::Vector3(0, 1, 0));
-        return;
-    case OIS::KC_C:
-        MoveLight(Ogre::Vector3(0, -1, 0));
-        return;
-    case OIS::KC_X:
-        MoveLight(Ogre::Vector3(1, 0, 0));
-        return;
-    case OIS::KC_V:
-        MoveLight(Ogre::Vector3(-1, 0, 0));
-        return;
     case OIS::KC_L:
         SetLightMarkerVisible(!m_lightMarkerVisible);
-        return;
-    case OIS::KC_LEFT:
-        MoveObject(Ogre::Vector3(1, 0, 0));
-        return;
-    case OIS::KC_RIGHT:
-        MoveObject(Ogre::Vector3(-1, 0, 0));
         return;
     case OIS::KC_SUBTRACT:
     case OIS::KC_ADD:
@@ -765,6 +757,16 @@ void cl_MGTest::KeyPressed(int key)
             minigames->StopMinigame();
         return;
     default:
+        for (const Move& move : MOVES)
+        {
+            if (move.key != key)
+                continue;
+            if (move.light)
+                MoveLight(move.step);
+            else
+                MoveObject(move.step);
+            return;
+        }
         ChooseObject(NumpadObject(key));
         return;
     }
