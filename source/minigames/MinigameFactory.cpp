@@ -1,6 +1,7 @@
 #include "minigames/MinigameFactory.h"
 
 #include "minigames/cl_DefaultMinigame.h"
+#include "minigames/cl_MGAlchemy.h"
 #include "minigames/cl_MGEasy.h"
 
 namespace
@@ -29,7 +30,7 @@ const Row TYPES[] = {
 // In the order the manager registers them.
 const Row BUILT_INS[] = {
     {"default", Make<cl_DefaultMinigame>},
-    {"minigames_kopftopf", nullptr},
+    {"minigames_kopftopf", Make<cl_MGAlchemy>},
     {"minigames_minigame_-_rezept", nullptr},
     {"screensaver", nullptr},
     {"minigames_test", nullptr},
