@@ -195,8 +195,11 @@ Ogre::OverlayElement* cl_MGAlchemy::AddPanel(const std::string& name, const std:
     panel->setMetricsMode(Ogre::GMM_RELATIVE);
     panel->setDimensions(width, height);
     panel->setPosition(x, y);
-    if (!material.empty())
+    if (Ogre::MaterialManager::getSingleton().resourceExists(material))
         panel->setMaterialName(material);
+    else
+        LOG_ERROR("The material '%s' of the alchemy overlay element '%s' does not exist.", material.c_str(),
+                  name.c_str());
     panel->show();
     return panel;
 }
@@ -539,6 +542,8 @@ void cl_MGAlchemy::End()
     if (m_overlay)
     {
         Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+        // The overlay lets go of its containers before they go.
+        m_overlay->clear();
         for (IngredientSlot& slot : m_recipe->GetSlots())
         {
             if (slot.panel)
@@ -546,8 +551,10 @@ void cl_MGAlchemy::End()
             slot.panel = nullptr;
         }
         for (const char* element : OVERLAY_NAMES)
-            overlays.destroyOverlayElement(element);
-        m_overlay->clear();
+        {
+            if (overlays.hasOverlayElement(element))
+                overlays.destroyOverlayElement(element);
+        }
         overlays.destroy(m_overlay);
     }
     m_overlay = nullptr;
