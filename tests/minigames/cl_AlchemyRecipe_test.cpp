@@ -94,6 +94,44 @@ protected:
         ASSERT_TRUE(WaitUntil(9));
     }
 
+    // The recipe played right from the start up to the stirring of state 22.
+    void PlayToState22()
+    {
+        m_recipe.Start(PLAIN);
+        EXPECT_EQ(m_recipe.GetState(), -2);
+        Drop("items_geisterpilze"); // accepted during the intro
+        EXPECT_EQ(m_recipe.GetState(), -2);
+        ASSERT_TRUE(WaitUntil(1, 5.0f));
+        EXPECT_NEAR(m_host.zooms.front(), 1.2f, 0.01f) << "the intro zooms from 1.2";
+        EXPECT_FLOAT_EQ(m_host.shelfX, m_recipe.GetColumnShownX());
+        ASSERT_TRUE(StirUntil(2, true)) << "a turn of more than 120 degrees either way";
+        EXPECT_EQ(m_mixture.GetTargetColour(), Ogre::ColourValue(0, 1, 0, 1));
+        ASSERT_TRUE(WaitUntil(3)) << "the liquid calms down";
+        Drop("items_schimmelschleim_extrakt");
+        ASSERT_TRUE(StirUntil(7, false)) << "three turns of 60 degrees counter-clockwise";
+        Drop("items_schweissaxerln");
+        ASSERT_TRUE(WaitUntil(9, 5.1f));
+        ASSERT_TRUE(StirUntil(10, true)) << "fast stirring";
+        ASSERT_TRUE(WaitUntil(11, 4.1f));
+        Drop("items_hirschkaefergeweihpulver");
+        const struct
+        {
+            int state;
+            Ogre::ColourValue colour;
+        } sequence[] = {{13, Ogre::ColourValue::Blue},  {14, Ogre::ColourValue::Green},
+                        {15, Ogre::ColourValue::Red},   {16, Ogre::ColourValue::Blue},
+                        {17, Ogre::ColourValue::Green}, {18, Ogre::ColourValue::Red},
+                        {19, Ogre::ColourValue::Green}, {20, Ogre::ColourValue::Blue}};
+        for (const auto& s : sequence)
+        {
+            ASSERT_TRUE(WaitUntil(s.state, 5.1f));
+            EXPECT_EQ(m_mixture.GetTargetColour(), s.colour) << "state " << s.state;
+        }
+        Drop("items_knochenwuermer");
+        Drop("items_asthmatische_speckmaden");
+        EXPECT_EQ(m_recipe.GetState(), 22);
+    }
+
     RecordingHost m_host;
     cl_Mixture m_mixture;
     cl_AlchemyRecipe m_recipe{m_host, m_mixture};
@@ -102,39 +140,8 @@ protected:
 
 TEST_F(AlchemyRecipeTest, TheWholeRecipeReachesTheEndWithoutAWrongStep)
 {
-    m_recipe.Start(PLAIN);
-    EXPECT_EQ(m_recipe.GetState(), -2);
-    Drop("items_geisterpilze"); // accepted during the intro
-    EXPECT_EQ(m_recipe.GetState(), -2);
-    ASSERT_TRUE(WaitUntil(1, 5.0f));
-    EXPECT_NEAR(m_host.zooms.front(), 1.2f, 0.01f) << "the intro zooms from 1.2";
-    EXPECT_FLOAT_EQ(m_host.shelfX, m_recipe.GetColumnShownX());
-    ASSERT_TRUE(StirUntil(2, true)) << "a turn of more than 120 degrees either way";
-    EXPECT_EQ(m_mixture.GetTargetColour(), Ogre::ColourValue(0, 1, 0, 1));
-    ASSERT_TRUE(WaitUntil(3)) << "the liquid calms down";
-    Drop("items_schimmelschleim_extrakt");
-    ASSERT_TRUE(StirUntil(7, false)) << "three turns of 60 degrees counter-clockwise";
-    Drop("items_schweissaxerln");
-    ASSERT_TRUE(WaitUntil(9, 5.1f));
-    ASSERT_TRUE(StirUntil(10, true)) << "fast stirring";
-    ASSERT_TRUE(WaitUntil(11, 4.1f));
-    Drop("items_hirschkaefergeweihpulver");
-    const struct
-    {
-        int state;
-        Ogre::ColourValue colour;
-    } sequence[] = {{13, Ogre::ColourValue::Blue},  {14, Ogre::ColourValue::Green},
-                    {15, Ogre::ColourValue::Red},   {16, Ogre::ColourValue::Blue},
-                    {17, Ogre::ColourValue::Green}, {18, Ogre::ColourValue::Red},
-                    {19, Ogre::ColourValue::Green}, {20, Ogre::ColourValue::Blue}};
-    for (const auto& s : sequence)
-    {
-        ASSERT_TRUE(WaitUntil(s.state, 5.1f));
-        EXPECT_EQ(m_mixture.GetTargetColour(), s.colour) << "state " << s.state;
-    }
-    Drop("items_knochenwuermer");
-    Drop("items_asthmatische_speckmaden");
-    EXPECT_EQ(m_recipe.GetState(), 22);
+    PlayToState22();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(StirUntil(23, true));
     EXPECT_EQ(m_sector, 31 % 8) << "31 steps count 30";
     ASSERT_TRUE(StirUntil(24, false));
@@ -207,6 +214,17 @@ TEST_F(AlchemyRecipeTest, ATimedOutStepTellsOnce)
         EXPECT_EQ(m_recipe.GetState(), c.state);
         EXPECT_EQ(m_host.steps, c.steps);
     }
+}
+
+TEST_F(AlchemyRecipeTest, StirringTheWrongWayTellsOnceWhileTheStateWaits)
+{
+    PlayToState22();
+    ASSERT_FALSE(HasFatalFailure());
+    for (int step = 0; step < 12; ++step)
+        StirStep(false);
+    EXPECT_EQ(m_host.wrongs, 1);
+    EXPECT_EQ(m_recipe.GetState(), 22);
+    EXPECT_TRUE(StirUntil(23, true)) << "the right way still goes on";
 }
 
 TEST_F(AlchemyRecipeTest, StirringCountsSectorsClockwiseFromTheTop)
