@@ -1,8 +1,10 @@
 #include "platform/particles/ParticleSystem.h"
 
 #include "platform/GameRand.h"
+#include "platform/particles/ParticleEmitter.h"
 #include "platform/particles/ParticleSystemManager.h"
 #include "platform/particles/ParticleTechnique.h"
+#include "platform/particles/ScaleAffector.h"
 #include "support/LogCapture.h"
 #include "support/TestWindow.h"
 
@@ -54,6 +56,15 @@ protected:
         m_system->_update(0.5f);
     }
     void TearDown() override { m_manager.reset(); }
+    // Red pixels across the middle row.
+    int RedWidth()
+    {
+        m_window.Render();
+        int red = 0;
+        for (int x = 0; x < 160; ++x)
+            red += IsRed(m_window.At(x, 60)) ? 1 : 0;
+        return red;
+    }
 
     LogCapture m_log;
     TestWindow m_window{160, 120};
@@ -130,5 +141,28 @@ TEST_F(DrawnParticles, ADrawnSystemAndItsNodeMayGoInEitherOrder)
     EXPECT_EQ(scene.getRootSceneNode()->numAttachedObjects(), 0u);
     m_window.Render();
     EXPECT_FALSE(IsRed(m_window.At(80, 60)));
+}
+
+TEST_F(DrawnParticles, AParticleIsDrawnAtItsOwnSizeAsAffectorsGrowIt)
+{
+    const int technique = RedWidth();
+    ASSERT_GT(technique, 0);
+    particles::ParticleTechnique& layer = *m_system->getTechnique(0);
+    layer.getEmitter(0)->setDynParticleAllDimensions(
+        std::make_unique<particles::DynamicAttributeFixed>(50.0f));
+    m_system->stop();
+    m_system->start();
+    m_system->_update(0.5f);
+    const int own = RedWidth();
+    EXPECT_GT(own, 0);
+    EXPECT_LT(own, technique / 2) << "a quarter of the technique's size";
+
+    auto scale = m_manager->createAffector("Scale");
+    auto curve = std::make_unique<particles::DynamicAttributeCurved>();
+    curve->addControlPoint(0.0f, 300.0f);
+    static_cast<particles::ScaleAffector&>(*scale).setDynScaleX(std::move(curve));
+    layer.addAffector(std::move(scale));
+    m_system->_update(0.5f); // 150 wider
+    EXPECT_GT(RedWidth(), own * 3);
 }
 } // namespace
