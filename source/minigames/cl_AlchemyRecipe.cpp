@@ -60,7 +60,7 @@ cl_AlchemyRecipe::cl_AlchemyRecipe(Host& host, cl_Mixture& mixture)
 {
 }
 
-void cl_AlchemyRecipe::Start(float aspect)
+void cl_AlchemyRecipe::Layout(float aspect)
 {
     m_aspect = aspect;
     const float widening = aspect / PLAIN_ASPECT;
@@ -70,6 +70,12 @@ void cl_AlchemyRecipe::Start(float aspect)
     m_columnShownX = 1.0f - margin - m_columnWidth;
     m_centreX = 0.5f - 0.1275f / widening;
     m_centreY = 0.5f;
+}
+
+void cl_AlchemyRecipe::Start(float aspect)
+{
+    Layout(aspect);
+    const float widening = aspect / PLAIN_ASPECT;
     m_previousSector = 0;
     m_slots.clear();
     for (const auto& place : SHELF)

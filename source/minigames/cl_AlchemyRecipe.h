@@ -63,8 +63,9 @@ public:
     // The mixture lives as long as the recipe.
     cl_AlchemyRecipe(Host& host, cl_Mixture& mixture);
 
-    // Lays the shelf and the cauldron out for a viewport of aspect width / height, fills the shelf and
-    // starts the intro.
+    // Lays the shelf column and the cauldron out for a viewport of aspect width / height.
+    void Layout(float aspect);
+    // Layout, then fills the shelf and starts the intro.
     void Start(float aspect);
     // Step 1 again, without the intro: shelf, colour, counts and held ingredient reset.
     void ResetRecipe();

@@ -125,6 +125,7 @@ void cl_MGAlchemy::Start(const std::string& name)
     else
         m_mixtureNoise = nullptr;
 
+    m_recipe->Layout(m_aspect);
     if (m_sceneManager)
     {
         BuildScene();
