@@ -10,8 +10,10 @@
 #include "common/cl_FloatNoise.h"
 #include "common/cl_Localizer.h"
 #include "common/cl_ValueSourceManager.h"
+#include "gamecomponents/cl_GameComponents.h"
 #include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/backdrop/cl_LightPatch.h"
+#include "graphics/characters/cl_Character.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
 #include "minigames/MousePointerIcon.h"
@@ -88,6 +90,14 @@ std::string SpokenStepId(int step)
     return Format("spokentexts__tseq_anleitung___schritt_%i_st_1", step);
 }
 
+// The current character's hold count (its idle time starts again); nothing without one.
+void AddToBusyCount(int change)
+{
+    const cl_GameComponents* game = cl_GameComponents::GetInstance();
+    if (cl_Character* character = game ? game->GetCurrentCharacter() : nullptr)
+        character->SetBusyCount(character->GetBusyCount() + change);
+}
+
 bool HasOverlayFactory(const std::string& type)
 {
     return Ogre::OverlayManager::getSingleton().getOverlayElementFactoryMap().count(type) > 0;
@@ -103,6 +113,7 @@ void cl_MGAlchemy::Start(const std::string& name)
     CreateScene(name);
     m_waterSound = Play(WATER_SOUND);
     m_stirSound = -1;
+    AddToBusyCount(1);
     if (cl_IngameMenu* menu = Menu())
     {
         menu->Show();
@@ -272,6 +283,8 @@ void cl_MGAlchemy::BuildOverlay(const std::string& name)
 
 void cl_MGAlchemy::BuildIngredientSlots()
 {
+    // Guarded as at Start: a game without a current character has no count to lower.
+    AddToBusyCount(-1);
     if (!m_itemContainer)
         return;
     int number = 1;

@@ -2,6 +2,8 @@
 
 #include "TarqApp.h"
 #include "common/cl_ScriptSystem.h"
+#include "gamecomponents/cl_GameComponents.h"
+#include "graphics/characters/cl_Character.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "minigames/cl_MinigameManager.h"
 #include "support/DemoWorkingFolder.h"
@@ -69,7 +71,13 @@ TEST_F(AlchemyInTheGame, IngredientsGoFromTheShelfIntoTheCauldronAndASecondStart
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
+        cl_Character* hero = cl_GameComponents::GetInstance()->GetCurrentCharacter();
+        ASSERT_NE(hero, nullptr);
+        const int32_t busy = hero->GetBusyCount();
+        hero->SetIdleTime(5.0f);
         Minigames().StartMinigame(NAME, nullptr);
+        EXPECT_EQ(hero->GetBusyCount(), busy) << "held and let go while the shelf is built";
+        EXPECT_EQ(hero->GetIdleTime(), 0.0f);
         ASSERT_TRUE(Minigames().IsMinigameActive());
         EXPECT_TRUE(m_app->GetRoot()->hasSceneManager(std::string("minigame_") + NAME));
         Frames(5 * 30); // the intro and the shelf sliding in
