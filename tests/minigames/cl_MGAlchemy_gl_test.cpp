@@ -6,6 +6,7 @@
 #include "graphics/characters/cl_Character.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "minigames/cl_MinigameManager.h"
+#include "platform/particles/ParticleSystemManager.h"
 #include "support/DemoWorkingFolder.h"
 #include "support/LoadedLibraries.h"
 
@@ -80,6 +81,10 @@ TEST_F(AlchemyInTheGame, IngredientsGoFromTheShelfIntoTheCauldronAndASecondStart
         EXPECT_EQ(hero->GetIdleTime(), 0.0f);
         ASSERT_TRUE(Minigames().IsMinigameActive());
         EXPECT_TRUE(m_app->GetRoot()->hasSceneManager(std::string("minigame_") + NAME));
+        // The program knows the liquid's kinds from its start; the cauldron adds none.
+        const particles::ParticleSystemManager& library = particles::ParticleSystemManager::getSingleton();
+        EXPECT_NE(library.getEmitterFactory("FilledCircle"), nullptr);
+        EXPECT_NE(library.getAffectorFactory("Liquid"), nullptr);
         Frames(5 * 30); // the intro and the shelf sliding in
         Ogre::OverlayElement* mushrooms = Element("1_items_geisterpilze");
         Ogre::OverlayElement* mint = Element("4_items_pfefferminze");
