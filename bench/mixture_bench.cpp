@@ -1,9 +1,10 @@
 // The cauldron's liquid: a second of simulation (60 steps, each followed by the billboard fill for one
 // camera) of the mixture's five particle layers while it splashes and is stirred, beside OGRE's own
 // ParticleFX plug-in running five systems with the same emission (rates matched to the mixture's living
-// counts), lives, sizes and the nearest affectors ParticleFX has (scaler, rotator, colour interpolator,
-// linear force), drawn as billboards too. Nothing is drawn: the CPU work and the buffer writes count.
-// Random numbers come from the game's generator on both sides.
+// counts), lives, sizes of their own and the nearest affectors ParticleFX has (scaler, rotator, colour
+// interpolator, linear force), drawn as billboards too; ParticleFX has no swirl like the liquid's. Nothing is
+// drawn: the CPU work and the buffer writes count. Random numbers come from the game's generator on both
+// sides.
 #include "graphics/effects/cl_FilledCircleEmitterFactory.h"
 #include "graphics/effects/cl_LiquidAffectorFactory.h"
 #include "minigames/cl_Mixture.h"
@@ -128,7 +129,7 @@ public:
         } layers[LAYERS] = {
             {5, 30, true, true, false, false}, {1, 5, true, false, true, false},
             {2, 5, true, false, true, false},  {1, 5, true, true, true, false},
-            {5, 50, false, false, true, true},
+            {5, 50, true, false, true, true},
         };
         for (size_t i = 0; i < LAYERS; ++i)
         {
