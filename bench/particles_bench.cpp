@@ -97,10 +97,10 @@ public:
         particles::ParticleEmitter* emitter =
             technique->addEmitter(world.library->createEmitter(particles::PointEmitter::TYPE));
         emitter->setName("fountain");
-        emitter->getEmissionRate().setValue(RATE);
-        emitter->getTimeToLive().setValue(LIFE);
-        emitter->getVelocity().setValue(VELOCITY);
-        emitter->getAngle().setValue(ANGLE);
+        emitter->setEmissionRate(RATE);
+        emitter->setTimeToLive(LIFE);
+        emitter->setVelocity(VELOCITY);
+        emitter->setAngle(ANGLE);
         auto* force = static_cast<particles::LinearForceAffector*>(
             technique->addAffector(world.library->createAffector(particles::LinearForceAffector::TYPE)));
         force->setForce(Ogre::Vector3(0, GRAVITY, 0));

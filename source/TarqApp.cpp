@@ -38,6 +38,8 @@
 #include "graphics/controls/cl_FocusTargetControl.h"
 #include "graphics/effects/cl_EffectManager.h"
 #include "graphics/effects/cl_EntityEmitterFactory.h"
+#include "graphics/effects/cl_FilledCircleEmitterFactory.h"
+#include "graphics/effects/cl_LiquidAffectorFactory.h"
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "graphics/triggers/cl_TriggerManager.h"
@@ -328,6 +330,8 @@ void TarqApp::initGame()
     Ogre::ResourceGroupManager::getSingleton()._registerScriptLoader(m_loader.get());
     m_particles = std::make_unique<particles::ParticleSystemManager>();
     m_particles->addEmitterFactory(std::make_unique<cl_EntityEmitterFactory>());
+    m_particles->addEmitterFactory(std::make_unique<cl_FilledCircleEmitterFactory>());
+    m_particles->addAffectorFactory(std::make_unique<cl_LiquidAffectorFactory>());
     m_rootReceiver = std::make_unique<cl_LuaCommandReceiver>(*m_scriptSystem, "root");
 
     WriteToOgreLog("Set the timeflow");

@@ -39,6 +39,11 @@ void cl_FloatNoise::Update(float dt)
     SetCurrentValue(Interpolate(m_elapsed / m_period));
 }
 
+void cl_FloatNoise::SetPeriod(float seconds)
+{
+    m_period = seconds > 0.0f ? seconds : std::numeric_limits<float>::infinity();
+}
+
 void cl_FloatNoise::SetRange(float min, float max)
 {
     m_min = min;

@@ -21,6 +21,9 @@ public:
 
     // Sets the range and moves the target being left into it; the target being approached stays.
     void SetRange(float min, float max);
+    // Seconds per target from now on, the glide under way kept; 0 or less never moves on (as a frequency
+    // of 0).
+    void SetPeriod(float seconds);
     void SetInterpolation(int interpolation) { m_interpolation = interpolation; }
 
 protected:

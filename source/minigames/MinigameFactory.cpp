@@ -1,6 +1,7 @@
 #include "minigames/MinigameFactory.h"
 
 #include "minigames/cl_DefaultMinigame.h"
+#include "minigames/cl_MGAlchemy.h"
 #include "minigames/cl_MGEasy.h"
 #include "minigames/cl_MGRecipe.h"
 #include "minigames/cl_MGTest.h"
@@ -31,7 +32,7 @@ const Row TYPES[] = {
 // In the order the manager registers them.
 const Row BUILT_INS[] = {
     {"default", Make<cl_DefaultMinigame>},
-    {"minigames_kopftopf", nullptr},
+    {"minigames_kopftopf", Make<cl_MGAlchemy>},
     {"minigames_minigame_-_rezept", Make<cl_MGRecipe>},
     {"screensaver", nullptr},
     {"minigames_test", Make<cl_MGTest>},

@@ -47,6 +47,22 @@ TEST_F(NoiseTest, GlidesFromTargetToTargetOneTargetPerPeriod)
     EXPECT_NEAR(noise.GetValue(), 0.5f * to + 0.5f * next, 1e-5f);
 }
 
+TEST_F(NoiseTest, ANewPeriodSpeedsTheGlideUnderWay)
+{
+    const float from = Draw(0.0f, 1.0f);
+    const float to = Draw(0.0f, 1.0f);
+    platform::GameSrand(7);
+    cl_FloatNoise noise(0.0f, 1.0f, 0.25f); // 4 seconds a target
+    noise.SetInterpolation(cl_FloatNoise::INTERPOLATION_LINEAR);
+    noise.Update(0.5f);
+    noise.SetPeriod(2.0f);
+    noise.Update(0.5f);
+    EXPECT_NEAR(noise.GetValue(), (from + to) / 2.0f, 1e-5f) << "a second of two";
+    noise.SetPeriod(0.0f);
+    noise.Update(100.0f);
+    EXPECT_NEAR(noise.GetValue(), from, 1e-5f) << "a period of 0 never moves on";
+}
+
 TEST_F(NoiseTest, FrequencyZeroStaysAtTheFirstTarget)
 {
     const float from = Draw(2.0f, 6.0f);

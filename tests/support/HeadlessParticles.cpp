@@ -29,8 +29,8 @@ particles::ParticleSystem& HeadlessParticles::AddSteadyTemplate(const std::strin
     particles::ParticleEmitter* emitter =
         technique->addEmitter(m_manager->createEmitter(particles::PointEmitter::TYPE));
     emitter->setName("steady");
-    emitter->getEmissionRate().setValue(rate);
-    emitter->getTimeToLive().setValue(life);
-    emitter->getVelocity().setValue(0.0f);
+    emitter->setEmissionRate(rate);
+    emitter->setTimeToLive(life);
+    emitter->setVelocity(0.0f);
     return *system;
 }

@@ -10,10 +10,13 @@ class cl_LiquidAffector : public particles::VortexAffector
 public:
     static const char* const TYPE;
 
+    // Where, as a part of the radius, the swirl is fastest (0 at the start: the centre).
+    float GetStirRadius() const { return m_ringPosition; }
+    void SetStirRadius(float ringPosition) { m_ringPosition = ringPosition; }
+
     void _affect(particles::ParticleTechnique& technique, particles::Particle& particle, float dt) override;
 
 private:
-    // Where, as a part of the radius, the swirl is fastest.
     float m_ringPosition = 0.0f;
     float m_radius = 100.0f;
 };

@@ -78,7 +78,7 @@ template <class Apply> void cl_ParticleEffect::ForEachEmitter(const std::string&
 void cl_ParticleEffect::SetEmitterEmissionRate(const std::string& emitterName, float rate)
 {
     ForEachEmitter(emitterName,
-                   [rate](particles::ParticleEmitter& emitter) { emitter.getEmissionRate().setValue(rate); });
+                   [rate](particles::ParticleEmitter& emitter) { emitter.setEmissionRate(rate); });
 }
 
 void cl_ParticleEffect::SetEmitterEnabled(const std::string& emitterName, bool enabled)

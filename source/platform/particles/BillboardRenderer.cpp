@@ -65,6 +65,11 @@ void BillboardRenderer::render(const std::vector<Particle>& particles, Ogre::Ren
     {
         billboard.mPosition = particle.position;
         billboard.mColour = particle.colour;
+        billboard.mRotation = Ogre::Radian(particle.rotation);
+        if (particle.ownDimensions)
+            billboard.setDimensions(particle.width, particle.height);
+        else
+            billboard.resetDimensions();
         m_set->injectBillboard(billboard);
     }
     m_set->endBillboards();

@@ -38,8 +38,8 @@ public:
     void notifyCurrentCamera(Ogre::Camera* camera);
     // Bounds in the space of the node (for light queries and view depth).
     void setBounds(const Ogre::AxisAlignedBox& box, float radius);
-    // Fills the billboards from the particles and adds them to the queue, in that group; nothing when
-    // there are no particles.
+    // Fills the billboards from the particles (place, colour, picture turn, own size) and adds them to the
+    // queue, in that group; nothing when there are no particles.
     void render(const std::vector<Particle>& particles, Ogre::RenderQueue& queue, uint8_t group,
                 uint16_t priority);
     void visitRenderables(Ogre::Renderable::Visitor* visitor, bool debugRenderables);

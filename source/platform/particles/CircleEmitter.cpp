@@ -33,7 +33,7 @@ void CircleEmitter::copyAttributesTo(ParticleEmitter& emitter) const
 Ogre::Vector3 CircleEmitter::pointAt(float cosine, float sine, float distance) const
 {
     const Ogre::Vector3 scale = getSystemScale();
-    return getDerivedPosition() +
+    return getEmitterOrigin() +
            m_orientation * Ogre::Vector3(distance * cosine * scale.x, 0.0f, distance * sine * scale.z);
 }
 

@@ -29,7 +29,7 @@ public:
     void _initParticleDirection(Particle& particle) override;
 
 protected:
-    // The point of the circle at (cos a, sin a), after scale and turn, placed at the system's origin.
+    // The point of the circle at (cos a, sin a), after scale and turn, placed at the emitter's origin.
     Ogre::Vector3 pointAt(float cosine, float sine, float distance) const;
 
     // Cosine and sine of the last point's angle, for the direction step.

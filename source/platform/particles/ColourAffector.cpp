@@ -36,7 +36,26 @@ void ColourAffector::copyAttributesTo(ParticleAffector& affector) const
 {
     ParticleAffector::copyAttributesTo(affector);
     if (auto* colour = dynamic_cast<ColourAffector*>(&affector))
+    {
         colour->m_keys = m_keys;
+        colour->m_operation = m_operation;
+    }
+}
+
+Ogre::ColourValue ColourAffector::colourAt(float lived) const
+{
+    if (lived <= m_keys.front().time)
+        return m_keys.front().colour;
+    for (size_t next = 1; next < m_keys.size(); ++next)
+    {
+        const Key& to = m_keys[next];
+        if (lived < to.time)
+        {
+            const Key& from = m_keys[next - 1];
+            return from.colour + (to.colour - from.colour) * ((lived - from.time) / (to.time - from.time));
+        }
+    }
+    return m_keys.back().colour;
 }
 
 void ColourAffector::_affect(ParticleTechnique&, Particle& particle, float)
@@ -45,22 +64,7 @@ void ColourAffector::_affect(ParticleTechnique&, Particle& particle, float)
         return;
     const float lived =
         particle.totalTimeToLive > 0.0f ? 1.0f - particle.timeToLive / particle.totalTimeToLive : 1.0f;
-    if (lived <= m_keys.front().time)
-    {
-        particle.colour = m_keys.front().colour;
-        return;
-    }
-    for (size_t next = 1; next < m_keys.size(); ++next)
-    {
-        const Key& to = m_keys[next];
-        if (lived < to.time)
-        {
-            const Key& from = m_keys[next - 1];
-            particle.colour =
-                from.colour + (to.colour - from.colour) * ((lived - from.time) / (to.time - from.time));
-            return;
-        }
-    }
-    particle.colour = m_keys.back().colour;
+    const Ogre::ColourValue colour = colourAt(lived);
+    particle.colour = m_operation == CAO_MULTIPLY ? particle.originalColour * colour : colour;
 }
 } // namespace particles

@@ -16,6 +16,14 @@ class ColourAffector : public ParticleAffector
 public:
     static const char* const TYPE;
 
+    enum ColourOperation
+    {
+        CAO_SET,      // the keyed colour replaces the particle's
+        CAO_MULTIPLY, // the particle's emitted colour times the keyed one
+    };
+    ColourOperation getColourOperation() const { return m_operation; }
+    void setColourOperation(ColourOperation operation) { m_operation = operation; }
+
     // time: the part of its life a particle has lived, 0 to 1. A key at a time already keyed replaces it.
     void addColour(float time, const Ogre::ColourValue& colour);
 
@@ -30,7 +38,11 @@ private:
         float time;
         Ogre::ColourValue colour;
     };
+    // The keyed colour at the part of its life lived.
+    Ogre::ColourValue colourAt(float lived) const;
+
     // Ascending by time.
     std::vector<Key> m_keys;
+    ColourOperation m_operation = CAO_SET;
 };
 } // namespace particles

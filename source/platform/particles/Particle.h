@@ -25,6 +25,15 @@ public:
     // The visual particle's own turn, for affectors that swirl it.
     Ogre::Quaternion orientation = Ogre::Quaternion::IDENTITY;
     Ogre::ColourValue colour = Ogre::ColourValue::White;
+    // The colour it was emitted with, for affectors that multiply it.
+    Ogre::ColourValue originalColour = Ogre::ColourValue::White;
+    // Its own size instead of the technique's, once an emitter or affector gave it one.
+    bool ownDimensions = false;
+    float width = 0.0f;
+    float height = 0.0f;
+    float depth = 0.0f;
+    // Radians its picture is turned by.
+    float rotation = 0.0f;
     // Seconds left, and the seconds it had when emitted (never 0 for a living particle).
     float timeToLive = 0.0f;
     float totalTimeToLive = 0.0f;

@@ -29,7 +29,7 @@ bool ParticleEmitter::readProperty(const ScriptProperty& property)
     static const struct
     {
         const char* word;
-        DynamicAttributeFixed ParticleEmitter::*attribute;
+        std::unique_ptr<DynamicAttribute> ParticleEmitter::*attribute;
     } NUMBERS[] = {
         {"rate", &ParticleEmitter::m_emissionRate},
         {"angle", &ParticleEmitter::m_angle},
@@ -42,7 +42,7 @@ bool ParticleEmitter::readProperty(const ScriptProperty& property)
             continue;
         float value = 0.0f;
         if (ScriptTranslator::getFloat(property, value))
-            (this->*number.attribute).setValue(value);
+            setFixed(this->*number.attribute, value);
         else
             ScriptTranslator::logError(property, "'" + property.name + "' takes one number.");
         return true;
@@ -75,14 +75,37 @@ void ParticleEmitter::copyAttributesTo(ParticleEmitter& emitter) const
 {
     emitter.setName(getName());
     emitter.m_enabled = m_enabled;
-    emitter.m_emissionRate = m_emissionRate;
-    emitter.m_angle = m_angle;
-    emitter.m_timeToLive = m_timeToLive;
-    emitter.m_velocity = m_velocity;
+    emitter.m_emissionRate = m_emissionRate->clone();
+    emitter.m_angle = m_angle->clone();
+    emitter.m_timeToLive = m_timeToLive->clone();
+    emitter.m_velocity = m_velocity->clone();
+    emitter.m_allDimensions = m_allDimensions ? m_allDimensions->clone() : nullptr;
+    emitter.m_position = m_position;
     emitter.m_direction = m_direction;
     emitter.m_upVector = m_upVector;
     emitter.m_autoDirection = m_autoDirection;
     emitter.m_colour = m_colour;
+}
+
+void ParticleEmitter::setFixed(std::unique_ptr<DynamicAttribute>& attribute, float value)
+{
+    // Changed every frame by some owners: the fixed attribute is kept, not made anew.
+    if (auto* fixed = dynamic_cast<DynamicAttributeFixed*>(attribute.get()))
+        fixed->setValue(value);
+    else
+        attribute = std::make_unique<DynamicAttributeFixed>(value);
+}
+
+void ParticleEmitter::setDyn(std::unique_ptr<DynamicAttribute>& attribute,
+                             std::unique_ptr<DynamicAttribute> value)
+{
+    if (value)
+        attribute = std::move(value);
+}
+
+Ogre::Vector3 ParticleEmitter::getEmitterOrigin() const
+{
+    return getDerivedPosition() + turnWithSystem(m_position * getSystemScale());
 }
 
 void ParticleEmitter::_prepare(ParticleTechnique&)
@@ -94,7 +117,7 @@ void ParticleEmitter::_preProcessParticles(ParticleTechnique&, float) {}
 
 Ogre::Vector3 ParticleEmitter::deviate(const Ogre::Vector3& direction, const Ogre::Vector3& up) const
 {
-    const float angle = m_angle.getValue(getSystemTime());
+    const float angle = m_angle->getValue(getSystemTime());
     if (angle == 0.0f)
         return direction;
     return direction.randomDeviant(Ogre::Degree(Ogre::Math::UnitRandom() * angle), up);
@@ -108,7 +131,7 @@ void ParticleEmitter::_initParticleDirection(Particle& particle)
 
 size_t ParticleEmitter::_calculateRequestedParticles(float dt)
 {
-    const float rate = m_emissionRate.getValue(getSystemTime());
+    const float rate = m_emissionRate->getValue(getSystemTime());
     if (!(rate > 0.0f) || !(dt > 0.0f))
         return 0;
     m_pendingParticles = std::min(m_pendingParticles + rate * dt, MOST_REQUESTED);
@@ -123,8 +146,13 @@ void ParticleEmitter::_initParticleForEmission(Particle& particle)
     const float time = getSystemTime();
     _initParticlePosition(particle);
     _initParticleDirection(particle);
-    particle.direction *= m_velocity.getValue(time);
-    particle.timeToLive = particle.totalTimeToLive = m_timeToLive.getValue(time);
-    particle.colour = m_colour;
+    particle.direction *= m_velocity->getValue(time);
+    particle.timeToLive = particle.totalTimeToLive = m_timeToLive->getValue(time);
+    particle.colour = particle.originalColour = m_colour;
+    if (m_allDimensions)
+    {
+        particle.ownDimensions = true;
+        particle.width = particle.height = particle.depth = m_allDimensions->getValue(time);
+    }
 }
 } // namespace particles

@@ -7,6 +7,7 @@
 #include <OgreVector.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace particles
@@ -27,14 +28,40 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
 
+    // The attributes are read at the system's time; each is fixed unless given another kind. setting a
+    // number makes it fixed; a null attribute is refused.
     // Particles per second.
-    DynamicAttributeFixed& getEmissionRate() { return m_emissionRate; }
+    const DynamicAttribute& getEmissionRate() const { return *m_emissionRate; }
+    void setEmissionRate(float rate) { setFixed(m_emissionRate, rate); }
+    void setDynEmissionRate(std::unique_ptr<DynamicAttribute> rate)
+    {
+        setDyn(m_emissionRate, std::move(rate));
+    }
     // Degrees by which a particle's direction may deviate from the emitter's.
-    DynamicAttributeFixed& getAngle() { return m_angle; }
+    const DynamicAttribute& getAngle() const { return *m_angle; }
+    void setAngle(float angle) { setFixed(m_angle, angle); }
+    void setDynAngle(std::unique_ptr<DynamicAttribute> angle) { setDyn(m_angle, std::move(angle)); }
     // Seconds a particle lives.
-    DynamicAttributeFixed& getTimeToLive() { return m_timeToLive; }
+    const DynamicAttribute& getTimeToLive() const { return *m_timeToLive; }
+    void setTimeToLive(float life) { setFixed(m_timeToLive, life); }
+    void setDynTimeToLive(std::unique_ptr<DynamicAttribute> life) { setDyn(m_timeToLive, std::move(life)); }
     // World units per second a particle starts with.
-    DynamicAttributeFixed& getVelocity() { return m_velocity; }
+    const DynamicAttribute& getVelocity() const { return *m_velocity; }
+    void setVelocity(float velocity) { setFixed(m_velocity, velocity); }
+    void setDynVelocity(std::unique_ptr<DynamicAttribute> velocity)
+    {
+        setDyn(m_velocity, std::move(velocity));
+    }
+    // Width, height and depth of a new particle; null (the start) leaves it the technique's size.
+    const DynamicAttribute* getParticleAllDimensions() const { return m_allDimensions.get(); }
+    void setDynParticleAllDimensions(std::unique_ptr<DynamicAttribute> size)
+    {
+        m_allDimensions = std::move(size);
+    }
+
+    // Where the emitter stands in the system's space (scaled and turned with the system).
+    const Ogre::Vector3& getPosition() const { return m_position; }
+    void setPosition(const Ogre::Vector3& position) { m_position = position; }
 
     const Ogre::Vector3& getDirection() const { return m_direction; }
     // Normalised; the up vector becomes a vector perpendicular to it. A zero vector is refused.
@@ -71,16 +98,23 @@ public:
     void _initParticleForEmission(Particle& particle);
 
 protected:
+    // The emitter's place in the world: the system's origin plus its own position.
+    Ogre::Vector3 getEmitterOrigin() const;
     // direction turned at random about itself and then by up to the angle about up (perpendicular to it).
     Ogre::Vector3 deviate(const Ogre::Vector3& direction, const Ogre::Vector3& up) const;
 
 private:
+    static void setFixed(std::unique_ptr<DynamicAttribute>& attribute, float value);
+    static void setDyn(std::unique_ptr<DynamicAttribute>& attribute, std::unique_ptr<DynamicAttribute> value);
+
     std::string m_emitterType;
     bool m_enabled = true;
-    DynamicAttributeFixed m_emissionRate{10.0f};
-    DynamicAttributeFixed m_angle{0.0f};
-    DynamicAttributeFixed m_timeToLive{1.0f};
-    DynamicAttributeFixed m_velocity{1.0f};
+    std::unique_ptr<DynamicAttribute> m_emissionRate = std::make_unique<DynamicAttributeFixed>(10.0f);
+    std::unique_ptr<DynamicAttribute> m_angle = std::make_unique<DynamicAttributeFixed>(0.0f);
+    std::unique_ptr<DynamicAttribute> m_timeToLive = std::make_unique<DynamicAttributeFixed>(1.0f);
+    std::unique_ptr<DynamicAttribute> m_velocity = std::make_unique<DynamicAttributeFixed>(1.0f);
+    std::unique_ptr<DynamicAttribute> m_allDimensions;
+    Ogre::Vector3 m_position = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_direction = Ogre::Vector3::UNIT_Y;
     Ogre::Vector3 m_upVector = Ogre::Vector3::UNIT_Y.perpendicular();
     bool m_autoDirection = false;

@@ -7,6 +7,8 @@
 #include "platform/particles/ParticleScriptReader.h"
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/PointEmitter.h"
+#include "platform/particles/ScaleAffector.h"
+#include "platform/particles/TextureRotatorAffector.h"
 #include "platform/particles/VortexAffector.h"
 
 #include <OgreDataStream.h>
@@ -42,6 +44,8 @@ ParticleSystemManager::ParticleSystemManager() : m_systemFactory(*this), m_scrip
     addAffectorFactory(std::make_unique<ParticleAffectorFactoryOf<LinearForceAffector>>());
     addAffectorFactory(std::make_unique<ParticleAffectorFactoryOf<ColourAffector>>());
     addAffectorFactory(std::make_unique<ParticleAffectorFactoryOf<VortexAffector>>());
+    addAffectorFactory(std::make_unique<ParticleAffectorFactoryOf<ScaleAffector>>());
+    addAffectorFactory(std::make_unique<ParticleAffectorFactoryOf<TextureRotatorAffector>>());
 }
 
 ParticleSystemManager::~ParticleSystemManager()

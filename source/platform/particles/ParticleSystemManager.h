@@ -36,8 +36,8 @@ public:
 
     // Registers the system factory and its frame updates with OGRE's root, itself as script loader and
     // resource group listener, and
-    // the library's own kinds: emitters "Point" and "Circle", affectors "LinearForce", "Colour" and
-    // "Vortex".
+    // the library's own kinds: emitters "Point" and "Circle", affectors "LinearForce", "Colour",
+    // "Vortex", "Scale" and "TextureRotator".
     ParticleSystemManager();
     ~ParticleSystemManager() override;
     ParticleSystemManager(const ParticleSystemManager&) = delete;

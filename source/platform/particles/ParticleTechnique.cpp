@@ -6,6 +6,7 @@
 #include "platform/particles/ParticleSystem.h"
 #include "platform/particles/ParticleSystemManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace particles
@@ -81,11 +82,22 @@ ParticleAffector* ParticleTechnique::getAffector(size_t index) const
     return index < m_affectors.size() ? m_affectors[index].get() : nullptr;
 }
 
+ParticleAffector* ParticleTechnique::getAffector(const std::string& name) const
+{
+    for (const auto& affector : m_affectors)
+    {
+        if (affector->getName() == name)
+            return affector.get();
+    }
+    return nullptr;
+}
+
 void ParticleTechnique::copyAttributesTo(ParticleTechnique& technique) const
 {
     technique.setMaterialName(m_materialName);
     technique.setParticleQuota(m_quota);
     technique.setDefaultDimensions(m_size);
+    technique.setDefaultDepth(m_depth);
     ParticleSystemManager& manager = ParticleSystemManager::getSingleton();
     for (const auto& emitter : m_emitters)
     {
@@ -156,12 +168,15 @@ void ParticleTechnique::_mergeWorldBounds(Ogre::AxisAlignedBox& box) const
         return;
     Ogre::Vector3 low = m_particles.front().position;
     Ogre::Vector3 high = low;
+    float widest = m_size.x * m_size.x + m_size.y * m_size.y;
     for (const Particle& particle : m_particles)
     {
         low.makeFloor(particle.position);
         high.makeCeil(particle.position);
+        if (particle.ownDimensions)
+            widest = std::max(widest, particle.width * particle.width + particle.height * particle.height);
     }
-    const float reach = 0.5f * std::sqrt(m_size.x * m_size.x + m_size.y * m_size.y);
+    const float reach = 0.5f * std::sqrt(widest);
     box.merge(Ogre::AxisAlignedBox(low - reach, high + reach));
 }
 

@@ -44,6 +44,9 @@ public:
     // Width and height of every particle's quad.
     const Ogre::Vector2& getDefaultDimensions() const { return m_size; }
     void setDefaultDimensions(const Ogre::Vector2& size);
+    // Depth of a particle that has no size of its own (billboards show none; affectors may read it).
+    float getDefaultDepth() const { return m_depth; }
+    void setDefaultDepth(float depth) { m_depth = depth; }
 
     // Takes the emitter (null is ignored) and returns it.
     ParticleEmitter* addEmitter(std::unique_ptr<ParticleEmitter> emitter);
@@ -56,6 +59,8 @@ public:
     ParticleAffector* addAffector(std::unique_ptr<ParticleAffector> affector);
     size_t getNumAffectors() const { return m_affectors.size(); }
     ParticleAffector* getAffector(size_t index) const;
+    // The first affector of that name; null when none has it.
+    ParticleAffector* getAffector(const std::string& name) const;
 
     size_t getNumParticles() const { return m_particles.size(); }
     const Particle& getParticle(size_t index) const { return m_particles[index]; }
@@ -69,7 +74,7 @@ public:
     // emitting, new particles from the enabled emitters up to the quota.
     void _update(float dt, bool emitting);
     void _clearParticles() { m_particles.clear(); }
-    // Widens box by every particle, each with half its quad's diagonal round it.
+    // Widens box by every particle, each with half its quad's diagonal (the largest one) round it.
     void _mergeWorldBounds(Ogre::AxisAlignedBox& box) const;
 
     void _notifyAttached(Ogre::Node* parent, bool isTagPoint);
@@ -88,6 +93,7 @@ private:
     std::string m_materialName;
     size_t m_quota;
     Ogre::Vector2 m_size;
+    float m_depth = 10.0f;
     std::vector<std::unique_ptr<ParticleEmitter>> m_emitters;
     std::vector<std::unique_ptr<ParticleAffector>> m_affectors;
     // The living particles; their order means nothing.

@@ -8,6 +8,6 @@ const char* const PointEmitter::TYPE = "Point";
 
 void PointEmitter::_initParticlePosition(Particle& particle)
 {
-    particle.position = particle.originalPosition = getDerivedPosition();
+    particle.position = particle.originalPosition = getEmitterOrigin();
 }
 } // namespace particles

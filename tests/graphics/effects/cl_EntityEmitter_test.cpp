@@ -71,8 +71,8 @@ protected:
         m_emitter = static_cast<cl_EntityEmitter*>(
             source->createTechnique()->addEmitter(Manager().createEmitter(cl_EntityEmitter::TYPE)));
         m_emitter->setName("dust");
-        m_emitter->getVelocity().setValue(1.0f);
-        m_emitter->getTimeToLive().setValue(100.0f);
+        m_emitter->setVelocity(1.0f);
+        m_emitter->setTimeToLive(100.0f);
         m_emitter->SetEntityName("floor");
         source->getTechnique(0)->setParticleQuota(5000);
     }
@@ -83,7 +83,7 @@ protected:
     // A system of the template as set up now, run for one step that emits count particles.
     particles::ParticleTechnique& Emit(size_t count)
     {
-        m_emitter->getEmissionRate().setValue(static_cast<float>(count));
+        m_emitter->setEmissionRate(static_cast<float>(count));
         particles::ParticleSystem* system =
             Manager().createParticleSystem("dust" + std::to_string(m_made++), "dust", &Scene());
         system->start();
@@ -216,8 +216,8 @@ TEST_F(EntityEmission, WithoutAutomaticDirectionParticlesFlyTheEmittersWay)
 TEST_F(EntityEmission, TheMeshIsReadAgainEveryFrameSoParticlesFollowTheEntity)
 {
     m_emitter->SetDistribution(cl_EntityEmitter::DISTRIBUTION_VERTEX);
-    m_emitter->getEmissionRate().setValue(1.0f);
-    m_emitter->getVelocity().setValue(0.0f);
+    m_emitter->setEmissionRate(1.0f);
+    m_emitter->setVelocity(0.0f);
     particles::ParticleSystem* system = Manager().createParticleSystem("follow", "dust", &Scene());
     system->start();
     system->_update(1.0f);

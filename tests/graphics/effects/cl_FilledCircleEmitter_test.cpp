@@ -57,7 +57,7 @@ TEST(FilledCircleEmitter, TheCircleIsTurnedAndStretchedWithTheSystemsScale)
         source->createTechnique()->addEmitter(world.Manager().createEmitter(cl_FilledCircleEmitter::TYPE)));
     emitter->setName("c");
     emitter->setRadius(4.0f);
-    emitter->getEmissionRate().setValue(500.0f);
+    emitter->setEmissionRate(500.0f);
     // The circle stands up: its x-z plane turned into the x-y plane.
     emitter->setOrientation(Ogre::Quaternion(Ogre::Degree(90), Vector3::UNIT_X));
     particles::ParticleSystem* system =

@@ -44,6 +44,33 @@ TEST(LiquidAffector, SwirlsFastestAtTheCentreDriftsOutwardsAndKeepsInsideItsRadi
     EXPECT_EQ(frozen.position, Vector3(50, 0, 0));
 }
 
+TEST(LiquidAffector, SwirlsFastestAtItsStirRadiusAPartOfItsRadius)
+{
+    cl_LiquidAffector liquid;
+    liquid.getRotationSpeed().setValue(Ogre::Math::PI);
+    liquid.SetStirRadius(0.5f);
+    particles::ParticleTechnique technique(nullptr);
+    const struct
+    {
+        const char* what;
+        Vector3 from;
+        Vector3 to;
+    } cases[] = {
+        // Closeness 1: the whole turn of pi; 8 % further out.
+        {"at half the radius", Vector3(50, 0, 0), Vector3(-54, 0, 0)},
+        // Closeness 0.5: a quarter of pi.
+        {"at the centre", Vector3::ZERO, Vector3::ZERO},
+        {"at the rim", Vector3(0, 0, 100), Vector3(100 * 0.70710678f, 0, 100 * 0.70710678f)},
+    };
+    for (const auto& c : cases)
+    {
+        particles::Particle particle;
+        particle.position = c.from;
+        liquid._affect(technique, particle, 1.0f);
+        EXPECT_TRUE(particle.position.positionEquals(c.to, 1e-3f)) << c.what << ": " << particle.position;
+    }
+}
+
 TEST(LiquidAffector, TurnsAVisualParticleWithItsPlace)
 {
     cl_LiquidAffector liquid;

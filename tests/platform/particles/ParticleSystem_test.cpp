@@ -225,7 +225,7 @@ TEST_F(ParticleSystems, EmittersAreFoundByNameAndADisabledOneMakesNothing)
     system._update(1.0f);
     EXPECT_EQ(Live(system), 0u);
     technique.getEmitter(0)->setEnabled(true);
-    technique.getEmitter(0)->getEmissionRate().setValue(-5.0f);
+    technique.getEmitter(0)->setEmissionRate(-5.0f);
     system._update(1.0f);
     EXPECT_EQ(Live(system), 0u);
 }
@@ -234,7 +234,7 @@ TEST_F(ParticleSystems, AParticleFliesAlongTheEmitterDirectionTurnedWithTheNode)
 {
     ParticleSystem& system = Steady(1.0f, 10.0f);
     particles::ParticleEmitter& emitter = *system.getTechnique(0)->getEmitter(0);
-    emitter.getVelocity().setValue(5.0f);
+    emitter.setVelocity(5.0f);
     emitter.setDirection(Ogre::Vector3(0, 0, 3));
     Ogre::SceneNode* node = Scene().getRootSceneNode()->createChildSceneNode();
     node->yaw(Ogre::Degree(90)); // +z turns to +x
@@ -250,8 +250,8 @@ TEST_F(ParticleSystems, AnAngleDeviatesDirectionsByUpToItsDegrees)
 {
     ParticleSystem& system = Steady(100.0f, 10.0f);
     particles::ParticleEmitter& emitter = *system.getTechnique(0)->getEmitter(0);
-    emitter.getAngle().setValue(30.0f);
-    emitter.getVelocity().setValue(1.0f);
+    emitter.setAngle(30.0f);
+    emitter.setVelocity(1.0f);
     system._update(1.0f);
     ASSERT_EQ(Live(system), 100u);
     float widest = 0.0f;
