@@ -2,6 +2,7 @@
 
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGEasy.h"
+#include "minigames/cl_MGMap.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ struct Row
 // In the order the words are tested.
 const Row TYPES[] = {
     {"dummy", nullptr},
-    {"map", nullptr},
+    {"map", Make<cl_MGMap>},
     {"wheeloffortune", nullptr},
     {"scrollmap", nullptr},
     {"dance", nullptr},
