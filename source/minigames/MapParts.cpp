@@ -7,19 +7,8 @@
 
 #include <tinyxml.h>
 
-#include <sstream>
-
 namespace
 {
-// The first whitespace-delimited word of the attribute; "" without the attribute.
-std::string FirstWord(const TiXmlElement& element, const char* name)
-{
-    std::istringstream words(AttributeOrEmpty(element, name));
-    std::string word;
-    words >> word;
-    return word;
-}
-
 void ReadImage(const TiXmlElement& image, MapPart& part)
 {
     part.posx = NumberAttribute(image, "posx", part.posx);
@@ -39,7 +28,7 @@ void MapParts::LoadFromXml(const TiXmlElement& minigame)
          element = element->NextSiblingElement("part"))
     {
         auto part = std::make_unique<MapPart>();
-        part->ID = FirstWord(*element, "ID");
+        part->ID = PicArea::ReadId(*element);
         part->event = ChildText(*element, "event");
         part->condition = ChildText(*element, "condition");
         part->image = ChildText(*element, "image");

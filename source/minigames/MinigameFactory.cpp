@@ -3,6 +3,7 @@
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGEasy.h"
 #include "minigames/cl_MGMap.h"
+#include "minigames/cl_MGScrollMap.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ const Row TYPES[] = {
     {"dummy", nullptr},
     {"map", Make<cl_MGMap>},
     {"wheeloffortune", nullptr},
-    {"scrollmap", nullptr},
+    {"scrollmap", Make<cl_MGScrollMap>},
     {"dance", nullptr},
     {"panel", nullptr},
     {"stonewheel", nullptr},

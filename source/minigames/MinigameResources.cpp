@@ -14,10 +14,22 @@ namespace MinigameResources
 {
 float ViewportAspect()
 {
+    int width = 0;
+    int height = 0;
+    ViewportSize(width, height);
+    return static_cast<float>(width) / static_cast<float>(height);
+}
+
+void ViewportSize(int& width, int& height)
+{
     const Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    if (overlays.getViewportWidth() <= 0 || overlays.getViewportHeight() <= 0)
-        return 4.0f / 3.0f;
-    return overlays.getViewportAspectRatio();
+    width = overlays.getViewportWidth();
+    height = overlays.getViewportHeight();
+    if (width <= 0 || height <= 0)
+    {
+        width = 800;
+        height = 600;
+    }
 }
 
 void CreateGroup(const std::string& group)

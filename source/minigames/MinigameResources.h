@@ -18,6 +18,8 @@ namespace MinigameResources
 // Viewport width / height of the overlays; 4/3 before there is a viewport (a headless OGRE), never a
 // division by zero.
 float ViewportAspect();
+// The overlays' viewport in pixels; 800 x 600 before there is a viewport.
+void ViewportSize(int& width, int& height);
 // Creates (in the global pool) and initialises the group; one left from before is taken as it is.
 void CreateGroup(const std::string& group);
 // Unloads and destroys the group with everything made in it; nothing when there is none.

@@ -5,6 +5,8 @@
 
 #include <tinyxml.h>
 
+#include <sstream>
+
 namespace
 {
 // A number as the areas write them: 0 when the text does not start with one.
@@ -68,6 +70,15 @@ std::unique_ptr<PicArea> PicArea::FromXml(const TiXmlElement& picarea)
         return area;
     }
     return nullptr;
+}
+
+std::string PicArea::ReadId(const TiXmlElement& part)
+{
+    const char* id = part.Attribute("ID");
+    std::istringstream words(id ? id : "");
+    std::string word;
+    words >> word;
+    return word;
 }
 
 bool PicArea::Contains(float x, float y) const

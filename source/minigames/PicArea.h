@@ -23,6 +23,9 @@ public:
     // then `radius`; reading stops at the first of them that is missing and the rest stays 0. Null without a
     // `type` or with a type other than "rect" and "circle".
     static std::unique_ptr<PicArea> FromXml(const TiXmlElement& picarea);
+    // The id of a picture part (a map part, a scroll-map tile): the first whitespace-delimited word of its
+    // `ID` attribute, "" without one. An area's own `ID` is compared whole, so "a b" never finds part "a".
+    static std::string ReadId(const TiXmlElement& part);
 
     bool Contains(float x, float y) const;
     // This area in a frame whose origin is (x, y) and whose unit is (scaleX, scaleY): points are moved,
