@@ -9,8 +9,7 @@ namespace
 {
 using Maker = std::unique_ptr<cl_Minigame> (*)();
 
-template <class Minigame>
-std::unique_ptr<cl_Minigame> Make()
+template <class Minigame> std::unique_ptr<cl_Minigame> Make()
 {
     return std::make_unique<Minigame>();
 }
@@ -23,20 +22,13 @@ struct Row
 
 // In the order the words are tested.
 const Row TYPES[] = {
-    {"dummy", nullptr},
-    {"map", Make<cl_MGMap>},
-    {"wheeloffortune", nullptr},
-    {"scrollmap", Make<cl_MGScrollMap>},
-    {"dance", nullptr},
-    {"panel", nullptr},
-    {"stonewheel", nullptr},
-    {"splash", nullptr},
-    {"symbollock", nullptr},
-    {"paint", nullptr},
-    {"lockpick", nullptr},
-    {"table", nullptr},
-    {"travelmap", nullptr},
-    {"credits", nullptr},
+    {"dummy", nullptr},          {"map", Make<cl_MGMap>},
+    {"wheeloffortune", nullptr}, {"scrollmap", Make<cl_MGScrollMap>},
+    {"dance", nullptr},          {"panel", nullptr},
+    {"stonewheel", nullptr},     {"splash", nullptr},
+    {"symbollock", nullptr},     {"paint", nullptr},
+    {"lockpick", nullptr},       {"table", nullptr},
+    {"travelmap", nullptr},      {"credits", nullptr},
     {"anim", nullptr},
 };
 
