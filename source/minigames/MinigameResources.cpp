@@ -84,12 +84,16 @@ Ogre::Overlay* CreateOverlay(const std::string& name, unsigned short zOrder)
     return overlay;
 }
 
-void DestroyOverlay(Ogre::Overlay* overlay)
+void DestroyOverlay(Ogre::Overlay*& overlay, Ogre::OverlayElement*& panel)
 {
-    if (!overlay)
-        return;
-    overlay->clear();
-    Ogre::OverlayManager::getSingleton().destroy(overlay);
+    if (overlay)
+    {
+        overlay->clear();
+        Ogre::OverlayManager::getSingleton().destroy(overlay);
+    }
+    DestroyPanel(panel);
+    overlay = nullptr;
+    panel = nullptr;
 }
 
 Ogre::OverlayElement* CreatePanel(const std::string& name, const Ogre::MaterialPtr& material)

@@ -30,8 +30,9 @@ Ogre::MaterialPtr CreatePictureMaterial(const std::string& name, const std::stri
                                         const std::string& texture, bool clamp);
 // An overlay of that z-order; null when the name is taken.
 Ogre::Overlay* CreateOverlay(const std::string& name, unsigned short zOrder);
-// Clears and destroys the overlay (its panels are destroyed apart); nothing for null.
-void DestroyOverlay(Ogre::Overlay* overlay);
+// Clears and destroys the overlay, then destroys its panel (which holds no children any more); both
+// become null. Nothing for a null one.
+void DestroyOverlay(Ogre::Overlay*& overlay, Ogre::OverlayElement*& panel);
 // A shown panel in relative metrics with the material (none for ""); null when the name is taken.
 Ogre::OverlayElement* CreatePanel(const std::string& name, const Ogre::MaterialPtr& material);
 // Takes the element from its parent and destroys it; nothing for null.

@@ -109,10 +109,10 @@ Ogre::Vector3 ToVertex(float x, float y)
     return Ogre::Vector3(2.0f * x - 1.0f, 1.0f - 2.0f * y, 0.0f);
 }
 
-std::vector<Ogre::Vector3> StripVertices(const std::vector<RouteSegment>& segments, float offsetX,
-                                         float offsetY, int lineWidth)
+void StripVertices(const std::vector<RouteSegment>& segments, float offsetX, float offsetY, int lineWidth,
+                   std::vector<Ogre::Vector3>& vertices)
 {
-    std::vector<Ogre::Vector3> vertices;
+    vertices.clear();
     const float w = lineWidth / 1024.0f;
     for (const RouteSegment& segment : segments)
     {
@@ -126,7 +126,6 @@ std::vector<Ogre::Vector3> StripVertices(const std::vector<RouteSegment>& segmen
         vertices.push_back(b + p);
         vertices.push_back(b - p);
     }
-    return vertices;
 }
 
 bool GrowMarker(ScrollMapPart& marker, float growSpeed, float dt, float aspect)

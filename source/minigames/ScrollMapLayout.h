@@ -53,9 +53,10 @@ float ClampedStep(float position, float d, float minimum);
 // The vertex of a screen point.
 Ogre::Vector3 ToVertex(float x, float y);
 // The triangle strip of the route line: four vertices per segment, the line width / 1024 vertex units to
-// each side of the line. offset: the first tile's place, added to the segments' map points.
-std::vector<Ogre::Vector3> StripVertices(const std::vector<RouteSegment>& segments, float offsetX,
-                                         float offsetY, int lineWidth);
+// each side of the line. offset: the first tile's place, added to the segments' map points. vertices is
+// refilled, so a list kept between frames allocates only when the line grows.
+void StripVertices(const std::vector<RouteSegment>& segments, float offsetX, float offsetY, int lineWidth,
+                   std::vector<Ogre::Vector3>& vertices);
 // Grows the marker by growSpeed x dt in both sizes, to its target once either size reaches its own, and
 // moves its top-left so that its middle stays put (its width shown divided by aspect). True once it has
 // reached its target size.

@@ -197,12 +197,8 @@ void cl_MGMap::End()
     m_materials.clear();
     for (const std::unique_ptr<MapPart>& part : m_parts.Parts())
         part->material.reset();
-    MinigameResources::DestroyOverlay(m_greyOverlay);
-    MinigameResources::DestroyPanel(m_greyPanel);
-    MinigameResources::DestroyOverlay(m_mainOverlay);
-    MinigameResources::DestroyPanel(m_picturePanel);
-    m_greyOverlay = m_mainOverlay = nullptr;
-    m_greyPanel = m_picturePanel = nullptr;
+    MinigameResources::DestroyOverlay(m_greyOverlay, m_greyPanel);
+    MinigameResources::DestroyOverlay(m_mainOverlay, m_picturePanel);
     m_mainMaterial.reset();
     m_greyMaterial.reset();
     MinigameResources::DestroyGroup(GROUP);

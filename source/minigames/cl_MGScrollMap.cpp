@@ -277,9 +277,8 @@ void cl_MGScrollMap::RedrawRouteLine()
     pass->setSelfIllumination(m_lineColour);
 
     const ScrollMapPart& first = *m_tiles.front();
-    const std::vector<Ogre::Vector3> vertices =
-        ScrollMapLayout::StripVertices(m_route.GetSegments(), first.x, first.y, m_lineWidth);
-    if (vertices.empty())
+    ScrollMapLayout::StripVertices(m_route.GetSegments(), first.x, first.y, m_lineWidth, m_stripVertices);
+    if (m_stripVertices.empty())
     {
         m_routeObject->clear();
         return;
@@ -288,7 +287,7 @@ void cl_MGScrollMap::RedrawRouteLine()
         m_routeObject->begin(LINE_MATERIAL, Ogre::RenderOperation::OT_TRIANGLE_STRIP, GROUP);
     else
         m_routeObject->beginUpdate(0);
-    for (const Ogre::Vector3& vertex : vertices)
+    for (const Ogre::Vector3& vertex : m_stripVertices)
         m_routeObject->position(vertex);
     m_routeObject->end();
 }
@@ -476,12 +475,8 @@ void cl_MGScrollMap::End()
     m_markers.clear();
     m_growingMarkers.clear();
     m_route.Restart();
-    MinigameResources::DestroyOverlay(m_lineOverlay);
-    MinigameResources::DestroyPanel(m_linePanel);
-    MinigameResources::DestroyOverlay(m_mainOverlay);
-    MinigameResources::DestroyPanel(m_picturePanel);
-    m_lineOverlay = m_mainOverlay = nullptr;
-    m_linePanel = m_picturePanel = nullptr;
+    MinigameResources::DestroyOverlay(m_lineOverlay, m_linePanel);
+    MinigameResources::DestroyOverlay(m_mainOverlay, m_picturePanel);
     for (const std::unique_ptr<ScrollMapPart>& tile : m_tiles)
     {
         tile->material.reset();
@@ -490,8 +485,6 @@ void cl_MGScrollMap::End()
     }
     m_routeObject = nullptr;
     m_hoveredAction = nullptr;
-    if (!m_running)
-        return;
     m_running = false;
     MinigameResources::DestroyGroup(GROUP);
     if (cl_IngameMenu* menu = IngameMenu())

@@ -83,6 +83,7 @@ private:
     float m_SizeX = 0.0f;
     float m_SizeY = 0.0f;
     Ogre::ManualObject* m_routeObject = nullptr; // owned by the minigame's scene
+    std::vector<Ogre::Vector3> m_stripVertices;  // the route line's, kept for the next redraw
     Ogre::Overlay* m_mainOverlay = nullptr;
     Ogre::OverlayElement* m_picturePanel = nullptr;
     Ogre::Overlay* m_lineOverlay = nullptr;

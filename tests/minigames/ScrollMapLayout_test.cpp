@@ -123,7 +123,8 @@ TEST(ScrollMapLayout, TooFewTilesForTheRowsAreRefused)
 TEST(ScrollMapLayout, TheRouteStripReachesTheLineWidthOver1024ToEachSide)
 {
     const std::vector<RouteSegment> segments = {{0.25f, 0.5f, 0.75f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}};
-    const std::vector<Ogre::Vector3> vertices = ScrollMapLayout::StripVertices(segments, 0.0f, 0.0f, 4);
+    std::vector<Ogre::Vector3> vertices;
+    ScrollMapLayout::StripVertices(segments, 0.0f, 0.0f, 4, vertices);
     ASSERT_EQ(vertices.size(), 8u);
     const float w = 4.0f / 1024.0f;
     const Ogre::Vector3 expected[] = {{-0.5f, w, 0}, {-0.5f, -w, 0}, {0.5f, w, 0}, {0.5f, -w, 0},
@@ -133,8 +134,9 @@ TEST(ScrollMapLayout, TheRouteStripReachesTheLineWidthOver1024ToEachSide)
             << index << ": " << vertices[index];
 
     // The first tile's place moves the whole line.
-    const std::vector<Ogre::Vector3> moved = ScrollMapLayout::StripVertices(segments, -0.25f, 0.0f, 4);
-    EXPECT_TRUE(moved[0].positionEquals(Ogre::Vector3(-1.0f, w, 0), 1e-6f));
+    ScrollMapLayout::StripVertices(segments, -0.25f, 0.0f, 4, vertices);
+    ASSERT_EQ(vertices.size(), 8u);
+    EXPECT_TRUE(vertices[0].positionEquals(Ogre::Vector3(-1.0f, w, 0), 1e-6f));
 }
 
 TEST(ScrollMapLayout, AMarkerGrowsAboutItsMiddleUntilOneSizeReachesItsTarget)
