@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The two maps of chapter 1 on an 800 x 600 screen, opened from Lua as their objects' charts open them
-# (maps.tdf, charts wallmap.scxml and signpost.scxml).
+# The two maps of chapter 1 on an 800 x 600 screen (maps.tdf, charts wallmap.scxml and signpost.scxml),
+# the hall in its shot "default": the wall map opened first by a click on it in the hall, then from Lua
+# as its chart opens it; the scroll map from Lua as the signpost's chart opens it.
 # The wall map: its parchment fills 600 x 450 in the middle over the dimmed hall. The pointer on the
 # tower lights it yellow; a click in the pond's circle and one on bare parchment close the map and add
 # "pond," and "else," to the chart's list; Escape closes it and adds nothing. The grove at the bottom
@@ -48,9 +49,9 @@ click_at() {
 e2e_start
 e2e_wait_tick 2 60
 
-# The wall map.
-open_map items_wallmap
-e2e_await_shot wallmap 20 map_shows || e2e_fail "the wall map does not show"
+# The wall map, opened by a click on it in the hall (backdrop 576..604, 60..80).
+click_at 590 70
+e2e_await_shot wallmap 20 map_shows || e2e_fail "a click on the map on the wall does not open it"
 xdotool mousemove --window "$E2E_WINDOW" 250 300
 e2e_await_shot tower 20 tower_lit || e2e_fail "the tower does not light up under the pointer"
 xdotool mousemove --window "$E2E_WINDOW" 400 473
