@@ -35,6 +35,7 @@ map_gone() { (($(e2e_count_colour "$1" $PICTURE_TOP $PARCHMENT 8) < 100)); }
 tower_lit() { (($(e2e_count_colour "$1" $TOWER_BOX $TOWER_GLOW 8) > 2000)); }
 grove_lit() { (($(e2e_count_colour "$1" $GROVE_BOX $GROVE_GLOW 8) > 2000)); }
 tiles_show() { (($(e2e_count_colour "$1" $MIDDLE $MAGENTA 8) > 30000)); }
+tiles_gone() { (($(e2e_count_colour "$1" $MIDDLE $MAGENTA 8) + $(e2e_count_colour "$1" $MIDDLE $CYAN 8) < 100)); }
 scrolled() { (($(e2e_count_colour "$1" $MIDDLE $CYAN 8) > 5000)); }
 line_drawn() { (($(e2e_count_colour "$1" $ROUTE_BOX $LINE 8) > 100)); }
 line_gone() { (($(e2e_count_colour "$1" $ROUTE_BOX $LINE 8) < 10)); }
@@ -88,7 +89,7 @@ xdotool mousemove --window "$E2E_WINDOW" 799 300
 e2e_await_shot scrolled 20 scrolled || e2e_fail "the pointer at the right edge does not scroll the map"
 xdotool mousemove --window "$E2E_WINDOW" 400 300
 xdotool key --window "$E2E_WINDOW" Escape
-e2e_await_shot exited 20 map_gone || e2e_fail "Escape leaves the scroll map open"
+e2e_await_shot exited 20 tiles_gone || e2e_fail "Escape leaves the scroll map open"
 
 open_map items_signpost
 e2e_await_shot scrollmap2 20 tiles_show || e2e_fail "the scroll map does not show again"
@@ -98,7 +99,7 @@ e2e_await_shot half_route 20 line_drawn || e2e_fail "two right clicks draw no ro
 click_at 500 500
 e2e_await_shot fallen_back 20 line_gone || e2e_fail "a wrong last click leaves the route line"
 xdotool key --window "$E2E_WINDOW" Escape
-e2e_await_shot exited2 20 map_gone || e2e_fail "Escape leaves the scroll map open the second time"
+e2e_await_shot exited2 20 tiles_gone || e2e_fail "Escape leaves the scroll map open the second time"
 
 saves=$(e2e_user_file savegames)
 e2e_lua 'sendcmd("tarq", "quicksave")'
