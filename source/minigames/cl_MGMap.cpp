@@ -45,8 +45,8 @@ cl_MGMap::~cl_MGMap()
 
 void cl_MGMap::LoadFromXml(const TiXmlElement* element)
 {
-    m_mainPicture = element->Attribute("mainpicture") ? element->Attribute("mainpicture") : m_mainPicture;
-    m_elseEvent = element->Attribute("ElseEvent") ? element->Attribute("ElseEvent") : m_elseEvent;
+    m_mainPicture = TextAttribute(*element, "mainpicture", m_mainPicture);
+    m_elseEvent = TextAttribute(*element, "ElseEvent", m_elseEvent);
     m_SizeX = NumberAttribute(*element, "SizeX", m_SizeX);
     m_SizeY = NumberAttribute(*element, "SizeY", m_SizeY);
     m_U = NumberAttribute(*element, "U", m_U);
