@@ -656,11 +656,13 @@ void cl_GameComponents::CmdStartMinigame(cl_Command& cmd)
             minigames->StartMinigame(args.String(0), nullptr);
         return;
     }
-    cl_AssetLogic* caller = FindLogic(args.String(0));
-    const std::string name = caller ? caller->GetParam(args.String(1)) : std::string();
+    const std::string callerId = args.String(0);
+    const std::string parameter = args.String(1);
+    cl_AssetLogic* caller = FindLogic(callerId);
+    const std::string name = caller ? caller->GetParam(parameter) : std::string();
     if (name.empty())
         LOG_WARNING("StartMinigame: the asset '%s' names no minigame in its parameter '%s'; nothing started",
-                    args.String(0).c_str(), args.String(1).c_str());
+                    callerId.c_str(), parameter.c_str());
     else
         minigames->StartMinigame(name, caller);
 }

@@ -27,9 +27,12 @@ cl_IngameMenu* IngameMenu()
 
 void cl_FullscreenMinigame::CreateScene(const std::string& name)
 {
-    Ogre::Root& root = Ogre::Root::getSingleton();
+    // Without OGRE (a program that only reads data) there is nothing to draw in.
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    if (!root)
+        return;
     m_sceneManager =
-        root.createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "minigame_" + name);
+        root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "minigame_" + name);
     // Overlays draw only in scene managers that have the overlay system as render-queue listener.
     TarqApp* application = Application();
     if (application && application->GetOverlaySystem())

@@ -109,6 +109,19 @@ TEST_F(MinigamesInTheGame, AFullscreenMinigameGivesBackTheCameraTheMenuAndTheGam
     }
 }
 
+TEST_F(MinigamesInTheGame, AFullscreenMinigameEndedBehindTheMainMenuLeavesTheGamesTimeStill)
+{
+    Minigames().StartMinigame("nowhere", nullptr);
+    Frames(1);
+    m_app->SetMode(TarqApp::MODE_MAINMENU);
+    Frames(1);
+    EXPECT_EQ(DefaultFlow(), 0.0f);
+    Minigames().StopMinigame();
+    EXPECT_EQ(DefaultFlow(), 0.0f) << "the game runs on behind the menu";
+    m_app->SetMode(TarqApp::MODE_INGAME);
+    EXPECT_EQ(DefaultFlow(), 1.0f);
+}
+
 TEST_F(MinigamesInTheGame, EasyEndsOnEscapeAtTheNextFrameAndTakesItsSceneAlong)
 {
     Minigames().StartMinigame("easy", nullptr);
