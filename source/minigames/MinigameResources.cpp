@@ -43,11 +43,11 @@ void CreateGroup(const std::string& group)
 
 void DestroyGroup(const std::string& group)
 {
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (!groups.resourceGroupExists(group))
+    Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr();
+    if (!groups || !groups->resourceGroupExists(group))
         return;
-    groups.unloadResourceGroup(group);
-    groups.destroyResourceGroup(group);
+    groups->unloadResourceGroup(group);
+    groups->destroyResourceGroup(group);
 }
 
 Ogre::MaterialPtr CreatePictureMaterial(const std::string& name, const std::string& group,

@@ -22,7 +22,7 @@ float ViewportAspect();
 void ViewportSize(int& width, int& height);
 // Creates (in the global pool) and initialises the group; one left from before is taken as it is.
 void CreateGroup(const std::string& group);
-// Unloads and destroys the group with everything made in it; nothing when there is none.
+// Unloads and destroys the group with everything made in it; nothing when there is none (or no OGRE).
 void DestroyGroup(const std::string& group);
 // A loaded material of one technique, one pass and one texture unit showing the texture (coordinate
 // set 0), blended by its alpha; clamped texture addressing when asked. Null when the name is taken.

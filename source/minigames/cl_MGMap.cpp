@@ -63,6 +63,9 @@ void cl_MGMap::Reset()
 
 void cl_MGMap::Start(const std::string& name)
 {
+    // Without OGRE's overlays (a program that only reads data) there is nothing to draw.
+    if (!Ogre::OverlayManager::getSingletonPtr())
+        return;
     m_partCounter = 0;
     m_aspect = MinigameResources::ViewportAspect();
     MinigameResources::CreateGroup(GROUP);

@@ -15,6 +15,7 @@
 #include <OgreOverlay.h>
 #include <OgreOverlayContainer.h>
 #include <OgreOverlayElement.h>
+#include <OgreOverlayManager.h>
 #include <OgrePass.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -148,6 +149,9 @@ void cl_MGScrollMap::Start(const std::string& name)
         return;
     }
     CreateScene(name);
+    // Without OGRE (a program that only reads data) there is nothing to draw.
+    if (!m_sceneManager || !Ogre::OverlayManager::getSingletonPtr())
+        return;
     if (cl_IngameMenu* menu = IngameMenu())
     {
         menu->Show();

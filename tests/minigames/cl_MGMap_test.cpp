@@ -78,4 +78,16 @@ TEST_F(MapTest, TheHighlightFollowsTheMouseFromPartToPart)
     EXPECT_FALSE(Shown("_map_part1"));
     m_map.End();
 }
+TEST(MapWithoutOgre, StartsAndEndsWithoutDrawing)
+{
+    TiXmlDocument document;
+    document.Parse(MAP);
+    cl_MGMap map;
+    map.LoadFromXml(document.RootElement());
+    map.Start("wallmap");
+    map.MouseMoved(0.3f, 0.5f);
+    map.MouseReleased(0.3f, 0.5f, 0);
+    EXPECT_EQ(map.GetParts().Parts()[0]->panel, nullptr);
+    map.End();
+}
 } // namespace

@@ -138,4 +138,21 @@ TEST_F(ScrollMapTest, KeyDMarksEveryAreaOnlyInADebugBuild)
 #endif
     End();
 }
+
+TEST(ScrollMapWithoutOgre, StartsAndEndsWithoutDrawing)
+{
+    cl_MinigameManager minigames;
+    TiXmlDocument document;
+    document.Parse(MAP);
+    auto owned = std::make_unique<cl_MGScrollMap>();
+    cl_MGScrollMap* map = owned.get();
+    map->LoadFromXml(document.RootElement());
+    minigames.ReplaceMinigame("route", std::move(owned));
+    minigames.StartMinigame("route", nullptr);
+    map->MouseMoved(0.99f, 0.5f);
+    map->Update(0.1f);
+    map->MouseReleased(0.1f, 0.15f, 0);
+    EXPECT_TRUE(map->GetMarkers().empty());
+    minigames.StopMinigame();
+}
 } // namespace
