@@ -5,6 +5,8 @@
 #include "minigames/cl_MGEasy.h"
 #include "minigames/cl_MGRecipe.h"
 #include "minigames/cl_MGTest.h"
+#include "minigames/cl_MGMap.h"
+#include "minigames/cl_MGScrollMap.h"
 
 namespace
 {
@@ -23,10 +25,14 @@ struct Row
 
 // In the order the words are tested.
 const Row TYPES[] = {
-    {"dummy", nullptr},      {"map", nullptr},     {"wheeloffortune", nullptr}, {"scrollmap", nullptr},
-    {"dance", nullptr},      {"panel", nullptr},   {"stonewheel", nullptr},     {"splash", nullptr},
-    {"symbollock", nullptr}, {"paint", nullptr},   {"lockpick", nullptr},       {"table", nullptr},
-    {"travelmap", nullptr},  {"credits", nullptr}, {"anim", nullptr},
+    {"dummy", nullptr},          {"map", Make<cl_MGMap>},
+    {"wheeloffortune", nullptr}, {"scrollmap", Make<cl_MGScrollMap>},
+    {"dance", nullptr},          {"panel", nullptr},
+    {"stonewheel", nullptr},     {"splash", nullptr},
+    {"symbollock", nullptr},     {"paint", nullptr},
+    {"lockpick", nullptr},       {"table", nullptr},
+    {"travelmap", nullptr},      {"credits", nullptr},
+    {"anim", nullptr},
 };
 
 // In the order the manager registers them.

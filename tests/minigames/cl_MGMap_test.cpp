@@ -1,0 +1,93 @@
+#include "minigames/cl_MGMap.h"
+
+#include "support/HeadlessOverlays.h"
+#include "support/ScriptSystemFixture.h"
+
+#include <OgreMaterialManager.h>
+#include <OgreOverlayElement.h>
+#include <OgreOverlayManager.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+namespace
+{
+// Parts 0 and 2 share an image; part 1 is left out while the key lies on the table.
+const char* const MAP = R"(<minigame name='wallmap' type='map' mainpicture='map.png' SizeX='1' SizeY='0.5'
+    U='1' V='1' ElseEvent='elsewhere'>
+  <part ID='tower'><event>tower</event><condition>true</condition><image>glow.png</image></part>
+  <part ID='well'><event>well</event><condition>_globals.key_taken</condition><image>well.png</image></part>
+  <part ID='gate'><event>gate</event><condition>true</condition><image>glow.png</image></part>
+  <picarea type='rect' ID='tower'><upperleft>0 0</upperleft><bottomright>0.5 1</bottomright></picarea>
+  <picarea type='rect' ID='gate'><upperleft>0.5 0</upperleft><bottomright>1 1</bottomright></picarea>
+</minigame>)";
+
+class MapTest : public ScriptSystemFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScriptSystemFixture::SetUp();
+        TiXmlDocument document;
+        document.Parse(MAP);
+        m_map.LoadFromXml(document.RootElement());
+    }
+
+    static bool Shown(const char* element)
+    {
+        return Ogre::OverlayManager::getSingleton().getOverlayElement(element)->isVisible();
+    }
+
+    HeadlessOverlays m_ogre;
+    cl_MGMap m_map;
+};
+
+TEST_F(MapTest, SharedImagesShareAMaterialAndPanelsCountActiveParts)
+{
+    Run("_globals = { key_taken = false }");
+    m_map.Start("wallmap");
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    EXPECT_TRUE(materials.resourceExists("map_part_00", "MGMap"));
+    EXPECT_TRUE(materials.resourceExists("map_part_01", "MGMap"));
+    EXPECT_FALSE(materials.resourceExists("map_part_02", "MGMap"));
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    EXPECT_EQ(m_map.GetParts().Parts()[2]->panel, overlays.getOverlayElement("_map_part1"));
+    EXPECT_FALSE(overlays.hasOverlayElement("_map_part2"));
+    m_map.End();
+    EXPECT_FALSE(overlays.hasOverlayElement("_map_part0"));
+    EXPECT_EQ(overlays.getByName("wallmap"), nullptr);
+
+    // Once the key is taken the next start shows the well too.
+    Run("_globals.key_taken = true");
+    m_map.Start("wallmap");
+    EXPECT_EQ(m_map.GetParts().Parts()[1]->panel, overlays.getOverlayElement("_map_part1"));
+    EXPECT_TRUE(overlays.hasOverlayElement("_map_part2"));
+    m_map.End();
+}
+
+TEST_F(MapTest, TheHighlightFollowsTheMouseFromPartToPart)
+{
+    Run("_globals = { key_taken = false }");
+    m_map.Start("wallmap");
+    // The picture is 0.75 x 0.5 of the 4:3 screen, in its middle: the tower left of 0.5, the gate right.
+    m_map.MouseMoved(0.3f, 0.5f);
+    EXPECT_TRUE(Shown("_map_part0"));
+    m_map.MouseMoved(0.7f, 0.5f);
+    EXPECT_FALSE(Shown("_map_part0"));
+    EXPECT_TRUE(Shown("_map_part1"));
+    m_map.MouseMoved(0.7f, 0.9f);
+    EXPECT_FALSE(Shown("_map_part1"));
+    m_map.End();
+}
+TEST(MapWithoutOgre, StartsAndEndsWithoutDrawing)
+{
+    TiXmlDocument document;
+    document.Parse(MAP);
+    cl_MGMap map;
+    map.LoadFromXml(document.RootElement());
+    map.Start("wallmap");
+    map.MouseMoved(0.3f, 0.5f);
+    map.MouseReleased(0.3f, 0.5f, 0);
+    EXPECT_EQ(map.GetParts().Parts()[0]->panel, nullptr);
+    map.End();
+}
+} // namespace

@@ -1,0 +1,158 @@
+#include "minigames/cl_MGScrollMap.h"
+
+#include "minigames/cl_MinigameManager.h"
+
+#include "support/HeadlessOverlays.h"
+#include "support/LogCapture.h"
+
+#include <OgreOverlayManager.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <string>
+
+namespace
+{
+// Two by two tiles, each one screen high (0.75 of the 4:3 screen's width); three marks for the route.
+const char* const MAP = R"(<minigame name='route' type='scrollmap' SizeX='1.5' SizeY='1' xparts='2' yparts='2'
+    ScrollSpeed='0.5' StartPosx='0.1' StartPosy='0' NumKlicks='3'>
+  <part ID='a'><image U='1' V='1' Width='1' Height='1'>a.png</image></part>
+  <part ID='b'><image U='1' V='1' Width='1' Height='1'>b.png</image></part>
+  <part ID='c'><image U='1' V='1' Width='1' Height='1'>c.png</image></part>
+  <part ID='d'><image U='1' V='1' Width='1' Height='1'>d.png</image></part>
+  <picarea type='rect' ID='a' logic='1'><action>one</action><upperleft>0.1 0.1</upperleft><bottomright>0.2 0.2</bottomright></picarea>
+  <picarea type='rect' ID='a' logic='2'><action>two</action><upperleft>0.3 0.1</upperleft><bottomright>0.4 0.2</bottomright></picarea>
+  <picarea type='rect' ID='b' logic='3'><action>three</action><upperleft>0.1 0.1</upperleft><bottomright>0.2 0.2</bottomright></picarea>
+  <line color='1 1 0' Width='4'/>
+  <positionmarker U='1' V='1' Width='0.1' Height='0.1' GrowSpeed='1'><picture>dot.png</picture></positionmarker>
+</minigame>)";
+
+class ScrollMapTest : public testing::Test
+{
+protected:
+    // The map of the element, registered under its name (a minigame ends a route only while it runs).
+    void Load(const char* xml)
+    {
+        TiXmlDocument document;
+        document.Parse(xml);
+        auto map = std::make_unique<cl_MGScrollMap>();
+        map->LoadFromXml(document.RootElement());
+        m_name = document.RootElement()->Attribute("name");
+        m_map = map.get();
+        m_minigames.ReplaceMinigame(m_name, std::move(map));
+    }
+    void Start() { m_minigames.StartMinigame(m_name, nullptr); }
+    void End() { m_minigames.StopMinigame(); }
+
+    static bool HasElement(const char* name)
+    {
+        return Ogre::OverlayManager::getSingleton().hasOverlayElement(name);
+    }
+
+    LogCapture m_log;
+    HeadlessOverlays m_ogre;
+    cl_MinigameManager m_minigames;
+    std::string m_name;
+    cl_MGScrollMap* m_map = nullptr;
+};
+
+TEST_F(ScrollMapTest, TheStartOffsetMovesTheMapButTheAreasStayOnIt)
+{
+    Load(MAP);
+    for (int start = 0; start < 2; ++start)
+    {
+        Start();
+        EXPECT_FLOAT_EQ(m_map->GetTiles()[0]->x, -0.1f) << start;
+        EXPECT_FLOAT_EQ(m_map->GetTiles()[1]->x, 0.65f) << start;
+        // Mark 1 lies at map (0.15..0.3, 0.1..0.2): on the screen 0.1 further left.
+        m_map->MouseReleased(0.1f, 0.15f, 0);
+        EXPECT_EQ(m_map->GetRoute().GetClickCount(), 1) << start;
+        End();
+        EXPECT_FALSE(HasElement("_scrollmap_part0"));
+        EXPECT_FALSE(HasElement("_line_part0"));
+    }
+}
+
+TEST_F(ScrollMapTest, AWrongLastClickLeavesOneMarkerOnTheStart)
+{
+    Load(MAP);
+    Start();
+    m_map->MouseReleased(0.1f, 0.15f, 0);
+    m_map->MouseReleased(0.4f, 0.15f, 0);
+    EXPECT_EQ(m_map->GetMarkers().size(), 2u);
+    // The name counter numbered the four tiles' materials first.
+    EXPECT_TRUE(HasElement("_line_part5"));
+    m_map->MouseReleased(0.5f, 0.9f, 0);
+    ASSERT_EQ(m_map->GetMarkers().size(), 1u);
+    EXPECT_FALSE(HasElement("_line_part5"));
+    EXPECT_TRUE(HasElement("_line_part7"));
+    EXPECT_NEAR(m_map->GetMarkers()[0]->x + 0.01f / (4.0f / 3.0f) / 2.0f, 0.2f, 1e-5f);
+    // It grows to its size about the start.
+    m_map->Update(0.1f);
+    EXPECT_FLOAT_EQ(m_map->GetMarkers()[0]->Width, 0.1f);
+    End();
+}
+
+TEST_F(ScrollMapTest, ThePointerAtAnEdgeScrollsUntilTheMapsEdge)
+{
+    Load(MAP);
+    Start();
+    m_map->MouseMoved(0.99f, 0.5f);
+    m_map->Update(0.1f);
+    EXPECT_FLOAT_EQ(m_map->GetTiles()[0]->x, -0.15f);
+    // The map is 1.5 screens wide: it stops within a step of -0.5.
+    for (int frame = 0; frame < 20; ++frame)
+        m_map->Update(0.1f);
+    EXPECT_LE(m_map->GetTiles()[0]->x, -0.45f);
+    EXPECT_GE(m_map->GetTiles()[0]->x, -0.5f);
+    m_map->MouseMoved(0.5f, 0.5f);
+    const float resting = m_map->GetTiles()[0]->x;
+    m_map->Update(0.1f);
+    EXPECT_FLOAT_EQ(m_map->GetTiles()[0]->x, resting);
+    End();
+}
+
+TEST_F(ScrollMapTest, AMapWithTooFewTilesIsRefused)
+{
+    Load(R"(<minigame name='short' type='scrollmap' xparts='2' yparts='2' SizeX='1.5' SizeY='1'>
+  <part ID='a'><image Width='1' Height='1'>a.png</image></part>
+</minigame>)");
+    Start();
+    EXPECT_TRUE(m_log.Contains("short", cl_Logger::LEVEL_ERROR));
+    EXPECT_FALSE(HasElement("_scrollmap_bg"));
+    m_map->MouseMoved(0.99f, 0.5f);
+    m_map->Update(0.1f);
+    m_map->MouseReleased(0.5f, 0.5f, 0);
+    End();
+}
+
+TEST_F(ScrollMapTest, KeyDMarksEveryAreaOnlyInADebugBuild)
+{
+    Load(MAP);
+    Start();
+    m_map->KeyPressed(cl_MGScrollMap::KEY_D);
+#ifndef NDEBUG
+    EXPECT_EQ(m_map->GetMarkers().size(), 3u);
+#else
+    EXPECT_TRUE(m_map->GetMarkers().empty());
+#endif
+    End();
+}
+
+TEST(ScrollMapWithoutOgre, StartsAndEndsWithoutDrawing)
+{
+    cl_MinigameManager minigames;
+    TiXmlDocument document;
+    document.Parse(MAP);
+    auto owned = std::make_unique<cl_MGScrollMap>();
+    cl_MGScrollMap* map = owned.get();
+    map->LoadFromXml(document.RootElement());
+    minigames.ReplaceMinigame("route", std::move(owned));
+    minigames.StartMinigame("route", nullptr);
+    map->MouseMoved(0.99f, 0.5f);
+    map->Update(0.1f);
+    map->MouseReleased(0.1f, 0.15f, 0);
+    EXPECT_TRUE(map->GetMarkers().empty());
+    minigames.StopMinigame();
+}
+} // namespace
