@@ -3,10 +3,10 @@
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGAlchemy.h"
 #include "minigames/cl_MGEasy.h"
-#include "minigames/cl_MGRecipe.h"
-#include "minigames/cl_MGTest.h"
 #include "minigames/cl_MGMap.h"
+#include "minigames/cl_MGRecipe.h"
 #include "minigames/cl_MGScrollMap.h"
+#include "minigames/cl_MGTest.h"
 
 namespace
 {

@@ -82,6 +82,25 @@ protected:
             value = platform::GameRand();
         return value;
     }
+    // The first seed whose glance looks at an object and picks the one of that id by the hall's weights; 0
+    // for none.
+    static unsigned int SeedGlancingAt(const std::string& id)
+    {
+        ObjectLocations records;
+        cl_SceneManager::GetInstance()->GetLoadedScene()->GetObjectLocations(records);
+        int sum = 0;
+        for (const ObjectLocation& record : records)
+            sum += record.kind;
+        for (unsigned int seed = 1; seed < 10000; ++seed)
+        {
+            if (Draw(seed, 1) % 3 != 0)
+                continue;
+            const int picked = cl_Character::PickGlanceRecord(records, Draw(seed, 2) % sum);
+            if (picked >= 0 && records[static_cast<size_t>(picked)].id == id)
+                return seed;
+        }
+        return 0;
+    }
     // Frames of the game time until done holds, for at most a few seconds (less than a glance interval, so
     // that the hero does not look round again meanwhile). True when done held.
     static bool FramesUntil(const std::function<bool()>& done)
@@ -123,29 +142,27 @@ protected:
 
 TEST_F(HeroGlances, AGlanceAtAnObjectFollowsTheWeightsAndTurnsHimOnlyWhenItLiesFartherThanThirtyDegrees)
 {
-    // The second draw modulo the weight sum 5 picks the first record whose running sum (keeper 3, key 4,
-    // door 5) reaches it.
+    // The second draw modulo the weight sum picks the first record whose running sum (keeper 3, then 1 for
+    // each item of the hall) reaches it: each case takes the first seed that glances at its object.
     const struct
     {
         const char* name;
-        unsigned int seed;
-        int pick;
         const char* object;
         float degreesAside;
         bool turns;
     } cases[] = {
-        {"the keeper (pick 1), far to his side: he turns to him", 2, 1, "characters_keeper", 100.0f, true},
-        {"the key (pick 4), a little aside: only his head moves", 16, 4, "items_key", 20.0f, false},
+        {"the keeper, far to his side: he turns to him", "characters_keeper", 100.0f, true},
+        {"the key, a little aside: only his head moves", "items_key", 20.0f, false},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Draw(c.seed, 1) % 3, 0) << "a glance at an object";
-        ASSERT_EQ(Draw(c.seed, 2) % 5, c.pick);
+        const unsigned int seed = SeedGlancingAt(c.object);
+        ASSERT_NE(seed, 0u);
         const cl_SceneObject* object = cl_SceneObject::ResolveByName(c.object);
         ASSERT_NE(object, nullptr);
 
-        GlanceWithSeed(c.seed);
+        GlanceWithSeed(seed);
         EXPECT_EQ(m_hero->GetFocusTarget(), object);
         EXPECT_TRUE(m_focus->HasTarget());
         EXPECT_EQ(m_focus->GetTargetPosition(), m_hero->GetFocusPoint());

@@ -14,6 +14,8 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace
@@ -173,7 +175,8 @@ TEST_F(HallPicking, HotSpotsShowTheKeyAndTheDoorThenTheKeeper)
 {
     HotSpots spots;
     Hall().GetHotSpots(spots);
-    ASSERT_EQ(spots.size(), 3u);
+    // The hall's other objects (the minigames' boards and maps on its walls) follow them.
+    ASSERT_GE(spots.size(), 3u);
     const struct
     {
         const char* id;
@@ -186,15 +189,21 @@ TEST_F(HallPicking, HotSpotsShowTheKeyAndTheDoorThenTheKeeper)
         // The keeper's data makes his head his focus target: his spot is there, not at his feet.
         {"characters_keeper", "talk", 60.0f, 60.0f, true},
     };
-    for (size_t i = 0; i < spots.size(); ++i)
+    size_t previous = 0;
+    for (size_t e = 0; e < std::size(expected); ++e)
     {
-        SCOPED_TRACE(expected[i].id);
-        EXPECT_EQ(spots[i].id, expected[i].id);
-        EXPECT_EQ(spots[i].interactionMode, expected[i].mode);
-        Ogre::Vector2 screen = ScreenOfFloor(expected[i].x, expected[i].z);
-        if (expected[i].atFocusTarget)
+        SCOPED_TRACE(expected[e].id);
+        const auto found = std::find_if(spots.begin(), spots.end(),
+                                        [&](const HotSpot& spot) { return spot.id == expected[e].id; });
+        ASSERT_NE(found, spots.end());
+        const size_t i = static_cast<size_t>(found - spots.begin());
+        EXPECT_TRUE(e == 0 || i > previous) << "in this order";
+        previous = i;
+        EXPECT_EQ(spots[i].interactionMode, expected[e].mode);
+        Ogre::Vector2 screen = ScreenOfFloor(expected[e].x, expected[e].z);
+        if (expected[e].atFocusTarget)
         {
-            const Ogre::SceneNode* head = cl_SceneObject::ResolveByName(expected[i].id)->GetFocusNode();
+            const Ogre::SceneNode* head = cl_SceneObject::ResolveByName(expected[e].id)->GetFocusNode();
             ASSERT_TRUE(head);
             EXPECT_GT(head->_getDerivedPosition().y, 50.0f);
             ASSERT_TRUE(Hall().WorldToScreen(head->_getDerivedPosition(), true, screen));
@@ -209,7 +218,7 @@ TEST_F(HallPicking, ObjectLocationsListTheKeeperThenTheItems)
 {
     ObjectLocations locations;
     Hall().GetObjectLocations(locations);
-    ASSERT_EQ(locations.size(), 3u);
+    ASSERT_GE(locations.size(), 3u);
     EXPECT_EQ(locations[0].id, "characters_keeper");
     EXPECT_EQ(locations[0].kind, ObjectLocation::KIND_CHARACTER);
     EXPECT_TRUE(locations[0].object);
