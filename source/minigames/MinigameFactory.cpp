@@ -1,14 +1,14 @@
 #include "minigames/MinigameFactory.h"
 
 #include "minigames/cl_DefaultMinigame.h"
+#include "minigames/cl_MGDummy.h"
 #include "minigames/cl_MGEasy.h"
 
 namespace
 {
 using Maker = std::unique_ptr<cl_Minigame> (*)();
 
-template <class Minigame>
-std::unique_ptr<cl_Minigame> Make()
+template <class Minigame> std::unique_ptr<cl_Minigame> Make()
 {
     return std::make_unique<Minigame>();
 }
@@ -21,21 +21,10 @@ struct Row
 
 // In the order the words are tested.
 const Row TYPES[] = {
-    {"dummy", nullptr},
-    {"map", nullptr},
-    {"wheeloffortune", nullptr},
-    {"scrollmap", nullptr},
-    {"dance", nullptr},
-    {"panel", nullptr},
-    {"stonewheel", nullptr},
-    {"splash", nullptr},
-    {"symbollock", nullptr},
-    {"paint", nullptr},
-    {"lockpick", nullptr},
-    {"table", nullptr},
-    {"travelmap", nullptr},
-    {"credits", nullptr},
-    {"anim", nullptr},
+    {"dummy", Make<cl_MGDummy>}, {"map", nullptr},     {"wheeloffortune", nullptr}, {"scrollmap", nullptr},
+    {"dance", nullptr},          {"panel", nullptr},   {"stonewheel", nullptr},     {"splash", nullptr},
+    {"symbollock", nullptr},     {"paint", nullptr},   {"lockpick", nullptr},       {"table", nullptr},
+    {"travelmap", nullptr},      {"credits", nullptr}, {"anim", nullptr},
 };
 
 // In the order the manager registers them.
