@@ -94,6 +94,14 @@ void cl_MGDummy::LoadFromXml(const TiXmlElement* element)
     }
 }
 
+void cl_MGDummy::Reset()
+{
+    m_backdrop.clear();
+    m_shot.clear();
+    m_displayName.clear();
+    m_events.clear();
+}
+
 std::string cl_MGDummy::HeaderText() const
 {
     return "Minigame - " + m_displayName + "\n WORK IN PROGRESS";

@@ -33,8 +33,10 @@ public:
 
     ~cl_MGDummy() override;
 
-    // Reading the element again appends its events (Reset keeps them).
     void LoadFromXml(const TiXmlElement* element) override;
+    // Forgets the configuration, so that reading the element again (a chapter read anew) does not list its
+    // events twice.
+    void Reset() override;
     void Start(const std::string& name) override;
     void End() override;
     void KeyPressed(int key) override;

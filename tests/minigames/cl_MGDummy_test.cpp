@@ -2,7 +2,9 @@
 
 #include "assets/cl_AssetLogic.h"
 #include "common/cl_Command.h"
+#include "common/cl_TarqdataLoader.h"
 #include "gui/cl_TarqTextAreaOverlayElementFactory.h"
+#include "minigames/cl_MinigameManager.h"
 #include "statechart/StateChartTemplate.h"
 #include "support/AssetWorld.h"
 #include "support/FunctionReceiver.h"
@@ -71,8 +73,12 @@ protected:
                                 [this](cl_Command& cmd)
                                 {
                                     m_fired.push_back(cmd.m_arguments.GetArg(0)->GetString());
+                                    if (m_stopOnFire)
+                                        m_stopOnFire->StopMinigame();
                                     return true;
                                 }};
+    // When set, the chart's reaction to a word stops the running minigame, as the demo's board does.
+    cl_MinigameManager* m_stopOnFire = nullptr;
     std::unique_ptr<cl_AssetLogic> m_logic;
     cl_MGDummy m_dummy;
 };
@@ -159,5 +165,30 @@ TEST_F(DummyMinigameTest, NumberKeysFireTheirEventsAndAnEleventhHasNone)
         EXPECT_EQ(m_fired, key.fired) << key.key;
     }
     m_dummy.End();
+}
+TEST_F(DummyMinigameTest, TheDataMakesItOnceAndItsChartMayEndItFromTheKey)
+{
+    const char* const MINIGAMES =
+        "<tarqdata><minigame name='minigames_board' type='dummy'><name>noticeboard</name>"
+        "<events><event>win</event><event>lose</event></events></minigame></tarqdata>";
+    cl_TarqdataLoader loader;
+    cl_MinigameManager minigames;
+    // Read twice, as a chapter read anew is: the events are listed once.
+    loader.ParseTdf("GAMEDATA", MINIGAMES, "minigames.tdf", false);
+    loader.ParseTdf("GAMEDATA", MINIGAMES, "minigames.tdf", false);
+    auto* dummy = dynamic_cast<cl_MGDummy*>(minigames.FindMinigame("minigames_board"));
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->ListText(),
+              "Press one of the following keys:\n(1) - win\n(2) - lose\nPress TAB to hide this text");
+
+    Load({"win", "lose"});
+    minigames.StartMinigame("minigames_board", m_logic.get());
+    ASSERT_EQ(minigames.GetCurrentMinigame(), dummy);
+    EXPECT_TRUE(Overlays().getByName("mg_dummy_overlay_minigames_board")->isVisible());
+    m_stopOnFire = &minigames;
+    dummy->KeyPressed(3);
+    EXPECT_EQ(m_fired, Words{"lose"});
+    EXPECT_FALSE(minigames.IsMinigameActive());
+    EXPECT_EQ(Overlays().getByName("mg_dummy_overlay_minigames_board"), nullptr);
 }
 } // namespace
