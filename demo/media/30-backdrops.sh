@@ -5,15 +5,15 @@ set -euo pipefail
 out="$DEMO_OUT/data/chapter1"
 mkdir -p "$out"
 
-# The hall: walls, floor, a pillar in front, a blue window, a doorway, a notice board with two notes and
-# the doorway to the study in the left wall.
+# The hall: walls, floor, a pillar in front, a blue window, a doorway, a notice board with two dim notes (the
+# texts at the screen's top stay its only bright pixels there) and the doorway to the study in the left wall.
 convert -size 800x600 'xc:rgb(138,122,102)' \
     -fill 'rgb(107,68,35)' -draw 'rectangle 0,420 799,599' \
     -fill 'rgb(40,30,25)' -draw 'rectangle 360,250 439,419' \
     -fill 'rgb(48,96,208)' -draw 'rectangle 540,100 659,219' \
     -fill 'rgb(80,80,80)' -draw 'rectangle 100,60 179,599' \
-    -fill 'rgb(96,60,30)' -draw 'rectangle 190,70 239,129' \
-    -fill 'rgb(235,228,200)' -draw 'rectangle 196,78 216,100' -draw 'rectangle 220,96 234,122' \
+    -fill 'rgb(96,60,30)' -draw 'rectangle 190,170 239,229' \
+    -fill 'rgb(120,112,90)' -draw 'rectangle 196,178 216,200' -draw 'rectangle 220,196 234,222' \
     -fill 'rgb(62,44,72)' -draw 'rectangle 45,300 94,419' \
     "PNG24:$out/hall.png"
 

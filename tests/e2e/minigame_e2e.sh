@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # The notice board's minigame, played as a player on an 800 x 600 screen with the sound going to the wave
 # driver: chapter 1 is started from Lua and the hall shows in its shot "default", where the board hangs on
-# the wall left of the torch (backdrop 190..239, 70..129, its click box about 195..235, 80..120). A click on
-# it starts the dummy minigame "minigames_noticeboard": its header "Minigame - noticeboard" shows in white
-# at the top middle of the screen and its list of keys below at the left. Tab hides both, Tab shows them
-# again; Escape leaves the main menu closed while the minigame runs (the hall and the list stay). Three
-# releases of the cheat key (F12) in its window reach the board's chart, which notes them; key 1 fires "win",
-# on which the chart ends the minigame (its text goes) and keeps the word. A quicksave then holds both in
-# _globals.
+# the wall left of the torch (backdrop 190..239, 170..229, its click box about 195..235, 180..220). A click
+# on it starts the dummy minigame "minigames_noticeboard": its header "Minigame - noticeboard" shows in
+# white at the top middle of the screen and its list of keys below at the left. Tab hides both, Tab shows
+# them again; Escape leaves the main menu closed while the minigame runs (the hall and the list stay).
+# Three releases of the cheat key (F12) in its window reach the board's chart, which notes them; key 1
+# fires "win", on which the chart ends the minigame (its text goes) and keeps the word. A quicksave then
+# holds both in _globals.
 # Usage: minigame_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
 e2e_screen 800x600
 e2e_record_sound
 
-BOARD_POINT="215 100"
+BOARD_POINT="215 200"
 # Where the header and the list are drawn: the header centred on the first lines, the list from 0.1 down at
 # the left, short of the board.
 HEADER_BOX="300 40 250 0"
