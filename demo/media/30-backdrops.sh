@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# The pictures of the chapter's backdrops: the tower hall and the yard, drawn in flat colours so that a
-# look at the screen tells one region from another, a torch of four frames, a glow and a branch.
+# The pictures of the chapter's backdrops: the tower hall, the study and the yard, drawn in flat colours so
+# that a look at the screen tells one region from another, a torch of four frames, a glow and a branch.
 set -euo pipefail
 out="$DEMO_OUT/data/chapter1"
 mkdir -p "$out"
 
-# The hall: walls, floor, a pillar in front, a blue window and a doorway.
+# The hall: walls, floor, a pillar in front, a blue window, a doorway, a notice board with two dim notes (the
+# texts at the screen's top stay its only bright pixels there) and the doorway to the study in the left wall.
 convert -size 800x600 'xc:rgb(138,122,102)' \
     -fill 'rgb(107,68,35)' -draw 'rectangle 0,420 799,599' \
     -fill 'rgb(40,30,25)' -draw 'rectangle 360,250 439,419' \
     -fill 'rgb(48,96,208)' -draw 'rectangle 540,100 659,219' \
     -fill 'rgb(80,80,80)' -draw 'rectangle 100,60 179,599' \
+    -fill 'rgb(96,60,30)' -draw 'rectangle 190,170 239,229' \
+    -fill 'rgb(120,112,90)' -draw 'rectangle 196,178 216,200' -draw 'rectangle 220,196 234,222' \
+    -fill 'rgb(62,44,72)' -draw 'rectangle 45,300 94,419' \
     "PNG24:$out/hall.png"
+
+# The study beside the hall: green walls, a floor of boards, a bookshelf, a desk and the doorway back to
+# the hall in the right wall.
+convert -size 800x600 'xc:rgb(96,120,88)' \
+    -fill 'rgb(120,84,52)' -draw 'rectangle 0,420 799,599' \
+    -fill 'rgb(70,46,30)' -draw 'rectangle 80,120 259,419' \
+    -fill 'rgb(150,40,40)' -draw 'rectangle 92,140 247,190' \
+    -fill 'rgb(40,70,140)' -draw 'rectangle 92,220 247,270' \
+    -fill 'rgb(104,70,44)' -draw 'rectangle 360,330 559,409' \
+    -fill 'rgb(62,44,72)' -draw 'rectangle 705,300 754,419' \
+    "PNG24:$out/study.png"
 
 # The torch: four frames of 32 x 32, two in a row, each of its own colour.
 convert -size 64x64 'xc:rgb(230,30,30)' \

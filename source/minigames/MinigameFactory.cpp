@@ -2,6 +2,7 @@
 
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGAlchemy.h"
+#include "minigames/cl_MGDummy.h"
 #include "minigames/cl_MGEasy.h"
 #include "minigames/cl_MGMap.h"
 #include "minigames/cl_MGRecipe.h"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The study beside the hall, reached as a player on an 800 x 600 screen: chapter 1 is started from Lua and
+# the hall shows in its shot "default". A click on the doorway in the hall's left wall (backdrop 45..94,
+# 300..419) shows the study (its green wall); a click on the study's doorway in its right wall (backdrop
+# 705..754, 300..419) shows the hall again (its brown wall).
+# Usage: study_e2e.sh BINARY BUILD_DIR
+source "$(dirname "$0")/harness.sh"
+e2e_setup "$1" "$2"
+e2e_screen 800x600
+
+HALL_DOORWAY="70 360"
+STUDY_DOORWAY="730 360"
+WALL_POINT="300 100"
+
+echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
+e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
+
+hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }
+study_shows() { e2e_colour_near "$1" $WALL_POINT 96 120 88; }
+
+e2e_start
+e2e_wait_tick 2 60
+e2e_await_shot hall 20 hall_shows || e2e_fail "no hall on the screen"
+
+xdotool mousemove --window "$E2E_WINDOW" $HALL_DOORWAY
+sleep 0.5
+xdotool click 1
+e2e_await_shot study 30 study_shows || e2e_fail "the hall's doorway does not lead to the study"
+
+# The curtain opens onto the study before the player may act there.
+sleep 2
+xdotool mousemove --window "$E2E_WINDOW" $STUDY_DOORWAY
+sleep 0.5
+xdotool click 1
+e2e_await_shot back 30 hall_shows || e2e_fail "the study's doorway does not lead back to the hall"
+
+e2e_close_window
+e2e_wait_exit 60
+[[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
+echo "study: passed"

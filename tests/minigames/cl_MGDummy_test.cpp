@@ -1,0 +1,194 @@
+#include "minigames/cl_MGDummy.h"
+
+#include "assets/cl_AssetLogic.h"
+#include "common/cl_Command.h"
+#include "common/cl_TarqdataLoader.h"
+#include "gui/cl_TarqTextAreaOverlayElementFactory.h"
+#include "minigames/cl_MinigameManager.h"
+#include "statechart/StateChartTemplate.h"
+#include "support/AssetWorld.h"
+#include "support/FunctionReceiver.h"
+#include "support/HeadlessOverlays.h"
+
+#include <Overlay/OgreOverlay.h>
+#include <Overlay/OgreOverlayElement.h>
+#include <Overlay/OgreOverlayManager.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Words = std::vector<std::string>;
+
+// A dummy minigame read from its element, with overlays that draw nothing and a starting logic whose chart
+// notes every event word of the data it gets.
+class DummyMinigameTest : public testing::Test
+{
+protected:
+    DummyMinigameTest() { cl_TarqTextAreaOverlayElementFactory::AddTo(Ogre::OverlayManager::getSingleton()); }
+
+    void Load(const Words& words)
+    {
+        std::string events, transitions;
+        for (const std::string& word : words)
+        {
+            events += "<event>" + word + "</event>";
+            transitions += "<transition event='" + word + "'><script>sendcmd('test', 'fired', '" + word +
+                           "')</script></transition>";
+        }
+        TiXmlDocument document;
+        document.Parse(("<minigame name='minigames_board' type='dummy'><name>noticeboard</name><events>" +
+                        events + "</events></minigame>")
+                           .c_str());
+        m_dummy.LoadFromXml(document.RootElement());
+
+        m_logic = std::make_unique<cl_AssetLogic>(
+            StateChartTemplate::LoadFromText(
+                "<scxml initialstate='s'><state id='s'>" + transitions + "</state></scxml>", "items_board"),
+            "items_board");
+        TiXmlDocument logic;
+        logic.Parse("<logic/>");
+        m_logic->LoadFromXml(*logic.RootElement());
+        ASSERT_TRUE(m_world.LoadGameState("<gamestate/>"));
+        m_logic->BindState(&m_world.gameState);
+        m_logic->Start();
+        m_dummy.SetStartingLogic(m_logic.get());
+    }
+
+    static Ogre::OverlayManager& Overlays() { return Ogre::OverlayManager::getSingleton(); }
+    static std::string Caption(const std::string& name)
+    {
+        return Overlays().getOverlayElement(name)->getCaption().asUTF8();
+    }
+    static bool OverlayShown(const std::string& name) { return Overlays().getByName(name)->isVisible(); }
+
+    HeadlessOverlays m_overlays;
+    AssetWorld m_world;
+    Words m_fired;
+    FunctionReceiver m_receiver{m_world.script, "test",
+                                [this](cl_Command& cmd)
+                                {
+                                    m_fired.push_back(cmd.m_arguments.GetArg(0)->GetString());
+                                    if (m_stopOnFire)
+                                        m_stopOnFire->StopMinigame();
+                                    return true;
+                                }};
+    // When set, the chart's reaction to a word stops the running minigame, as the demo's board does.
+    cl_MinigameManager* m_stopOnFire = nullptr;
+    std::unique_ptr<cl_AssetLogic> m_logic;
+    cl_MGDummy m_dummy;
+};
+
+TEST_F(DummyMinigameTest, ShowsItsNameAndEventsUnderTheStartedNameUntilItEnds)
+{
+    Load({"win", "lose", "cancel"});
+    m_dummy.Start("minigames_board");
+
+    EXPECT_EQ(Caption("mg_dummy_overlay_textheader_minigames_board"),
+              "Minigame - noticeboard\n WORK IN PROGRESS");
+    EXPECT_EQ(Caption("mg_dummy_overlay_text_minigames_board"), "Press one of the following keys:\n"
+                                                                "(1) - win\n"
+                                                                "(2) - lose\n"
+                                                                "(3) - cancel\n"
+                                                                "Press TAB to hide this text");
+    EXPECT_EQ(Overlays().getOverlayElement("mg_dummy_overlay_text_minigames_board")->getParent(),
+              Overlays().getOverlayElement("mg_dummy_overlay_container_minigames_board"));
+    EXPECT_TRUE(OverlayShown("mg_dummy_overlay_minigames_board"));
+
+    // Tab twice; the main menu coming and going keeps whatever Tab chose.
+    const struct
+    {
+        const char* step;
+        bool shown;
+    } steps[] = {{"tab", false}, {"hide", false}, {"show", false},
+                 {"tab", true},  {"hide", false}, {"show", true}};
+    for (const auto& step : steps)
+    {
+        const std::string what = step.step;
+        if (what == "tab")
+            m_dummy.KeyPressed(cl_MGDummy::TAB_KEY);
+        else if (what == "hide")
+            m_dummy.Hide();
+        else
+            m_dummy.Show();
+        EXPECT_EQ(OverlayShown("mg_dummy_overlay_minigames_board"), step.shown) << what;
+    }
+    EXPECT_TRUE(m_fired.empty());
+
+    m_dummy.End();
+    for (const char* element :
+         {"mg_dummy_overlay_container_minigames_board", "mg_dummy_overlay_textheader_minigames_board",
+          "mg_dummy_overlay_text_minigames_board"})
+        EXPECT_FALSE(Overlays().hasOverlayElement(element)) << element;
+    EXPECT_EQ(Overlays().getByName("mg_dummy_overlay_minigames_board"), nullptr);
+
+    // It starts again after its end, with the text shown.
+    m_dummy.KeyPressed(cl_MGDummy::TAB_KEY);
+    m_dummy.Start("minigames_board");
+    EXPECT_TRUE(OverlayShown("mg_dummy_overlay_minigames_board"));
+    m_dummy.End();
+}
+
+TEST_F(DummyMinigameTest, NumberKeysFireTheirEventsAndAnEleventhHasNone)
+{
+    Words words;
+    for (int event = 1; event <= 11; ++event)
+        words.push_back("e" + std::to_string(event));
+    Load(words);
+    EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), 2u);
+    EXPECT_TRUE(m_world.log.Contains("Max events for dummy-minigame reachd!", cl_Logger::LEVEL_WARNING));
+    EXPECT_TRUE(m_world.log.Contains("cl_MGDummy::GetKeycodeForIndex"));
+    EXPECT_TRUE(m_world.log.Contains("cl_MGDummy::GetStringForIndex"));
+    ASSERT_EQ(m_dummy.GetEvents().size(), 11u);
+    EXPECT_EQ(m_dummy.GetEvents()[10].keyCode, 0);
+    EXPECT_EQ(m_dummy.GetEvents()[10].label, std::string(1, '\0'));
+    const std::string list = m_dummy.ListText();
+    EXPECT_NE(list.find("(9) - e9\n(0) - e10\n(" + std::string(1, '\0') + ") - e11\nPress TAB"),
+              std::string::npos);
+
+    m_dummy.Start("minigames_board");
+    const struct
+    {
+        int key; // OIS
+        Words fired;
+    } keys[] = {
+        {2, {"e1"}}, {3, {"e2"}}, {10, {"e9"}}, {11, {"e10"}}, {12, {}}, {0, {}}, {cl_MGDummy::TAB_KEY, {}},
+    };
+    for (const auto& key : keys)
+    {
+        m_fired.clear();
+        m_dummy.KeyPressed(key.key);
+        EXPECT_EQ(m_fired, key.fired) << key.key;
+    }
+    m_dummy.End();
+}
+TEST_F(DummyMinigameTest, TheDataMakesItOnceAndItsChartMayEndItFromTheKey)
+{
+    const char* const MINIGAMES =
+        "<tarqdata><minigame name='minigames_board' type='dummy'><name>noticeboard</name>"
+        "<events><event>win</event><event>lose</event></events></minigame></tarqdata>";
+    cl_TarqdataLoader loader;
+    cl_MinigameManager minigames;
+    // Read twice, as a chapter read anew is: the events are listed once.
+    loader.ParseTdf("GAMEDATA", MINIGAMES, "minigames.tdf", false);
+    loader.ParseTdf("GAMEDATA", MINIGAMES, "minigames.tdf", false);
+    auto* dummy = dynamic_cast<cl_MGDummy*>(minigames.FindMinigame("minigames_board"));
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->ListText(),
+              "Press one of the following keys:\n(1) - win\n(2) - lose\nPress TAB to hide this text");
+
+    Load({"win", "lose"});
+    minigames.StartMinigame("minigames_board", m_logic.get());
+    ASSERT_EQ(minigames.GetCurrentMinigame(), dummy);
+    EXPECT_TRUE(Overlays().getByName("mg_dummy_overlay_minigames_board")->isVisible());
+    m_stopOnFire = &minigames;
+    dummy->KeyPressed(3);
+    EXPECT_EQ(m_fired, Words{"lose"});
+    EXPECT_FALSE(minigames.IsMinigameActive());
+    EXPECT_EQ(Overlays().getByName("mg_dummy_overlay_minigames_board"), nullptr);
+}
+} // namespace
