@@ -1,7 +1,10 @@
 #include "minigames/MinigameFactory.h"
 
 #include "minigames/cl_DefaultMinigame.h"
+#include "minigames/cl_MGAnim.h"
 #include "minigames/cl_MGEasy.h"
+#include "minigames/cl_MGFortune.h"
+#include "minigames/cl_MGTravelMap.h"
 
 namespace
 {
@@ -23,7 +26,7 @@ struct Row
 const Row TYPES[] = {
     {"dummy", nullptr},
     {"map", nullptr},
-    {"wheeloffortune", nullptr},
+    {"wheeloffortune", Make<cl_MGFortune>},
     {"scrollmap", nullptr},
     {"dance", nullptr},
     {"panel", nullptr},
@@ -33,9 +36,9 @@ const Row TYPES[] = {
     {"paint", nullptr},
     {"lockpick", nullptr},
     {"table", nullptr},
-    {"travelmap", nullptr},
+    {"travelmap", Make<cl_MGTravelMap>},
     {"credits", nullptr},
-    {"anim", nullptr},
+    {"anim", Make<cl_MGAnim>},
 };
 
 // In the order the manager registers them.
