@@ -10,8 +10,7 @@ namespace
 {
 using Maker = std::unique_ptr<cl_Minigame> (*)();
 
-template <class Minigame>
-std::unique_ptr<cl_Minigame> Make()
+template <class Minigame> std::unique_ptr<cl_Minigame> Make()
 {
     return std::make_unique<Minigame>();
 }
