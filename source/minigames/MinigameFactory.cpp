@@ -2,6 +2,7 @@
 
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGAnim.h"
+#include "minigames/cl_MGDance.h"
 #include "minigames/cl_MGEasy.h"
 #include "minigames/cl_MGFortune.h"
 #include "minigames/cl_MGTravelMap.h"
@@ -27,7 +28,7 @@ const Row TYPES[] = {
     {"map", nullptr},
     {"wheeloffortune", Make<cl_MGFortune>},
     {"scrollmap", nullptr},
-    {"dance", nullptr},
+    {"dance", Make<cl_MGDance>},
     {"panel", nullptr},
     {"stonewheel", nullptr},
     {"splash", nullptr},

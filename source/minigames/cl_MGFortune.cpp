@@ -11,6 +11,8 @@
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <tinyxml.h>
 
 namespace
@@ -18,20 +20,9 @@ namespace
 constexpr int KEY_ESCAPE = 1; // OIS::KC_ESCAPE
 constexpr int KEY_1 = 2;      // OIS::KC_1; KC_2 to KC_4 follow
 constexpr int KEY_4 = 5;
+constexpr int MAX_FIELDS = 3600; // more than any wheel shows
 const char* const TICK_SOUND = "chapter2\\part2\\gluecksrad_drehen";
 const char* const ANSWER = "return _globals.gluecksrad.answers[_globals.gluecksrad.round]";
-
-void ReadIntAttribute(const TiXmlElement& element, const char* name, int& value)
-{
-    if (const char* text = element.Attribute(name))
-        ReadInteger(text, value);
-}
-
-void ReadFloatAttribute(const TiXmlElement& element, const char* name, float& value)
-{
-    if (const char* text = element.Attribute(name))
-        ReadNumber(text, value);
-}
 
 int ChildInteger(const TiXmlElement& element, const char* name)
 {
@@ -56,17 +47,17 @@ void cl_MGFortune::LoadFromXml(const TiXmlElement* element)
 void cl_MGFortune::ReadWheel(const TiXmlElement& wheel)
 {
     m_nodeName = TextAttribute(wheel, "nodename", "");
-    ReadIntAttribute(wheel, "rounds", m_rounds);
-    ReadFloatAttribute(wheel, "speed", m_speed);
-    ReadIntAttribute(wheel, "startfield", m_startField);
-    ReadFloatAttribute(wheel, "maxfieldspeed", m_maxFieldSpeed);
+    m_rounds = IntegerAttribute(wheel, "rounds", m_rounds);
+    m_speed = NumberAttribute(wheel, "speed", m_speed);
+    m_startField = IntegerAttribute(wheel, "startfield", m_startField);
+    m_maxFieldSpeed = NumberAttribute(wheel, "maxfieldspeed", m_maxFieldSpeed);
     m_colours = ChildInteger(wheel, "colors");
     m_repeats = ChildInteger(wheel, "repeatcolors");
     m_fieldAngle = 0.0f;
-    if (m_colours <= 0 || m_repeats <= 0)
+    if (m_colours <= 0 || m_repeats <= 0 || static_cast<long long>(m_colours) * m_repeats > MAX_FIELDS)
     {
-        LOG_ERROR("The wheel '%s' needs colors and repeatcolors above 0, has %d and %d", m_nodeName.c_str(),
-                  m_colours, m_repeats);
+        LOG_ERROR("The wheel '%s' needs colors and repeatcolors above 0 and at most %d fields, has %d and %d",
+                  m_nodeName.c_str(), MAX_FIELDS, m_colours, m_repeats);
         return;
     }
     if (m_nodeName.empty())
@@ -122,7 +113,11 @@ void cl_MGFortune::Spin(int colour)
         return;
     const int currentField = static_cast<int>(m_wheelAngle / m_fieldAngle);
     m_partialAngle = 0.0f;
-    m_fieldsToGo = m_repeats * m_rounds * m_colours - currentField % m_colours + colour;
+    // Wide enough for any rounds: the field count is bounded at load.
+    const long long fields =
+        static_cast<long long>(m_repeats) * m_colours * m_rounds - currentField % m_colours + colour;
+    m_fieldsToGo = static_cast<int>(
+        std::clamp<long long>(fields, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     m_spinning = true;
     if (m_wheelNode)
         m_wheelNode->setOrientation(m_initialOrientation);
@@ -139,6 +134,8 @@ cl_MGFortune::Step cl_MGFortune::Advance(float dt)
                               m_maxFieldSpeed * m_fieldAngle);
         if (m_partialAngle + step.delta < m_fieldAngle)
             m_partialAngle += step.delta;
+        else if (std::floor(step.delta / m_fieldAngle) >= static_cast<float>(m_fieldsToGo))
+            m_fieldsToGo = 0; // every remaining field passed in this update
         else
         {
             const int fields = static_cast<int>(step.delta / m_fieldAngle);
@@ -155,9 +152,7 @@ cl_MGFortune::Step cl_MGFortune::Advance(float dt)
         }
         if (step.delta > 0.0f)
         {
-            m_wheelAngle += step.delta;
-            if (m_wheelAngle >= Ogre::Math::TWO_PI)
-                m_wheelAngle -= Ogre::Math::TWO_PI;
+            m_wheelAngle = std::fmod(m_wheelAngle + step.delta, Ogre::Math::TWO_PI);
         }
     }
     // Whole fields passed in one update may take the count below 0: the wheel stands all the same.

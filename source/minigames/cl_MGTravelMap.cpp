@@ -15,15 +15,6 @@
 
 #include <sstream>
 
-namespace
-{
-void ReadFloatAttribute(const TiXmlElement& element, const char* name, float& value)
-{
-    if (const char* text = element.Attribute(name))
-        ReadNumber(text, value);
-}
-} // namespace
-
 void cl_MGTravelMap::LoadFromXml(const TiXmlElement* element)
 {
     const TiXmlElement* patch = element->FirstChildElement("patch");
@@ -32,9 +23,9 @@ void cl_MGTravelMap::LoadFromXml(const TiXmlElement* element)
     std::istringstream name(TextAttribute(*patch, "name", ""));
     m_patchName.clear();
     name >> m_patchName;
-    ReadFloatAttribute(*patch, "width", m_patchWidth);
-    ReadFloatAttribute(*patch, "height", m_patchHeight);
-    ReadFloatAttribute(*patch, "distance", m_distance);
+    m_patchWidth = NumberAttribute(*patch, "width", m_patchWidth);
+    m_patchHeight = NumberAttribute(*patch, "height", m_patchHeight);
+    m_distance = NumberAttribute(*patch, "distance", m_distance);
 }
 
 void cl_MGTravelMap::Start(const std::string& name)
@@ -52,7 +43,7 @@ bool cl_MGTravelMap::FindMap(const std::string& name)
     const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
     m_scene = scenes ? scenes->GetLoadedScene() : nullptr;
     m_backdrop = m_scene ? m_scene->GetActiveBackdrop() : nullptr;
-    if (!m_backdrop || !m_scene->GetCamera())
+    if (!m_backdrop || !m_backdrop->GetCamera())
     {
         LOG_ERROR("The travel map '%s' finds no active backdrop with a camera", name.c_str());
         return false;
@@ -104,7 +95,8 @@ Ogre::Vector2 cl_MGTravelMap::IconPosition() const
 {
     const cl_ControlledPuppet* puppet = m_icon->GetPuppet();
     const Ogre::Vector3 world = puppet ? puppet->GetWorldPosition(ICON_BONE) : Ogre::Vector3::ZERO;
-    const Ogre::Camera* camera = m_scene->GetCamera();
+    // The camera that shows the backdrop, whose plane the ray meets.
+    const Ogre::Camera* camera = m_backdrop->GetCamera();
     const Ogre::Vector3 projected = camera->getProjectionMatrix() * (camera->getViewMatrix() * world);
     const float u = 0.5f * projected.x + 0.5f;
     const float v = 1.0f - (0.5f * projected.y + 0.5f);

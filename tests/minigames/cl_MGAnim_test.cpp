@@ -86,6 +86,9 @@ TEST(MGAnim, DoneComesOnceTheFrameAfterTheLastAnimationReachedItsEnd)
     Ogre::AnimationStateSet states;
     Ogre::AnimationState* door = states.createAnimationState("ao_door/open", 0.0f, 4 * FRAME, 0.5f);
     Ogre::AnimationState* lever = states.createAnimationState("ao_lever/pull", 0.0f, 2 * FRAME);
+    // Only an animation that does not loop reaches its end.
+    door->setLoop(false);
+    lever->setLoop(false);
     MinigameEvents events({"done", "cancel"});
     events.Run(MakeAnim(states, "<item anim='open'>ao_door</item><item anim='pull'>ao_lever</item>"));
     EXPECT_TRUE(door->getEnabled());
@@ -108,6 +111,7 @@ TEST(MGAnim, EscapeCancelsWhileTheAnimationsGoOn)
 {
     Ogre::AnimationStateSet states;
     Ogre::AnimationState* door = states.createAnimationState("ao_door/open", 0.0f, 1.0f);
+    door->setLoop(false);
     MinigameEvents events({"done", "cancel"});
     cl_MGAnim& anim = events.Run(MakeAnim(states, "<item anim='open'>ao_door</item>"));
     anim.KeyPressed(KEY_ESCAPE);
