@@ -29,7 +29,8 @@ const char* const GROUP = "MGDance";
 const char* const FOLDER = "mgdance";
 const char* const OVERLAY = "Minigame/Tanzen";
 const char* const STRIP = "Minigame/Tanzen/BG";
-const char* const BARS[] = {"Minigame/Tanzen/BG/oben", "Minigame/Tanzen/BG/overlay", "Minigame/Tanzen/BG/unten"};
+const char* const BARS[] = {"Minigame/Tanzen/BG/oben", "Minigame/Tanzen/BG/overlay",
+                            "Minigame/Tanzen/BG/unten"};
 const char* const MARK = "Minigame/Tanzen/BG/unten/falsch%i";
 constexpr int MARKS = 5;
 const char* const BACKGROUND = "dance_main_material";
@@ -37,7 +38,8 @@ const char* const HIT_SOUND = "chapter4\\part1\\tanz_ok_click";
 const char* const MISS_SOUND = "chapter4\\part1\\tanz_fail_click";
 const char* const MUSIC = "chapter4\\part1\\polka";
 const char* const CRASH_MUSIC = "chapter4\\part1\\polka_crash";
-const char* const READ_FAILS = "if _globals.mg_dance_fail_count ~= nil then return _globals.mg_dance_fail_count end";
+const char* const READ_FAILS =
+    "if _globals.mg_dance_fail_count ~= nil then return _globals.mg_dance_fail_count end";
 constexpr float MUSIC_DELAY = 2.0f;
 constexpr float RETIRE_TIME = 1.0f;
 
@@ -55,12 +57,6 @@ std::string FormatFloats(std::initializer_list<float> values)
     for (const float value : values)
         text << (text.tellp() > 0 ? " " : "") << value;
     return text.str();
-}
-
-void ReadFloat(const TiXmlElement& element, const char* name, float& value)
-{
-    if (const char* text = element.Attribute(name))
-        ReadNumber(text, value);
 }
 
 std::string FirstWord(const std::string& text)
@@ -125,7 +121,8 @@ cl_MGDance::Verdict cl_MGDance::Judge(const std::vector<int>& held, int firstKey
 
 int cl_MGDance::KeyOfWord(const std::string& word)
 {
-    static const std::pair<const char*, int> KEYS[] = {{"left", 203}, {"right", 205}, {"up", 200}, {"down", 208}};
+    static const std::pair<const char*, int> KEYS[] = {
+        {"left", 203}, {"right", 205}, {"up", 200}, {"down", 208}};
     for (const auto& key : KEYS)
         if (word == key.first)
             return key.second;
@@ -137,11 +134,11 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
     m_picture = TextAttribute(*element, "picture", "");
     if (m_picture.empty())
         LOG_ERROR("The dance has no picture");
-    ReadFloat(*element, "U", m_U);
-    ReadFloat(*element, "V", m_V);
-    ReadFloat(*element, "speed", m_speed);
-    ReadFloat(*element, "fadeintimefaktor", m_fadeIn);
-    ReadFloat(*element, "fadeouttimefaktor", m_fadeOut);
+    m_U = NumberAttribute(*element, "U", m_U);
+    m_V = NumberAttribute(*element, "V", m_V);
+    m_speed = NumberAttribute(*element, "speed", m_speed);
+    m_fadeIn = NumberAttribute(*element, "fadeintimefaktor", m_fadeIn);
+    m_fadeOut = NumberAttribute(*element, "fadeouttimefaktor", m_fadeOut);
     m_sceneObject = TextAttribute(*element, "scene_object", m_sceneObject);
 
     for (const TiXmlElement* arrow = element->FirstChildElement("arrow"); arrow;
@@ -152,16 +149,17 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
         if (const TiXmlElement* image = arrow->FirstChildElement("image"))
         {
             def.image = image->GetText() ? image->GetText() : "";
-            ReadFloat(*image, "U0", def.U0);
-            ReadFloat(*image, "V0", def.V0);
-            ReadFloat(*image, "U1", def.U1);
-            ReadFloat(*image, "V1", def.V1);
-            ReadFloat(*image, "Width", def.Width);
-            ReadFloat(*image, "Height", def.Height);
+            def.U0 = NumberAttribute(*image, "U0", def.U0);
+            def.V0 = NumberAttribute(*image, "V0", def.V0);
+            def.U1 = NumberAttribute(*image, "U1", def.U1);
+            def.V1 = NumberAttribute(*image, "V1", def.V1);
+            def.Width = NumberAttribute(*image, "Width", def.Width);
+            def.Height = NumberAttribute(*image, "Height", def.Height);
             def.key = KeyOfWord(TextAttribute(*image, "key", ""));
         }
         if (def.key == 0)
-            LOG_ERROR("The dance arrow '%s' has no image with a key of left, right, up or down", def.ID.c_str());
+            LOG_ERROR("The dance arrow '%s' has no image with a key of left, right, up or down",
+                      def.ID.c_str());
         m_arrows.push_back(def);
     }
 
@@ -175,7 +173,7 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
 
     if (const TiXmlElement* sequence = element->FirstChildElement("sequence"))
     {
-        ReadFloat(*sequence, "timeToWait", m_sequenceInterval);
+        m_sequenceInterval = NumberAttribute(*sequence, "timeToWait", m_sequenceInterval);
         for (const TiXmlElement* stepElement = sequence->FirstChildElement("step"); stepElement;
              stepElement = stepElement->NextSiblingElement("step"))
         {
@@ -189,7 +187,7 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
                           TextAttribute(*stepElement, "arrwos", "").c_str());
             step.right_event = TextAttribute(*stepElement, "right_event", "");
             step.wrong_event = TextAttribute(*stepElement, "wrong_event", "");
-            ReadFloat(*stepElement, "timeToWait", step.timeToWait);
+            step.timeToWait = NumberAttribute(*stepElement, "timeToWait", step.timeToWait);
             m_steps.push_back(step);
         }
     }
@@ -247,12 +245,13 @@ void cl_MGDance::Start(const std::string& name)
     Update(m_spawnInterval);
     m_musicTimer = 0.0f;
 
-    m_dancer = cl_SceneObject::ResolveOrLoadByName(m_sceneObject);
+    m_dancer = FindDancer(m_sceneObject);
     if (m_dancer)
         StartAnimation(m_startAnimation);
     else
     {
-        LOG_ERROR("The dance '%s' finds no dancer '%s': it is judged wrong", name.c_str(), m_sceneObject.c_str());
+        LOG_ERROR("The dance '%s' finds no dancer '%s': it is judged wrong", name.c_str(),
+                  m_sceneObject.c_str());
         m_dancerMissing = true;
     }
     m_queue = m_animations;
@@ -285,30 +284,36 @@ bool cl_MGDance::SetUpOverlay()
     m_strip->setParameter("uv_coords", FormatFloats({0.0f, 0.0f, m_U, m_V}));
     for (int mark = 1; mark <= MARKS; ++mark)
         ShowMark(mark, false);
-    FitToAspect();
+    FitOverlayToWindow();
     m_stripWidth = m_strip->getWidth();
     m_stripHeight = m_strip->getHeight();
     return true;
 }
 
-void cl_MGDance::FitToAspect()
+cl_MGDance::Span cl_MGDance::FitToAspect(const Span& original, bool isStrip, float aspect)
+{
+    const float k = (4.0f / 3.0f) / aspect;
+    return {isStrip ? 1.0f - k * (1.0f - original.left) : original.left * k, original.width * k};
+}
+
+void cl_MGDance::FitOverlayToWindow()
 {
     std::vector<std::string> names = {STRIP, BARS[0], BARS[1], BARS[2]};
     for (int mark = 1; mark <= MARKS; ++mark)
         names.push_back(Format(MARK, mark));
     for (const std::string& name : names)
         if (const Ogre::OverlayElement* element = FindElement(name))
-            m_originals.emplace(name, Original{element->getLeft(), element->getWidth()});
+            m_originals.emplace(name, Span{element->getLeft(), element->getWidth()});
 
-    const float k = (4.0f / 3.0f) / OverlayViewport::Current().Aspect();
+    const float aspect = OverlayViewport::Current().Aspect();
     for (const auto& [name, original] : m_originals)
     {
         Ogre::OverlayElement* element = FindElement(name);
         if (!element)
             continue;
-        element->setWidth(original.width * k);
-        // The strip keeps its right margin; the bars inside it scale with it.
-        element->setLeft(name == STRIP ? 1.0f - k * (1.0f - original.left) : original.left * k);
+        const Span fitted = FitToAspect(original, name == STRIP, aspect);
+        element->setLeft(fitted.left);
+        element->setWidth(fitted.width);
     }
 }
 
@@ -345,8 +350,9 @@ bool cl_MGDance::Update(float dt)
         }
     }
     const float zoneBottom = m_zoneTop + m_zoneHeight;
-    const auto late = std::find_if(m_active.begin(), m_active.end(),
-                                   [zoneBottom](const std::unique_ptr<DancePart>& pair) { return pair->y > zoneBottom; });
+    const auto late =
+        std::find_if(m_active.begin(), m_active.end(),
+                     [zoneBottom](const std::unique_ptr<DancePart>& pair) { return pair->y > zoneBottom; });
     if (late != m_active.end())
     {
         std::unique_ptr<DancePart> pair = std::move(*late);
@@ -410,7 +416,8 @@ void cl_MGDance::UpdateRetiring(float dt)
 void cl_MGDance::PlacePair(DancePart& pair) const
 {
     for (int i = 0; i < 2; ++i)
-        pair.elements[i]->setPosition(pair.x + static_cast<float>(i) * m_stripWidth * pair.first->Width, pair.y);
+        pair.elements[i]->setPosition(pair.x + static_cast<float>(i) * m_stripWidth * pair.first->Width,
+                                      pair.y);
 }
 
 void cl_MGDance::Spawn(size_t stepIndex)
@@ -433,8 +440,8 @@ void cl_MGDance::Spawn(size_t stepIndex)
         first ? Ogre::MaterialManager::getSingleton().getByName(first->image) : Ogre::MaterialPtr();
     if (!first || !second || !image)
     {
-        LOG_ERROR("The dance step %zu finds no arrows '%s' and '%s' with an image", stepIndex + 1, firstId.c_str(),
-                  secondId.c_str());
+        LOG_ERROR("The dance step %zu finds no arrows '%s' and '%s' with an image", stepIndex + 1,
+                  firstId.c_str(), secondId.c_str());
         return;
     }
 
@@ -451,11 +458,13 @@ void cl_MGDance::Spawn(size_t stepIndex)
     const DanceArrowDef* defs[2] = {first, second};
     for (int i = 0; i < 2; ++i)
     {
-        Ogre::OverlayElement* element = overlays.createOverlayElement("Panel", Format("_dance_part%i", m_elementCounter));
+        Ogre::OverlayElement* element =
+            overlays.createOverlayElement("Panel", Format("_dance_part%i", m_elementCounter));
         ++m_elementCounter;
         element->setDimensions(m_stripWidth * defs[i]->Width, m_stripHeight * defs[i]->Height);
         element->setMaterialName(pair->material->getName(), GROUP);
-        element->setParameter("uv_coords", FormatFloats({defs[i]->U0, defs[i]->V0, defs[i]->U1, defs[i]->V1}));
+        element->setParameter("uv_coords",
+                              FormatFloats({defs[i]->U0, defs[i]->V0, defs[i]->U1, defs[i]->V1}));
         element->show();
         m_strip->addChild(element);
         pair->elements[i] = element;
@@ -501,8 +510,8 @@ bool cl_MGDance::EvaluateChord()
 void cl_MGDance::Retire(std::unique_ptr<DancePart> pair, const Ogre::ColourValue& colour)
 {
     if (Ogre::TextureUnitState* unit = FirstUnit(pair->material))
-        unit->setColourOperationEx(Ogre::LBX_MODULATE, Ogre::LBS_TEXTURE, Ogre::LBS_MANUAL, Ogre::ColourValue::White,
-                                   colour, 0.25f);
+        unit->setColourOperationEx(Ogre::LBX_MODULATE, Ogre::LBS_TEXTURE, Ogre::LBS_MANUAL,
+                                   Ogre::ColourValue::White, colour, 0.25f);
     pair->retired = 0.0f;
     m_retiring.push_back(std::move(pair));
 }
@@ -574,6 +583,11 @@ bool cl_MGDance::FireIfAny(const std::string& word)
         return true;
     FireEvent(word);
     return IsRunning();
+}
+
+cl_SceneObject* cl_MGDance::FindDancer(const std::string& name) const
+{
+    return cl_SceneObject::ResolveOrLoadByName(name);
 }
 
 void cl_MGDance::StartAnimation(const std::string& animation)

@@ -95,6 +95,14 @@ public:
     // A chord of the held keys on a pair at y, whose keys are first and second: too early (y at the hit
     // zone's top or above) or a key of neither arrow is a miss.
     static Verdict Judge(const std::vector<int>& held, int firstKey, int secondKey, float y, float zoneTop);
+    // An element's left and width, as the data gives them for 4:3, fitted to the window's aspect (width /
+    // height): the strip keeps its right margin, the bars inside it scale with it.
+    struct Span
+    {
+        float left;
+        float width;
+    };
+    static Span FitToAspect(const Span& original, bool isStrip, float aspect);
     // The key code of "left", "right", "up", "down"; 0 for another word.
     static int KeyOfWord(const std::string& word);
 
@@ -110,17 +118,15 @@ public:
     size_t GetRetiringPairs() const { return m_retiring.size(); }
     const std::vector<std::string>& GetAnimationQueue() const { return m_queue; }
 
-private:
-    struct Original
-    {
-        float left;
-        float width;
-    };
+protected:
+    // The scene object named as the dancer, loaded as an item when needed; null when there is none.
+    virtual cl_SceneObject* FindDancer(const std::string& name) const;
 
+private:
     bool SetUpOverlay();
     void CreateBackgroundMaterial();
     // The strip's and its bars' widths and lefts for the window's aspect, from the data's own values.
-    void FitToAspect();
+    void FitOverlayToWindow();
     // Spawns the pair of the step (nothing when its arrows are not both defined).
     void Spawn(size_t step);
     void PlacePair(DancePart& pair) const;
@@ -161,13 +167,13 @@ private:
     std::vector<int> m_held;
     std::vector<std::string> m_queue;
     cl_SceneObject* m_dancer = nullptr; // not owned
-    bool m_dancerMissing = false;        // "wrong" is due at the next update
-    float m_musicTimer = -1.0f;          // negative: the music was asked for
+    bool m_dancerMissing = false;       // "wrong" is due at the next update
+    float m_musicTimer = -1.0f;         // negative: the music was asked for
     std::deque<std::unique_ptr<DancePart>> m_active;
     std::vector<std::unique_ptr<DancePart>> m_retiring;
 
-    Ogre::Overlay* m_overlay = nullptr;       // null while the dance does not run (or lacks its overlay)
+    Ogre::Overlay* m_overlay = nullptr;        // null while the dance does not run (or lacks its overlay)
     Ogre::OverlayContainer* m_strip = nullptr; // "Minigame/Tanzen/BG"
     float m_stripWidth = 0.0f, m_stripHeight = 0.0f;
-    std::map<std::string, Original> m_originals; // the data's lefts and widths, taken at the first Start
+    std::map<std::string, Span> m_originals; // the data's lefts and widths, taken at the first Start
 };
