@@ -34,6 +34,8 @@ void cl_MGAnim::Start(const std::string& /*name*/)
             continue;
         entry.state->setEnabled(true);
         entry.state->setWeight(1.0f);
+        // Played once: a looping state (OGRE's default for an entity's animations) would never end.
+        entry.state->setLoop(false);
     }
 }
 

@@ -27,8 +27,8 @@ public:
 
     // <item anim="open">ao_door</item>, repeated; an item without anim is skipped.
     void LoadFromXml(const TiXmlElement* element) override;
-    // Enables each entry's animation with weight 1 where the entity has it; the time position stays (an
-    // animation already at its end counts as finished).
+    // Enables each entry's animation with weight 1, not looping, where the entity has it; the time position
+    // stays (an animation already at its end counts as finished).
     void Start(const std::string& name) override;
     // Advances the animations short of their end; in the update in which none is, "done" and false.
     bool Update(float dt) override;

@@ -86,12 +86,12 @@ TEST(MGAnim, DoneComesOnceTheFrameAfterTheLastAnimationReachedItsEnd)
     Ogre::AnimationStateSet states;
     Ogre::AnimationState* door = states.createAnimationState("ao_door/open", 0.0f, 4 * FRAME, 0.5f);
     Ogre::AnimationState* lever = states.createAnimationState("ao_lever/pull", 0.0f, 2 * FRAME);
-    // Only an animation that does not loop reaches its end.
-    door->setLoop(false);
-    lever->setLoop(false);
+    // OGRE's states loop unless told: the minigame plays them once.
+    ASSERT_TRUE(door->getLoop());
     MinigameEvents events({"done", "cancel"});
     events.Run(MakeAnim(states, "<item anim='open'>ao_door</item><item anim='pull'>ao_lever</item>"));
     EXPECT_TRUE(door->getEnabled());
+    EXPECT_FALSE(door->getLoop());
     EXPECT_EQ(door->getWeight(), 1.0f);
 
     for (int frame = 1; frame <= 4; ++frame)
