@@ -37,8 +37,8 @@ RED="230 30 30"
 BLUE="30 60 230"
 VIOLET="153 31 153"
 # Just below the wheel's pointer, and the middle of the wheel and of the hatch.
-UNDER_POINTER="250 165"
-WHEEL="250 200"
+UNDER_POINTER="90 215"
+WHEEL="90 250"
 HATCH="518 187"
 HATCH_BOX="80 90 479 142"
 
