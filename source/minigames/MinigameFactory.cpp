@@ -8,6 +8,10 @@
 #include "minigames/cl_MGRecipe.h"
 #include "minigames/cl_MGScrollMap.h"
 #include "minigames/cl_MGTest.h"
+#include "minigames/cl_MGAnim.h"
+#include "minigames/cl_MGDance.h"
+#include "minigames/cl_MGFortune.h"
+#include "minigames/cl_MGTravelMap.h"
 
 namespace
 {
@@ -27,13 +31,20 @@ struct Row
 // In the order the words are tested.
 const Row TYPES[] = {
     {"dummy", nullptr},          {"map", Make<cl_MGMap>},
-    {"wheeloffortune", nullptr}, {"scrollmap", Make<cl_MGScrollMap>},
-    {"dance", nullptr},          {"panel", nullptr},
+    {"wheeloffortune", Make<cl_MGFortune>},
+    {"dance", Make<cl_MGDance>},
     {"stonewheel", nullptr},     {"splash", nullptr},
     {"symbollock", nullptr},     {"paint", nullptr},
     {"lockpick", nullptr},       {"table", nullptr},
-    {"travelmap", nullptr},      {"credits", nullptr},
-    {"anim", nullptr},
+    {"travelmap", Make<cl_MGTravelMap>},
+    {"anim", Make<cl_MGAnim>},
+    {"map", nullptr},
+    {"scrollmap", nullptr},
+    {"panel", nullptr},
+    {"splash", nullptr},
+    {"paint", nullptr},
+    {"table", nullptr},
+    {"credits", nullptr},
 };
 
 // In the order the manager registers them.

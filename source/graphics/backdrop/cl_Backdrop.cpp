@@ -17,6 +17,7 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -254,6 +255,15 @@ cl_Patch* cl_Backdrop::LoadPatch(const TiXmlElement& element)
         return nullptr;
     std::unique_ptr<cl_Patch> patch = cl_PatchLoader(*this).Load(element);
     return patch ? Adopt(std::move(patch)) : nullptr;
+}
+
+void cl_Backdrop::RemovePatch(const cl_Patch* patch)
+{
+    const auto held =
+        std::find_if(m_patches.begin(), m_patches.end(),
+                     [patch](const std::unique_ptr<cl_Patch>& own) { return own.get() == patch; });
+    if (held != m_patches.end())
+        m_patches.erase(held);
 }
 
 cl_Patch* cl_Backdrop::CreatePatch(const std::string& texture, float camDist, int renderQueueGroup,

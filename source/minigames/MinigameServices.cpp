@@ -1,0 +1,62 @@
+#include "minigames/MinigameServices.h"
+
+#include "common/cl_ArgList.h"
+#include "common/cl_Argument.h"
+#include "common/cl_ScriptSystem.h"
+#include "sound/cl_Sound.h"
+#include "sound/cl_SoundMixer.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr int GAME_SOUND_CHANNEL = 2;
+}
+
+bool MinigameServices::ReadLuaInteger(const std::string& chunk, int& value)
+{
+    cl_ScriptSystem* script = cl_ScriptSystem::GetInstance();
+    cl_ArgList results;
+    if (!script || !script->ExecuteString(chunk, results))
+        return false;
+    const cl_Argument* first = results.GetArg(results.GetSize() - 1);
+    if (!first)
+        return false;
+    if (first->GetType() == cl_Argument::TYPE_INT)
+    {
+        value = first->GetInt();
+        return true;
+    }
+    if (first->GetType() != cl_Argument::TYPE_DOUBLE)
+        return false;
+    const double number = std::trunc(first->GetDouble());
+    if (!(std::fabs(number) <= std::numeric_limits<int>::max()))
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+void MinigameServices::RunLua(const std::string& chunk)
+{
+    if (cl_ScriptSystem* script = cl_ScriptSystem::GetInstance())
+        script->ExecuteString(chunk);
+}
+
+void MinigameServices::PlaySound(const std::string& id)
+{
+    if (cl_Sound* sound = cl_Sound::GetInstance())
+        sound->GetMixer().PlaySound(id, nullptr, GAME_SOUND_CHANNEL, 1.0f);
+}
+
+void MinigameServices::PlayMusic(const std::string& name, float fadeOut, bool fade)
+{
+    if (cl_Sound* sound = cl_Sound::GetInstance())
+        sound->GetMixer().PlayMusic(name, fadeOut, false, fade);
+}
+
+std::string MinigameServices::CurrentMusic()
+{
+    cl_Sound* sound = cl_Sound::GetInstance();
+    return sound ? sound->GetMixer().GetCurrentMusicName() : std::string();
+}

@@ -1,0 +1,78 @@
+#include "minigames/cl_MGAnim.h"
+
+#include "graphics/scene/cl_Scene.h"
+#include "graphics/scene/cl_SceneManager.h"
+
+#include <OgreAnimationState.h>
+#include <OgreEntity.h>
+#include <tinyxml.h>
+
+namespace
+{
+constexpr int KEY_ESCAPE = 1; // OIS::KC_ESCAPE
+}
+
+void cl_MGAnim::LoadFromXml(const TiXmlElement* element)
+{
+    m_entries.clear();
+    for (const TiXmlElement* item = element->FirstChildElement("item"); item;
+         item = item->NextSiblingElement("item"))
+    {
+        const char* anim = item->Attribute("anim");
+        if (!anim)
+            continue;
+        m_entries.push_back({item->GetText() ? item->GetText() : "", anim, nullptr});
+    }
+}
+
+void cl_MGAnim::Start(const std::string& /*name*/)
+{
+    for (Entry& entry : m_entries)
+    {
+        entry.state = FindAnimation(entry.item, entry.anim);
+        if (!entry.state)
+            continue;
+        entry.state->setEnabled(true);
+        entry.state->setWeight(1.0f);
+        // Played once: a looping state (OGRE's default for an entity's animations) would never end.
+        entry.state->setLoop(false);
+    }
+}
+
+bool cl_MGAnim::Advance(std::vector<Entry>& entries, float dt)
+{
+    bool playing = false;
+    for (Entry& entry : entries)
+    {
+        if (!entry.state || entry.state->getTimePosition() >= entry.state->getLength())
+            continue;
+        entry.state->addTime(dt);
+        playing = true;
+    }
+    return playing;
+}
+
+bool cl_MGAnim::Update(float dt)
+{
+    CountCheat(false, dt);
+    if (Advance(m_entries, dt))
+        return true;
+    FireEvent("done");
+    return false;
+}
+
+void cl_MGAnim::KeyPressed(int key)
+{
+    if (key == KEY_ESCAPE)
+        FireEvent("cancel");
+}
+
+Ogre::AnimationState* cl_MGAnim::FindAnimation(const std::string& item, const std::string& anim) const
+{
+    const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
+    const cl_Scene* scene = scenes ? scenes->GetLoadedScene() : nullptr;
+    Ogre::Entity* entity = scene ? scene->FindSceneObject(item) : nullptr;
+    if (!entity || !entity->hasAnimationState(anim))
+        return nullptr;
+    return entity->getAnimationState(anim);
+}

@@ -1,0 +1,192 @@
+#include "minigames/cl_MGFortune.h"
+
+#include "common/LogCall.h"
+#include "common/XmlNumbers.h"
+#include "graphics/scene/cl_SceneManager.h"
+#include "minigames/MinigameServices.h"
+#include "minigames/cl_MinigameManager.h"
+
+#include <OgreMath.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tinyxml.h>
+
+namespace
+{
+constexpr int KEY_ESCAPE = 1; // OIS::KC_ESCAPE
+constexpr int KEY_1 = 2;      // OIS::KC_1; KC_2 to KC_4 follow
+constexpr int KEY_4 = 5;
+constexpr int MAX_FIELDS = 3600; // more than any wheel shows
+const char* const TICK_SOUND = "chapter2\\part2\\gluecksrad_drehen";
+const char* const ANSWER = "return _globals.gluecksrad.answers[_globals.gluecksrad.round]";
+
+int ChildInteger(const TiXmlElement& element, const char* name)
+{
+    const TiXmlElement* child = element.FirstChildElement(name);
+    const char* text = child ? child->GetText() : nullptr;
+    return text ? Ogre::StringConverter::parseInt(text, 0) : 0;
+}
+} // namespace
+
+void cl_MGFortune::LoadFromXml(const TiXmlElement* element)
+{
+    const TiXmlElement* wheel = element->FirstChildElement("wheelnode");
+    if (!wheel)
+    {
+        LOG_ERROR("The wheel of fortune has no wheelnode element");
+        m_fieldAngle = 0.0f;
+        return;
+    }
+    ReadWheel(*wheel);
+}
+
+void cl_MGFortune::ReadWheel(const TiXmlElement& wheel)
+{
+    m_nodeName = TextAttribute(wheel, "nodename", "");
+    m_rounds = IntegerAttribute(wheel, "rounds", m_rounds);
+    m_speed = NumberAttribute(wheel, "speed", m_speed);
+    m_startField = IntegerAttribute(wheel, "startfield", m_startField);
+    m_maxFieldSpeed = NumberAttribute(wheel, "maxfieldspeed", m_maxFieldSpeed);
+    m_colours = ChildInteger(wheel, "colors");
+    m_repeats = ChildInteger(wheel, "repeatcolors");
+    m_fieldAngle = 0.0f;
+    if (m_colours <= 0 || m_repeats <= 0 || static_cast<long long>(m_colours) * m_repeats > MAX_FIELDS)
+    {
+        LOG_ERROR("The wheel '%s' needs colors and repeatcolors above 0 and at most %d fields, has %d and %d",
+                  m_nodeName.c_str(), MAX_FIELDS, m_colours, m_repeats);
+        return;
+    }
+    if (m_nodeName.empty())
+    {
+        LOG_ERROR("The wheel of fortune's wheelnode has no nodename");
+        return;
+    }
+    m_fieldAngle = Ogre::Math::TWO_PI / static_cast<float>(m_colours * m_repeats);
+    m_wheelAngle = StartAngle();
+}
+
+float cl_MGFortune::StartAngle() const
+{
+    return static_cast<float>(m_startField) * m_fieldAngle + 0.5f * m_fieldAngle;
+}
+
+void cl_MGFortune::Start(const std::string& name)
+{
+    m_spinning = false;
+    m_wheelNode = nullptr;
+    if (!IsConfigured())
+    {
+        LOG_ERROR("The wheel of fortune '%s' has no usable configuration", name.c_str());
+        return;
+    }
+    const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
+    Ogre::SceneManager* ogreScene = scenes ? scenes->GetOgreSceneManager() : nullptr;
+    if (!ogreScene || !ogreScene->hasSceneNode(m_nodeName))
+    {
+        LOG_ERROR("The wheel of fortune '%s' finds no scene node '%s'", name.c_str(), m_nodeName.c_str());
+        return;
+    }
+    m_wheelNode = ogreScene->getSceneNode(m_nodeName);
+    if (m_captureOrientation)
+    {
+        m_initialOrientation = m_wheelNode->getOrientation();
+        m_captureOrientation = false;
+    }
+    m_wheelAngle = StartAngle();
+    int answer = 0;
+    if (!MinigameServices::ReadLuaInteger(ANSWER, answer))
+    {
+        LOG_ERROR("The wheel of fortune '%s' finds no answer in _globals.gluecksrad", name.c_str());
+        m_wheelNode = nullptr;
+        return;
+    }
+    Spin(answer - 1);
+}
+
+void cl_MGFortune::Spin(int colour)
+{
+    if (!IsConfigured())
+        return;
+    const int currentField = static_cast<int>(m_wheelAngle / m_fieldAngle);
+    m_partialAngle = 0.0f;
+    // Wide enough for any rounds: the field count is bounded at load.
+    const long long fields =
+        static_cast<long long>(m_repeats) * m_colours * m_rounds - currentField % m_colours + colour;
+    m_fieldsToGo = static_cast<int>(
+        std::clamp<long long>(fields, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    m_spinning = true;
+    if (m_wheelNode)
+        m_wheelNode->setOrientation(m_initialOrientation);
+}
+
+cl_MGFortune::Step cl_MGFortune::Advance(float dt)
+{
+    Step step;
+    if (!m_spinning)
+        return step;
+    if (m_fieldsToGo > 0)
+    {
+        step.delta = std::min(static_cast<float>(m_fieldsToGo) * m_fieldAngle * m_speed * dt,
+                              m_maxFieldSpeed * m_fieldAngle);
+        if (m_partialAngle + step.delta < m_fieldAngle)
+            m_partialAngle += step.delta;
+        else if (std::floor(step.delta / m_fieldAngle) >= static_cast<float>(m_fieldsToGo))
+            m_fieldsToGo = 0; // every remaining field passed in this update
+        else
+        {
+            const int fields = static_cast<int>(step.delta / m_fieldAngle);
+            m_fieldsToGo -= fields;
+            const float rest = step.delta - static_cast<float>(fields) * m_fieldAngle;
+            if (m_partialAngle + rest < m_fieldAngle)
+                m_partialAngle += rest;
+            else
+            {
+                m_partialAngle = m_partialAngle + rest - m_fieldAngle;
+                step.ticked = true;
+                --m_fieldsToGo;
+            }
+        }
+        if (step.delta > 0.0f)
+        {
+            m_wheelAngle = std::fmod(m_wheelAngle + step.delta, Ogre::Math::TWO_PI);
+        }
+    }
+    // Whole fields passed in one update may take the count below 0: the wheel stands all the same.
+    if (m_fieldsToGo <= 0)
+    {
+        m_spinning = false;
+        m_wheelAngle = StartAngle();
+        step.done = true;
+    }
+    return step;
+}
+
+bool cl_MGFortune::Update(float dt)
+{
+    CountCheat(false, dt);
+    if (!m_wheelNode)
+        return false;
+    const Step step = Advance(dt);
+    if (step.ticked)
+        MinigameServices::PlaySound(TICK_SOUND);
+    if (step.delta > 0.0f)
+        m_wheelNode->roll(Ogre::Radian(step.delta));
+    if (step.done)
+        FireEvent("gameDone");
+    return true;
+}
+
+void cl_MGFortune::KeyPressed(int key)
+{
+    if (key == KEY_ESCAPE)
+    {
+        if (cl_MinigameManager* minigames = cl_MinigameManager::GetInstance())
+            minigames->StopMinigame();
+    }
+    else if (key >= KEY_1 && key <= KEY_4)
+        Spin(key - KEY_1);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "minigames/cl_Minigame.h"
+
+#include <OgreVector2.h>
+
+#include <string>
+#include <vector>
+
+class cl_Backdrop;
+class cl_Patch;
+class cl_Scene;
+class cl_SceneObject;
+
+// Draws a journey's route on the current scene's backdrop (a map): while the airship icon item moves,
+// driven by the game's animations, a small patch is left behind each time it has travelled the distance.
+// It fires nothing and never ends by itself; its patches go at End, so another run starts a fresh trail.
+class cl_MGTravelMap : public cl_Minigame
+{
+public:
+    // The icon item and the bone whose place on the map the trail follows.
+    static constexpr const char* ICON_ITEM = "ao_luftschiff_icon";
+    static constexpr const char* ICON_BONE = "Bone01";
+
+    // <patch name="trail.png" width= height= distance=/>; no patch element: nothing read.
+    void LoadFromXml(const TiXmlElement* element) override;
+    // Takes the active backdrop and the icon (both logged when missing: then no trail) and places the
+    // first patch at the icon.
+    void Start(const std::string& name) override;
+    // A patch where the icon is when it has moved the distance since the last one. No cheat window.
+    bool Update(float dt) override;
+    // Removes the run's patches.
+    void End() override;
+
+    // Whether the icon, now at position, has come far enough from the last patch for the next.
+    static bool IsFarEnough(const Ogre::Vector2& last, const Ogre::Vector2& position, float distance);
+    size_t GetTrailLength() const { return m_trail.size(); }
+
+protected:
+    // The icon item's scene object; false (logged) when there is none.
+    virtual bool FindIcon(const std::string& name);
+    // The icon's bone projected onto the backdrop's plane, in backdrop coordinates.
+    virtual Ogre::Vector2 IconPosition() const;
+
+private:
+    // The current scene's active backdrop and camera; false (logged) when there is none.
+    bool FindMap(const std::string& name);
+    // A patch centred on the point, kept for End.
+    void AddPatch(const Ogre::Vector2& centre);
+
+    std::string m_patchName;
+    float m_patchWidth = 0.0f;
+    float m_patchHeight = 0.0f;
+    float m_distance = 0.0f;
+
+    // Run state, none owned.
+    cl_Scene* m_scene = nullptr;
+    cl_Backdrop* m_backdrop = nullptr;
+    std::string m_backdropName;
+    cl_SceneObject* m_icon = nullptr;
+    bool m_drawing = false;
+    Ogre::Vector2 m_last = Ogre::Vector2::ZERO;
+    std::vector<cl_Patch*> m_trail; // the backdrop owns them
+};

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The yard's minigames as a player plays them, on an 800 x 600 screen in the yard's shot "default"
+# (backdrop point (x, y) is pixel (x, y)); the hero goes there from the hall. The wheel of fortune on the lawn
+# shows red under its pointer; a click on it spins it to the colour the hero's chart chose (the third,
+# blue), its chart hears "gameDone" and the wheel stands blue under the pointer. A click on the hatch in
+# the lawn plays its clip "open" through the animation minigame: its chart hears "done" and the violet leaf
+# has swung up out of its place.
+# Usage: minigames_e2e.sh BINARY BUILD_DIR
+source "$(dirname "$0")/harness.sh"
+e2e_setup "$1" "$2"
+e2e_screen 800x600
+
+cat >>"$E2E_GAME/pimb/Functions.lua" <<LUA
+sendcmd("game", "StartChapter", "chapter1")
+function e2e_note(text)
+    local file = io.open("$E2E_ROOT/notes.txt", "a")
+    file:write(text, "\n")
+    file:close()
+end
+LUA
+# The tower's background sequence, which hands over the test's Lua, ticks while the yard is shown.
+again='<script>sendcmd("game", "PlayBackgroundSequence", "scenes_tower", "ambience", 1)</script>'
+sed -i "s|<state id=\"door\">|&<transition event=\"sequence.Done\">$again</transition><transition event=\"game.Started\">$again</transition>|" \
+    "$E2E_GAME/pimb/chapter1/charts/tower.scxml"
+grep -q 'event="sequence.Done">' "$E2E_GAME/pimb/chapter1/charts/tower.scxml" || e2e_fail "the tower's chart was not extended"
+# The minigames' charts note what they hear.
+sed -i 's|_globals.wheel_spins = (_globals.wheel_spins or 0) + 1|& e2e_note("gameDone")|' \
+    "$E2E_GAME/pimb/chapter1/charts/wheel.scxml"
+sed -i 's|<transition event="done" target="open"/>|<transition event="done" target="open"><script>e2e_note("done")</script></transition>|' \
+    "$E2E_GAME/pimb/chapter1/charts/hatch.scxml"
+for chart in wheel hatch; do
+    grep -q 'e2e_note' "$E2E_GAME/pimb/chapter1/charts/$chart.scxml" || e2e_fail "the $chart's chart was not extended"
+done
+e2e_lua_commands
+
+RED="230 30 30"
+BLUE="30 60 230"
+VIOLET="153 31 153"
+# Just below the wheel's pointer, and the middle of the wheel and of the hatch.
+UNDER_POINTER="90 215"
+WHEEL="90 250"
+HATCH="518 187"
+HATCH_BOX="80 90 479 142"
+
+# heard WORD SECONDS: waits until a chart noted the word.
+heard() {
+    for _ in $(seq $(($2 * 10))); do
+        grep -qx "$1" "$E2E_ROOT/notes.txt" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+colour_at() {
+    local point rgb
+    read -r -a point <<<"$2"
+    read -r -a rgb <<<"$3"
+    e2e_colour_near "$1" "${point[@]}" "${rgb[@]}"
+}
+violet() {
+    e2e_count_colour "$1" $HATCH_BOX $VIOLET
+}
+
+e2e_start
+e2e_wait_tick 2 60
+e2e_lua 'sendcmd("scenemanager", "SwitchToScene", "scenes_yard")'
+sleep 3
+e2e_lua 'sendcmd("camera", "ActivateShot", "default")'
+sleep 1
+e2e_screenshot yard
+colour_at yard "$UNDER_POINTER" "$RED" || e2e_fail "the wheel does not stand on its red start field"
+closed=$(violet yard)
+((closed > 1500)) || e2e_fail "no closed hatch in the lawn: $closed violet pixels"
+
+xdotool mousemove --window "$E2E_WINDOW" $WHEEL
+sleep 0.5
+xdotool click 1
+heard gameDone 20 || e2e_fail "the wheel's chart heard no gameDone: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
+sleep 0.5
+e2e_screenshot spun
+colour_at spun "$UNDER_POINTER" "$BLUE" || e2e_fail "the wheel does not stand on the answer's blue"
+
+xdotool mousemove --window "$E2E_WINDOW" $HATCH
+sleep 0.5
+xdotool click 1
+heard done 20 || e2e_fail "the hatch's chart heard no done: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
+sleep 0.5
+e2e_screenshot opened
+open=$(violet opened)
+((open < closed / 2)) || e2e_fail "the hatch did not swing up: $closed violet pixels before, $open after"
+e2e_close_window
+e2e_wait_exit 60
+[[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
+echo "minigames: passed"

@@ -1,0 +1,123 @@
+#include "minigames/cl_MGAnim.h"
+
+#include "support/MinigameEvents.h"
+
+#include <OgreAnimationState.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Words = std::vector<std::string>;
+constexpr int KEY_ESCAPE = 1;
+constexpr float FRAME = 0.0625f;
+
+// The scene's entities stand in as one animation-state set: "item/anim" names a state.
+class AnimOverStates : public cl_MGAnim
+{
+public:
+    explicit AnimOverStates(Ogre::AnimationStateSet& states) : m_states(states) {}
+
+protected:
+    Ogre::AnimationState* FindAnimation(const std::string& item, const std::string& anim) const override
+    {
+        const std::string name = item + "/" + anim;
+        return m_states.hasAnimationState(name) ? m_states.getAnimationState(name) : nullptr;
+    }
+
+private:
+    Ogre::AnimationStateSet& m_states;
+};
+
+std::unique_ptr<AnimOverStates> MakeAnim(Ogre::AnimationStateSet& states, const std::string& items)
+{
+    auto anim = std::make_unique<AnimOverStates>(states);
+    TiXmlDocument document;
+    document.Parse(("<minigame name='mg' type='anim'>" + items + "</minigame>").c_str());
+    anim->LoadFromXml(document.RootElement());
+    return anim;
+}
+
+TEST(MGAnim, ReadsItemsWithAnAnimationOnlyAndReplacesThemOnReload)
+{
+    Ogre::AnimationStateSet states;
+    auto anim = MakeAnim(states, "<item anim='open'>ao_door</item><item>ao_lever</item>"
+                                 "<item anim='pull'>ao_lever</item>");
+    ASSERT_EQ(anim->GetEntries().size(), 2u);
+    EXPECT_EQ(anim->GetEntries()[1].item, "ao_lever");
+    EXPECT_EQ(anim->GetEntries()[1].anim, "pull");
+
+    TiXmlDocument document;
+    document.Parse("<minigame><item anim='shut'>ao_door</item></minigame>");
+    anim->LoadFromXml(document.RootElement());
+    ASSERT_EQ(anim->GetEntries().size(), 1u);
+    EXPECT_EQ(anim->GetEntries()[0].anim, "shut");
+}
+
+TEST(MGAnim, NothingToPlayReportsDoneAtTheFirstUpdate)
+{
+    const struct
+    {
+        const char* what;
+        const char* items;
+    } cases[] = {
+        {"an empty list", ""},
+        {"no such entity", "<item anim='open'>ao_nowhere</item>"},
+        {"an animation at its end", "<item anim='open'>ao_door</item>"},
+    };
+    for (const auto& c : cases)
+    {
+        Ogre::AnimationStateSet states;
+        states.createAnimationState("ao_door/open", 1.0f, 1.0f);
+        MinigameEvents events({"done", "cancel"});
+        events.Run(MakeAnim(states, c.items));
+        events.minigames.Update(FRAME);
+        EXPECT_FALSE(events.minigames.IsMinigameActive()) << c.what;
+        EXPECT_EQ(events.Heard(), Words{"done"}) << c.what;
+    }
+}
+
+TEST(MGAnim, DoneComesOnceTheFrameAfterTheLastAnimationReachedItsEnd)
+{
+    Ogre::AnimationStateSet states;
+    Ogre::AnimationState* door = states.createAnimationState("ao_door/open", 0.0f, 4 * FRAME, 0.5f);
+    Ogre::AnimationState* lever = states.createAnimationState("ao_lever/pull", 0.0f, 2 * FRAME);
+    // OGRE's states loop unless told: the minigame plays them once.
+    ASSERT_TRUE(door->getLoop());
+    MinigameEvents events({"done", "cancel"});
+    events.Run(MakeAnim(states, "<item anim='open'>ao_door</item><item anim='pull'>ao_lever</item>"));
+    EXPECT_TRUE(door->getEnabled());
+    EXPECT_FALSE(door->getLoop());
+    EXPECT_EQ(door->getWeight(), 1.0f);
+
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        events.minigames.Update(FRAME);
+        EXPECT_TRUE(events.minigames.IsMinigameActive()) << "frame " << frame;
+    }
+    EXPECT_EQ(door->getTimePosition(), 4 * FRAME);
+    EXPECT_EQ(lever->getTimePosition(), 2 * FRAME);
+    EXPECT_TRUE(events.Heard().empty());
+    events.minigames.Update(FRAME);
+    EXPECT_FALSE(events.minigames.IsMinigameActive());
+    EXPECT_EQ(events.Heard(), Words{"done"});
+}
+
+TEST(MGAnim, EscapeCancelsWhileTheAnimationsGoOn)
+{
+    Ogre::AnimationStateSet states;
+    Ogre::AnimationState* door = states.createAnimationState("ao_door/open", 0.0f, 1.0f);
+    door->setLoop(false);
+    MinigameEvents events({"done", "cancel"});
+    cl_MGAnim& anim = events.Run(MakeAnim(states, "<item anim='open'>ao_door</item>"));
+    anim.KeyPressed(KEY_ESCAPE);
+    events.minigames.Update(FRAME);
+    EXPECT_EQ(events.Heard(), Words{"cancel"});
+    EXPECT_TRUE(events.minigames.IsMinigameActive());
+    EXPECT_EQ(door->getTimePosition(), FRAME);
+}
+} // namespace

@@ -1,0 +1,351 @@
+#include "minigames/cl_MGDance.h"
+
+#include "graphics/scene/cl_SceneObject.h"
+#include "sound/cl_SoundMixer.h"
+#include "support/HeadlessOverlays.h"
+#include "support/MinigameEvents.h"
+
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreRoot.h>
+#include <OgreTechnique.h>
+#include <Overlay/OgreOverlay.h>
+#include <Overlay/OgreOverlayContainer.h>
+#include <Overlay/OgreOverlayManager.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Words = std::vector<std::string>;
+using Keys = std::vector<int>;
+constexpr int LEFT = 203, RIGHT = 205, UP = 200, DOWN = 208, SPACE = 57;
+constexpr float FRAME = 0.25f;
+
+// Pairs scroll a quarter of the strip a second; the zone runs from 0.5 to 0.75, so a pair is in it from 2 s
+// after its spawn (exclusive) to 3 s (inclusive). The pairs come at 0, 0.5 and 1.0 s.
+const char* const DANCE = R"(<minigame name="dance" type="dance" picture="dance_bg.png" U="2" V="1"
+    speed="0.25" fadeintimefaktor="4" fadeouttimefaktor="4" scene_object="dancer">
+  <arrow ID="L"><image U0="0" V0="0" U1="0.25" V1="1" Width="0.25" Height="0.125" key="left">arrows</image></arrow>
+  <arrow ID="R"><image U0="0.25" V0="0" U1="0.5" V1="1" Width="0.25" Height="0.125" key="right">arrows</image></arrow>
+  <arrow ID="U"><image U0="0.5" V0="0" U1="0.75" V1="1" Width="0.25" Height="0.125" key="up">arrows</image></arrow>
+  <arrow ID="D"><image U0="0.75" V0="0" U1="1" V1="1" Width="0.25" Height="0.125" key="down">arrows</image></arrow>
+  <hitbound Position="0 0.5" Size="1 0.25"/>
+  <sequence timeToWait="1">
+    <step arrwos="L R" right_event="step_ok" wrong_event="step_bad" timeToWait="8">hits = (hits or 0) + 1</step>
+    <step arrwos="U D" right_event="step_ok" wrong_event="step_bad" timeToWait="0.5"/>
+    <step arrwos="L D" right_event="step_ok" wrong_event="step_bad" timeToWait="0.5"/>
+  </sequence>
+  <animations startanimation="dance_start" failanimation="dance_fail"><animation>dance_a</animation></animations>
+</minigame>)";
+
+// A dancer whose animations the test ends.
+class Dancer : public cl_SceneObject
+{
+public:
+    explicit Dancer(Ogre::SceneManager& sceneManager) : cl_SceneObject(sceneManager, nullptr, "dancer") {}
+
+    void PlayAnimation(const std::string& animation, const std::string&, const Ogre::Vector3&,
+                       const Ogre::Quaternion&, ISyncedActionInitiator* told) override
+    {
+        StartAnimation(animation, told);
+    }
+    void StartAnimation(const std::string& animation, ISyncedActionInitiator* told) override
+    {
+        played.push_back(animation);
+        initiator = told;
+    }
+    void StopAnimation() override {}
+    void AbortAll() override {}
+    // The running animation ends normally.
+    void Finish() { initiator->OnDone(ISyncedActionInitiator::RESULT_FINISHED); }
+
+    Words played;
+    ISyncedActionInitiator* initiator = nullptr;
+};
+
+class DanceWithDancer : public cl_MGDance
+{
+public:
+    explicit DanceWithDancer(cl_SceneObject* dancer) : m_dancer(dancer) {}
+
+protected:
+    cl_SceneObject* FindDancer(const std::string& /*name*/) const override { return m_dancer; }
+
+private:
+    cl_SceneObject* m_dancer;
+};
+
+Ogre::OverlayElement& Element(const std::string& name)
+{
+    return *Ogre::OverlayManager::getSingleton().getOverlayElement(name);
+}
+
+class MGDanceTest : public testing::Test
+{
+protected:
+    MGDanceTest()
+    {
+        Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+        Ogre::Overlay* overlay = overlays.create("Minigame/Tanzen");
+        auto* strip = static_cast<Ogre::OverlayContainer*>(
+            overlays.createOverlayElement("Panel", "Minigame/Tanzen/BG"));
+        strip->setPosition(0.6f, 0.0f);
+        strip->setDimensions(0.4f, 1.0f);
+        overlay->add2D(strip);
+        for (const char* bar : {"oben", "overlay", "unten"})
+        {
+            auto* element = static_cast<Ogre::OverlayContainer*>(
+                overlays.createOverlayElement("Panel", std::string("Minigame/Tanzen/BG/") + bar));
+            element->setPosition(0.1f, 0.0f);
+            element->setDimensions(0.3f, 0.1f);
+            strip->addChild(element);
+        }
+        auto* bottom = static_cast<Ogre::OverlayContainer*>(&Element("Minigame/Tanzen/BG/unten"));
+        for (int mark = 1; mark <= 5; ++mark)
+            bottom->addChild(overlays.createOverlayElement("Panel", "Minigame/Tanzen/BG/unten/falsch" +
+                                                                        std::to_string(mark)));
+
+        Ogre::MaterialPtr arrows = Ogre::MaterialManager::getSingleton().create("arrows", "General");
+        arrows->getTechnique(0)->getPass(0)->createTextureUnitState("arrows.png");
+
+        m_events.world.script.ExecuteString("_globals = {}");
+    }
+
+    cl_MGDance& Start()
+    {
+        auto dance = std::make_unique<DanceWithDancer>(m_withDancer ? &m_dancer : nullptr);
+        TiXmlDocument document;
+        document.Parse(DANCE);
+        dance->LoadFromXml(document.RootElement());
+        return m_events.Run(std::move(dance), "dance");
+    }
+    void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            m_events.minigames.Update(FRAME);
+    }
+    void Chord(cl_MGDance& dance, const Keys& keys)
+    {
+        for (const int key : keys)
+            dance.KeyPressed(key);
+        for (const int key : keys)
+            dance.KeyReleased(key);
+    }
+    Words MarksShown() const
+    {
+        Words shown;
+        for (int mark = 1; mark <= 5; ++mark)
+            if (Element("Minigame/Tanzen/BG/unten/falsch" + std::to_string(mark)).isVisible())
+                shown.push_back(std::to_string(mark));
+        return shown;
+    }
+    std::string Music() { return m_events.world.sound.GetMixer().GetCurrentMusicName(); }
+
+    HeadlessOverlays m_overlays;
+    MinigameEvents m_events{{"win", "wrong", "step_ok", "step_bad"}};
+    Dancer m_dancer{*Ogre::Root::getSingleton().getSceneManagers().begin()->second};
+    bool m_withDancer = true;
+};
+
+TEST(MGDance, AllowedMissesGrowWithTheFailedAttempts)
+{
+    const int fails[] = {0, 2, 3, 5, 6, 9};
+    const int allowed[] = {3, 3, 4, 4, 5, 5};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(cl_MGDance::AllowedMisses(fails[i]), allowed[i]) << fails[i] << " failed attempts";
+}
+
+TEST(MGDance, AChordHitsOnlyInsideTheZoneWithThePairsKeys)
+{
+    const struct
+    {
+        Keys held;
+        float y;
+        cl_MGDance::Verdict verdict;
+    } cases[] = {
+        {{LEFT, RIGHT}, 0.6f, cl_MGDance::Verdict::Hit},
+        {{RIGHT, LEFT}, 0.6f, cl_MGDance::Verdict::Hit},
+        {{LEFT, LEFT}, 0.6f, cl_MGDance::Verdict::Hit},
+        {{LEFT, RIGHT, UP}, 0.6f, cl_MGDance::Verdict::Miss},
+        {{LEFT, UP}, 0.6f, cl_MGDance::Verdict::Miss},
+        {{LEFT, RIGHT}, 0.5f, cl_MGDance::Verdict::Miss},
+        {{LEFT, RIGHT}, 0.2f, cl_MGDance::Verdict::Miss},
+        {{LEFT, RIGHT}, 0.75f, cl_MGDance::Verdict::Hit},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cl_MGDance::Judge(c.held, LEFT, RIGHT, c.y, 0.5f), c.verdict)
+            << c.held.size() << " keys at " << c.y;
+}
+
+TEST(MGDance, TheStripNarrowsOnWideWindowsAndKeepsItsRightMargin)
+{
+    const struct
+    {
+        float aspect;
+        bool isStrip;
+        float left;
+        float width;
+    } cases[] = {
+        {4.0f / 3.0f, true, 0.6f, 0.4f},
+        {16.0f / 9.0f, true, 0.7f, 0.3f},
+        {16.0f / 9.0f, false, 0.075f, 0.3f},
+        {16.0f / 10.0f, false, 0.1f * 5.0f / 6.0f, 0.4f * 5.0f / 6.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const cl_MGDance::Span fitted =
+            cl_MGDance::FitToAspect({c.isStrip ? 0.6f : 0.1f, 0.4f}, c.isStrip, c.aspect);
+        EXPECT_FLOAT_EQ(fitted.left, c.left) << c.aspect;
+        EXPECT_FLOAT_EQ(fitted.width, c.width) << c.aspect;
+    }
+}
+
+TEST_F(MGDanceTest, ReadsArrowsStepsAndAnimations)
+{
+    cl_MGDance& dance = Start();
+    ASSERT_EQ(dance.GetArrows().size(), 4u);
+    EXPECT_EQ(dance.GetArrows()[3].key, DOWN);
+    EXPECT_EQ(dance.GetArrows()[1].U0, 0.25f);
+    ASSERT_EQ(dance.GetSteps().size(), 3u);
+    EXPECT_EQ(dance.GetSteps()[1].arrwos, (Words{"U", "D"}));
+    EXPECT_EQ(dance.GetSteps()[0].script, "hits = (hits or 0) + 1");
+    EXPECT_EQ(dance.GetAnimationQueue(), Words{"dance_a"});
+    EXPECT_EQ(m_dancer.played, Words{"dance_start"});
+}
+
+TEST_F(MGDanceTest, TheFirstPairComesAtStartTheNextAfterItsStepsWait)
+{
+    cl_MGDance& dance = Start();
+    ASSERT_EQ(dance.GetActivePairs().size(), 1u);
+    EXPECT_EQ(dance.GetActivePairs()[0]->step, 0u);
+    EXPECT_EQ(dance.GetActivePairs()[0]->y, 0.0f);
+    Frames(1);
+    EXPECT_EQ(dance.GetActivePairs().size(), 1u);
+    Frames(1);
+    ASSERT_EQ(dance.GetActivePairs().size(), 2u);
+    EXPECT_EQ(dance.GetActivePairs()[1]->step, 1u);
+    EXPECT_EQ(dance.GetActivePairs()[0]->y, 0.125f);
+    EXPECT_EQ(Music(), "") << "the music waits two seconds";
+    Frames(6);
+    EXPECT_EQ(Music(), "chapter4\\part1\\polka");
+}
+
+TEST_F(MGDanceTest, OneKeyAloneNeverJudgesAndTheSecondWhileHeldDoes)
+{
+    cl_MGDance& dance = Start();
+    Frames(9); // the first pair at 0.5625, the second at 0.4375
+    Chord(dance, {LEFT});
+    Chord(dance, {RIGHT});
+    EXPECT_EQ(dance.GetActivePairs().size(), 3u);
+    Chord(dance, {LEFT, RIGHT});
+    EXPECT_EQ(dance.GetHits(), 1);
+    EXPECT_EQ(dance.GetActivePairs().size(), 2u);
+    EXPECT_EQ(m_events.Heard(), Words{"step_ok"});
+    EXPECT_TRUE(m_events.world.script.HasGlobal("hits")) << "the step's Lua ran";
+    EXPECT_EQ(dance.GetMisses(), 0);
+
+    Chord(dance, {UP, DOWN}); // the second pair is still above the zone
+    EXPECT_EQ(dance.GetMisses(), 1);
+    EXPECT_EQ(MarksShown(), Words{"1"});
+    Frames(4);                         // the third at 0.5625
+    Chord(dance, {SPACE, LEFT, DOWN}); // a key of no arrow held with the chord
+    EXPECT_EQ(dance.GetMisses(), 2);
+    EXPECT_EQ(MarksShown(), (Words{"1", "2"}));
+}
+
+TEST_F(MGDanceTest, APairPastTheZoneIsMissedAndItsStepStillHearsTheRightWord)
+{
+    cl_MGDance& dance = Start();
+    Frames(12); // the first pair at 0.75: still hittable
+    EXPECT_EQ(dance.GetMisses(), 0);
+    Frames(1);
+    EXPECT_EQ(dance.GetMisses(), 1);
+    EXPECT_EQ(MarksShown(), Words{"1"});
+    EXPECT_EQ(m_events.Heard(), Words{"step_ok"}) << "a miss below the allowance";
+    Frames(8);
+    EXPECT_EQ(dance.GetMisses(), 3);
+    EXPECT_TRUE(dance.HasFailed());
+    EXPECT_EQ(m_events.Heard(), (Words{"step_ok", "step_ok", "step_bad"}));
+}
+
+TEST_F(MGDanceTest, EscapeFailsTheDanceOutAndTheEndOfTheFailAnimationIsWrong)
+{
+    cl_MGDance& dance = Start();
+    Frames(2);
+    dance.KeyPressed(cl_MGDance::KEY_ESCAPE);
+    EXPECT_TRUE(dance.HasFailed());
+    EXPECT_EQ(MarksShown(), (Words{"1", "2", "3"}));
+    EXPECT_EQ(Music(), "chapter4\\part1\\polka_crash");
+    EXPECT_TRUE(dance.GetActivePairs().empty());
+    EXPECT_EQ(dance.GetRetiringPairs(), 2u);
+    EXPECT_EQ(dance.GetFailCount(), 1);
+    Frames(8);
+    EXPECT_TRUE(dance.GetActivePairs().empty()) << "no more pairs";
+    EXPECT_EQ(dance.GetRetiringPairs(), 0u) << "retired pairs go after a second";
+
+    m_dancer.Finish();
+    EXPECT_EQ(m_dancer.played, (Words{"dance_start", "dance_fail"}));
+    EXPECT_TRUE(m_events.Heard().empty()) << "no step event";
+    m_dancer.Finish();
+    EXPECT_EQ(m_events.Heard(), Words{"wrong"});
+}
+
+TEST_F(MGDanceTest, EveryPairHitAndTheLastAnimationEndedIsAWin)
+{
+    cl_MGDance& dance = Start();
+    Frames(9);
+    Chord(dance, {LEFT, RIGHT});
+    Frames(2);
+    Chord(dance, {UP, DOWN});
+    Frames(2);
+    Chord(dance, {DOWN, LEFT});
+    EXPECT_EQ(dance.GetHits(), 3);
+    m_dancer.Finish();
+    EXPECT_EQ(m_dancer.played, (Words{"dance_start", "dance_a"}));
+    m_dancer.Finish();
+    EXPECT_EQ(m_events.Heard(), (Words{"step_ok", "step_ok", "step_ok", "win"}));
+}
+
+TEST_F(MGDanceTest, TheFailedAttemptsAreKeptInLuaAcrossRuns)
+{
+    for (int run = 0; run < 3; ++run)
+    {
+        Start().KeyPressed(cl_MGDance::KEY_ESCAPE);
+        m_events.minigames.StopMinigame();
+    }
+    cl_Argument fails;
+    m_events.world.script.ExecuteString("fails = _globals.mg_dance_fail_count");
+    ASSERT_TRUE(m_events.world.script.GetGlobal("fails", fails));
+    EXPECT_EQ(fails.GetInt(), 3);
+    EXPECT_EQ(Start().GetAllowedMisses(), 4);
+}
+
+TEST_F(MGDanceTest, WithoutADancerTheDanceIsLoggedAndJudgedWrong)
+{
+    m_withDancer = false;
+    Start();
+    EXPECT_TRUE(m_events.world.log.Contains("'dancer'", cl_Logger::LEVEL_ERROR));
+    Frames(1);
+    EXPECT_EQ(m_events.Heard(), Words{"wrong"});
+}
+
+TEST_F(MGDanceTest, TheStripFitsTheWindowFromTheDatasOwnSizesAtEveryStart)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        Start();
+        // A 4:3 screen keeps the data's sizes, however often the dance starts.
+        EXPECT_FLOAT_EQ(Element("Minigame/Tanzen/BG").getWidth(), 0.4f);
+        EXPECT_FLOAT_EQ(Element("Minigame/Tanzen/BG").getLeft(), 0.6f);
+        EXPECT_FLOAT_EQ(Element("Minigame/Tanzen/BG/oben").getLeft(), 0.1f);
+        m_events.minigames.StopMinigame();
+    }
+    EXPECT_FALSE(Ogre::OverlayManager::getSingleton().getByName("Minigame/Tanzen")->isVisible());
+    EXPECT_FALSE(Ogre::OverlayManager::getSingleton().hasOverlayElement("_dance_part0"));
+}
+} // namespace

@@ -1,0 +1,140 @@
+#include "minigames/cl_MGFortune.h"
+
+#include "support/LogCapture.h"
+#include "support/MinigameEvents.h"
+
+#include <OgreMath.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr int KEY_ESCAPE = 1;
+
+std::string Wheel(int startField, float speed, float maxFieldSpeed, int colours = 4, int repeats = 3)
+{
+    return "<minigame name='mg' type='wheeloffortune'><wheelnode nodename='wheel' rounds='2' speed='" +
+           std::to_string(speed) + "' startfield='" + std::to_string(startField) + "' maxfieldspeed='" +
+           std::to_string(maxFieldSpeed) + "'><colors>" + std::to_string(colours) +
+           "</colors><repeatcolors>" + std::to_string(repeats) + "</repeatcolors></wheelnode></minigame>";
+}
+
+std::unique_ptr<cl_MGFortune> MakeWheel(const std::string& xml)
+{
+    auto wheel = std::make_unique<cl_MGFortune>();
+    TiXmlDocument document;
+    document.Parse(xml.c_str());
+    wheel->LoadFromXml(document.RootElement());
+    return wheel;
+}
+
+// Spins to the colour in frames of dt; the field under the pointer where the wheel stands.
+struct SpinRun
+{
+    int field = -1;
+    int updates = 0;
+    int ticks = 0;
+    float largestTurn = 0.0f;
+};
+
+SpinRun SpinToStop(cl_MGFortune& wheel, int colour, float dt)
+{
+    SpinRun run;
+    float angle = wheel.GetWheelAngle();
+    wheel.Spin(colour);
+    while (wheel.IsSpinning() && run.updates < 100000)
+    {
+        const cl_MGFortune::Step step = wheel.Advance(dt);
+        angle += step.delta;
+        run.ticks += step.ticked ? 1 : 0;
+        run.largestTurn = std::max(run.largestTurn, step.delta);
+        ++run.updates;
+    }
+    run.field = static_cast<int>(std::floor(angle / wheel.GetFieldAngle())) % wheel.GetFieldCount();
+    return run;
+}
+
+TEST(MGFortune, StandsOnAFieldOfTheAnswersColourAfterTheRounds)
+{
+    const struct
+    {
+        int startField;
+        int answer;
+        int fieldsToGo;
+    } cases[] = {
+        {0, 1, 24}, {0, 2, 25}, {0, 3, 26}, {0, 4, 27}, {5, 1, 23}, {5, 2, 24}, {5, 3, 25}, {5, 4, 26},
+    };
+    for (const auto& c : cases)
+    {
+        auto wheel = MakeWheel(Wheel(c.startField, 1.0f, 100.0f));
+        wheel->Spin(c.answer - 1);
+        EXPECT_EQ(wheel->GetFieldsToGo(), c.fieldsToGo) << "start " << c.startField << " answer " << c.answer;
+        const SpinRun run = SpinToStop(*wheel, c.answer - 1, 1.0f / 60.0f);
+        EXPECT_EQ(run.field, (c.startField + c.fieldsToGo) % 12);
+        EXPECT_EQ(run.field % 4, c.answer - 1) << "start " << c.startField << " answer " << c.answer;
+        EXPECT_FLOAT_EQ(wheel->GetWheelAngle(), wheel->StartAngle()) << "the next spin starts from here";
+    }
+}
+
+TEST(MGFortune, OneUpdateTurnsAtMostTheCapAndTicksAtMostOnce)
+{
+    auto wheel = MakeWheel(Wheel(0, 50.0f, 2.5f));
+    const SpinRun run = SpinToStop(*wheel, 2, 0.1f);
+    EXPECT_LE(run.largestTurn, 2.5f * wheel->GetFieldAngle() * 1.0001f);
+    EXPECT_GT(run.largestTurn, 2.0f * wheel->GetFieldAngle());
+    EXPECT_LE(run.ticks, run.updates);
+    EXPECT_LT(run.ticks, 26) << "updates that pass several fields tick once";
+}
+
+TEST(MGFortune, AnUpdatePassingEveryRemainingFieldStillEndsTheSpin)
+{
+    // speed x dt of 1: the first update's whole fields reach the count at once.
+    auto wheel = MakeWheel(Wheel(0, 1.0f, 1000.0f));
+    wheel->Spin(0);
+    const cl_MGFortune::Step step = wheel->Advance(1.0f);
+    EXPECT_TRUE(step.done);
+    EXPECT_FALSE(wheel->IsSpinning());
+}
+
+TEST(MGFortune, AWheelWithoutColoursOrRepeatsIsRefused)
+{
+    const struct
+    {
+        int colours;
+        int repeats;
+    } cases[] = {{0, 3}, {4, 0}, {-1, 3}};
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        auto wheel = MakeWheel(Wheel(0, 1.0f, 2.0f, c.colours, c.repeats));
+        EXPECT_FALSE(wheel->IsConfigured());
+        EXPECT_TRUE(log.Contains("'wheel'", cl_Logger::LEVEL_ERROR));
+        wheel->Spin(0);
+        EXPECT_FALSE(wheel->IsSpinning());
+    }
+    LogCapture log;
+    EXPECT_FALSE(MakeWheel("<minigame><wheelnode rounds='2'><colors>4</colors><repeatcolors>3</repeatcolors>"
+                           "</wheelnode></minigame>")
+                     ->IsConfigured());
+    EXPECT_TRUE(log.Contains("nodename", cl_Logger::LEVEL_ERROR));
+}
+
+TEST(MGFortune, AnUnknownNodeIsLoggedAndEndsTheRunAndEscapeStopsIt)
+{
+    MinigameEvents events({"gameDone"});
+    events.world.script.ExecuteString("_globals = {gluecksrad = {answers = {3}, round = 1}}");
+    events.Run(MakeWheel(Wheel(0, 1.0f, 2.0f)));
+    EXPECT_TRUE(events.world.log.Contains("'wheel'", cl_Logger::LEVEL_ERROR));
+    events.minigames.Update(0.05f);
+    EXPECT_FALSE(events.minigames.IsMinigameActive());
+
+    cl_MGFortune& wheel = events.Run(MakeWheel(Wheel(0, 1.0f, 2.0f)));
+    wheel.KeyPressed(KEY_ESCAPE);
+    EXPECT_FALSE(events.minigames.IsMinigameActive());
+    EXPECT_TRUE(events.Heard().empty());
+}
+} // namespace

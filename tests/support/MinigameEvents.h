@@ -1,0 +1,39 @@
+#pragma once
+
+#include "support/AssetWorld.h"
+
+#include "minigames/cl_MinigameManager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class cl_AssetLogic;
+class cl_Minigame;
+
+// A minigame manager over real Lua and the game logic, with a logic whose state chart notes each of the
+// given event words it hears. Run puts a minigame under a name and starts it for that logic.
+class MinigameEvents
+{
+public:
+    explicit MinigameEvents(const std::vector<std::string>& words);
+    ~MinigameEvents();
+
+    // The minigame, now owned by the manager, started under the name; returns it.
+    template <class Minigame>
+    Minigame& Run(std::unique_ptr<Minigame> minigame, const std::string& name = "mg")
+    {
+        Minigame& started = *minigame;
+        minigames.ReplaceMinigame(name, std::move(minigame));
+        minigames.StartMinigame(name, m_logic.get());
+        return started;
+    }
+    // The words heard so far, in order.
+    std::vector<std::string> Heard();
+
+    AssetWorld world;
+    cl_MinigameManager minigames;
+
+private:
+    std::unique_ptr<cl_AssetLogic> m_logic;
+};
