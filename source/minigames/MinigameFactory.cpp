@@ -2,6 +2,7 @@
 
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGEasy.h"
+#include "minigames/cl_SplashScreen.h"
 
 namespace
 {
@@ -28,7 +29,7 @@ const Row TYPES[] = {
     {"dance", nullptr},
     {"panel", nullptr},
     {"stonewheel", nullptr},
-    {"splash", nullptr},
+    {"splash", Make<cl_SplashScreen>},
     {"symbollock", nullptr},
     {"paint", nullptr},
     {"lockpick", nullptr},
