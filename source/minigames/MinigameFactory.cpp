@@ -2,6 +2,7 @@
 
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGEasy.h"
+#include "minigames/cl_Screensaver.h"
 #include "minigames/cl_SplashScreen.h"
 
 namespace
@@ -44,7 +45,7 @@ const Row BUILT_INS[] = {
     {"default", Make<cl_DefaultMinigame>},
     {"minigames_kopftopf", nullptr},
     {"minigames_minigame_-_rezept", nullptr},
-    {"screensaver", nullptr},
+    {"screensaver", Make<cl_Screensaver>},
     {"minigames_test", nullptr},
     {"easy", Make<cl_MGEasy>},
 };
