@@ -1,5 +1,6 @@
 #include "minigames/MinigameFactory.h"
 
+#include "minigames/cl_Credits.h"
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGEasy.h"
 #include "minigames/cl_Screensaver.h"
@@ -36,7 +37,7 @@ const Row TYPES[] = {
     {"lockpick", nullptr},
     {"table", nullptr},
     {"travelmap", nullptr},
-    {"credits", nullptr},
+    {"credits", Make<cl_Credits>},
     {"anim", nullptr},
 };
 
