@@ -649,12 +649,19 @@ void cl_GameComponents::CmdStartMinigame(cl_Command& cmd)
         return;
     if (!args.Has(1))
     {
-        minigames->StartMinigame(args.String(0), nullptr);
+        // An empty name would start the empty default scene, which the player could not leave.
+        if (args.String(0).empty())
+            LOG_WARNING("StartMinigame without a minigame name starts nothing");
+        else
+            minigames->StartMinigame(args.String(0), nullptr);
         return;
     }
     cl_AssetLogic* caller = FindLogic(args.String(0));
     const std::string name = caller ? caller->GetParam(args.String(1)) : std::string();
-    if (!name.empty())
+    if (name.empty())
+        LOG_WARNING("StartMinigame: the asset '%s' names no minigame in its parameter '%s'; nothing started",
+                    args.String(0).c_str(), args.String(1).c_str());
+    else
         minigames->StartMinigame(name, caller);
 }
 

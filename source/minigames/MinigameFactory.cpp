@@ -10,8 +10,7 @@ namespace
 {
 using Maker = std::unique_ptr<cl_Minigame> (*)();
 
-template <class Minigame>
-std::unique_ptr<cl_Minigame> Make()
+template <class Minigame> std::unique_ptr<cl_Minigame> Make()
 {
     return std::make_unique<Minigame>();
 }
@@ -24,20 +23,13 @@ struct Row
 
 // In the order the words are tested.
 const Row TYPES[] = {
-    {"dummy", nullptr},
-    {"map", nullptr},
-    {"wheeloffortune", nullptr},
-    {"scrollmap", nullptr},
-    {"dance", nullptr},
-    {"panel", nullptr},
-    {"stonewheel", nullptr},
-    {"splash", Make<cl_SplashScreen>},
-    {"symbollock", nullptr},
-    {"paint", nullptr},
-    {"lockpick", nullptr},
-    {"table", nullptr},
-    {"travelmap", nullptr},
-    {"credits", Make<cl_Credits>},
+    {"dummy", nullptr},          {"map", nullptr},
+    {"wheeloffortune", nullptr}, {"scrollmap", nullptr},
+    {"dance", nullptr},          {"panel", nullptr},
+    {"stonewheel", nullptr},     {"splash", Make<cl_SplashScreen>},
+    {"symbollock", nullptr},     {"paint", nullptr},
+    {"lockpick", nullptr},       {"table", nullptr},
+    {"travelmap", nullptr},      {"credits", Make<cl_Credits>},
     {"anim", nullptr},
 };
 

@@ -280,7 +280,7 @@ TEST_F(NavmeshTest, PlacesVerticesRotatedThenScaledInWorldAxesThenMoved)
 
 TEST_F(NavmeshTest, RefusesMeshesItCannotUseAndStaysEmpty)
 {
-    const std::string VALIDATE = " -> source\\graphics\\cl_Navmesh(#) <cl_Navmesh::Validate>";
+    const std::string VALIDATE = " -> source\\graphics\\navigation\\cl_Navmesh(#) <cl_Navmesh::Validate>";
     const Floor floor = MakeFloor({"#"}, 10);
     TriangleMeshLayout noSubMesh;
     noSubMesh.subMeshes = 0;
@@ -306,7 +306,8 @@ TEST_F(NavmeshTest, RefusesMeshesItCannotUseAndStaysEmpty)
          "Shared vertices are not supported." + VALIDATE},
         {"no positions", withoutPositions,
          "The navigation mesh " + withoutPositions +
-             " has no float positions. -> source\\graphics\\cl_Navmesh(#) <cl_Navmesh::ReadTriangles>"},
+             " has no float positions. -> source\\graphics\\navigation\\cl_Navmesh(#) "
+             "<cl_Navmesh::ReadTriangles>"},
     };
     ASSERT_TRUE(Load(floor)); // a failed load must not leave an earlier mesh behind
     for (const Case& c : cases)
@@ -331,7 +332,7 @@ TEST_F(NavmeshTest, SkipsTrianglesThatPointPastTheVertices)
     TriangleMeshLayout wide;
     wide.indices32 = true;
     ASSERT_TRUE(Load(positions, {0, 1, 2, 0, 1, 3, 2, 1}, wide));
-    EXPECT_TRUE(HasLine("IndexMap insufficiently filled! -> source\\graphics\\cl_Navmesh(#) "
+    EXPECT_TRUE(HasLine("IndexMap insufficiently filled! -> source\\graphics\\navigation\\cl_Navmesh(#) "
                         "<cl_Navmesh::GenerateTriangles>",
                         cl_Logger::LEVEL_WARNING));
     // The second triangle is dropped, the two spare indices make no triangle.
@@ -713,7 +714,7 @@ TEST_F(NavmeshTest, NothingReachableLogsAnErrorAndGivesTheStartOnly)
     EXPECT_FALSE(m_navmesh.BuildEdgeChain(1, chain, 0));
     EXPECT_EQ(chain, std::vector<int>{42});
     EXPECT_TRUE(HasLine("Couldn't find a connection between target and source triangle. Invalid Navemesh? "
-                        "-> source\\graphics\\cl_Navmesh(#) <cl_Navmesh::BuildEdgeChain>",
+                        "-> source\\graphics\\navigation\\cl_Navmesh(#) <cl_Navmesh::BuildEdgeChain>",
                         cl_Logger::LEVEL_ERROR));
     EXPECT_EQ(PathPositions(Vector3(10, 0, 10), Vector3(110, 0, 10)), Points{Vector3(10, 10, 10)});
 }

@@ -228,7 +228,7 @@ TEST_F(VisualStates, EntriesThatCannotBeReadAreLoggedWithTheirStateAndLeftOut)
     std::vector<std::string> lines;
     for (const LogCapture::Line& line : m_capture.Lines())
         lines.push_back(WithoutLineNumber(line.text));
-    const std::string where = " -> source\\graphics\\cl_VisualStateHolder(#) "
+    const std::string where = " -> source\\graphics\\scene\\cl_VisualStateHolder(#) "
                               "<cl_VisualStateHolder::LoadVisualStatesFromXml>";
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Could not load a slavestate in vs 'open'." + where,
