@@ -20,12 +20,13 @@ public:
         LoadFromXml(m_document.RootElement());
         m_running = Rewind("screensaver");
     }
-    // Runs the clock to t in steps of at most 0.1 s; false once ended.
+    // Runs the clock to t in steps of 1/16 s (exact in binary, so that the pictures change on the step
+    // their time ends); false once ended.
     bool RunTo(float t)
     {
         while (m_running && m_clock + 1e-4f < t)
         {
-            const float step = std::min(0.1f, t - m_clock);
+            const float step = std::min(0.0625f, t - m_clock);
             m_clock += step;
             m_running = Update(step);
         }
@@ -93,12 +94,13 @@ TEST(Screensaver, OneLoopedPictureShowsItselfBehindItself)
 
 TEST(Screensaver, PicturesWithoutDurationTakeTheDefaultOfTheirReading)
 {
-    TiXmlDocument document;
-    document.Parse("<m defaultduration='4'><image>a.png</image></m>");
+    TiXmlDocument first;
+    first.Parse("<m defaultduration='4'><image>a.png</image></m>");
+    TiXmlDocument second;
+    second.Parse("<m fadetime='2'><image>a.png</image><image duration='1'>b.png</image></m>");
     cl_Screensaver show;
-    show.LoadFromXml(document.RootElement());
-    document.Parse("<m fadetime='2'><image>a.png</image><image duration='1'>b.png</image></m>");
-    show.LoadFromXml(document.RootElement());
+    show.LoadFromXml(first.RootElement());
+    show.LoadFromXml(second.RootElement());
     ASSERT_EQ(show.GetImages().size(), 2u); // read again: replaced, not added
     EXPECT_FLOAT_EQ(show.GetImages()[0].duration, 4.0f);
     EXPECT_FLOAT_EQ(show.GetImages()[1].duration, 1.0f);
