@@ -53,6 +53,8 @@ protected:
         ASSERT_TRUE(m_app->setup());
         KeepLoadedLibraries();
         ASSERT_EQ(m_app->GetMode(), TarqApp::MODE_STARTSPLASH);
+        // The game time's first frame starts its clock and moves nothing on.
+        m_app->GetRoot()->renderOneFrame(FRAME);
     }
     void TearDown() override { m_app.reset(); }
 
@@ -106,8 +108,9 @@ TEST_F(StartSplash, AKeyDuringTheHoldBringsTheNextPictureSooner)
     RunTo(1.0f);
     ASSERT_TRUE(Minigames().IsMinigameActive());
     Minigames().GetCurrentMinigame()->KeyPressed(KEY_SPACE);
-    // The fade-out starts at once: 0.3 s later the second picture fades in.
-    RunTo(1.6f);
-    EXPECT_TRUE(Near(Centre(), SECOND, 40)) << "the second picture, not yet fully faded in";
+    // The fade-out starts at once and the second picture fades in after it: in full view at a time when the
+    // first would still be held.
+    RunTo(1.8f);
+    EXPECT_TRUE(Near(Centre(), SECOND));
 }
 } // namespace
