@@ -1,6 +1,7 @@
 #include "minigames/cl_SplashScreen.h"
 
 #include "common/LogCall.h"
+#include "common/OgreResources.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
 
@@ -76,6 +77,7 @@ void cl_SplashScreen::Start(const std::string& name)
 {
     m_nextIndex = 0;
     m_refused = false;
+    m_shownLogged = false;
     CreateScene(name);
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     m_viewportHeight = static_cast<float>(overlays.getViewportHeight());
@@ -132,6 +134,12 @@ bool cl_SplashScreen::Update(float dt)
 {
     if (m_refused)
         return false;
+    // The frame before drew the first picture's panel.
+    if (!m_shownLogged)
+    {
+        m_shownLogged = true;
+        WriteToOgreLog("splash shown");
+    }
     m_timer += dt;
     const std::optional<float> alpha = m_timing.AlphaAt(m_timer);
     if (!alpha)

@@ -87,6 +87,7 @@ private:
     int m_nextIndex = 0;
     std::vector<SplashImage> m_images;
     bool m_refused = false;
+    bool m_shownLogged = false; // "splash shown", the start-up's milestone, is written once a start
     Ogre::Overlay* m_overlay = nullptr;
     Ogre::OverlayElement* m_panel = nullptr;
     Ogre::TextureUnitState* m_unit = nullptr;
