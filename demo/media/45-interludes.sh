@@ -33,7 +33,7 @@ convert -size 256x1024 xc:none -font "$font" -pointsize 24 -fill white \
     "PNG32:$out/credits_text.png"
 
 # The credits' music: stereo, 15 s at its own pitch.
-sox -q -n -r 44100 -b 16 -c 2 "$work/credits_music.wav" synth 15 sine 550 vol 0.5
+sox -q -n -r 44100 -b 16 -c 2 "$work/credits_music.wav" synth 15 sine 620 vol 0.5
 oggenc -Q -q 3 -o "$sound/credits_music.ogg" "$work/credits_music.wav"
 
 # What the hall's walls show of them: a golden picture frame around a small landscape, and a rolled-up
