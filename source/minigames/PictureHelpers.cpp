@@ -8,7 +8,9 @@
 #include <OgrePass.h>
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
+#include <Overlay/OgreOverlay.h>
 #include <Overlay/OgreOverlayElement.h>
+#include <Overlay/OgreOverlayManager.h>
 
 namespace PictureHelpers
 {
@@ -48,6 +50,15 @@ void SetManualAlpha(Ogre::TextureUnitState& unit, float alpha)
 void SetUvExtent(Ogre::OverlayElement& element, float u, float v)
 {
     element.setParameter("uv_coords", "0 0 " + std::to_string(u) + " " + std::to_string(v));
+}
+
+void DestroyOverlay(Ogre::Overlay*& overlay)
+{
+    if (!overlay)
+        return;
+    overlay->clear();
+    Ogre::OverlayManager::getSingleton().destroy(overlay);
+    overlay = nullptr;
 }
 
 void SetPillarbox(float minAspect, float maxAspect)

@@ -6,6 +6,7 @@ class TiXmlElement;
 
 namespace Ogre
 {
+class Overlay;
 class OverlayElement;
 class TextureUnitState;
 } // namespace Ogre
@@ -30,6 +31,9 @@ Ogre::TextureUnitState* FirstTextureUnit(const std::string& material, const std:
 void SetManualAlpha(Ogre::TextureUnitState& unit, float alpha);
 // Shows the top left part (u, v) of the element's texture.
 void SetUvExtent(Ogre::OverlayElement& element, float u, float v);
+// Clears and destroys the overlay, so that it lets go of its elements before their owner destroys them;
+// null afterwards. Nothing for null.
+void DestroyOverlay(Ogre::Overlay*& overlay);
 // The in-game menu's bars for pictures between the two aspects; nothing without a GUI system.
 void SetPillarbox(float minAspect, float maxAspect);
 // The game's usual bars (4:3 to 16:10).

@@ -269,13 +269,7 @@ void cl_Credits::KeyPressed(int key)
 void cl_Credits::End()
 {
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    // The overlay lets go of the panels before they go.
-    if (m_overlay)
-    {
-        m_overlay->clear();
-        overlays.destroy(m_overlay);
-    }
-    m_overlay = nullptr;
+    PictureHelpers::DestroyOverlay(m_overlay);
     for (Ogre::OverlayContainer* panel : {m_nextPanel, m_imagePanel, m_textPanel})
         if (panel)
             overlays.destroyOverlayElement(panel);

@@ -173,13 +173,8 @@ void cl_Screensaver::End()
 {
     PictureHelpers::RestorePillarbox();
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    // The overlay and the frame let go of their children before these go.
-    if (m_overlay)
-    {
-        m_overlay->clear();
-        overlays.destroy(m_overlay);
-    }
-    m_overlay = nullptr;
+    PictureHelpers::DestroyOverlay(m_overlay);
+    // The frame lets go of its children before they go.
     if (m_framePanel)
     {
         m_framePanel->removeChild(CAPTION);

@@ -164,13 +164,7 @@ void cl_SplashScreen::End()
 {
     PictureHelpers::RestorePillarbox();
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    // The overlay lets go of the panel before the panel goes.
-    if (m_overlay)
-    {
-        m_overlay->clear();
-        overlays.destroy(m_overlay);
-    }
-    m_overlay = nullptr;
+    PictureHelpers::DestroyOverlay(m_overlay);
     if (m_panel)
         overlays.destroyOverlayElement(m_panel);
     m_panel = nullptr;

@@ -75,13 +75,7 @@ TheoraClipSpec Clip(int width, int height, const std::vector<Colour>& colours, i
 testing::AssertionResult Near(const Colour& seen, const Colour& expected)
 {
     // The codec keeps a solid colour within a few steps.
-    const int tolerance = 10;
-    if (std::abs(seen.r - expected.r) <= tolerance && std::abs(seen.g - expected.g) <= tolerance &&
-        std::abs(seen.b - expected.b) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "seen (" << seen.r << ", " << seen.g << ", " << seen.b << "), expected (" << expected.r << ", "
-           << expected.g << ", " << expected.b << ")";
+    return NearScreenColour(seen, expected, 10);
 }
 
 // The application with its set-up in reach of the test.

@@ -5,11 +5,11 @@
 #include "sound/cl_SoundPool.h"
 #include "statechart/StateChartTemplate.h"
 #include "support/AssetWorld.h"
+#include "support/MinigameClock.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -42,13 +42,7 @@ protected:
         m_credits.LoadFromXml(document.RootElement());
     }
     // Runs the clock on by that long in steps of at most 0.1 s; false once ended.
-    bool Run(float seconds)
-    {
-        bool running = true;
-        for (float left = seconds; running && left > 1e-4f; left -= 0.1f)
-            running = m_credits.Update(std::min(0.1f, left));
-        return running;
-    }
+    bool Run(float seconds) { return RunMinigameTo(m_credits, m_clock, m_clock + seconds, 0.1f); }
     // The sound system's frames of 1/16 s for that long.
     void RunSound(float seconds)
     {
@@ -69,6 +63,7 @@ protected:
                                                            "credits_chart"),
                           "credits_asset"};
     Probe m_credits;
+    float m_clock = 0.0f;
 };
 
 const char* const ROLL = "<minigame name='credits' type='credits' duration='4'><music>roll</music>"

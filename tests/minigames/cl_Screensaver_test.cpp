@@ -1,11 +1,11 @@
 #include "minigames/cl_Screensaver.h"
 
 #include "support/LogCapture.h"
+#include "support/MinigameClock.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <string>
 
 namespace
@@ -24,12 +24,7 @@ public:
     // their time ends); false once ended.
     bool RunTo(float t)
     {
-        while (m_running && m_clock + 1e-4f < t)
-        {
-            const float step = std::min(0.0625f, t - m_clock);
-            m_clock += step;
-            m_running = Update(step);
-        }
+        m_running = m_running && RunMinigameTo(*this, m_clock, t, 0.0625f);
         return m_running;
     }
 

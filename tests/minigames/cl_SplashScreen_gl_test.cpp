@@ -26,12 +26,7 @@ constexpr int KEY_SPACE = 57;
 
 testing::AssertionResult Near(const Colour& seen, const Colour& expected, int tolerance = 12)
 {
-    if (std::abs(seen.r - expected.r) <= tolerance && std::abs(seen.g - expected.g) <= tolerance &&
-        std::abs(seen.b - expected.b) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "seen (" << seen.r << ", " << seen.g << ", " << seen.b << "), expected (" << expected.r << ", "
-           << expected.g << ", " << expected.b << ")";
+    return NearScreenColour(seen, expected, tolerance);
 }
 
 class StartedApp : public TarqApp

@@ -1,9 +1,10 @@
 #include "minigames/cl_SplashScreen.h"
 
+#include "support/MinigameClock.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <string>
 
 namespace
@@ -20,17 +21,7 @@ public:
     }
     void Reload() { LoadFromXml(m_document.RootElement()); }
     // Runs the clock to t in steps of at most 0.1 s, as the "minigame" time gives them; false once ended.
-    bool RunTo(float t)
-    {
-        bool running = true;
-        while (running && m_clock + 1e-4f < t)
-        {
-            const float step = std::min(0.1f, t - m_clock);
-            m_clock += step;
-            running = Update(step);
-        }
-        return running;
-    }
+    bool RunTo(float t) { return RunMinigameTo(*this, m_clock, t, 0.1f); }
 
 private:
     TiXmlDocument m_document;
