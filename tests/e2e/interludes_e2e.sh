@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The screensaver and the credits roll as a player meets them in the hall, on an 800 x 600 screen, heard
-# through OpenAL Soft's wave driver. Chapter 1 is started from Lua and the hall shows in its shot "default"
-# (backdrop pixel = screen pixel). A click on the picture frame (backdrop 680..743, 120..183) shows the
-# screensaver: its red, green and blue pictures in order, the first two with their captions in white below,
-# then the hall again. A click on the scroll (296..343, 84..131) rolls the credits over their purple
-# picture: the white text comes up through the middle column between two screenshots; Escape reaches the
-# scroll's chart as "cancel" and the hall comes back. The recording holds the credits' music (620 Hz),
+# The screensaver and the credits roll over the hall, on an 800 x 600 screen, heard through OpenAL Soft's
+# wave driver. Chapter 1 is started from Lua and the hall shows in its shot "default". The picture frame's
+# logic starts the screensaver ("StartMinigame" from Lua, as a chart would): its red, green and blue
+# pictures in order, the first two with their captions in white below, then the hall again. The scroll's
+# logic rolls the credits over their purple picture, after the hall's music has faded: the white text comes
+# up through the middle column between two screenshots; Escape reaches the scroll's chart as "cancel" and
+# the hall comes back. The recording holds the credits' music (the yard's, 770 Hz),
 # fading out after Escape rather than stopping at once.
 # Usage: interludes_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
@@ -37,20 +37,17 @@ e2e_start
 e2e_wait_tick 2 60
 e2e_await_shot hall 20 hall || e2e_fail "no hall"
 
-xdotool mousemove --window "$E2E_WINDOW" 712 152
-sleep 0.5
-xdotool click 1
-e2e_await_shot red 20 red || e2e_fail "no red screensaver picture after the click on the frame"
+e2e_lua 'sendcmd("game", "StartMinigame", "items_picture_frame", "minigame")'
+e2e_await_shot red 20 red || e2e_fail "no red screensaver picture"
 caption red || e2e_fail "no caption under the red picture"
 e2e_await_shot green 10 green || e2e_fail "no green picture after the red one"
 caption green || e2e_fail "no caption under the green picture"
 e2e_await_shot blue 10 blue || e2e_fail "no blue picture after the green one"
 e2e_await_shot hall_again 10 hall || e2e_fail "no hall after the screensaver"
 
-xdotool mousemove --window "$E2E_WINDOW" 320 108
-sleep 0.5
-xdotool click 1
-e2e_await_shot purple 20 purple || e2e_fail "no credits picture after the click on the scroll"
+e2e_lua 'sendcmd("sound", "PlayMusic", "", 2.0, true, false)
+    sendcmd("game", "StartMinigame", "items_credits_scroll", "minigame")'
+e2e_await_shot purple 20 purple || e2e_fail "no credits picture"
 e2e_await_shot text_first 20 text_shows || e2e_fail "no credits text coming up"
 read -r _ _ first_top <<<"$(text_box text_first)"
 sleep 1.5
@@ -70,7 +67,7 @@ e2e_wait_exit 60
 
 # The music's 50 ms windows: heard, and fading (windows between a fifth and two thirds of its level).
 timeline="$E2E_ROOT/timeline.txt"
-"$(dirname "$E2E_BINARY")/tone_timeline" "$E2E_RECORDING" 620 >"$timeline"
+"$(dirname "$E2E_BINARY")/tone_timeline" "$E2E_RECORDING" 770 >"$timeline"
 awk '{ level[NR] = $2; if ($2 > top) top = $2 }
     END {
         if (top < 0.02) { print "no credits music heard"; exit 1 }

@@ -112,7 +112,7 @@ protected:
         // Mesa's llvmpipe draws on worker threads that are still winding down as the process ends; under
         // load the leak checker's walk over them crashes. Drawing on the calling thread leaves none.
         setenv("LP_NUM_THREADS", "0", 0);
-        m_game.LeaveOutStartSplash();
+        m_game.LeaveOutSplashScreens();
         cl_GameComponents::Components components;
         components.dialogSystem = std::make_unique<RecordingDialogSystem>(m_calls);
         m_app = std::make_unique<VideoApp>(std::move(components));

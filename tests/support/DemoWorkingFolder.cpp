@@ -23,19 +23,20 @@ std::string DemoWorkingFolder::UserFile(const std::string& name) const
     return m_home.PathOf("Documents/Quillmere/" + name);
 }
 
-void DemoWorkingFolder::LeaveOutStartSplash() const
+void DemoWorkingFolder::LeaveOutSplashScreens() const
 {
     const std::string file = PathOf("data/screensaver/minigames.tdf");
     TiXmlDocument document;
     if (!document.LoadFile(file.c_str()) || !document.RootElement())
         return;
     TiXmlElement* root = document.RootElement();
-    for (TiXmlElement* minigame = root->FirstChildElement("minigame"); minigame;
-         minigame = minigame->NextSiblingElement("minigame"))
-        if (minigame->Attribute("name") && std::string(minigame->Attribute("name")) == "startsplash")
-        {
+    for (TiXmlElement* minigame = root->FirstChildElement("minigame"); minigame;)
+    {
+        TiXmlElement* next = minigame->NextSiblingElement("minigame");
+        const std::string name = minigame->Attribute("name") ? minigame->Attribute("name") : "";
+        if (name == "startsplash" || name == "endsplash")
             root->RemoveChild(minigame);
-            break;
-        }
+        minigame = next;
+    }
     document.SaveFile(file.c_str());
 }
