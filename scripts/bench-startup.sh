@@ -4,11 +4,12 @@
 # milliseconds from the start of the process to
 #   window       OGRE logs that it creates the render window;
 #   main menu    OGRE logs that it has loaded the resource group "GAMEDATA": the set-up's last step then
-#                builds the first scene, which loads nothing, and enters the main-menu mode;
-#   menu shown   the main menu writes "menu shown" at the end of the first frame that showed its book;
-#   first frame  OGRE starts shutting down: the demo's Functions.lua asks to quit at start-up, so the loop
-#                ends at the end of the first frame, and the shutdown's first line follows a millisecond or
-#                so later.
+#                builds the first scene, which loads nothing, and starts the start splash screen;
+#   splash       the start splash screen writes "splash shown" once the first frame has drawn it: the
+#                first frame the player sees;
+#   menu shown   the main menu writes "menu shown" at the end of the first frame that showed its book, after
+#                the start splash screen; the game is then ended at once (killed: quitting would show the
+#                end splash screen).
 # The program reports none of these moments itself: the lines of its log file are stamped as they arrive. (File times
 # are no help at this scale: they follow the kernel's clock tick, a few milliseconds behind.) One run
 # before the measured ones fills the user folder and the file cache, so the figures are those of a usual
@@ -35,16 +36,15 @@ trap '[[ -n "${QUILLMERE_BENCH_KEEP:-}" ]] || rm -rf "$root"' EXIT
 game=$root/game
 home=$root/home
 cp -a "$build/demo" "$game"
-echo 'sendcmd("tarq", "quit")' >>"$game/pimb/Functions.lua"
 mkdir -p "$home"
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
 
 window_line="_createRenderWindow"
 menu_line="Finished loading resource group GAMEDATA"
+splash_line="splash shown"
 shown_line="menu shown"
-frame_line="DefaultWorkQueue('Root') shutting down"
 
-# One start of the game; prints "window main-menu menu-shown first-frame" in milliseconds, "-" for a moment
+# One start of the game; prints "window main-menu splash menu-shown" in milliseconds, "-" for a moment
 # missed.
 run_once() {
     local stamped=$root/stamped.txt log=$home/Documents/Quillmere/welk.log start pid
@@ -56,10 +56,13 @@ run_once() {
     # The log file is written line by line as OGRE logs; tail polls it every 2 ms until the game ends, grep passes
     # on only the lines wanted, and the shell stamps that handful of lines as they come.
     tail -F -s 0.002 -n +1 --pid="$pid" "$log" 2>/dev/null |
-        grep --line-buffered -F -e "$window_line" -e "$menu_line" -e "$shown_line" -e "$frame_line" |
-        while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$stamped" || true
+        grep --line-buffered -F -e "$window_line" -e "$menu_line" -e "$splash_line" -e "$shown_line" |
+        while IFS= read -r line; do
+            printf '%s %s\n' "$EPOCHREALTIME" "$line"
+            [[ $line != *"$shown_line"* ]] || kill -9 "$pid" 2>/dev/null || true
+        done >"$stamped" || true
     wait "$pid" || true
-    awk -v start="$start" -v window="$window_line" -v menu="$menu_line" -v shown="$shown_line" -v frame="$frame_line" '
+    awk -v start="$start" -v window="$window_line" -v menu="$menu_line" -v splash="$splash_line" -v shown="$shown_line" '
         function at(text,    i) {
             for (i = 1; i <= n; ++i)
                 if (index(lines[i], text))
@@ -67,17 +70,17 @@ run_once() {
             return "-"
         }
         { times[++n] = $1; lines[n] = $0 }
-        END { print at(window), at(menu), at(shown), at(frame) }' "$stamped"
+        END { print at(window), at(menu), at(splash), at(shown) }' "$stamped"
 }
 
 run_once >/dev/null
 results=$root/results.txt
-row() { printf '%-8s %8s %10s %11s %12s%s\n' "$@"; }
-row run window "main menu" "menu shown" "first frame" ""
+row() { printf '%-8s %8s %10s %8s %11s%s\n' "$@"; }
+row run window "main menu" splash "menu shown" ""
 for run in $(seq "$runs"); do
-    read -r window menu shown frame < <(run_once)
-    row "$run" "$window" "$menu" "$shown" "$frame" ""
-    echo "$window $menu $shown $frame" >>"$results"
+    read -r window menu splash shown < <(run_once)
+    row "$run" "$window" "$menu" "$splash" "$shown" ""
+    echo "$window $menu $splash $shown" >>"$results"
 done
 
 # The middle value of a column (the mean of the two middle ones for an even count); "-" marks a failed run.

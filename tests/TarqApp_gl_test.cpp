@@ -73,10 +73,12 @@ protected:
     }
 };
 
-// The demo game as the build lays it out, as working folder, with HOME in a temporary folder.
+// The demo game as the build lays it out, as working folder, with HOME in a temporary folder; without its
+// splash screens, so that it starts at the main menu and ends when asked.
 class StartedGame : public testing::Test
 {
 protected:
+    StartedGame() { m_game.LeaveOutSplashScreens(); }
     void Start()
     {
         m_app = std::make_unique<TestedApp>();

@@ -1,17 +1,20 @@
 #include "minigames/MinigameFactory.h"
 
+#include "minigames/cl_Credits.h"
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGAlchemy.h"
+#include "minigames/cl_MGAnim.h"
+#include "minigames/cl_MGDance.h"
 #include "minigames/cl_MGDummy.h"
 #include "minigames/cl_MGEasy.h"
+#include "minigames/cl_MGFortune.h"
 #include "minigames/cl_MGMap.h"
 #include "minigames/cl_MGRecipe.h"
 #include "minigames/cl_MGScrollMap.h"
 #include "minigames/cl_MGTest.h"
-#include "minigames/cl_MGAnim.h"
-#include "minigames/cl_MGDance.h"
-#include "minigames/cl_MGFortune.h"
 #include "minigames/cl_MGTravelMap.h"
+#include "minigames/cl_Screensaver.h"
+#include "minigames/cl_SplashScreen.h"
 
 namespace
 {
@@ -29,22 +32,23 @@ struct Row
 };
 
 // In the order the words are tested.
+// clang-format off
 const Row TYPES[] = {
-    {"dummy", nullptr},          {"map", Make<cl_MGMap>},
+    {"dummy", Make<cl_MGDummy>},
+    {"map", Make<cl_MGMap>},
     {"wheeloffortune", Make<cl_MGFortune>},
+    {"scrollmap", Make<cl_MGScrollMap>},
     {"dance", Make<cl_MGDance>},
-    {"stonewheel", nullptr},     {"splash", nullptr},
-    {"symbollock", nullptr},     {"paint", nullptr},
-    {"lockpick", nullptr},       {"table", nullptr},
-    {"travelmap", Make<cl_MGTravelMap>},
-    {"anim", Make<cl_MGAnim>},
-    {"map", nullptr},
-    {"scrollmap", nullptr},
     {"panel", nullptr},
-    {"splash", nullptr},
+    {"stonewheel", nullptr},
+    {"splash", Make<cl_SplashScreen>},
+    {"symbollock", nullptr},
     {"paint", nullptr},
+    {"lockpick", nullptr},
     {"table", nullptr},
-    {"credits", nullptr},
+    {"travelmap", Make<cl_MGTravelMap>},
+    {"credits", Make<cl_Credits>},
+    {"anim", Make<cl_MGAnim>},
 };
 
 // In the order the manager registers them.
@@ -52,10 +56,11 @@ const Row BUILT_INS[] = {
     {"default", Make<cl_DefaultMinigame>},
     {"minigames_kopftopf", Make<cl_MGAlchemy>},
     {"minigames_minigame_-_rezept", Make<cl_MGRecipe>},
-    {"screensaver", nullptr},
+    {"screensaver", Make<cl_Screensaver>},
     {"minigames_test", Make<cl_MGTest>},
     {"easy", Make<cl_MGEasy>},
 };
+// clang-format on
 
 const Row* FindType(const std::string& type)
 {

@@ -10,6 +10,10 @@
 #   e2e_wait_window [WRAPPER...]   waits for the window of the game so started (E2E_WINDOW)
 #   e2e_start [WRAPPER...]         e2e_launch, then e2e_wait_window
 #   e2e_wait_log TEXT [SECONDS]    waits until the game's log holds the text (fails after the time)
+#   e2e_wait_menu [SECONDS]        waits until the main menu shows its book, after the start splash screen
+#                                  (fails after the time, default 60 s)
+#   e2e_no_start_splash            leaves the start splash screen out of the game's data, for tests of the
+#                                  main menu's own first moments
 #   e2e_wait_file FILE [SECONDS]   waits until the file exists (fails when the game ends first or after the time)
 #   e2e_tower_ticks LUA            the tower room's background sequence, which ticks about once a second
 #                                  while chapter 1 runs, runs LUA at each tick (its number in `tick`) and
@@ -138,6 +142,16 @@ e2e_wait_log() {
         sleep 0.1
     done
     e2e_fail "no '$text' in the log after $seconds s"
+}
+
+e2e_wait_menu() {
+    e2e_wait_log "menu shown" "${1:-60}"
+}
+
+e2e_no_start_splash() {
+    local minigames="$E2E_GAME/data/screensaver/minigames.tdf"
+    sed -i '/<minigame name="startsplash"/,/<\/minigame>/d' "$minigames"
+    ! grep -q startsplash "$minigames" || e2e_fail "the start splash screen was not left out"
 }
 
 e2e_wait_file() {

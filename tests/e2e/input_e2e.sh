@@ -7,7 +7,8 @@
 # In the main menu, before any scene is loaded, none of this changes what the player sees: the menu draws
 # nothing yet and there is no cursor image to show. So the game runs under gdb, whose breakpoints note each
 # handler as it runs (input_observe.gdb) and let the game go on; neither the program nor its data changes
-# for the test, except for the setting that hands the pointer to the menu.
+# for the test, except for the setting that hands the pointer to the menu and the start splash screen, left
+# out so that the menu is the first the input meets.
 # Usage: input_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -15,6 +16,7 @@ command -v gdb >/dev/null || e2e_fail "gdb is not installed (scripts/setup.sh in
 
 sed -i 's|<hwcursor>true</hwcursor>|<hwcursor>false</hwcursor>|' "$E2E_GAME/config.xml"
 grep -q "<hwcursor>false</hwcursor>" "$E2E_GAME/config.xml" || e2e_fail "the demo's config.xml has no hwcursor"
+e2e_no_start_splash
 
 e2e_start gdb -q -batch -nx -x "$(realpath "$(dirname "$0")")/input_observe.gdb" --args
 e2e_wait_log "Finished loading resource group GAMEDATA"

@@ -75,13 +75,7 @@ TheoraClipSpec Clip(int width, int height, const std::vector<Colour>& colours, i
 testing::AssertionResult Near(const Colour& seen, const Colour& expected)
 {
     // The codec keeps a solid colour within a few steps.
-    const int tolerance = 10;
-    if (std::abs(seen.r - expected.r) <= tolerance && std::abs(seen.g - expected.g) <= tolerance &&
-        std::abs(seen.b - expected.b) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "seen (" << seen.r << ", " << seen.g << ", " << seen.b << "), expected (" << expected.r << ", "
-           << expected.g << ", " << expected.b << ")";
+    return NearScreenColour(seen, expected, 10);
 }
 
 // The application with its set-up in reach of the test.
@@ -118,6 +112,7 @@ protected:
         // Mesa's llvmpipe draws on worker threads that are still winding down as the process ends; under
         // load the leak checker's walk over them crashes. Drawing on the calling thread leaves none.
         setenv("LP_NUM_THREADS", "0", 0);
+        m_game.LeaveOutSplashScreens();
         cl_GameComponents::Components components;
         components.dialogSystem = std::make_unique<RecordingDialogSystem>(m_calls);
         m_app = std::make_unique<VideoApp>(std::move(components));

@@ -16,6 +16,9 @@ public:
     // Goes back to the working folder of before.
     ~DemoWorkingFolder() override;
 
+    // Takes the splash screens out of the copy's data, so that the game starts at its main menu and ends
+    // as soon as it is asked to.
+    void LeaveOutSplashScreens() const;
     // "<home>/Documents/Quillmere/<name>": a file of the program's user folder.
     std::string UserFile(const std::string& name) const;
 

@@ -1,5 +1,7 @@
 #include "support/ScreenCapture.h"
 
+#include <cstdlib>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -43,4 +45,15 @@ ScreenCapture::Colour ScreenCapture::At(int x, int y) const
     const uint8_t* pixel =
         &m_pixels[(static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 3];
     return {pixel[0], pixel[1], pixel[2]};
+}
+
+testing::AssertionResult NearScreenColour(const ScreenCapture::Colour& seen,
+                                          const ScreenCapture::Colour& expected, int tolerance)
+{
+    if (std::abs(seen.r - expected.r) <= tolerance && std::abs(seen.g - expected.g) <= tolerance &&
+        std::abs(seen.b - expected.b) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "seen (" << seen.r << ", " << seen.g << ", " << seen.b << "), expected (" << expected.r << ", "
+           << expected.g << ", " << expected.b << ")";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -28,3 +30,7 @@ private:
     int m_height = 0;
     std::vector<uint8_t> m_pixels; // R, G, B
 };
+
+// Whether the seen colour is within the tolerance of the expected one in every channel; says both when not.
+testing::AssertionResult NearScreenColour(const ScreenCapture::Colour& seen,
+                                          const ScreenCapture::Colour& expected, int tolerance);

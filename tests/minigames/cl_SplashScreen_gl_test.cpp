@@ -1,0 +1,111 @@
+#include "minigames/cl_SplashScreen.h"
+
+#include "TarqApp.h"
+#include "minigames/cl_MinigameManager.h"
+#include "support/DemoWorkingFolder.h"
+#include "support/LoadedLibraries.h"
+#include "support/ScreenCapture.h"
+
+#include <OgreRenderWindow.h>
+#include <OgreRoot.h>
+#include <Overlay/OgreOverlayManager.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+using Colour = ScreenCapture::Colour;
+
+const Colour FIRST{255, 0, 255}; // the demo's first start-splash picture
+const Colour SECOND{0, 255, 255};
+constexpr float FRAME = 0.05f;
+constexpr int KEY_SPACE = 57;
+
+testing::AssertionResult Near(const Colour& seen, const Colour& expected, int tolerance = 12)
+{
+    return NearScreenColour(seen, expected, tolerance);
+}
+
+class StartedApp : public TarqApp
+{
+public:
+    using TarqApp::setup;
+};
+
+// The demo game as the build lays it out, just started: its start splash screen runs before the main
+// menu. Frames move the game's time on by exactly their time.
+class StartSplash : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Mesa's llvmpipe draws on worker threads that are still winding down as the process ends.
+        setenv("LP_NUM_THREADS", "0", 0);
+        m_app = std::make_unique<StartedApp>();
+        ASSERT_TRUE(m_app->setup());
+        KeepLoadedLibraries();
+        ASSERT_EQ(m_app->GetMode(), TarqApp::MODE_STARTSPLASH);
+        // The game time's first frame starts its clock and moves nothing on.
+        m_app->GetRoot()->renderOneFrame(FRAME);
+    }
+    void TearDown() override { m_app.reset(); }
+
+    // Frames until the splash screen's clock is at t seconds since its start.
+    void RunTo(float t)
+    {
+        for (; m_clock + 1e-4f < t; m_clock += FRAME)
+            m_app->GetRoot()->renderOneFrame(FRAME);
+    }
+    ScreenCapture Screen() const
+    {
+        void* display = nullptr;
+        m_app->GetWindow()->getCustomAttribute("DISPLAY", &display);
+        return ScreenCapture(display);
+    }
+    Colour Centre() const { return Screen().At(Width() / 2, Height() / 2); }
+    int Width() const { return static_cast<int>(m_app->GetWindow()->getWidth()); }
+    int Height() const { return static_cast<int>(m_app->GetWindow()->getHeight()); }
+    static cl_MinigameManager& Minigames() { return *cl_MinigameManager::GetInstance(); }
+
+    DemoWorkingFolder m_game{QUILLMERE_BUILT_DEMO_DIR};
+    std::unique_ptr<StartedApp> m_app;
+    float m_clock = 0.0f;
+};
+
+TEST_F(StartSplash, ShowsItsPicturesFadingOverTheWholeScreenThenGivesWayToTheMenu)
+{
+    // The 4:3 pictures fill a 4:3 screen to its corners, half faded in halfway through the fade-in.
+    RunTo(0.15f);
+    const Colour half{FIRST.r / 2, FIRST.g / 2, FIRST.b / 2};
+    EXPECT_TRUE(Near(Centre(), half, 24));
+    RunTo(1.0f);
+    const ScreenCapture held = Screen();
+    EXPECT_TRUE(Near(held.At(Width() / 2, Height() / 2), FIRST));
+    EXPECT_TRUE(Near(held.At(2, 2), FIRST));
+    EXPECT_TRUE(Near(held.At(Width() - 3, Height() - 3), FIRST));
+    EXPECT_TRUE(Ogre::OverlayManager::getSingleton().getByName("startsplash"));
+
+    // Each picture takes 2.1 s: fade-in 0.3, hold 1.5, fade-out 0.3.
+    RunTo(3.2f);
+    EXPECT_TRUE(Near(Centre(), SECOND));
+    RunTo(4.5f);
+    EXPECT_FALSE(Minigames().IsMinigameActive());
+    EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
+    EXPECT_FALSE(Ogre::OverlayManager::getSingleton().getByName("startsplash"));
+    EXPECT_FALSE(Near(Centre(), SECOND, 60));
+}
+
+TEST_F(StartSplash, AKeyDuringTheHoldBringsTheNextPictureSooner)
+{
+    RunTo(1.0f);
+    ASSERT_TRUE(Minigames().IsMinigameActive());
+    Minigames().GetCurrentMinigame()->KeyPressed(KEY_SPACE);
+    // The fade-out starts at once and the second picture fades in after it: in full view at a time when the
+    // first would still be held.
+    RunTo(1.8f);
+    EXPECT_TRUE(Near(Centre(), SECOND));
+}
+} // namespace

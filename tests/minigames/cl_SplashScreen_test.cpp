@@ -1,0 +1,130 @@
+#include "minigames/cl_SplashScreen.h"
+
+#include "support/MinigameClock.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <string>
+
+namespace
+{
+// Runs the splash screen's clock without a screen.
+class SplashProbe : public cl_SplashScreen
+{
+public:
+    explicit SplashProbe(const std::string& xml)
+    {
+        m_document.Parse(xml.c_str());
+        LoadFromXml(m_document.RootElement());
+        Rewind();
+    }
+    void Reload() { LoadFromXml(m_document.RootElement()); }
+    // Runs the clock to t in steps of at most 0.1 s, as the "minigame" time gives them; false once ended.
+    bool RunTo(float t) { return RunMinigameTo(*this, m_clock, t, 0.1f); }
+
+private:
+    TiXmlDocument m_document;
+    float m_clock = 0.0f;
+};
+
+const char* const TWO_IMAGES = "<minigame name='startsplash' type='splash'>"
+                               "<image texsize='0' width='1024' height='768'>first.png</image>"
+                               "<image>second.png</image>"
+                               "</minigame>";
+
+TEST(SplashScreen, EachPictureFadesInStaysAndFadesOutThenTheNextComes)
+{
+    struct Case
+    {
+        float t;
+        float alpha;
+        int shown;
+    };
+    const Case cases[] = {{0.5f, 0.5f, 0},   {3.0f, 1.0f, 0},   {6.5f, 0.5f, 0},
+                          {6.95f, 0.05f, 0}, {7.15f, -1.0f, 1}, {10.0f, 1.0f, 1}};
+    SplashProbe splash(TWO_IMAGES);
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(splash.RunTo(c.t)) << c.t;
+        if (c.alpha >= 0.0f) // the frame that changes the picture leaves the alpha as it was
+            EXPECT_NEAR(splash.GetAlpha(), c.alpha, 1e-3f) << c.t;
+        EXPECT_EQ(splash.GetShownIndex(), c.shown) << c.t;
+    }
+    EXPECT_TRUE(splash.RunTo(13.9f));
+    EXPECT_FALSE(splash.RunTo(14.2f));
+}
+
+TEST(SplashScreen, InputOnlyShortensTheHoldAfterTheMinimumTime)
+{
+    struct Case
+    {
+        const char* skip;
+        float pressedAt;
+        float timerAfter;
+    };
+    const Case cases[] = {
+        {"true", 2.5f, 2.5f},  // still inside fade-in + minimum
+        {"true", 3.5f, 6.0f},  // the fade-out starts at once
+        {"true", 6.5f, 6.5f},  // already fading out
+        {"True", 3.5f, 3.5f},  // only the exact word enables skipping
+        {"false", 3.5f, 3.5f}, // off
+    };
+    for (const Case& c : cases)
+    {
+        SplashProbe splash(std::string("<minigame minduration='2' skiponinput='") + c.skip +
+                           "'><image>a.png</image></minigame>");
+        splash.RunTo(c.pressedAt);
+        splash.KeyPressed(57);
+        EXPECT_NEAR(splash.GetTimer(), c.timerAfter, 1e-3f) << c.skip << " at " << c.pressedAt;
+        splash.MousePressed(0.5f, 0.5f, 0);
+        EXPECT_NEAR(splash.GetTimer(), c.timerAfter, 1e-3f) << c.skip << " at " << c.pressedAt;
+    }
+}
+
+TEST(SplashScreen, PicturesFillTheHeightOfWideScreensAndAFourThreeFrameOfNarrowOnes)
+{
+    struct Case
+    {
+        float viewportAspect;
+        SplashLayout expected;
+    };
+    const Case cases[] = {
+        {16.0f / 9.0f, {0.125f, 0.0f, 0.75f, 1.0f}},
+        {4.0f / 3.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
+        {5.0f / 4.0f, {0.0f, -0.0333f, 1.0f, 1.0667f}},
+    };
+    for (const Case& c : cases)
+    {
+        const SplashLayout layout = cl_SplashScreen::LayoutOf(4.0f / 3.0f, c.viewportAspect);
+        EXPECT_NEAR(layout.left, c.expected.left, 1e-3f) << c.viewportAspect;
+        EXPECT_NEAR(layout.top, c.expected.top, 1e-3f) << c.viewportAspect;
+        EXPECT_NEAR(layout.width, c.expected.width, 1e-3f) << c.viewportAspect;
+        EXPECT_NEAR(layout.height, c.expected.height, 1e-3f) << c.viewportAspect;
+    }
+}
+
+TEST(SplashScreen, ReadsThePicturesOnceAndTheirPartOfTheTexture)
+{
+    SplashProbe splash(TWO_IMAGES);
+    splash.Reload();
+    ASSERT_EQ(splash.GetImages().size(), 2u);
+    const PictureExtent& first = splash.GetImages()[0].extent;
+    EXPECT_EQ(splash.GetImages()[0].texture, "first.png");
+    EXPECT_FLOAT_EQ(first.u, 1.0f);
+    EXPECT_FLOAT_EQ(first.v, 0.75f);
+    EXPECT_FLOAT_EQ(first.aspect, 4.0f / 3.0f);
+    EXPECT_FLOAT_EQ(splash.GetImages()[1].extent.u, 1.0f);
+
+    const SplashTiming& timing = splash.GetTiming();
+    EXPECT_FLOAT_EQ(timing.fadeIn + timing.hold + timing.fadeOut, 7.0f);
+    EXPECT_FALSE(timing.skipOnInput);
+}
+
+TEST(SplashScreen, WithoutPicturesEndsOnceOnePictureTimeHasPassed)
+{
+    SplashProbe splash("<minigame fadein='0.5' maxduration='1' fadeout='0.5'/>");
+    EXPECT_TRUE(splash.RunTo(1.9f));
+    EXPECT_FALSE(splash.RunTo(2.05f));
+}
+} // namespace
