@@ -110,7 +110,9 @@ TEST_F(DemoTest, TaggedAssetsComePoolByPoolInIdOrder)
         const char* tags;
         Ids ids;
     } cases[] = {
-        {"tower", {"items_door", "items_key", "items_lamp", "scenes_tower"}},
+        {"tower",
+         {"items_credits_scroll", "items_door", "items_hall_doorway", "items_key", "items_lamp",
+          "items_noticeboard", "items_picture_frame", "items_wallmap", "scenes_tower"}},
         {"portable tower", {"items_key"}},
         {"player", {"characters_hero"}},
         {"", {}},
