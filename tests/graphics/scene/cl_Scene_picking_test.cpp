@@ -169,6 +169,21 @@ TEST_F(HallPicking, AWalkClickFindsTheFloorPoint)
     EXPECT_EQ(point, Ogre::Vector3(1, 2, 3));
 }
 
+TEST_F(HallPicking, AQueryAnswersTheObjectHitWithItsPoint)
+{
+    const Ogre::Vector2 key = ScreenOfFloor(111.0f, 86.0f);
+    const RaycastResult hit = Hall().RayQuery(key.x, key.y, cl_Scene::QUERY_CLICK_OBJECT);
+    ASSERT_TRUE(hit.hit);
+    ASSERT_TRUE(hit.object);
+    EXPECT_EQ(hit.object->getName(), "co_key");
+    EXPECT_NEAR(hit.point.x, 111.0f, 20.0f);
+    // The floor is no click object: nothing hit, no object.
+    const Ogre::Vector2 floor = ScreenOfFloor(-120.0f, 110.0f);
+    const RaycastResult miss = Hall().RayQuery(floor.x, floor.y, cl_Scene::QUERY_CLICK_OBJECT);
+    EXPECT_FALSE(miss.hit);
+    EXPECT_EQ(miss.object, nullptr);
+}
+
 TEST_F(HallPicking, HotSpotsShowTheKeyAndTheDoorThenTheKeeper)
 {
     HotSpots spots;
