@@ -2,13 +2,13 @@
 
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGEasy.h"
+#include "minigames/cl_MGLockpick.h"
 
 namespace
 {
 using Maker = std::unique_ptr<cl_Minigame> (*)();
 
-template <class Minigame>
-std::unique_ptr<cl_Minigame> Make()
+template <class Minigame> std::unique_ptr<cl_Minigame> Make()
 {
     return std::make_unique<Minigame>();
 }
@@ -31,7 +31,7 @@ const Row TYPES[] = {
     {"splash", nullptr},
     {"symbollock", nullptr},
     {"paint", nullptr},
-    {"lockpick", nullptr},
+    {"lockpick", Make<cl_MGLockpick>},
     {"table", nullptr},
     {"travelmap", nullptr},
     {"credits", nullptr},

@@ -17,6 +17,7 @@
 #include <OgreSceneNode.h>
 #include <OgreViewport.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -254,6 +255,17 @@ cl_Patch* cl_Backdrop::LoadPatch(const TiXmlElement& element)
         return nullptr;
     std::unique_ptr<cl_Patch> patch = cl_PatchLoader(*this).Load(element);
     return patch ? Adopt(std::move(patch)) : nullptr;
+}
+
+bool cl_Backdrop::DestroyPatch(const cl_Patch* patch)
+{
+    const auto found =
+        std::find_if(m_patches.begin(), m_patches.end(),
+                     [patch](const std::unique_ptr<cl_Patch>& own) { return own.get() == patch; });
+    if (found == m_patches.end())
+        return false;
+    m_patches.erase(found);
+    return true;
 }
 
 cl_Patch* cl_Backdrop::CreatePatch(const std::string& texture, float camDist, int renderQueueGroup,
