@@ -3,6 +3,7 @@
 #include "minigames/cl_DefaultMinigame.h"
 #include "minigames/cl_MGEasy.h"
 #include "minigames/cl_MGLockpick.h"
+#include "minigames/cl_MGPaint.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ const Row TYPES[] = {
     {"stonewheel", nullptr},
     {"splash", nullptr},
     {"symbollock", nullptr},
-    {"paint", nullptr},
+    {"paint", Make<cl_MGPaint>},
     {"lockpick", Make<cl_MGLockpick>},
     {"table", nullptr},
     {"travelmap", nullptr},
