@@ -557,7 +557,6 @@ void TarqApp::SetMode(int mode)
 void TarqApp::LeaveMode(int mode)
 {
     cl_IngameMenu& ingameMenu = m_guiSystem->GetIngameMenu();
-    cl_Minigame* minigame = m_minigameManager->GetCurrentMinigame();
     switch (mode)
     {
     case MODE_MAINMENU:
@@ -570,8 +569,7 @@ void TarqApp::LeaveMode(int mode)
         m_gameTime->GetTimeGroup("default").timeFlow = 0.0f;
         m_sound->GetChannel(2).Mute();
         m_sound->GetChannel(1).Mute();
-        if (minigame)
-            minigame->Hide();
+        m_minigameManager->HideCurrent();
         break;
     case MODE_IDLE:
     case MODE_STARTSPLASH:
@@ -590,7 +588,6 @@ void TarqApp::LeaveMode(int mode)
 void TarqApp::EnterMode(int mode)
 {
     cl_IngameMenu& ingameMenu = m_guiSystem->GetIngameMenu();
-    cl_Minigame* minigame = m_minigameManager->GetCurrentMinigame();
     switch (mode)
     {
     case MODE_MAINMENU:
@@ -604,8 +601,7 @@ void TarqApp::EnterMode(int mode)
         m_gameTime->GetTimeGroup("default").timeFlow = 1.0f;
         m_sound->GetChannel(1).Unmute();
         m_sound->GetChannel(2).Unmute();
-        if (minigame)
-            minigame->Show();
+        m_minigameManager->ShowCurrent();
         break;
     case MODE_STARTSPLASH:
         ingameMenu.HideMouse();
@@ -915,14 +911,14 @@ bool TarqApp::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID but
         if (button == OIS::MB_Left)
         {
             if (minigame)
-                minigame->MouseClick(x, y, 0);
+                minigame->MouseReleased(x, y, 0);
             else
                 HandleLeftClick(x, y);
         }
         else if (button == OIS::MB_Right)
         {
             if (minigame)
-                minigame->MouseClick(x, y, 1);
+                minigame->MouseReleased(x, y, 1);
             else
                 m_gameComponents->Examine();
         }

@@ -183,8 +183,11 @@ protected:
 
         // Added first, so that the splash and "easy" modes start it in their own way.
         if (has("minigame"))
-            cl_MinigameManager::GetInstance()->AddMinigame(
-                "default", std::make_unique<RecordingMinigame>("minigame", m_seen));
+        {
+            for (const char* name : {"default", "easy"})
+                cl_MinigameManager::GetInstance()->ReplaceMinigame(
+                    name, std::make_unique<RecordingMinigame>("minigame", m_seen));
+        }
         m_app->SetMode(has("main menu") ? TarqApp::MODE_MAINMENU : mode);
         if (has("minigame") && !cl_MinigameManager::GetInstance()->GetCurrentMinigame())
             cl_MinigameManager::GetInstance()->StartMinigame("puzzle", nullptr);
@@ -368,12 +371,12 @@ TEST_F(Input, ButtonReleasesGoToTheMinigameTheHubTheExitOrAWalk)
         {"a running minigame takes a left click",
          OIS::MB_Left,
          {"minigame", "door under the mouse"},
-         {"minigame pressed 0.25 0.5 0", "minigame click 0.25 0.5 0"},
+         {"minigame pressed 0.25 0.5 0", "minigame released 0.25 0.5 0"},
          "null"},
         {"a running minigame takes a right click",
          OIS::MB_Right,
          {"minigame", "key held"},
-         {"minigame pressed 0.25 0.5 1", "minigame click 0.25 0.5 1"},
+         {"minigame pressed 0.25 0.5 1", "minigame released 0.25 0.5 1"},
          "items_key"},
         {"an object under the mouse: the hub interacts",
          OIS::MB_Left,
@@ -415,7 +418,7 @@ TEST_F(Input, ClicksBeyondTheWindowCountAsOnItsBorder)
     // OIS on X11 lets the position leave the window while it does not grab the mouse.
     MouseReleased(-6, HEIGHT + 2, OIS::MB_Left);
     MouseReleased(WIDTH + 1, -1, OIS::MB_Right);
-    EXPECT_EQ(m_seen, (Calls{"minigame click 0 1 0", "minigame click 1 0 1"}));
+    EXPECT_EQ(m_seen, (Calls{"minigame released 0 1 0", "minigame released 1 0 1"}));
 }
 
 TEST_F(Input, TheEndOfAWalkIsToldToTheCurrentCharactersLogic)

@@ -25,6 +25,7 @@
 #include "support/CursorFileBuilder.h"
 #include "support/DemoWorkingFolder.h"
 #include "support/LogCapture.h"
+#include "support/RecordingMinigame.h"
 
 #include <gtest/gtest.h>
 
@@ -77,11 +78,26 @@ protected:
     void TearDown() override { Stop(); }
 
     // A new application in the same working folder and home, for the next case of a table.
+    // Its "default" and "easy" minigames note their starts in m_started and end at their first update.
     void Restart()
     {
         Stop();
         m_app = std::make_unique<TarqApp>();
         m_log = std::make_unique<LogCapture>();
+        m_started.clear();
+        for (const char* name : {"default", "easy"})
+            AddQuickMinigame(name);
+    }
+    void AddQuickMinigame(const char* name)
+    {
+        auto minigame = std::make_unique<RecordingMinigame>("minigame", m_started);
+        minigame->m_done = true;
+        cl_MinigameManager::GetInstance()->ReplaceMinigame(name, std::move(minigame));
+    }
+    // How often a minigame was started under the name.
+    size_t Starts(const std::string& name) const
+    {
+        return static_cast<size_t>(std::count(m_started.begin(), m_started.end(), "minigame start " + name));
     }
     void Stop()
     {
@@ -107,13 +123,6 @@ protected:
         return count;
     }
 
-    static void RegisterMinigame(const char* name)
-    {
-        TiXmlElement minigame("minigame");
-        minigame.SetAttribute("name", name);
-        cl_MinigameManager::GetInstance()->ParseElement(&minigame, "GAMEDATA", false);
-    }
-
     static cl_IngameMenu& IngameMenu() { return cl_GUISystem::GetInstance()->GetIngameMenu(); }
     static cl_MainMenu& MainMenu() { return cl_GUISystem::GetInstance()->GetMainMenu(); }
     static float DefaultTimeFlow() { return cl_GameTime::GetInstance()->GetTimeGroup("default").timeFlow; }
@@ -127,6 +136,7 @@ protected:
     }
 
     DemoWorkingFolder m_game{QUILLMERE_DEMO_DIR};
+    std::vector<std::string> m_started; // outlives the application, whose minigames note into it
     std::unique_ptr<TarqApp> m_app;
     std::unique_ptr<LogCapture> m_log;
 };
@@ -167,9 +177,10 @@ TEST_F(Application, EverySubsystemLivesExactlyAsLongAsTheApplication)
     // The loader came first: every parser found it and registered, so data files reach them.
     cl_TarqdataLoader::GetInstance()->ParseTdf(
         "GAMEDATA",
-        "<tarqdata><minigame name='probe'/><language><tokens>probe|Sonde</tokens></language></tarqdata>",
+        "<tarqdata><minigame name='probe' "
+        "type='probe'/><language><tokens>probe|Sonde</tokens></language></tarqdata>",
         "probe.tdf", false);
-    EXPECT_TRUE(cl_MinigameManager::GetInstance()->IsRegistered("probe"));
+    EXPECT_EQ(Mentions("The minigame 'probe' (group 'GAMEDATA') has the unknown type 'probe'"), 1u);
     EXPECT_EQ(cl_Localizer::GetInstance()->FindToken("probe"), "Sonde");
     // The script system came before every receiver: each one answers.
     for (const char* receiver : {"tarq", "gametime", "triggermanager", "game", "gui", "scenemanager",
@@ -234,8 +245,7 @@ TEST_F(Application, ModesSwitchMenusTimeSoundAndSplashes)
         EXPECT_EQ(DefaultTimeFlow(), c.defaultTimeFlow);
         EXPECT_EQ(MutedChannels(), c.mutedChannels);
         for (const char* minigame : {"startsplash", "endsplash", "easy"})
-            EXPECT_EQ(Mentions(std::string("'") + minigame + "'"), std::string(minigame) == c.startedMinigame)
-                << minigame;
+            EXPECT_EQ(Starts(minigame), std::string(minigame) == c.startedMinigame) << minigame;
     }
 }
 
@@ -281,9 +291,10 @@ TEST_F(Application, FramesEndSplashesAndQuit)
         SCOPED_TRACE(c.name);
         Restart();
         if (c.endSplashRegistered)
-            RegisterMinigame("endsplash");
+            AddQuickMinigame("endsplash");
         m_app->SetMode(c.mode);
         m_log->Clear();
+        m_started.clear();
         if (c.quit)
             Lua("sendcmd('tarq', 'quit')");
         float idle = 0.0f;
@@ -293,7 +304,7 @@ TEST_F(Application, FramesEndSplashesAndQuit)
             EXPECT_EQ(m_app->GetMode(), frame.second);
             idle += frame.first ? 0.25f : 0.0f;
         }
-        EXPECT_EQ(Mentions("'endsplash'"), c.endSplashStarts);
+        EXPECT_EQ(Starts("endsplash"), c.endSplashStarts);
         EXPECT_EQ(m_app->GetIdleTime(), idle);
         if (m_app->GetMode() == TarqApp::MODE_MAINMENU)
         {

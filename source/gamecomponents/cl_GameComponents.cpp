@@ -649,12 +649,21 @@ void cl_GameComponents::CmdStartMinigame(cl_Command& cmd)
         return;
     if (!args.Has(1))
     {
-        minigames->StartMinigame(args.String(0), nullptr);
+        // An empty name would start the empty default scene, which the player could not leave.
+        if (args.String(0).empty())
+            LOG_WARNING("StartMinigame without a minigame name starts nothing");
+        else
+            minigames->StartMinigame(args.String(0), nullptr);
         return;
     }
-    cl_AssetLogic* caller = FindLogic(args.String(0));
-    const std::string name = caller ? caller->GetParam(args.String(1)) : std::string();
-    if (!name.empty())
+    const std::string callerId = args.String(0);
+    const std::string parameter = args.String(1);
+    cl_AssetLogic* caller = FindLogic(callerId);
+    const std::string name = caller ? caller->GetParam(parameter) : std::string();
+    if (name.empty())
+        LOG_WARNING("StartMinigame: the asset '%s' names no minigame in its parameter '%s'; nothing started",
+                    callerId.c_str(), parameter.c_str());
+    else
         minigames->StartMinigame(name, caller);
 }
 

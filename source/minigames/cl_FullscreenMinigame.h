@@ -13,9 +13,6 @@ class SceneNode;
 // classes call CreateScene from Start and DestroyScene from End.
 class cl_FullscreenMinigame : public cl_Minigame
 {
-public:
-    ~cl_FullscreenMinigame() override;
-
 protected:
     // Scene manager "minigame_" + name with camera "MinigameCam_" + name and root node "_root_" + name, shown
     // in the main viewport; saves the "default" time flow and whether the in-game menu was shown, ends a

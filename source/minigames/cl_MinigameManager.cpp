@@ -1,62 +1,182 @@
 #include "minigames/cl_MinigameManager.h"
 
 #include "common/LogCall.h"
+#include "common/cl_GameTime.h"
+#include "minigames/MinigameFactory.h"
 #include "minigames/cl_Minigame.h"
 
 #include <tinyxml.h>
 
-cl_MinigameManager::cl_MinigameManager() : m_minigameParser("minigame", this) {}
+namespace
+{
+const char* const TIME_GROUP = "minigame";
+constexpr float MAX_STEP = 0.1f;
+} // namespace
 
-cl_MinigameManager::~cl_MinigameManager() = default;
+cl_MinigameManager::cl_MinigameManager()
+    : m_timeRegistration(cl_GameTime::GetInstance(), this, TIME_GROUP, 0), m_minigameParser("minigame", this)
+{
+    for (auto& builtIn : MinigameFactory::CreateBuiltIns())
+        RegisterMinigame(builtIn.first, std::move(builtIn.second));
+    if (cl_GameTime* time = cl_GameTime::GetInstance())
+    {
+        TimeGroup& group = time->GetTimeGroup(TIME_GROUP);
+        group.timeFlow = 1.0f;
+        group.maxCap = MAX_STEP;
+    }
+}
+
+cl_MinigameManager::~cl_MinigameManager()
+{
+    StopMinigame();
+    // In name order, while the game time and the data-file loader still know this manager.
+    for (auto& entry : m_registry)
+        entry.second.reset();
+}
 
 void cl_MinigameManager::ParseElement(const TiXmlElement* element, const std::string& group, bool skip)
 {
     if (skip || !element)
         return;
     const char* name = element->Attribute("name");
-    if (!name || !*name)
+    if (!name)
+        return;
+    if (cl_Minigame* known = FindMinigame(name))
     {
-        LOG_WARNING("A minigame without name in group '%s' was passed over", group.c_str());
+        known->Reset();
+        known->LoadFromXml(element);
         return;
     }
-    m_names.insert(name);
+    const char* type = element->Attribute("type");
+    if (!type)
+        return;
+    if (cl_Minigame* created = CreateMinigame(type, name))
+    {
+        created->LoadFromXml(element);
+        return;
+    }
+    if (MinigameFactory::IsTypeWord(type))
+        LOG_WARNING("The minigame '%s' (group '%s') is of type '%s', which this program cannot play yet",
+                    name, group.c_str(), type);
+    else
+        LOG_WARNING("The minigame '%s' (group '%s') has the unknown type '%s' and was passed over", name,
+                    group.c_str(), type);
 }
 
 void cl_MinigameManager::UnloadGroup(const std::string&) {}
 
-bool cl_MinigameManager::IsRegistered(const std::string& name) const
+cl_Minigame* cl_MinigameManager::RegisterMinigame(const std::string& name,
+                                                  std::unique_ptr<cl_Minigame> minigame)
 {
-    return m_names.count(name) != 0;
+    if (!minigame)
+        return nullptr;
+    std::unique_ptr<cl_Minigame>& slot = m_registry[name];
+    if (slot)
+    {
+        LOG_ERROR("A Minigame with the name '%s' is already registered.", name.c_str());
+        return nullptr;
+    }
+    slot = std::move(minigame);
+    return slot.get();
 }
 
-void cl_MinigameManager::AddMinigame(const std::string& name, std::unique_ptr<cl_Minigame> minigame)
+cl_Minigame* cl_MinigameManager::CreateMinigame(const std::string& type, const std::string& name)
 {
-    std::unique_ptr<cl_Minigame>& slot = m_minigames[name];
+    std::unique_ptr<cl_Minigame> minigame = MinigameFactory::Create(type);
+    return minigame ? RegisterMinigame(name, std::move(minigame)) : nullptr;
+}
+
+void cl_MinigameManager::ReplaceMinigame(const std::string& name, std::unique_ptr<cl_Minigame> minigame)
+{
+    std::unique_ptr<cl_Minigame>& slot = m_registry[name];
     if (slot && slot.get() == m_current)
         StopMinigame();
     slot = std::move(minigame);
-    m_names.insert(name);
+}
+
+bool cl_MinigameManager::IsRegistered(const std::string& name) const
+{
+    return FindMinigame(name) != nullptr;
+}
+
+cl_Minigame* cl_MinigameManager::FindMinigame(const std::string& name) const
+{
+    const auto found = m_registry.find(name);
+    return found == m_registry.end() ? nullptr : found->second.get();
 }
 
 void cl_MinigameManager::StartMinigame(const std::string& name, cl_AssetLogic* logic)
 {
     StopMinigame();
-    auto found = m_minigames.find(name);
-    if (found == m_minigames.end())
-        found = m_minigames.find("default");
-    if (found == m_minigames.end())
-    {
-        LOG_WARNING("No minigame '%s' can run yet", name.c_str());
+    cl_Minigame* minigame = FindMinigame(name);
+    if (!minigame)
+        minigame = FindMinigame("default");
+    if (!minigame)
         return;
-    }
-    m_current = found->second.get();
-    m_current->Start(logic);
+    m_currentLogic = logic;
+    m_current = minigame;
+    minigame->SetStartingLogic(logic);
+    minigame->Start(name);
+    minigame->ResetCheat();
 }
 
 void cl_MinigameManager::StopMinigame()
 {
-    if (!m_current)
+    if (m_current)
+        EndCurrent();
+}
+
+void cl_MinigameManager::EndCurrent()
+{
+    cl_Minigame* ending = m_current;
+    ending->End();
+    ending->SetStartingLogic(nullptr);
+    // End may have started another minigame through its last event: that one stays.
+    if (m_current == ending)
+    {
+        m_current = nullptr;
+        m_currentLogic = nullptr;
+    }
+    if (m_hiddenTimeFlow >= 0.0f && !m_current)
+    {
+        if (cl_GameTime* time = cl_GameTime::GetInstance())
+            time->GetTimeGroup(TIME_GROUP).timeFlow = m_hiddenTimeFlow;
+        m_hiddenTimeFlow = -1.0f;
+    }
+}
+
+void cl_MinigameManager::HideCurrent()
+{
+    if (!m_current || m_hiddenTimeFlow >= 0.0f)
         return;
-    m_current->End();
-    m_current = nullptr;
+    if (cl_GameTime* time = cl_GameTime::GetInstance())
+    {
+        TimeGroup& group = time->GetTimeGroup(TIME_GROUP);
+        m_hiddenTimeFlow = group.timeFlow;
+        group.timeFlow = 0.0f;
+    }
+    m_current->Hide();
+}
+
+void cl_MinigameManager::ShowCurrent()
+{
+    if (m_hiddenTimeFlow >= 0.0f)
+    {
+        if (cl_GameTime* time = cl_GameTime::GetInstance())
+            time->GetTimeGroup(TIME_GROUP).timeFlow = m_hiddenTimeFlow;
+        m_hiddenTimeFlow = -1.0f;
+    }
+    if (m_current)
+        m_current->Show();
+}
+
+void cl_MinigameManager::Update(float dt)
+{
+    cl_Minigame* updated = m_current;
+    if (!updated)
+        return;
+    // The minigame may end itself, or another may start, through its events: only the one that said it is
+    // done is ended, and only while it is still the current one.
+    if (!updated->Update(dt) && m_current == updated)
+        EndCurrent();
 }

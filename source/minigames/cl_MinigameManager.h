@@ -16,7 +16,9 @@ class cl_Minigame;
 // Knows the minigames by name and runs at most one at a time with the game time of the group "minigame"
 // (time flow 1.0, at most 0.1 s a frame). It makes the built-in minigames at construction and the others
 // from the data files' `minigame` elements by their type word (MinigameFactory).
-class cl_MinigameManager : public ISingleton<cl_MinigameManager>, public IGameTimeListener, public ITarqdataParser
+class cl_MinigameManager : public ISingleton<cl_MinigameManager>,
+                           public IGameTimeListener,
+                           public ITarqdataParser
 {
 public:
     cl_MinigameManager();

@@ -1240,13 +1240,13 @@ TEST_F(GameCommandTest, EachCommandReadsItsArgumentsAndAnswersItsValue)
         {"", R"("StartSubDialog", "characters_mute", "sub")", true, "",
          "StartSubDialog characters_mute null"},
         {"", R"("StartSubDialog", "characters_nobody", "sub")", true, "", ""},
-        {"", R"("StartMinigame", "maze")", true, "", "log No minigame 'maze' can run yet"},
-        {"", R"("StartMinigame", "characters_hero", "game")", true, "",
-         "log No minigame 'puzzle' can run yet"},
+        {"", R"("StartMinigame", "maze")", true, "", "ExitDialog"},
+        {"", R"("StartMinigame", "characters_hero", "game")", true, "", "ExitDialog"},
         // An extra argument is ignored: with two or more, the caller's param names the minigame.
-        {"", R"("StartMinigame", "characters_hero", "game", 3)", true, "",
-         "log No minigame 'puzzle' can run yet"},
-        {"", R"("StartMinigame", "characters_nobody", "game")", true, "", ""},
+        {"", R"("StartMinigame", "characters_hero", "game", 3)", true, "", "ExitDialog"},
+        {"", R"("StartMinigame", "characters_nobody", "game")", true, "",
+         "log StartMinigame: the asset 'characters_nobody' names no minigame in its parameter 'game'; "
+         "nothing started"},
         {"", R"("StopMinigame")", true, "", ""},
         {"", R"("IsMinigameActive")", true, "bool false", ""},
         {"", R"("StartMovie")", true, "", "video=welk_teaser_high.ogv"},
@@ -1288,8 +1288,11 @@ TEST_F(GameCommandTest, ExtraArgumentsAreIgnoredAndOtherKindsReadAsTheGettersDef
          "PlaySequence sequences_talk layer -1 owner characters_hero caller none blocking item null target "
          "null"},
         {R"("SetNavmesh", "navmesh_b", "scenes_garden", "x")", false, "garden navmesh=navmesh_b"},
-        {R"("StartMinigame", 4)", true, notString + "; log No minigame '' can run yet"},
-        {R"("StartMinigame", "characters_hero", 4)", true, notString},
+        {R"("StartMinigame", 4)", true,
+         notString + "; log StartMinigame without a minigame name starts nothing"},
+        {R"("StartMinigame", "characters_hero", 4)", true,
+         notString + "; log StartMinigame: the asset 'characters_hero' names no minigame in its parameter "
+                     "''; nothing started"},
         {R"("StartChapter", "chapter2", 1)", false, "requested=chapter2 2"},
         {R"("GameOver", true)", false, "gameover=true"},
         {R"("SetCurrentHint", "characters_hero", true)", false,

@@ -227,9 +227,9 @@ TEST_F(GUISystem, SpaceHoldsTheHotspotMarkersWhileTheInGameMenuIsShown)
 
 TEST_F(GUISystem, TheMouseReachesTheMainMenuElseTheRunningMinigame)
 {
-    cl_MinigameManager minigames;
     Calls seen;
-    minigames.AddMinigame("puzzle", std::make_unique<RecordingMinigame>("puzzle", seen));
+    cl_MinigameManager minigames;
+    minigames.ReplaceMinigame("puzzle", std::make_unique<RecordingMinigame>("puzzle", seen));
     minigames.StartMinigame("puzzle", nullptr);
     seen.clear();
 

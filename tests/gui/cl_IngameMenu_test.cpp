@@ -141,11 +141,11 @@ TEST(IngameMenu, HeldSpaceMarksTheHotspotsOfTheSceneAndOfTheRunningMinigame)
     SceneWithHotSpots& room = *scene;
     room.m_hotSpots = {{0.2f, 0.5f, "take", "items_key"}};
     scenes.SetLoadedScene(std::move(scene));
-    cl_MinigameManager minigames;
     std::vector<std::string> seen;
+    cl_MinigameManager minigames;
     auto puzzle = std::make_unique<RecordingMinigame>("puzzle", seen);
     puzzle->m_hotSpots = {{0.7f, 0.3f, "use", "mg_button"}};
-    minigames.AddMinigame("puzzle", std::move(puzzle));
+    minigames.ReplaceMinigame("puzzle", std::move(puzzle));
     minigames.StartMinigame("puzzle", nullptr);
 
     cl_IngameMenu menu;

@@ -1,10 +1,12 @@
 #include "support/RecordingMinigame.h"
 
+#include <tinyxml.h>
+
 #include <sstream>
 
-void RecordingMinigame::Start(cl_AssetLogic*)
+void RecordingMinigame::Start(const std::string& name)
 {
-    Note("start");
+    Note("start " + name);
 }
 
 void RecordingMinigame::Hide()
@@ -17,6 +19,20 @@ void RecordingMinigame::Show()
     Note("show");
 }
 
+bool RecordingMinigame::Update(float dt)
+{
+    if (m_noteUpdates)
+    {
+        std::ostringstream text;
+        text << "update " << dt;
+        Note(text.str());
+    }
+    const bool goesOn = cl_Minigame::Update(dt);
+    if (m_onUpdate)
+        m_onUpdate(*this);
+    return goesOn && !m_done;
+}
+
 void RecordingMinigame::KeyPressed(int key)
 {
     Note("key pressed " + std::to_string(key));
@@ -25,12 +41,13 @@ void RecordingMinigame::KeyPressed(int key)
 void RecordingMinigame::KeyReleased(int key)
 {
     Note("key released " + std::to_string(key));
+    cl_Minigame::KeyReleased(key);
 }
 
-void RecordingMinigame::MouseClick(float x, float y, int button)
+void RecordingMinigame::MouseReleased(float x, float y, int button)
 {
     std::ostringstream text;
-    text << "click " << x << ' ' << y << ' ' << button;
+    text << "released " << x << ' ' << y << ' ' << button;
     Note(text.str());
 }
 
@@ -48,6 +65,17 @@ void RecordingMinigame::MousePressed(float x, float y, int button)
     Note(text.str());
 }
 
+void RecordingMinigame::LoadFromXml(const TiXmlElement* element)
+{
+    const char* type = element->Attribute("type");
+    Note(std::string("load ") + (type ? type : ""));
+}
+
+void RecordingMinigame::Reset()
+{
+    Note("reset");
+}
+
 void RecordingMinigame::GetHotspots(HotSpots& hotSpots)
 {
     hotSpots.insert(hotSpots.end(), m_hotSpots.begin(), m_hotSpots.end());
@@ -55,5 +83,5 @@ void RecordingMinigame::GetHotspots(HotSpots& hotSpots)
 
 void RecordingMinigame::End()
 {
-    Note("end");
+    Note(GetStartingLogic() ? "end with logic" : "end");
 }

@@ -1,0 +1,180 @@
+#include "minigames/cl_FullscreenMinigame.h"
+
+#include "TarqApp.h"
+#include "common/cl_GameTime.h"
+#include "common/cl_ScriptSystem.h"
+#include "graphics/scene/cl_SceneManager.h"
+#include "gui/cl_GUISystem.h"
+#include "gui/cl_IngameMenu.h"
+#include "minigames/cl_MinigameManager.h"
+#include "minigames/cl_SceneMinigame.h"
+#include "support/DemoWorkingFolder.h"
+#include "support/LoadedLibraries.h"
+
+#include <OgreRoot.h>
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr float FRAME = 1.0f / 30.0f;
+constexpr int KEY_ESCAPE = 1;
+constexpr int KEY_SPACE = 57;
+
+class StartedApp : public TarqApp
+{
+public:
+    using TarqApp::setup;
+};
+
+// A scene minigame that notes when its scene is ready.
+class SceneProbe final : public cl_SceneMinigame
+{
+public:
+    explicit SceneProbe(std::vector<std::string>& seen) : m_seen(seen) {}
+    void OnSceneReady(const std::string& name) override
+    {
+        m_seen.push_back(name + " ready in " + cl_SceneManager::GetInstance()->GetCurrentSceneName());
+    }
+
+private:
+    std::vector<std::string>& m_seen;
+};
+
+// The demo's chapter 1 started as a new game, in the tower hall, in the game mode.
+class MinigamesInTheGame : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_app = std::make_unique<StartedApp>();
+        ASSERT_TRUE(m_app->setup());
+        KeepLoadedLibraries();
+        cl_ScriptSystem::GetInstance()->ExecuteString("sendcmd('game', 'StartChapter', 'chapter1')");
+        Frames(1);
+        ASSERT_EQ(Scenes().GetCurrentSceneName(), "scenes_tower");
+    }
+    void TearDown() override { m_app.reset(); }
+
+    void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            m_app->GetRoot()->renderOneFrame(FRAME);
+    }
+    // Draws frames until the condition holds, at most ten seconds of game time; whether it held.
+    template <typename Condition> bool FramesUntil(Condition condition)
+    {
+        for (int frame = 0; frame < 300 && !condition(); ++frame)
+            Frames(1);
+        return condition();
+    }
+    static cl_SceneManager& Scenes() { return *cl_SceneManager::GetInstance(); }
+    static cl_MinigameManager& Minigames() { return *cl_MinigameManager::GetInstance(); }
+    static cl_IngameMenu& Menu() { return cl_GUISystem::GetInstance()->GetIngameMenu(); }
+    static float DefaultFlow() { return cl_GameTime::GetInstance()->GetTimeGroup("default").timeFlow; }
+
+    DemoWorkingFolder m_game{QUILLMERE_BUILT_DEMO_DIR};
+    std::unique_ptr<StartedApp> m_app;
+};
+
+TEST_F(MinigamesInTheGame, AFullscreenMinigameGivesBackTheCameraTheMenuAndTheGamesTimeFlow)
+{
+    for (const bool menuShown : {true, false})
+    {
+        SCOPED_TRACE(menuShown ? "menu shown" : "menu hidden");
+        if (menuShown)
+            Menu().Show();
+        else
+            Menu().Hide();
+        cl_GameTime::GetInstance()->GetTimeGroup("default").timeFlow = 0.5f;
+        Ogre::Camera* game = m_app->GetCamera();
+
+        Minigames().StartMinigame("nowhere", nullptr);
+        Frames(1);
+        EXPECT_EQ(m_app->GetCamera()->getName(), "MinigameCam_nowhere");
+        EXPECT_TRUE(m_app->GetRoot()->hasSceneManager("minigame_nowhere"));
+        EXPECT_FALSE(Menu().IsShown());
+        cl_GameTime::GetInstance()->GetTimeGroup("default").timeFlow = 0.25f;
+
+        Minigames().StopMinigame();
+        Frames(1);
+        EXPECT_EQ(m_app->GetCamera(), game);
+        EXPECT_FALSE(m_app->GetRoot()->hasSceneManager("minigame_nowhere"));
+        EXPECT_EQ(Menu().IsShown(), menuShown);
+        EXPECT_EQ(DefaultFlow(), 0.5f);
+    }
+}
+
+TEST_F(MinigamesInTheGame, AFullscreenMinigameEndedBehindTheMainMenuLeavesTheGamesTimeStill)
+{
+    Minigames().StartMinigame("nowhere", nullptr);
+    Frames(1);
+    m_app->SetMode(TarqApp::MODE_MAINMENU);
+    Frames(1);
+    EXPECT_EQ(DefaultFlow(), 0.0f);
+    Minigames().StopMinigame();
+    EXPECT_EQ(DefaultFlow(), 0.0f) << "the game runs on behind the menu";
+    m_app->SetMode(TarqApp::MODE_INGAME);
+    EXPECT_EQ(DefaultFlow(), 1.0f);
+}
+
+TEST_F(MinigamesInTheGame, EasyEndsOnEscapeAtTheNextFrameAndTakesItsSceneAlong)
+{
+    Minigames().StartMinigame("easy", nullptr);
+    Frames(2);
+    Minigames().GetCurrentMinigame()->KeyPressed(KEY_SPACE);
+    Frames(2);
+    ASSERT_TRUE(Minigames().IsMinigameActive()) << "only Escape ends it";
+    Minigames().GetCurrentMinigame()->KeyPressed(KEY_ESCAPE);
+    EXPECT_TRUE(Minigames().IsMinigameActive());
+    Frames(1);
+    EXPECT_FALSE(Minigames().IsMinigameActive());
+    EXPECT_FALSE(m_app->GetRoot()->hasSceneManager("minigame_easy"));
+}
+
+TEST_F(MinigamesInTheGame, ASceneMinigameGoesToItsSceneBehindTheCurtainAndBack)
+{
+    const struct
+    {
+        const char* name;
+        const char* scene;
+        bool stopAtOnce; // stopped before the curtain is black
+        std::vector<std::string> seen;
+        const char* sceneWhileRunning;
+    } cases[] = {
+        {"another scene", "scenes_yard", false, {"puzzle ready in scenes_yard"}, "scenes_yard"},
+        {"the same scene", "scenes_tower", false, {}, "scenes_tower"},
+        // Ended before black, it never builds in the scene the curtain brings.
+        {"stopped before black", "scenes_yard", true, {}, "scenes_tower"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> seen;
+        auto probe = std::make_unique<SceneProbe>(seen);
+        TiXmlElement element("minigame");
+        element.SetAttribute("scene", c.scene);
+        probe->LoadFromXml(&element);
+        Minigames().ReplaceMinigame("puzzle", std::move(probe));
+
+        Minigames().StartMinigame("puzzle", nullptr);
+        if (c.stopAtOnce)
+            Minigames().StopMinigame();
+        else
+            EXPECT_TRUE(FramesUntil([&] { return !Scenes().IsChangePending(); }));
+        EXPECT_TRUE(FramesUntil([&] { return !Scenes().IsChangePending(); }));
+        Frames(30);
+        EXPECT_EQ(Scenes().GetCurrentSceneName(), c.sceneWhileRunning);
+
+        Minigames().StopMinigame();
+        EXPECT_TRUE(FramesUntil([&] { return !Scenes().IsChangePending(); }));
+        Frames(30);
+        EXPECT_EQ(Scenes().GetCurrentSceneName(), "scenes_tower");
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+} // namespace
