@@ -93,11 +93,9 @@ void cl_MGLockpick::Start(const std::string& name)
                     found == m_layouts.end() ? " nor for 0: no lock is built" : ", the one of 0 stands in");
     }
     m_current = found == m_layouts.end() ? nullptr : found->second.get();
-    cl_SceneManager* scenes = cl_SceneManager::GetInstance();
-    const bool sceneIsCurrent = scenes && scenes->GetCurrentSceneName() == m_scene;
     cl_SceneMinigame::Start(name);
     // No curtain falls for a scene that is current already: build at once.
-    if (sceneIsCurrent)
+    if (m_previousScene == m_scene)
         OnSceneReady(name);
 }
 
