@@ -184,11 +184,11 @@ TEST_F(HallPicking, AQueryAnswersTheObjectHitWithItsPoint)
     EXPECT_EQ(miss.object, nullptr);
 }
 
-TEST_F(HallPicking, HotSpotsShowTheKeyAndTheDoorThenTheKeeper)
+TEST_F(HallPicking, HotSpotsShowTheKeyTheDoorAndTheChestThenTheKeeper)
 {
     HotSpots spots;
     Hall().GetHotSpots(spots);
-    ASSERT_EQ(spots.size(), 3u);
+    ASSERT_EQ(spots.size(), 4u);
     const struct
     {
         const char* id;
@@ -198,6 +198,7 @@ TEST_F(HallPicking, HotSpotsShowTheKeyAndTheDoorThenTheKeeper)
     } expected[] = {
         {"items_key", "take", 111.0f, 86.0f, false},
         {"items_door", "use", 0.0f, 18.0f, false},
+        {"items_chest", "use", 159.3f, -83.4f, false},
         // The keeper's data makes his head his focus target: his spot is there, not at his feet.
         {"characters_keeper", "talk", 60.0f, 60.0f, true},
     };
@@ -224,12 +225,13 @@ TEST_F(HallPicking, ObjectLocationsListTheKeeperThenTheItems)
 {
     ObjectLocations locations;
     Hall().GetObjectLocations(locations);
-    ASSERT_EQ(locations.size(), 3u);
+    ASSERT_EQ(locations.size(), 4u);
     EXPECT_EQ(locations[0].id, "characters_keeper");
     EXPECT_EQ(locations[0].kind, ObjectLocation::KIND_CHARACTER);
     EXPECT_TRUE(locations[0].object);
     EXPECT_EQ(locations[1].id, "items_key");
     EXPECT_EQ(locations[2].id, "items_door");
+    EXPECT_EQ(locations[3].id, "items_chest");
 }
 
 TEST_F(HallPicking, ThePointAheadOfTheCameraIsTheScreenCentre)
