@@ -110,7 +110,7 @@ TEST_F(DemoTest, TaggedAssetsComePoolByPoolInIdOrder)
         const char* tags;
         Ids ids;
     } cases[] = {
-        {"tower", {"items_door", "items_key", "items_lamp", "scenes_tower"}},
+        {"tower", {"items_chest", "items_door", "items_key", "items_lamp", "scenes_tower"}},
         {"portable tower", {"items_key"}},
         {"player", {"characters_hero"}},
         {"", {}},

@@ -241,7 +241,7 @@ TEST(ScenePool, ReadsTheParentScene)
     EXPECT_EQ(dynamic_cast<cl_SceneAsset&>(*made).GetParentScene(), "");
 }
 
-TEST(SceneAssetDemo, TheTowerRoomHoldsTheKeyTheDoorTheHeroAndTheKeeper)
+TEST(SceneAssetDemo, TheTowerRoomHoldsTheKeyTheDoorTheChestTheHeroAndTheKeeper)
 {
     AssetWorld world;
     world.LoadChapter(DemoChapterFolder());
@@ -253,9 +253,10 @@ TEST(SceneAssetDemo, TheTowerRoomHoldsTheKeyTheDoorTheHeroAndTheKeeper)
 
     std::vector<const TiXmlElement*> objects;
     tower.GetSceneObjects(objects);
-    ASSERT_EQ(objects.size(), 2u);
+    ASSERT_EQ(objects.size(), 3u);
     EXPECT_EQ(Attribute(*objects[0], "itemref"), "items_key");
     EXPECT_EQ(Attribute(*objects[1], "itemref"), "items_door");
+    EXPECT_EQ(Attribute(*objects[2], "itemref"), "items_chest");
     tower.GetPuppets(objects);
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_EQ(tower.FindObjectLocation("characters_hero"), "positions_start");
