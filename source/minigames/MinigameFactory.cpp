@@ -8,7 +8,9 @@
 #include "minigames/cl_MGDummy.h"
 #include "minigames/cl_MGEasy.h"
 #include "minigames/cl_MGFortune.h"
+#include "minigames/cl_MGLockpick.h"
 #include "minigames/cl_MGMap.h"
+#include "minigames/cl_MGPaint.h"
 #include "minigames/cl_MGRecipe.h"
 #include "minigames/cl_MGScrollMap.h"
 #include "minigames/cl_MGTest.h"
@@ -43,8 +45,8 @@ const Row TYPES[] = {
     {"stonewheel", nullptr},
     {"splash", Make<cl_SplashScreen>},
     {"symbollock", nullptr},
-    {"paint", nullptr},
-    {"lockpick", nullptr},
+    {"paint", Make<cl_MGPaint>},
+    {"lockpick", Make<cl_MGLockpick>},
     {"table", nullptr},
     {"travelmap", Make<cl_MGTravelMap>},
     {"credits", Make<cl_Credits>},

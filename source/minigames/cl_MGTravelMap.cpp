@@ -111,7 +111,7 @@ void cl_MGTravelMap::End()
     const cl_Scene* current = scenes ? scenes->GetLoadedScene() : nullptr;
     if (current && current == m_scene && current->GetBackdrop(m_backdropName) == m_backdrop)
         for (const cl_Patch* patch : m_trail)
-            m_backdrop->RemovePatch(patch);
+            m_backdrop->DestroyPatch(patch);
     m_trail.clear();
     m_drawing = false;
     m_scene = nullptr;

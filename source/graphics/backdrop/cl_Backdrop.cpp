@@ -257,13 +257,15 @@ cl_Patch* cl_Backdrop::LoadPatch(const TiXmlElement& element)
     return patch ? Adopt(std::move(patch)) : nullptr;
 }
 
-void cl_Backdrop::RemovePatch(const cl_Patch* patch)
+bool cl_Backdrop::DestroyPatch(const cl_Patch* patch)
 {
-    const auto held =
+    const auto found =
         std::find_if(m_patches.begin(), m_patches.end(),
                      [patch](const std::unique_ptr<cl_Patch>& own) { return own.get() == patch; });
-    if (held != m_patches.end())
-        m_patches.erase(held);
+    if (found == m_patches.end())
+        return false;
+    m_patches.erase(found);
+    return true;
 }
 
 cl_Patch* cl_Backdrop::CreatePatch(const std::string& texture, float camDist, int renderQueueGroup,

@@ -91,8 +91,9 @@ public:
     cl_Patch* CreatePatch(const std::string& texture, float camDist, int renderQueueGroup,
                           int renderQueuePriority, float x, float y, float texLeft, float texTop,
                           float texWidth, float texHeight);
-    // Destroys the patch when this backdrop holds it; nothing otherwise (the pointer is only compared).
-    void RemovePatch(const cl_Patch* patch);
+    // Deletes the patch when it is one of the backdrop's; false, and nothing, otherwise. A patch filed in
+    // a scene's patch table must be taken out of it first.
+    bool DestroyPatch(const cl_Patch* patch);
     // A white additive light patch in group 75. Null on a backdrop that is not initialised.
     cl_LightPatch* CreateLightPatch(const std::string& texture, float x, float y, float texLeft, float texTop,
                                     float texWidth, float texHeight);

@@ -178,10 +178,15 @@ Ogre::RaySceneQuery* cl_Scene::PrepareRayQuery(float x, float y, uint32_t mask) 
 
 bool cl_Scene::RayQuery(float x, float y, uint32_t mask, Ogre::Vector3& position) const
 {
-    const RaycastResult hit = RaycastToPolygon(PrepareRayQuery(x, y, mask));
+    const RaycastResult hit = RayQuery(x, y, mask);
     if (hit.hit)
         position = hit.point;
     return hit.hit;
+}
+
+RaycastResult cl_Scene::RayQuery(float x, float y, uint32_t mask) const
+{
+    return RaycastToPolygon(PrepareRayQuery(x, y, mask));
 }
 
 size_t cl_Scene::RayQueryEntities(float x, float y, EntityHits& hits) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/ISceneStateListener.h"
+#include "common/MeshHelpers.h"
 #include "graphics/controls/EnvironmentType.h"
 #include "graphics/navigation/cl_Navmesh.h"
 #include "graphics/scene/HotSpot.h"
@@ -102,6 +103,9 @@ public:
     // The nearest triangle hit among the entities whose query flags share a bit with mask. True on a hit,
     // whose world position goes to position (else it is left alone).
     virtual bool RayQuery(float x, float y, uint32_t mask, Ogre::Vector3& position) const;
+    // The same cast, answering the whole hit: the movable object hit (its name tells the minigames what
+    // was clicked), the point, and whether anything was hit.
+    RaycastResult RayQuery(float x, float y, uint32_t mask) const;
     // Refills hits with every click object or walkable entity (query flags 3) the ray meets on a
     // triangle of its mesh, from either side, nearest first (equal distances in the query's order), and
     // answers their number.

@@ -1,0 +1,215 @@
+#include "minigames/cl_MGPaint.h"
+
+#include "common/LogCall.h"
+#include "common/MeshHelpers.h"
+#include "common/XmlHelpers.h"
+#include "common/XmlNumbers.h"
+#include "gamecomponents/cl_GameComponents.h"
+#include "gamecomponents/cl_SequencePlayer.h"
+#include "graphics/scene/cl_Scene.h"
+#include "graphics/scene/cl_SceneManager.h"
+#include "gui/cl_GUISystem.h"
+#include "minigames/ColourPot.h"
+
+#include <OgreCamera.h>
+#include <OgreEntity.h>
+#include <OgreRay.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneQuery.h>
+
+namespace
+{
+const int ESCAPE_KEY = 1; // OIS::KC_ESCAPE
+const uint32_t CANVAS_QUERY_MASK = 0xFFFFFFFF;
+
+// The pots in the order they are hung up and tested.
+const char* const POTS[] = {"purple", "white", "green", "red", "orange"};
+
+// The colours of the keys 1 to 5 (OIS 2 to 6).
+const struct
+{
+    int key;
+    const char* colour;
+} COLOUR_KEYS[] = {{2, "red"}, {3, "green"}, {4, "white"}, {5, "orange"}, {6, "purple"}};
+
+cl_Scene* CurrentScene()
+{
+    cl_SceneManager* scenes = cl_SceneManager::GetInstance();
+    return scenes ? scenes->GetLoadedScene() : nullptr;
+}
+
+cl_IngameMenu* Menu()
+{
+    cl_GUISystem* gui = cl_GUISystem::GetInstance();
+    return gui ? &gui->GetIngameMenu() : nullptr;
+}
+
+// Whether a foreground sequence holds the input (it is skipped instead).
+bool SequencePlays()
+{
+    const cl_GameComponents* hub = cl_GameComponents::GetInstance();
+    return hub && hub->GetSequencePlayer().IsForegroundPlaying();
+}
+} // namespace
+
+void cl_MGPaint::LoadFromXml(const TiXmlElement* element)
+{
+    ReadNumber(ChildText(*element, "accuracy"), m_accuracy);
+    ReadNumber(ChildText(*element, "brush"), m_brush);
+}
+
+void cl_MGPaint::Start(const std::string& /*name*/)
+{
+    m_painting = false;
+    cl_SceneManager* scenes = cl_SceneManager::GetInstance();
+    m_sceneManager = scenes ? scenes->GetOgreSceneManager() : nullptr;
+    if (cl_IngameMenu* menu = Menu())
+    {
+        menu->SetInventoryAllowed(false);
+        if (menu->GetPartyGui().IsShown())
+            menu->GetPartyGui().Hide();
+    }
+    const cl_Scene* scene = CurrentScene();
+    if (!m_sceneManager || !scene)
+    {
+        LOG_ERROR("The painting needs a loaded scene");
+        return;
+    }
+    m_canvas.Prepare(m_sceneManager);
+    m_canvas.SetBrush(m_brush);
+    if (Ogre::Entity* canvas = scene->FindSceneObject(CANVAS_OBJECT))
+        canvas->setMaterialName(PaintCanvas::MATERIAL, Ogre::RGN_DEFAULT);
+    else
+        LOG_WARNING("The scene '%s' has no canvas '%s'", scene->GetId().c_str(), CANVAS_OBJECT);
+    for (const char* pot : POTS)
+        AttachColourPot(*scene, pot);
+    m_canvas.ResetCanvas();
+}
+
+void cl_MGPaint::End()
+{
+    if (m_rayQuery && m_sceneManager)
+        m_sceneManager->destroyQuery(m_rayQuery);
+    m_rayQuery = nullptr;
+    m_painting = false;
+    RestoreMenu();
+}
+
+void cl_MGPaint::RestoreMenu() const
+{
+    cl_IngameMenu* menu = Menu();
+    if (!menu)
+        return;
+    menu->SetInventoryAllowed(true);
+    // Shown again exactly when the party has more than one member.
+    menu->GetPartyGui().Layout();
+}
+
+std::string cl_MGPaint::HitObject(const cl_Scene& scene, float x, float y)
+{
+    const RaycastResult hit = scene.RayQuery(x, y, PICK_MASK);
+    return hit.hit && hit.object ? hit.object->getName() : std::string();
+}
+
+std::string cl_MGPaint::PotColour(const std::string& object)
+{
+    for (const char* pot : POTS)
+    {
+        if (object == std::string("co_") + pot)
+            return pot;
+    }
+    return std::string();
+}
+
+void cl_MGPaint::MousePressed(float x, float y, int /*button*/)
+{
+    if (SequencePlays())
+    {
+        cl_GameComponents::GetInstance()->GetSequencePlayer().SkipForeground();
+        return;
+    }
+    const cl_Scene* scene = CurrentScene();
+    if (!scene)
+        return;
+    const std::string object = HitObject(*scene, x, y);
+    const std::string colour = PotColour(object);
+    Ogre::Vector2 uv;
+    if (!colour.empty())
+        SetColour(colour);
+    else if (object == CANVAS_OBJECT)
+    {
+        if (PickCanvas(x, y, uv))
+            m_canvas.AddDab(uv.x, uv.y);
+        m_painting = true;
+    }
+    else if (object.empty() && cl_Scene::IsInViewportMargin(x, y))
+        Finish();
+}
+
+void cl_MGPaint::MouseMoved(float x, float y)
+{
+    if (SequencePlays())
+        return;
+    const cl_Scene* scene = CurrentScene();
+    if (!scene)
+        return;
+    const std::string object = HitObject(*scene, x, y);
+    Ogre::Vector2 uv;
+    if (m_painting && object == CANVAS_OBJECT && PickCanvas(x, y, uv))
+        m_canvas.AddDab(uv.x, uv.y);
+    if (cl_IngameMenu* menu = Menu())
+    {
+        menu->m_pointerFlags.leave = object.empty() && cl_Scene::IsInViewportMargin(x, y);
+        menu->m_pointerFlags.use = !PotColour(object).empty();
+        menu->UpdateMousePointer();
+    }
+}
+
+void cl_MGPaint::MouseReleased(float /*x*/, float /*y*/, int /*button*/)
+{
+    if (m_painting)
+        m_canvas.CommitStrokes();
+    m_painting = false;
+}
+
+void cl_MGPaint::KeyPressed(int key)
+{
+    if (key == ESCAPE_KEY)
+    {
+        Finish();
+        return;
+    }
+    for (const auto& colourKey : COLOUR_KEYS)
+    {
+        if (key == colourKey.key)
+            SetColour(colourKey.colour);
+    }
+}
+
+void cl_MGPaint::Finish()
+{
+    // What is judged is what stays on the canvas: a stroke still held is dropped, not baked in later.
+    m_painting = false;
+    m_canvas.DropStrokes();
+    const bool won = m_canvas.Judge(m_accuracy);
+    m_canvas.StorePainting();
+    FireEvent(won ? "win" : "lose");
+}
+
+bool cl_MGPaint::PickCanvas(float x, float y, Ogre::Vector2& uv)
+{
+    const cl_Scene* scene = CurrentScene();
+    if (!scene || !scene->GetCamera() || !m_sceneManager)
+        return false;
+    const Ogre::Ray ray = scene->GetCamera()->getCameraToViewportRay(x, y);
+    if (!m_rayQuery)
+        m_rayQuery = m_sceneManager->createRayQuery(ray, CANVAS_QUERY_MASK);
+    else
+    {
+        m_rayQuery->clearResults();
+        m_rayQuery->setRay(ray);
+    }
+    m_rayQuery->setSortByDistance(true);
+    const RaycastResult hit = RaycastToPolygonEx(m_rayQuery, uv, false);
+    return hit.hit && hit.object && hit.object->getName() == CANVAS_OBJECT;
+}
