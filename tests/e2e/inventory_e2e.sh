@@ -20,6 +20,9 @@
 # Usage: inventory_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
+# The row's icons are measured as the game lays them out at its start; the start splash re-lays the in-game
+# display out when it ends, which draws the key's icon elsewhere in the row (see the README).
+e2e_no_start_splash
 e2e_screen 800x600
 
 CLOTH_RGB="176 48 112"

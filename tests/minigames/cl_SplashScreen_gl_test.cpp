@@ -5,12 +5,14 @@
 #include "support/DemoWorkingFolder.h"
 #include "support/LoadedLibraries.h"
 #include "support/ScreenCapture.h"
+#include "support/WaitUntil.h"
 
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <Overlay/OgreOverlayManager.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ using Colour = ScreenCapture::Colour;
 const Colour FIRST{255, 0, 255}; // the demo's first start-splash picture
 const Colour SECOND{0, 255, 255};
 constexpr float FRAME = 0.05f;
+constexpr float STILL = 1e-6f;
 constexpr int KEY_SPACE = 57;
 
 testing::AssertionResult Near(const Colour& seen, const Colour& expected, int tolerance = 12)
@@ -66,6 +69,26 @@ protected:
         return ScreenCapture(display);
     }
     Colour Centre() const { return Screen().At(Width() / 2, Height() / 2); }
+    // Whether the screen shows the colour at (x, y): frames that move the time on by next to nothing are
+    // drawn until it does, for a few seconds, as a loaded X server may still show an older frame. (A frame
+    // of 0 s would let OGRE take the time from its own clock.)
+    testing::AssertionResult Shows(int x, int y, const Colour& colour, int tolerance = 12)
+    {
+        Colour seen{};
+        const bool shown = WaitUntil(
+            [&]
+            {
+                m_app->GetRoot()->renderOneFrame(STILL);
+                seen = Screen().At(x, y);
+                return static_cast<bool>(Near(seen, colour, tolerance));
+            },
+            std::chrono::milliseconds(5000));
+        return shown ? testing::AssertionSuccess() : Near(seen, colour, tolerance);
+    }
+    testing::AssertionResult ShowsAtCentre(const Colour& colour, int tolerance = 12)
+    {
+        return Shows(Width() / 2, Height() / 2, colour, tolerance);
+    }
     int Width() const { return static_cast<int>(m_app->GetWindow()->getWidth()); }
     int Height() const { return static_cast<int>(m_app->GetWindow()->getHeight()); }
     static cl_MinigameManager& Minigames() { return *cl_MinigameManager::GetInstance(); }
@@ -77,24 +100,29 @@ protected:
 
 TEST_F(StartSplash, ShowsItsPicturesFadingOverTheWholeScreenThenGivesWayToTheMenu)
 {
-    // The 4:3 pictures fill a 4:3 screen to its corners, half faded in halfway through the fade-in.
+    // The 4:3 pictures fill a 4:3 screen to its corners, partly faded in during the fade-in.
     RunTo(0.15f);
-    const Colour half{FIRST.r / 2, FIRST.g / 2, FIRST.b / 2};
-    EXPECT_TRUE(Near(Centre(), half, 24));
+    // Partly faded in: the frame on the screen may be this one or the one before.
+    m_app->GetRoot()->renderOneFrame(STILL);
+    const Colour fading = Centre();
+    EXPECT_GT(fading.r, FIRST.r * 3 / 10);
+    EXPECT_LT(fading.r, FIRST.r * 8 / 10);
+    EXPECT_NEAR(fading.r, fading.b, 12);
+    EXPECT_LT(fading.g, 24);
     RunTo(1.0f);
-    const ScreenCapture held = Screen();
-    EXPECT_TRUE(Near(held.At(Width() / 2, Height() / 2), FIRST));
-    EXPECT_TRUE(Near(held.At(2, 2), FIRST));
-    EXPECT_TRUE(Near(held.At(Width() - 3, Height() - 3), FIRST));
+    EXPECT_TRUE(ShowsAtCentre(FIRST));
+    EXPECT_TRUE(Shows(2, 2, FIRST));
+    EXPECT_TRUE(Shows(Width() - 3, Height() - 3, FIRST));
     EXPECT_TRUE(Ogre::OverlayManager::getSingleton().getByName("startsplash"));
 
     // Each picture takes 2.1 s: fade-in 0.3, hold 1.5, fade-out 0.3.
     RunTo(3.2f);
-    EXPECT_TRUE(Near(Centre(), SECOND));
+    EXPECT_TRUE(ShowsAtCentre(SECOND));
     RunTo(4.5f);
     EXPECT_FALSE(Minigames().IsMinigameActive());
     EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
     EXPECT_FALSE(Ogre::OverlayManager::getSingleton().getByName("startsplash"));
+    m_app->GetRoot()->renderOneFrame(STILL);
     EXPECT_FALSE(Near(Centre(), SECOND, 60));
 }
 
@@ -106,6 +134,6 @@ TEST_F(StartSplash, AKeyDuringTheHoldBringsTheNextPictureSooner)
     // The fade-out starts at once and the second picture fades in after it: in full view at a time when the
     // first would still be held.
     RunTo(1.8f);
-    EXPECT_TRUE(Near(Centre(), SECOND));
+    EXPECT_TRUE(ShowsAtCentre(SECOND));
 }
 } // namespace
