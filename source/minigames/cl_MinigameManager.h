@@ -67,7 +67,8 @@ public:
     void Update(float dt) override;
 
 private:
-    // Ends the given minigame and forgets it as current.
+    // Ends the current minigame and forgets it, unless its End started another; gives back its time when
+    // it was hidden.
     void EndCurrent();
 
     std::map<std::string, std::unique_ptr<cl_Minigame>> m_registry;
