@@ -89,6 +89,23 @@ void KeepBrokenSettings(const std::string& path, const std::string& where)
                path.c_str(), where.c_str(), kept.c_str()));
 }
 
+// Whitespace is kept while the settings are read, whatever the rest of the program reads with: a value
+// comes back from the file exactly as it was written (a condensing read turned "a  b" into "a b").
+class KeptWhiteSpace
+{
+public:
+    KeptWhiteSpace() : m_condensed(TiXmlBase::IsWhiteSpaceCondensed())
+    {
+        TiXmlBase::SetCondenseWhiteSpace(false);
+    }
+    ~KeptWhiteSpace() { TiXmlBase::SetCondenseWhiteSpace(m_condensed); }
+    KeptWhiteSpace(const KeptWhiteSpace&) = delete;
+    KeptWhiteSpace& operator=(const KeptWhiteSpace&) = delete;
+
+private:
+    bool m_condensed;
+};
+
 // Reads path into document and returns its `config` element. A missing file gives null quietly. A broken
 // file or one without `config` root gives null, with the document emptied and a log line that says where
 // it is broken. The file that a save overwrites (keepAside) is moved aside first, so that the player's
@@ -99,7 +116,10 @@ TiXmlElement* ReadSettingsFile(const std::string& path, TiXmlDocument& document,
     std::string text;
     if (!ReadFileText(path, text))
         return nullptr;
-    ParseXml(document, text, path);
+    {
+        const KeptWhiteSpace kept;
+        ParseXml(document, text, path);
+    }
     if (!document.Error())
     {
         if (TiXmlElement* root = document.FirstChildElement(ROOT_NAME))

@@ -241,6 +241,25 @@ TEST_F(ConfigTest, WithoutSettingsFileChangesAreStillSaved)
     EXPECT_EQ(m_config->GetValue("fpscap"), "60");
 }
 
+// The program starts reading its settings while XML whitespace is still condensed.
+TEST_F(ConfigTest, ValuesWithRunsOfSpacesComeBackFromTheFileAsWritten)
+{
+    WriteTextFile(UserFile(), "<config><music>a&#x20;&#x20;b</music></config>");
+    TiXmlBase::SetCondenseWhiteSpace(true);
+    ASSERT_TRUE(m_config->Load("config.xml"));
+    m_config->SetValue("language", " de  at ");
+    const std::string music = m_config->GetValue("music");
+    ASSERT_TRUE(m_config->Save());
+    ASSERT_TRUE(m_config->Load(""));
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+
+    EXPECT_TRUE(condensed) << "the settings changed how the rest of the program reads XML";
+    EXPECT_EQ(music, "a  b");
+    EXPECT_EQ(m_config->GetValue("music"), "a  b");
+    EXPECT_EQ(m_config->GetValue("language"), " de  at ");
+}
+
 TEST_F(ConfigTest, SaveWithoutAnySettingCreatesAnEmptySettingsFile)
 {
     EXPECT_FALSE(m_config->Load("config.xml"));
