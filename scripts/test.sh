@@ -3,6 +3,7 @@
 # runs every test (window tests under Xvfb), then gives each fuzz target a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$SECONDS
 bash scripts/setup.sh
 bash scripts/check-format.sh
 bash scripts/check-rooms.sh
@@ -22,3 +23,5 @@ jobs=$(nproc)
 bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 \
     --repeat until-pass:2
 bash scripts/fuzz.sh "$build"
+elapsed=$((SECONDS - started))
+echo "The test command took $((elapsed / 60)) min $((elapsed % 60)) s on $(nproc) cores."
