@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
+# Printed however the run ends: the time is part of what the command reports.
+trap 'elapsed=$((SECONDS - started)); echo "The test command took $((elapsed / 60)) min $((elapsed % 60)) s on $(nproc) cores."' EXIT
 bash scripts/setup.sh
 bash scripts/check-format.sh
 bash scripts/check-rooms.sh
@@ -23,5 +25,3 @@ jobs=$(nproc)
 bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 \
     --repeat until-pass:2
 bash scripts/fuzz.sh "$build"
-elapsed=$((SECONDS - started))
-echo "The test command took $((elapsed / 60)) min $((elapsed % 60)) s on $(nproc) cores."
