@@ -24,4 +24,5 @@ jobs=$(nproc)
 ((jobs >= 4)) || jobs=4
 bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 \
     --repeat until-pass:2
-bash scripts/fuzz.sh "$build"
+# The render settings target loads the GL render system, which needs a display.
+bash scripts/with-display.sh bash scripts/fuzz.sh "$build"

@@ -4,6 +4,7 @@
 #include "common/LogCall.h"
 #include "common/cl_GameTime.h"
 #include "sound/OggFile.h"
+#include "sound/WavImage.h"
 #include "sound/cl_Sound.h"
 
 #include <AL/al.h>
@@ -66,6 +67,7 @@ void DescribeFormat(ALenum format, int& channels, int& bits)
 }
 
 const std::vector<float> NO_LEVELS;
+
 } // namespace
 
 cl_SoundLoader::~cl_SoundLoader()
@@ -126,7 +128,13 @@ int cl_SoundLoader::BufferWAV(const std::string& name, bool withLevels)
     const Ogre::DataStreamPtr stream = OpenSound(name);
     if (!stream)
         return NO_BUFFER;
-    const std::string file = stream->getAsString();
+    std::string file;
+    std::string problem;
+    if (!CanonicalWavImage(stream->getAsString(), file, problem))
+    {
+        LOG_ERROR("Unable to decode sound '%s': %s.", name.c_str(), problem.c_str());
+        return NO_BUFFER;
+    }
 
     ALenum format = 0;
     ALsizei bytes = 0;

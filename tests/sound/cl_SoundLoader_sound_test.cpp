@@ -93,7 +93,7 @@ TEST_F(SoundLoader, WhatCannotBeLoadedIsLoggedWithItsName)
         {"gone.wav", "Unable to buffer sound 'gone.wav'. File not found."},
         {"tone.mp3", "Unable to buffer sound 'tone.mp3'. Unknown file format."},
         {"broken.ogg", "Unable to buffer sound 'broken.ogg'. Could not open Ogg stream. "},
-        {"broken.wav", "Unable to decode sound 'broken.wav': ALUT_ERROR_"},
+        {"broken.wav", "Unable to decode sound 'broken.wav': it is no RIFF/WAVE file."},
     };
     cl_SoundLoader loader;
     for (const auto& c : cases)
@@ -102,6 +102,32 @@ TEST_F(SoundLoader, WhatCannotBeLoadedIsLoggedWithItsName)
         EXPECT_EQ(loader.GetBuffer(c.name, false), cl_SoundLoader::NO_BUFFER) << c.name;
         EXPECT_TRUE(m_log.Contains(c.logged, cl_Logger::LEVEL_ERROR)) << c.name;
         EXPECT_FALSE(loader.IsCached(c.name)) << c.name;
+    }
+}
+
+// The header still claims the whole tone; the decoder must not read past the file's end.
+TEST_F(SoundLoader, AWavFileCutOffWhileCopiedPlaysUpToItsCut)
+{
+    ToneSpec tone;
+    tone.seconds = 1.0f; // 88200 bytes of samples behind a 44-byte header
+    const std::string whole = ToneWav(tone);
+    const struct
+    {
+        const char* name;
+        size_t bytes;
+        float length; // -1: refused
+    } cases[] = {
+        {"half.wav", 44 + 44100, 0.5f},
+        {"samples.wav", 44, 0.0f},
+        {"header.wav", 30, -1.0f},
+    };
+    cl_SoundLoader loader;
+    for (const auto& c : cases)
+    {
+        m_files.AddGameFile(c.name, whole.substr(0, c.bytes));
+        const bool loaded = loader.GetBuffer(c.name, true) != cl_SoundLoader::NO_BUFFER;
+        EXPECT_EQ(loaded, c.length >= 0.0f) << c.name;
+        EXPECT_NEAR(loader.GetLength(c.name), c.length, 1e-3f) << c.name;
     }
 }
 
