@@ -1,5 +1,6 @@
 #include "platform/CursorFile.h"
 
+#include "common/LittleEndian.h"
 #include "common/LogCall.h"
 #include "common/StringHelpers.h"
 
@@ -23,17 +24,6 @@ constexpr int STANDARD_SIDE = 32;
 // Far above any real cursor file (a 256 x 256 true-colour picture is about 270 KB).
 constexpr std::streamoff MAX_FILE_SIZE = 4 * 1024 * 1024;
 constexpr unsigned char PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-uint16_t Little16(const unsigned char* bytes)
-{
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-uint32_t Little32(const unsigned char* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 uint32_t Argb(uint32_t alpha, uint32_t red, uint32_t green, uint32_t blue)
 {

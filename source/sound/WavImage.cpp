@@ -1,5 +1,7 @@
 #include "sound/WavImage.h"
 
+#include "common/LittleEndian.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -12,12 +14,14 @@ const uint16_t PCM_TAG = 1;
 // The highest rate of studio sound; a greater one is a damaged header.
 const uint32_t MAX_RATE = 192000;
 
-uint32_t Read(const std::string& bytes, size_t at, size_t count)
+uint32_t Read32(const std::string& bytes, size_t at)
 {
-    uint32_t value = 0;
-    for (size_t i = 0; i < count; ++i)
-        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return value;
+    return Little32(reinterpret_cast<const unsigned char*>(bytes.data() + at));
+}
+
+uint16_t Read16(const std::string& bytes, size_t at)
+{
+    return Little16(reinterpret_cast<const unsigned char*>(bytes.data() + at));
 }
 
 void Append(std::string& bytes, uint32_t value, size_t count)
@@ -47,17 +51,17 @@ bool CanonicalWavImage(const std::string& file, std::string& image, std::string&
     {
         const std::string id = file.substr(at, 4);
         const size_t body = at + CHUNK_HEADER;
-        const size_t length = std::min<size_t>(Read(file, at + 4, 4), file.size() - body);
+        const size_t length = std::min<size_t>(Read32(file, at + 4), file.size() - body);
         if (id == "fmt ")
         {
-            if (length < PCM_FORMAT_BYTES || Read(file, body, 2) != PCM_TAG)
+            if (length < PCM_FORMAT_BYTES || Read16(file, body) != PCM_TAG)
             {
                 problem = "its samples are not plain PCM";
                 return false;
             }
-            format.channels = Read(file, body + 2, 2);
-            format.rate = Read(file, body + 4, 4);
-            format.bits = Read(file, body + 14, 2);
+            format.channels = Read16(file, body + 2);
+            format.rate = Read32(file, body + 4);
+            format.bits = Read16(file, body + 14);
             if (format.channels < 1 || format.channels > 2 || (format.bits != 8 && format.bits != 16) ||
                 format.rate == 0 || format.rate > MAX_RATE)
             {
