@@ -10,6 +10,7 @@
 
 #include <OgreCamera.h>
 #include <OgreException.h>
+#include <OgreLogManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -127,7 +128,16 @@ bool BaseApplication::setup()
 void BaseApplication::createRoot()
 {
     m_ogreConfigFile = OgreConfigFile::NAME;
-    m_root = new Ogre::Root("plugins.cfg", m_ogreConfigFile, "Ogre.log");
+    CreateRoot("plugins.cfg", "Ogre.log");
+}
+
+void BaseApplication::CreateRoot(const std::string& pluginsFile, const std::string& logFile)
+{
+    // OGRE's lines go to its log file only, from the first one on: the terminal is left to the program's own
+    // messages. OGRE uses a log manager that exists before its root.
+    m_logManager = std::make_unique<Ogre::LogManager>();
+    m_logManager->createLog(logFile, true, false);
+    m_root = new Ogre::Root(pluginsFile, m_ogreConfigFile, logFile);
 }
 
 std::string BaseApplication::ChooseVideoMode(const std::string& savedMode, bool configRestored,

@@ -13,6 +13,7 @@
 namespace Ogre
 {
 class Camera;
+class LogManager;
 class Exception;
 class Overlay;
 class OverlaySystem;
@@ -76,6 +77,8 @@ protected:
     virtual bool configure();
     virtual void chooseSceneManager();
     virtual void createRoot();
+    // Makes m_root over m_ogreConfigFile, with OGRE's log written to logFile and nowhere else.
+    void CreateRoot(const std::string& pluginsFile, const std::string& logFile);
     virtual void createCamera();
     virtual void createFrameListener();
     virtual void createScene() = 0;
@@ -93,6 +96,8 @@ protected:
     Ogre::SceneManager* m_sceneManager = nullptr;
     Ogre::RenderWindow* m_window = nullptr;
     Ogre::Root* m_root = nullptr;
+    // Outlives m_root, which logs to it until it is deleted.
+    std::unique_ptr<Ogre::LogManager> m_logManager;
     // Where OGRE's render settings are kept; createRoot decides.
     std::string m_ogreConfigFile;
     std::unique_ptr<Ogre::OverlaySystem> m_overlaySystem;

@@ -62,7 +62,6 @@
 #include "statechart/cl_StateChartSystem.h"
 
 #include <OgreCamera.h>
-#include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
 #include <OgreMath.h>
 #include <OgrePass.h>
@@ -252,9 +251,7 @@ bool TarqApp::setup()
 void TarqApp::createRoot()
 {
     m_ogreConfigFile = m_userFolder + OgreConfigFile::NAME;
-    m_root = new Ogre::Root(m_workingFolder + "plugins.cfg", m_ogreConfigFile, m_userFolder + "welk.log");
-    // OGRE would echo the whole log to the terminal; the log file keeps it.
-    Ogre::LogManager::getSingleton().getDefaultLog()->setDebugOutputEnabled(false);
+    CreateRoot(m_workingFolder + "plugins.cfg", m_userFolder + "welk.log");
     m_log->WritePendingToOgre();
 }
 

@@ -14,6 +14,10 @@ e2e_screenshot started
 grep -q "Full Screen" "$(e2e_user_file ogre.cfg)" || e2e_fail "no ogre.cfg with the render settings"
 grep -q "^Render System=OpenGL Rendering Subsystem" "$(e2e_user_file ogre.cfg)" \
     || e2e_fail "ogre.cfg names another render system"
+# OGRE's lines are in the log file only; the terminal keeps the program's own messages.
+grep -q "Loading library" "$(e2e_user_file welk.log)" || e2e_fail "OGRE's start is not in welk.log"
+! grep -q "Loading library\|Creating resource group" "$E2E_ROOT/output.txt" "$E2E_ROOT/errors.txt" \
+    || e2e_fail "OGRE's log lines reach the terminal"
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "closing the window ended the game with exit code $E2E_EXIT"
