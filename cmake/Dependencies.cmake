@@ -11,10 +11,11 @@ pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc) # the enc
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xcursor)
 pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes) # the end-to-end tests' cursor probe
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng) # PNG pictures of cursor files
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2) # the width of a font's space
 
 add_library(quillmere_dependencies INTERFACE)
 target_link_libraries(quillmere_dependencies INTERFACE
     OgreMain OgreOverlay OgreBites
     Boost::filesystem Boost::system Boost::thread Boost::date_time
     PkgConfig::OIS PkgConfig::LUA PkgConfig::TINYXML PkgConfig::OPENAL PkgConfig::VORBIS PkgConfig::THEORA
-    PkgConfig::X11 PkgConfig::PNG)
+    PkgConfig::X11 PkgConfig::PNG PkgConfig::FREETYPE)

@@ -1,5 +1,6 @@
 #include "gui/cl_TarqTextAreaOverlayElement.h"
 
+#include "gui/FontSpaceAdvance.h"
 #include "gui/OverlayViewport.h"
 #include "gui/TextWrap.h"
 
@@ -115,7 +116,7 @@ void cl_TarqTextAreaOverlayElement::UpdateAspectCoefficient()
 void cl_TarqTextAreaOverlayElement::DeriveSpaceWidth()
 {
     if (mSpaceWidth == 0.0f)
-        mSpaceWidth = CharacterWidth('0');
+        mSpaceWidth = CharacterWidth('0') * FontSpaceAdvance(*mFont);
 }
 
 float cl_TarqTextAreaOverlayElement::GetTextWidth()

@@ -18,6 +18,7 @@ grep -q "^Render System=OpenGL Rendering Subsystem" "$(e2e_user_file ogre.cfg)" 
 grep -q "Loading library" "$(e2e_user_file welk.log)" || e2e_fail "OGRE's start is not in welk.log"
 ! grep -q "Loading library\|Creating resource group" "$E2E_ROOT/output.txt" "$E2E_ROOT/errors.txt" \
     || e2e_fail "OGRE's log lines reach the terminal"
+! grep -q "Freetype did not find" "$(e2e_user_file welk.log)" || e2e_fail "a font names a character it lacks"
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "closing the window ended the game with exit code $E2E_EXIT"

@@ -116,6 +116,17 @@ TEST_F(TextArea, DrawsLatin1LettersOfTheDemoFont)
                                         Pixels(LEFT + after, WIDTH) - 1, top + Pixels(CHAR_HEIGHT, HEIGHT)));
 }
 
+// DejaVu Sans: a space advances 651 font units, a "0" 1303. OGRE renders no glyph for the space.
+TEST_F(TextArea, ASpaceTakesTheFontsOwnWidthNotThatOfAZero)
+{
+    SetCaption("ab");
+    const float joined = m_text->GetTextWidth();
+    SetCaption("0");
+    const float zero = m_text->GetTextWidth();
+    SetCaption("a b");
+    EXPECT_NEAR(m_text->GetTextWidth() - joined, zero * 651.0f / 1303.0f, zero * 0.02f);
+}
+
 TEST_F(TextArea, WrapsItsCaptionToItsWidthAndGrowsDown)
 {
     m_text->setWidth(0.2f);
