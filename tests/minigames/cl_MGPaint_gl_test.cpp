@@ -152,3 +152,16 @@ TEST_F(StudyPainting, APotTakesItsColourAndRecoloursTheStrokeStillPending)
     EXPECT_EQ(TexelOf(PaintCanvas::BUFFER, TEXEL_X, TEXEL_Y), "green");
     EXPECT_EQ(TexelOf(PaintCanvas::BUFFER, TEXEL_X, BELOW_TEXEL_Y), "green");
 }
+
+TEST_F(StudyPainting, AnEndWithTheButtonHeldEndsTheStroke)
+{
+    m_painting.MousePressed(CANVAS_X, CANVAS_Y, 0);
+    m_painting.End();
+    EXPECT_FALSE(m_painting.IsPainting());
+    m_painting.Start("easel_painting");
+    EXPECT_FALSE(m_painting.IsPainting());
+    // Moving and releasing in the new run paint nothing.
+    m_painting.MouseMoved(CANVAS_X, BELOW_Y);
+    m_painting.MouseReleased(CANVAS_X, BELOW_Y, 0);
+    EXPECT_EQ(TexelOf(PaintCanvas::BUFFER, TEXEL_X, BELOW_TEXEL_Y), "blank");
+}
