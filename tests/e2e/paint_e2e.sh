@@ -22,15 +22,9 @@ CANVAS_BOX="40 100 500 100"
 FRAME_BOX="20 50 373 66"
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
-# The hall's background sequence, whose ticks run the test's Lua, ends when the hall is left; here it plays
-# again when the hall comes back from the study.
-tower="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
-sed -i 's|<state id="door">|&<transition event="scene.Enter" target="ambience"/>|' "$tower"
-grep -q '<state id="door"><transition' "$tower" || e2e_fail "the tower's chart was not extended"
-e2e_lua_commands 'if tick == 1 then
-        sendcmd("camera", "ActivateShot", "default")
-        sendcmd("charactermanager", "RemoveCharacter", "characters_keeper")
-    end'
+e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
+# The easel's verdict is read back in the hall.
+e2e_tower_ticks_on_return
 
 hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }
 study_shows() { e2e_colour_near "$1" $WALL_POINT 96 120 88 && e2e_colour_near "$1" 520 150 $BLANK_RGB 12; }
