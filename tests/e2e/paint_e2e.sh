@@ -74,6 +74,15 @@ e2e_lua "local file = io.open('$E2E_ROOT/painting.txt', 'w')
     file:close()"
 [[ $(cat "$E2E_ROOT/painting.txt") == "lose 1" ]] || e2e_fail "the easel heard: $(cat "$E2E_ROOT/painting.txt")"
 
+# Back in the study (the hall seen whole again, as the camera follows the hero now), the frame still
+# shows the painting.
+e2e_lua 'sendcmd("camera", "ActivateShot", "default")'
+sleep 1
+xdotool mousemove --window "$E2E_WINDOW" $HALL_DOORWAY
+sleep 0.5
+xdotool click 1
+e2e_await_shot again 30 frame_shows || e2e_fail "the frame has lost the painting when the study is entered again"
+
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
