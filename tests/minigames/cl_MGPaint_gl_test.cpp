@@ -22,8 +22,8 @@
 namespace
 {
 const int ESCAPE = 1;
-// Screen points of the study (its backdrop point divided by 800 x 600): the canvas's middle, a little
-// further down it, and nothing at all in the room's middle.
+// Screen points of the study (its backdrop point divided by 800 x 600): the canvas's middle and a little
+// further down it.
 const float CANVAS_X = 513.0f / 800.0f;
 const float CANVAS_Y = 140.0f / 600.0f;
 const float BELOW_Y = 160.0f / 600.0f;
@@ -59,7 +59,7 @@ protected:
         m_window.SceneManager().removeRenderQueueListener(m_overlays.get());
     }
 
-    // "red", "blank" or the bytes of the texel of the texture.
+    // "red", "green", "blank" or the bytes of the texture's texel at (x, y) from the top left.
     static std::string TexelOf(const std::string& texture, int x, int y)
     {
         Ogre::Texture& read = *Ogre::TextureManager::getSingleton().getByName(texture, Ogre::RGN_AUTODETECT);
