@@ -26,7 +26,7 @@ convert -size 35x175 'xc:rgb(90,55,30)' \
 
 convert -size 16x16 "xc:$BLANK" "PNG24:$chapter/paint_blank.png"
 # A round dab, opaque inside and clear outside, so that dabs over dabs keep the layer's alpha whole.
-convert -size 64x64 xc:none -fill white -draw 'circle 31.5,31.5 31.5,2' +antialias \
+convert -size 64x64 xc:none +antialias -fill white -draw 'circle 31.5,31.5 31.5,2' \
     "PNG32:$chapter/paint_brush.png"
 for colour in 'red 220,30,30' 'green 40,160,50' 'white 245,245,245' 'orange 240,140,20' 'purple 130,50,160'; do
     set -- $colour
