@@ -18,6 +18,9 @@
 #   e2e_tower_ticks LUA            the tower room's background sequence, which ticks about once a second
 #                                  while chapter 1 runs, runs LUA at each tick (its number in `tick`) and
 #                                  then notes the tick for e2e_wait_tick
+#   e2e_tower_ticks_on_return      the tower room's background sequence, which ends when the hall is left,
+#                                  plays again each time the hall is entered (so that e2e_lua works after
+#                                  a trip out of the hall)
 #   e2e_wait_tick N [SECONDS]      waits until the tower has ticked N times (fails when the game ends first
 #                                  or after the time, default 30 s)
 #   e2e_screenshot NAME            captures the screen into $E2E_SHOTS/NAME.png
@@ -188,6 +191,12 @@ function e2e_on_tick(tick)
     file:close()
 end
 LUA
+}
+
+e2e_tower_ticks_on_return() {
+    local tower="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
+    sed -i 's|<state id="door">|&<transition event="scene.Enter" target="ambience"/>|' "$tower"
+    grep -q '<state id="door"><transition' "$tower" || e2e_fail "the tower's chart was not extended"
 }
 
 e2e_wait_tick() {

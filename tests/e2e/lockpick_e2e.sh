@@ -23,11 +23,8 @@ CHEST_POINT="715 135"
 WALL_RGB="138 122 102"
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
-# The hall's background sequence, whose ticks run the test's Lua, ends when the hall is left; here it plays
-# again when the hall comes back from the lock.
-tower="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
-sed -i 's|<state id="door">|&<transition event="scene.Enter" target="ambience"/>|' "$tower"
-grep -q 'target="ambience"/></state>\|<state id="door"><transition' "$tower" || e2e_fail "the tower's chart was not extended"
+# The test's Lua runs again when the hall comes back.
+e2e_tower_ticks_on_return
 e2e_lua_commands 'if tick == 1 then
         sendcmd("camera", "ActivateShot", "default")
         sendcmd("charactermanager", "RemoveCharacter", "characters_keeper")

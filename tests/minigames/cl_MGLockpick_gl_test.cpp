@@ -1,0 +1,58 @@
+#include "minigames/cl_MGLockpick.h"
+
+#include "graphics/backdrop/cl_Backdrop.h"
+#include "graphics/scene/cl_Scene.h"
+#include "support/SceneWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <OgreSceneManager.h>
+#include <tinyxml.h>
+
+namespace
+{
+// The demo's lock room, current already when the lock pick starts: no curtain falls, so the lock is built
+// at once.
+class LockInItsScene : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_window.Load("scenes_lock", cl_SceneLoader::QUALITY_HIGH, "lockpick.tdf"));
+        m_window.scenes.CreateCurtain(&m_window.SceneManager(), m_window.Scene().GetCamera());
+        TiXmlDocument document;
+        document.Parse("<minigame name='chest_lock' type='lockpick' scene='scenes_lock' pinWidth='0.04'"
+                       " barrierTexture='lock_barriers.png' barrierOffset='30' barrierWidth='30'"
+                       " barrierHeight='300'>"
+                       "<barriers background='lock_background.png' x='100' y='150' width='600' height='300'"
+                       " minY='0.1' maxY='0.9' maxX='0.9'>"
+                       "<barrier textureIndex='0' position='0.3' size='0.4' bottom='0.15' top='0.1'/>"
+                       "</barriers></minigame>");
+        m_lock.LoadFromXml(document.RootElement());
+        m_patchesBefore = Patches();
+    }
+
+    size_t Patches() const { return m_window.Scene().GetActiveBackdrop()->GetPatches().size(); }
+    bool PinShows() const { return m_window.SceneManager().hasManualObject("mg_lockpick_pin"); }
+
+    SceneWindow m_window{200, 150};
+    cl_MGLockpick m_lock;
+    size_t m_patchesBefore = 0;
+};
+} // namespace
+
+TEST_F(LockInItsScene, EachRunBuildsTheLockAtOnceAndTakesItAwayAtItsEnd)
+{
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        m_lock.Start("chest_lock");
+        EXPECT_EQ(Patches(), m_patchesBefore + 2) << "the lock's face and its barrier";
+        EXPECT_TRUE(PinShows());
+        m_window.Render();
+        m_lock.End();
+        EXPECT_EQ(Patches(), m_patchesBefore);
+        EXPECT_FALSE(PinShows());
+    }
+    EXPECT_FALSE(m_window.scenes.IsChangePending()) << "no scene change was asked for";
+}
