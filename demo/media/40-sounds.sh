@@ -45,3 +45,5 @@ music tower 8 660
 music yard 8 770
 voice keeper_tower.wav 550
 voice keeper_open.wav 495
+# The credits roll's music (demo/data/screensaver/minigames.tdf).
+music credits_music 8 1100

@@ -28,3 +28,12 @@ convert -size 256x1024 xc:none -font "$font" -pointsize 24 -fill white \
     -annotate +20+820 'Musik' -annotate +20+860 'Ein Ton' -draw 'rectangle 20,900 235,940' \
     "PNG32:$out/credits_text.png"
 
+
+# What a player clicks in the study to see them: a gilded picture frame round a blue painting on the wall
+# (80 x 70) and a parchment scroll with dark rolled ends on the bookshelf (60 x 30).
+chapter="$DEMO_OUT/data/chapter1"
+mkdir -p "$chapter"
+convert -size 80x70 'xc:rgb(200,160,40)' -fill 'rgb(60,90,150)' -draw 'rectangle 8,8 71,61' \
+    "PNG24:$chapter/picture_frame.png"
+convert -size 60x30 'xc:rgb(235,220,170)' -fill 'rgb(50,30,15)' -draw 'rectangle 0,0 5,29' \
+    -draw 'rectangle 54,0 59,29' "PNG24:$chapter/credits_scroll.png"

@@ -137,6 +137,7 @@ void cl_IngameMenu::CreateOverlays()
     m_mouseTag->add2D(m_mousePointerTag);
     m_markers = std::make_unique<HotspotMarkers>(*m_hotspots, m_resources);
 
+    m_inventoryLift = m_fontSize;
     SetPillarbox(4.0f / 3.0f, 1.6f);
     m_textWidth = m_fontSize * 0.3f * 60.0f;
     m_dialogGui.Create(m_ingameMenu);
@@ -273,7 +274,7 @@ void cl_IngameMenu::SetPillarbox(float minAspect, float maxAspect)
         SetShown(m_bars[bar], bar < 2 ? layout.side > 0.0f : layout.top > 0.0f);
     }
     m_inventoryGui.SetSize(1.0f - 2.0f * layout.side, INVENTORY_HEIGHT);
-    m_inventoryGui.SetPosition(layout.side, 0.875f - m_fontSize - layout.top);
+    m_inventoryGui.SetPosition(layout.side, 0.875f - m_inventoryLift - layout.top);
     m_partyGui.SetSize(1.0f - 2.0f * layout.side, INVENTORY_HEIGHT);
     m_partyGui.SetPosition(layout.side + SCREEN_MARGIN, layout.top + SCREEN_MARGIN);
 }

@@ -73,7 +73,8 @@ public:
     bool HasSubtitles() const { return m_subtitles; }
 
     // Puts up black bars so that the picture keeps an aspect between the two: at the sides of a wider
-    // viewport, above and below a narrower one. The views are placed inside the picture.
+    // viewport, above and below a narrower one. The views are placed inside the picture; the inventory
+    // row's height above its bottom edge is the one CreateOverlays gave it, whatever the font size now.
     void SetPillarbox(float minAspect, float maxAspect);
     float GetSideBarWidth() const { return m_sideBarWidth; }
     float GetTopBarHeight() const { return m_topBarHeight; }
@@ -223,6 +224,10 @@ private:
     std::string m_mouseOverText;
     std::string m_pointerMaterial;
     float m_fontSize = 0.0375f;
+    // How far the inventory row stands above the picture's bottom edge: the font size the overlays were
+    // built with. The game sets its own font size afterwards; the bars laid out again (after a full-screen
+    // minigame) must not move the row from where the start put it.
+    float m_inventoryLift = 0.0375f;
     float m_spacingOffset = -0.002f;
     float m_textWidth = 0.0375f * 0.3f * 60.0f;
     static constexpr float SCREEN_MARGIN = 0.02f;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The inventory row and the party column as a player meets them, on an 800 x 600 screen (the pointer is
-# the system's, so screenshots show the game's pictures alone). The start-up Lua starts chapter1; the test
-# hands the game Lua at the tower's ticks (e2e_lua). The icons' colours are the demo's (media/40-gui.sh).
+# the system's, so screenshots show the game's pictures alone), the start splash screen shown first. The
+# start-up Lua starts chapter1; the test hands the game Lua at the tower's ticks (e2e_lua). The icons'
+# colours are the demo's (media/40-gui.sh).
 #
 # With the pointer mid-screen the bottom row shows nothing; on the last pixel row the hero's cloth stands
 # in the middle slot. The key taken (the interaction "take" sent to its chart by a sequence of this test,
@@ -20,9 +21,6 @@
 # Usage: inventory_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
-# The row's icons are measured as the game lays them out at its start; the start splash re-lays the in-game
-# display out when it ends, which draws the key's icon elsewhere in the row (see the README).
-e2e_no_start_splash
 e2e_screen 800x600
 
 CLOTH_RGB="176 48 112"

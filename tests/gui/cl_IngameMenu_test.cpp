@@ -223,3 +223,37 @@ TEST(IngameMenu, TheInventoryRowOpensAtTheBottomEdgeWhenItHasIconsAndClosesAbove
     menu.DestroyOverlays();
 }
 } // namespace
+
+namespace
+{
+// The game sets its own font size once the overlays stand; a full-screen minigame's pillarbox range and
+// its return to the usual one must not move the inventory row from where the start put it.
+TEST(IngameMenu, TheInventoryRowStaysWhereTheStartPutItAfterTheBarsAreLaidOutAgain)
+{
+    HeadlessOverlays ogre;
+    ViewWorld world;
+    cl_TarqTextAreaOverlayElementFactory::AddTo(Ogre::OverlayManager::getSingleton());
+    cl_IngameMenu menu;
+    menu.CreateOverlays();
+    menu.SetFontSize(0.03375f);
+    const cl_InventoryGui& row = menu.GetInventoryGui();
+    const float left = row.GetLeft();
+    const float top = row.GetTop();
+    const struct
+    {
+        const char* what;
+        float minAspect;
+        float maxAspect;
+    } cases[] = {
+        {"a picture of the screen's own aspect", 4.0f / 3.0f, 4.0f / 3.0f},
+        {"the usual range again", 4.0f / 3.0f, 1.6f},
+    };
+    for (const auto& c : cases)
+    {
+        menu.SetPillarbox(c.minAspect, c.maxAspect);
+        EXPECT_FLOAT_EQ(row.GetLeft(), left) << c.what;
+        EXPECT_FLOAT_EQ(row.GetTop(), top) << c.what;
+    }
+    menu.DestroyOverlays();
+}
+} // namespace

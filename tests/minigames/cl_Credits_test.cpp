@@ -5,8 +5,11 @@
 #include "sound/cl_SoundPool.h"
 #include "statechart/StateChartTemplate.h"
 #include "support/AssetWorld.h"
+#include "support/HeadlessOverlays.h"
 #include "support/MinigameClock.h"
 
+#include <OgreResourceGroupManager.h>
+#include <OgreTextureManager.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -160,6 +163,23 @@ TEST_F(CreditsTest, EscapeFadesTheMusicAndCancelsWhileTheRollGoesOn)
     RunSound(0.2f);
     EXPECT_EQ(Mixer().GetCurrentMusicName(), "");
     EXPECT_TRUE(Run(0.5f));
+}
+
+TEST_F(CreditsTest, ASecondRollMakesItsPanelsAndMaterialsAfresh)
+{
+    HeadlessOverlays ogre;
+    // Pixel-less textures that OGRE knows already; the materials go into the game's group.
+    Ogre::ResourceGroupManager::getSingleton().createResourceGroup("GAMEDATA");
+    for (const char* texture : {"credits_text.png", "one.png", "two.png", "three.png"})
+        Ogre::TextureManager::getSingleton().create(texture, Ogre::RGN_DEFAULT);
+    Load(ROLL);
+    for (int roll = 1; roll <= 2; ++roll)
+    {
+        m_credits.Start("credits");
+        EXPECT_TRUE(Run(0.2f)) << "roll " << roll;
+        m_credits.End();
+    }
+    EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
 }
 
 TEST_F(CreditsTest, FewerThanTwoPicturesAreRefused)
