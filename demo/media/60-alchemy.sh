@@ -81,7 +81,7 @@ cook() { # file seconds pitch [effects]
 cook kochen_wasser.wav 30 240 tremolo 6 40
 cook kochen_zutat.wav 0.4 1900
 cook kochen_zischen.wav 0.6 2300
-cook kochen_umruehren.wav 3 1050
+cook kochen_umruehren.wav 10 1050
 
 # The seven spoken steps: two syllables each, one pitch for the whole recipe.
 for step in 1 2 3 4 5 6 7; do
