@@ -32,11 +32,8 @@ SHELF_BOX="180 360 610 220"
 SHELF_RGB="96 64 40"
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
-# The hall's background sequence, whose ticks run the test's Lua, ends when the hall is left; here it plays
-# again when the hall comes back from the study.
-tower="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
-sed -i 's|<state id="door">|&<transition event="scene.Enter" target="ambience"/>|' "$tower"
-grep -q '<state id="door"><transition' "$tower" || e2e_fail "the tower's chart was not extended"
+# The chart's count is read in the hall on the way back from the study.
+e2e_hall_ticks_again
 e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
 
 hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }
@@ -116,20 +113,11 @@ e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
 
-timeline="$E2E_ROOT/timeline.txt"
-"$(dirname "$E2E_BINARY")/tone_timeline" "$E2E_RECORDING" 1900 2300 1050 >"$timeline"
-[[ -s $timeline ]] || e2e_fail "the recording is empty"
-# Columns: time, plop, hiss, stirring: each heard, the ingredient's sounds before the stirring.
-verdict=$(awk '
-    $2 > 0.05 && plop == "" { plop = $1 }
-    $3 > 0.05 && hiss == "" { hiss = $1 }
-    $4 > 0.05 && stir == "" { stir = $1 }
-    END {
-        if (plop == "") { print "no plop"; exit }
-        if (hiss == "") { print "no hiss"; exit }
-        if (stir == "") { print "no stirring"; exit }
-        if (!(plop < stir && hiss < stir)) { print "out of order: plop " plop ", hiss " hiss ", stirring " stir; exit }
-        print "ok"
-    }' "$timeline")
-[[ $verdict == ok ]] || e2e_fail "the cauldron's sounds: $verdict"
+read -r plop hiss stir <<<"$(e2e_first_heard 1900 2300 1050)"
+for sound in plop hiss stir; do
+    [[ ${!sound} != none ]] || e2e_fail "no $sound in the recording"
+done
+# The ingredient's sounds come before the stirring's.
+awk -v plop="$plop" -v hiss="$hiss" -v stir="$stir" 'BEGIN { exit !(plop < stir && hiss < stir) }' ||
+    e2e_fail "the cauldron's sounds are out of order: plop $plop, hiss $hiss, stirring $stir"
 echo "alchemy: passed"
