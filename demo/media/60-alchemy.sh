@@ -71,17 +71,18 @@ icon items_asthmatische_speckmaden '#f0c0a0'
 icon items_knochenwuermer '#f0f0c0'
 icon items_schweissaxerln '#c03030'
 
-# The cooking sounds: the boiling water (low, wavering, long), an ingredient's plop and hiss, the stirring.
+# The cooking sounds: the boiling water (low and wavering) and the stirring, both played in a loop, and an
+# ingredient's plop and hiss.
 cook() { # file seconds pitch [effects]
     local file=$1 seconds=$2 pitch=$3
     shift 3
     sox -q -n -r 44100 -b 16 -c 1 "$sound/$file" synth "$seconds" sine "$pitch" "$@" vol 0.5 \
         fade 0.01 "$seconds" 0.05
 }
-cook kochen_wasser.wav 30 240 tremolo 6 40
+cook kochen_wasser.wav 4 240 tremolo 6 40
 cook kochen_zutat.wav 0.4 1900
 cook kochen_zischen.wav 0.6 2300
-cook kochen_umruehren.wav 10 1050
+cook kochen_umruehren.wav 2 1050
 
 # The seven spoken steps: two syllables each, one pitch for the whole recipe.
 for step in 1 2 3 4 5 6 7; do
