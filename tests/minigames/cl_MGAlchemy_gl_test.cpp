@@ -18,6 +18,7 @@
 #include <OgreRoot.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -97,6 +98,7 @@ protected:
         const auto* brewing = dynamic_cast<const cl_MGAlchemy*>(Minigames().GetCurrentMinigame());
         return brewing ? brewing->GetRecipe() : nullptr;
     }
+    // The recipe's state; below the intro's while nothing brews.
     static int State() { return Recipe() ? Recipe()->GetState() : -99; }
     // Takes the ingredient from the shelf and lets it fall into the middle of the cauldron.
     static void Drop(const std::string& itemId)
