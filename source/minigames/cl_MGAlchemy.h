@@ -37,6 +37,9 @@ public:
     void Start(const std::string& name) override;
     void End() override;
 
+    // The recipe while the minigame runs; null otherwise.
+    const cl_AlchemyRecipe* GetRecipe() const { return m_recipe.get(); }
+
 private:
     void ShowInstructionStep(int step) override;
     bool OnWrong() override;

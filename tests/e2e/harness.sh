@@ -66,6 +66,11 @@
 #                                  it holds none
 #   e2e_apart "X Y Z" "X Y Z" DISTANCE
 #                                  whether the two places lie more than the distance apart seen from above
+#   e2e_hall_ticks_again           the hall's background sequence, whose ticks run e2e_lua, plays again
+#                                  each time the hall is entered anew (it ends when the hall is left)
+#   e2e_first_heard PITCH...       the second at which each pitch (Hz) is first heard in $E2E_RECORDING
+#                                  (a 50 ms window where its level passes 0.05), "none" for one never
+#                                  heard; on one line, in the order given
 set -euo pipefail
 
 e2e_setup() {
@@ -377,4 +382,16 @@ e2e_apart() {
     read -r ax _ az <<<"$1"
     read -r bx _ bz <<<"$2"
     awk -v a="$ax" -v b="$az" -v c="$bx" -v d="$bz" -v r="$3" 'BEGIN { exit !(((c - a) ^ 2 + (d - b) ^ 2) > r ^ 2) }'
+}
+
+e2e_first_heard() {
+    "$(dirname "$E2E_BINARY")/tone_timeline" "$E2E_RECORDING" "$@" | awk -v pitches=$# '
+        { for (i = 2; i <= pitches + 1; ++i) if ($i > 0.05 && !(i in first)) first[i] = $1 }
+        END { for (i = 2; i <= pitches + 1; ++i) printf "%s%s", (i in first ? first[i] : "none"), (i <= pitches ? " " : "\n") }'
+}
+
+e2e_hall_ticks_again() {
+    local tower="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
+    sed -i 's|<state id="door">|&<transition event="scene.Enter" target="ambience"/>|' "$tower"
+    grep -q '<state id="door"><transition' "$tower" || e2e_fail "the tower's chart was not extended"
 }

@@ -1,20 +1,24 @@
 #include "minigames/cl_MGAlchemy.h"
 
 #include "TarqApp.h"
+#include "common/cl_Argument.h"
 #include "common/cl_ScriptSystem.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/scene/cl_SceneManager.h"
+#include "minigames/cl_AlchemyRecipe.h"
 #include "minigames/cl_MinigameManager.h"
 #include "platform/particles/ParticleSystemManager.h"
 #include "support/DemoWorkingFolder.h"
 #include "support/LoadedLibraries.h"
 
+#include <OgreMath.h>
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
 #include <OgreRoot.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -67,6 +71,58 @@ protected:
     std::unique_ptr<StartedApp> m_app;
 };
 
+// The study's cauldron brewed by its own chart, which ends the brewing on a mistake and keeps the potion.
+class BrewingAtTheCauldron : public AlchemyInTheGame
+{
+protected:
+    static void Run(const std::string& lua) { cl_ScriptSystem::GetInstance()->ExecuteString(lua); }
+    // The value of an expression over _globals as Lua writes it.
+    static std::string Global(const std::string& expression)
+    {
+        Run("_read = tostring(_globals." + expression + ")");
+        cl_Argument value;
+        cl_ScriptSystem::GetInstance()->GetGlobal("_read", value);
+        return value.GetString();
+    }
+    // The cauldron used: its chart starts the brewing; false when nothing runs then.
+    bool UseCauldron()
+    {
+        Run("sendcmd('game', 'StartMinigame', 'items_cauldron', 'minigame')");
+        Frames(1);
+        m_sector = 0;
+        return Minigames().IsMinigameActive() && Recipe();
+    }
+    static cl_Minigame& Brewing() { return *Minigames().GetCurrentMinigame(); }
+    static const cl_AlchemyRecipe* Recipe()
+    {
+        const auto* brewing = dynamic_cast<const cl_MGAlchemy*>(Minigames().GetCurrentMinigame());
+        return brewing ? brewing->GetRecipe() : nullptr;
+    }
+    // The recipe's state; below the intro's while nothing brews.
+    static int State() { return Recipe() ? Recipe()->GetState() : -99; }
+    // Takes the ingredient from the shelf and lets it fall into the middle of the cauldron.
+    static void Drop(const std::string& itemId)
+    {
+        for (const IngredientSlot& slot : Recipe()->GetSlots())
+        {
+            if (slot.itemId == itemId)
+                ClickOn(*slot.panel);
+        }
+        Brewing().MouseReleased(Recipe()->GetCentreX(), Recipe()->GetCentreY(), 0);
+    }
+    // The pointer a sector further round the cauldron's centre, then a frame of the minigame.
+    void Stir(bool clockwise)
+    {
+        m_sector = (m_sector + (clockwise ? 1 : 7)) % 8;
+        const Ogre::Real angle = Ogre::Math::TWO_PI * (static_cast<float>(m_sector) + 0.5f) / 8.0f;
+        Brewing().MouseMoved(Recipe()->GetCentreX() + 0.2f * std::sin(angle),
+                             Recipe()->GetCentreY() - 0.2f * std::cos(angle));
+        Brewing().Update(0.05f);
+    }
+
+    int m_sector = 0;
+};
+
 TEST_F(AlchemyInTheGame, IngredientsGoFromTheShelfIntoTheCauldronAndASecondStartBuildsAnew)
 {
     for (int run = 0; run < 2; ++run)
@@ -113,5 +169,94 @@ TEST_F(AlchemyInTheGame, IngredientsGoFromTheShelfIntoTheCauldronAndASecondStart
         EXPECT_EQ(Element("1_items_geisterpilze"), nullptr);
         EXPECT_FALSE(m_app->GetRoot()->hasSceneManager(std::string("minigame_") + NAME));
     }
+}
+
+TEST_F(BrewingAtTheCauldron, ThePotionBrewedToTheEndIsKeptAtTheFirstClick)
+{
+    ASSERT_TRUE(UseCauldron());
+    enum Kind
+    {
+        DROP,
+        CLOCKWISE,
+        COUNTER_CLOCKWISE,
+        WAIT
+    };
+    const struct
+    {
+        Kind kind;
+        const char* item;
+        int state; // the recipe's state it leads to
+    } recipe[] = {
+        {WAIT, nullptr, 0},
+        {DROP, "items_geisterpilze", 1},
+        {CLOCKWISE, nullptr, 2},
+        {WAIT, nullptr, 3},
+        {DROP, "items_schimmelschleim_extrakt", 4},
+        {COUNTER_CLOCKWISE, nullptr, 7},
+        {DROP, "items_schweissaxerln", 8},
+        {WAIT, nullptr, 9},
+        {CLOCKWISE, nullptr, 10},
+        {WAIT, nullptr, 11},
+        {DROP, "items_hirschkaefergeweihpulver", 12},
+        {WAIT, nullptr, 20},
+        {DROP, "items_knochenwuermer", 21},
+        {DROP, "items_asthmatische_speckmaden", 22},
+        {CLOCKWISE, nullptr, 23},
+        {COUNTER_CLOCKWISE, nullptr, 24},
+        {CLOCKWISE, nullptr, 25},
+        {DROP, "items_pfefferminze", 26},
+        {COUNTER_CLOCKWISE, nullptr, 27},
+        {WAIT, nullptr, cl_AlchemyRecipe::DONE},
+    };
+    for (const auto& move : recipe)
+    {
+        SCOPED_TRACE(testing::Message() << "to state " << move.state);
+        if (move.kind == DROP)
+            Drop(move.item);
+        for (int step = 0; step < 400 && State() != move.state; ++step)
+        {
+            if (move.kind == WAIT)
+                Brewing().Update(0.1f);
+            else if (move.kind != DROP)
+                Stir(move.kind == CLOCKWISE);
+        }
+        ASSERT_EQ(State(), move.state);
+    }
+    EXPECT_EQ(Global("cauldron_mistakes"), "nil");
+    EXPECT_EQ(Global("potion"), "nil") << "not before a click";
+
+    Brewing().MouseReleased(0.1f, 0.1f, 1);
+    Frames(1);
+    EXPECT_EQ(Global("potion"), "brewed");
+    EXPECT_FALSE(Minigames().IsMinigameActive());
+}
+
+TEST_F(BrewingAtTheCauldron, AWrongIngredientSpoilsTheBrewAndTheCauldronBrewsAgain)
+{
+    for (int mistakes = 1; mistakes <= 2; ++mistakes)
+    {
+        SCOPED_TRACE(mistakes);
+        ASSERT_TRUE(UseCauldron());
+        for (int frame = 0; frame < 100 && State() != 0; ++frame)
+            Brewing().Update(0.1f);
+        // The chart ends the brewing while the ingredient falls in.
+        Drop("items_pfefferminze");
+        Frames(1);
+        EXPECT_FALSE(Minigames().IsMinigameActive());
+        EXPECT_EQ(Element("4_items_pfefferminze"), nullptr);
+        EXPECT_EQ(Global("cauldron_mistakes == " + std::to_string(mistakes)), "true");
+    }
+}
+
+TEST_F(AlchemyInTheGame, WithoutACurrentCharacterTheCauldronStartsAndEnds)
+{
+    cl_GameComponents::GetInstance()->SetCurrentCharacter("");
+    ASSERT_EQ(cl_GameComponents::GetInstance()->GetCurrentCharacter(), nullptr);
+    Minigames().StartMinigame(NAME, nullptr);
+    Frames(2);
+    EXPECT_NE(Element("1_items_geisterpilze"), nullptr);
+    Minigames().StopMinigame();
+    Frames(1);
+    EXPECT_FALSE(Minigames().IsMinigameActive());
 }
 } // namespace

@@ -15,11 +15,19 @@ void cl_LiquidAffector::_affect(particles::ParticleTechnique&, particles::Partic
     Ogre::Vector3 offset = particle.position - centre;
     const float closeness = std::max(0.0f, 1.0f - std::fabs(m_ringPosition - offset.length() / m_radius));
     const float angle = getRotationSpeed().getValue(getSystemTime()) * dt * closeness * closeness;
-    m_rotation.FromAngleAxis(Ogre::Radian(angle), getRotationVector());
     offset += offset * (0.08f * dt);
-    if (offset.length() > m_radius)
-        offset *= m_radius / offset.length();
-    particle.position = centre + m_rotation * offset;
+    const float distance = offset.length();
+    if (distance > m_radius)
+        offset *= m_radius / distance;
     particle.direction = Ogre::Vector3::ZERO;
+    // Still liquid, or a particle at the rim: no turn to work out (the most of them while nobody stirs).
+    if (angle == 0.0f)
+    {
+        m_rotation = Ogre::Quaternion::IDENTITY;
+        particle.position = centre + offset;
+        return;
+    }
+    m_rotation.FromAngleAxis(Ogre::Radian(angle), getRotationVector());
+    particle.position = centre + m_rotation * offset;
     particle.orientation = m_rotation * particle.orientation;
 }

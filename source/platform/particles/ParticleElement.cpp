@@ -13,7 +13,7 @@ const ParticleSystem* ParticleElement::getSystem() const
 Ogre::Vector3 ParticleElement::getDerivedPosition() const
 {
     const ParticleSystem* system = getSystem();
-    return system ? system->_getDerivedPoint(Ogre::Vector3::ZERO) : Ogre::Vector3::ZERO;
+    return system ? system->_getDerivedOrigin() : Ogre::Vector3::ZERO;
 }
 
 float ParticleElement::getSystemTime() const

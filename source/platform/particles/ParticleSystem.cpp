@@ -114,6 +114,11 @@ Ogre::Vector3 ParticleSystem::_getDerivedPoint(const Ogre::Vector3& point) const
            mParentNode->_getDerivedPosition();
 }
 
+Ogre::Vector3 ParticleSystem::_getDerivedOrigin() const
+{
+    return mParentNode ? mParentNode->_getDerivedPosition() : Ogre::Vector3::ZERO;
+}
+
 Ogre::Vector3 ParticleSystem::_getDerivedDirection(const Ogre::Vector3& direction) const
 {
     return mParentNode ? mParentNode->_getDerivedOrientation() * direction : direction;
