@@ -421,7 +421,7 @@ TEST_F(Act, EachActionEndsOnceWithItsResult)
          {"started", "done 2"},
          -1.0f},
         {"a walk to the scene's location without spawn point fails",
-         [](Act& t, RecordingInitiator& i) { t.m_hero->WalkToLocation("scenes_garden", &i); },
+         [](Act& t, RecordingInitiator& i) { t.m_hero->WalkToLocation("scenes_garden", "", &i); },
          cl_Character::ACTIVITY_IDLE,
          {"started", "done 2"},
          -1.0f},
@@ -495,7 +495,7 @@ TEST_F(Act, ANewActionIsLoggedBeforeTheOldOneEnds)
     RecordingInitiator second("second");
     m_hero->MoveAlongPath(Vector3(0, 0, 400), &first);
     m_log.Clear();
-    m_hero->WalkToLocation("scenes_garden", &second);
+    m_hero->WalkToLocation("scenes_garden", "", &second);
     ASSERT_GE(m_log.Lines().size(), 3u);
     EXPECT_NE(m_log.Lines()[0].text.find("'hero' received new action 'second'!"), std::string::npos);
     EXPECT_NE(m_log.Lines()[1].text.find("'hero' aborted processing of action 'first'!"), std::string::npos);
