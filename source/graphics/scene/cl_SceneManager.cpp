@@ -396,15 +396,18 @@ void cl_SceneManager::SwitchToCharacter(const std::string& characterId)
             m_characterSwitchPending = false;
         return;
     }
+    const Ogre::SceneNode* target =
+        m_currentScene ? m_currentScene->ResolveTargetPosition(current->GetName()) : nullptr;
+    if (!target)
+    {
+        FinishCharacterSwitch(false);
+        return;
+    }
+    current->TurnToDirection(target->_getDerivedPosition(), 360.0f, this);
+    // After the turn is given: a new action lets go of what the character looked at.
     const cl_CharacterManager* characters = cl_CharacterManager::GetInstance();
     if (cl_Character* next = characters ? characters->GetCharacter(characterId) : nullptr)
         current->SetFocusTarget(next, SWITCH_GLANCE_AMPLITUDE);
-    const Ogre::SceneNode* target =
-        m_currentScene ? m_currentScene->ResolveTargetPosition(current->GetName()) : nullptr;
-    if (target)
-        current->TurnToDirection(target->_getDerivedPosition(), 360.0f, this);
-    else
-        FinishCharacterSwitch(false);
 }
 
 void cl_SceneManager::FinishCharacterSwitch(bool behindCurtain)
