@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Leaving the hall through its arch to the yard, as a player on an 800 x 600 screen, heard through the wave
+# driver: chapter 1 is started from Lua and the hall shows in its shot "default" (backdrop point (x, y) is
+# pixel (x, y)), the keeper sent out so that nobody but the hero moves. The hall's wind whistles on without
+# a break (its two files made a steady 1760 Hz tone for this test, its own fades taken out), so that only
+# the change of scene can fade it.
+# A click on the arch (backdrop 560..619, 300..419): the hero walks over to it while the hall is still lit,
+# then the picture darkens and the yard shows. A quicksave there has him where the arch's spawn point
+# "sp_yard_arch" (the tower's doorway, (118, 0, 85)) sent him, walking to its target (40, 0, 110), not at
+# the doorway's border spawn point (120, 0, 0) or its target (120, 0, 60). In the recording the wind dies
+# away over most of a second while the picture darkens, and is not heard again.
+# Usage: arch_e2e.sh BINARY BUILD_DIR
+source "$(dirname "$0")/harness.sh"
+e2e_setup "$1" "$2"
+e2e_screen 800x600
+e2e_record_sound
+
+for file in wind_01.wav wind_02.wav; do
+    sox -q -n -r 44100 -b 16 -c 1 "$E2E_GAME/data/sound/$file" synth 3 sine 1760 vol 0.4
+done
+scenes="$E2E_GAME/data/chapter1/scenes.tdf"
+sed -i -e 's|<break min="2" max="6"/>|<break min="0" max="0"/>|' \
+    -e 's|<fading in="0.5" out="0.8"/>|<fading in="0" out="0"/>|' "$scenes"
+grep -q '<break min="0" max="0"/>' "$scenes" || e2e_fail "the wind's breaks were not taken out"
+
+echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
+# The tower's background ticks on after the hall is left, for the quicksave in the yard.
+again='<script>sendcmd("game", "PlayBackgroundSequence", "scenes_tower", "ambience", 1)</script>'
+sed -i "s|<state id=\"door\">|&<transition event=\"sequence.Done\">$again</transition>|" \
+    "$E2E_GAME/pimb/chapter1/charts/tower.scxml"
+grep -q 'event="sequence.Done">' "$E2E_GAME/pimb/chapter1/charts/tower.scxml" || e2e_fail "the tower's chart was not extended"
+e2e_lua_commands 'if tick == 1 then
+        sendcmd("camera", "ActivateShot", "default")
+        sendcmd("charactermanager", "RemoveCharacter", "characters_keeper")
+    end'
+
+# The hero's blue back (figures.material); the arch's green (media/30-backdrops.sh).
+HERO_RGB="26 64 217"
+ARCH_RGB="50 110 60"
+# In front of the arch, where he walks out.
+ARCH_FRONT_BOX="160 240 510 300"
+ARCH_POINT="590 340"
+
+hall_shows() { e2e_colour_near "$1" 590 360 $ARCH_RGB 20 && e2e_colour_near "$1" 300 100 138 122 102; }
+
+e2e_start
+e2e_wait_tick 2 60
+e2e_await_shot hall 20 hall_shows || e2e_fail "no hall with its arch"
+
+xdotool mousemove --window "$E2E_WINDOW" $ARCH_POINT
+sleep 0.5
+xdotool click 1
+for n in $(seq 60); do
+    e2e_screenshot "after$n"
+    sleep 0.15
+done
+
+brightness() { read -r r g b <<<"$1"; echo $((r + g + b)); }
+lit=$(brightness "$(e2e_mean_colour hall 200 100 200 50)")
+at_arch=""
+dark=""
+yard=""
+for n in $(seq 60); do
+    level=$(brightness "$(e2e_mean_colour "after$n" 200 100 200 50)")
+    if [[ -z $dark ]]; then
+        # Before the picture darkens, the hero reaches the arch's front.
+        if ((level * 10 > lit * 9)) && (($(e2e_count_colour "after$n" $ARCH_FRONT_BOX $HERO_RGB) > 200)); then
+            at_arch=${at_arch:-$n}
+        fi
+        ((level < 60)) && dark=$n
+        continue
+    fi
+    read -r sr sg sb <<<"$(e2e_mean_colour "after$n" 200 60 200 80)"
+    read -r gr gg gb <<<"$(e2e_mean_colour "after$n" 200 100 400 330)"
+    if ((sb > sr + 40 && gg > gr + 40 && gg > gb + 40)); then
+        yard=$n
+        break
+    fi
+done
+[[ -n $at_arch ]] || e2e_fail "the hero was not seen in front of the arch before the picture darkened"
+[[ -n $dark ]] || e2e_fail "the screen never went dark after the click on the arch"
+[[ -n $yard ]] || e2e_fail "no yard after the screen went dark (screenshot after$dark)"
+
+sleep 2
+saves=$(e2e_user_file savegames)
+e2e_lua 'sendcmd("tarq", "quicksave")'
+e2e_wait_file "$saves/_system.tsg" 30
+e2e_close_window
+e2e_wait_exit 60
+[[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
+
+hero=$(e2e_saved_offset "$saves/_system.tsg" characters_hero)
+[[ -n $hero ]] || e2e_fail "the quicksave holds no offset of the hero"
+! e2e_apart "$hero" "40 0 110" 60 || e2e_fail "the hero stands at $hero, not near the arch's target in the yard"
+e2e_apart "$hero" "120 0 60" 60 || e2e_fail "the hero stands at $hero, at the border's spawn point"
+
+# The wind: steady in the hall, then fading over most of a second, then gone for good.
+timeline="$E2E_ROOT/timeline.txt"
+"$(dirname "$E2E_BINARY")/tone_timeline" "$E2E_RECORDING" 1760 >"$timeline"
+[[ -s $timeline ]] || e2e_fail "the recording is empty"
+read -r steady last fading after <<<"$(awk '
+    { level[NR] = $2 }
+    END {
+        # The loudest level heard, then the last window at 80 % of it.
+        for (i = 1; i <= NR; ++i) if (level[i] > top) top = level[i]
+        for (i = 1; i <= NR; ++i) if (level[i] > 0.8 * top) last = i
+        # The windows on the way down to 10 %, and whether anything is heard after.
+        for (i = last + 1; i <= NR && level[i] > 0.1 * top; ++i) ++fading
+        for (; i <= NR; ++i) if (level[i] > 0.2 * top) ++after
+        printf "%f %d %d %d\n", top, last, fading, after
+    }' "$timeline")"
+awk -v s="$steady" 'BEGIN { exit !(s > 0.02) }' || e2e_fail "no wind heard in the hall"
+((fading >= 8)) || e2e_fail "the wind stopped within $((fading * 50)) ms (at $((last * 50)) ms), without its fade"
+((fading <= 30)) || e2e_fail "the wind took $((fading * 50)) ms to die away"
+((after == 0)) || e2e_fail "the wind was heard again in $after windows after its fade"
+
+log=$(e2e_user_file welk.log)
+if grep -F ">>> ERROR" "$log"; then
+    e2e_fail "leaving through the arch gave the error lines above"
+fi
+echo "arch: passed"
