@@ -41,55 +41,39 @@ ARCH_RGB="50 110 60"
 ARCH_FRONT_BOX="160 240 510 300"
 ARCH_POINT="590 340"
 
+brightness() { read -r r g b <<<"$(e2e_mean_colour "$1" 200 100 200 50)"; echo $((r + g + b)); }
 hall_shows() { e2e_colour_near "$1" 590 360 $ARCH_RGB 20 && e2e_colour_near "$1" 300 100 138 122 102; }
+# The hero in front of the arch while the wall is still about as bright as before the click.
+out_at_arch() {
+    (($(brightness "$1") * 10 > lit * 9)) || e2e_fail "the picture darkened before the hero reached the arch"
+    (($(e2e_count_colour "$1" $ARCH_FRONT_BOX $HERO_RGB) > 200))
+}
+dark() { (($(brightness "$1") < 60)); }
+# The yard's sky blue above, its grass green below.
+yard_shows() {
+    local sky grass
+    sky=$(e2e_mean_colour "$1" 200 60 200 80)
+    grass=$(e2e_mean_colour "$1" 200 100 400 330)
+    read -r sr _ sb <<<"$sky"
+    read -r gr gg gb <<<"$grass"
+    ((sb > sr + 40 && gg > gr + 40 && gg > gb + 40))
+}
 
 e2e_start
 e2e_wait_tick 2 60
 e2e_await_shot hall 20 hall_shows || e2e_fail "no hall with its arch"
+lit=$(brightness hall)
 
 xdotool mousemove --window "$E2E_WINDOW" $ARCH_POINT
 sleep 0.5
 xdotool click 1
-for n in $(seq 60); do
-    e2e_screenshot "after$n"
-    sleep 0.15
-done
-
-brightness() { read -r r g b <<<"$1"; echo $((r + g + b)); }
-lit=$(brightness "$(e2e_mean_colour hall 200 100 200 50)")
-at_arch=""
-dark=""
-yard=""
-for n in $(seq 60); do
-    level=$(brightness "$(e2e_mean_colour "after$n" 200 100 200 50)")
-    if [[ -z $dark ]]; then
-        # Before the picture darkens, the hero reaches the arch's front.
-        if ((level * 10 > lit * 9)) && (($(e2e_count_colour "after$n" $ARCH_FRONT_BOX $HERO_RGB) > 200)); then
-            at_arch=${at_arch:-$n}
-        fi
-        ((level < 60)) && dark=$n
-        continue
-    fi
-    read -r sr sg sb <<<"$(e2e_mean_colour "after$n" 200 60 200 80)"
-    read -r gr gg gb <<<"$(e2e_mean_colour "after$n" 200 100 400 330)"
-    if ((sb > sr + 40 && gg > gr + 40 && gg > gb + 40)); then
-        yard=$n
-        break
-    fi
-done
-[[ -n $at_arch ]] || e2e_fail "the hero was not seen in front of the arch before the picture darkened"
-[[ -n $dark ]] || e2e_fail "the screen never went dark after the click on the arch"
-[[ -n $yard ]] || e2e_fail "no yard after the screen went dark (screenshot after$dark)"
+e2e_await_shot walked_out 20 out_at_arch || e2e_fail "the hero was not seen in front of the arch"
+e2e_await_shot darkened 10 dark || e2e_fail "the screen never went dark after the walk to the arch"
+e2e_await_shot yard 10 yard_shows || e2e_fail "no yard after the screen went dark"
 
 sleep 2
-saves=$(e2e_user_file savegames)
-e2e_lua 'sendcmd("tarq", "quicksave")'
-e2e_wait_file "$saves/_system.tsg" 30
-e2e_close_window
-e2e_wait_exit 60
-[[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
-
-hero=$(e2e_saved_offset "$saves/_system.tsg" characters_hero)
+e2e_quicksave_and_close
+hero=$(e2e_saved_offset "$E2E_QUICKSAVE" characters_hero)
 [[ -n $hero ]] || e2e_fail "the quicksave holds no offset of the hero"
 ! e2e_apart "$hero" "40 0 110" 60 || e2e_fail "the hero stands at $hero, not near the arch's target in the yard"
 e2e_apart "$hero" "120 0 60" 60 || e2e_fail "the hero stands at $hero, at the border's spawn point"

@@ -63,6 +63,8 @@
 #                                  it holds none
 #   e2e_apart "X Y Z" "X Y Z" DISTANCE
 #                                  whether the two places lie more than the distance apart seen from above
+#   e2e_quicksave_and_close        quicksaves (the file in E2E_QUICKSAVE), closes the window and fails
+#                                  unless the game then ends with exit code 0
 set -euo pipefail
 
 e2e_setup() {
@@ -368,4 +370,13 @@ e2e_apart() {
     read -r ax _ az <<<"$1"
     read -r bx _ bz <<<"$2"
     awk -v a="$ax" -v b="$az" -v c="$bx" -v d="$bz" -v r="$3" 'BEGIN { exit !(((c - a) ^ 2 + (d - b) ^ 2) > r ^ 2) }'
+}
+
+e2e_quicksave_and_close() {
+    E2E_QUICKSAVE="$(e2e_user_file savegames)/_system.tsg"
+    e2e_lua 'sendcmd("tarq", "quicksave")'
+    e2e_wait_file "$E2E_QUICKSAVE" 30
+    e2e_close_window
+    e2e_wait_exit 60
+    [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
 }
