@@ -312,6 +312,31 @@ TEST_F(DemoSwitch, AnExitsLeaveWalksOutThroughItAndComesInAtItsOwnSpawnPoint)
     }
 }
 
+TEST_F(DemoSwitch, AClickDuringTheWalkOutCutsItShortAndItsEndAsksForNothing)
+{
+    Enter();
+    cl_Character& hero = *world.characters.GetCharacter("characters_hero");
+    world.scenes.SetExitArmed(true);
+    world.scenes.SetLocation("items_yard_arch");
+    world.scenes.GoToScene("scenes_yard");
+    world.assets.Frames(20, 1.0f / 60.0f);
+    ASSERT_EQ(hero.GetInitiator(), &world.scenes) << "walking out";
+    world.assets.log.Clear();
+
+    // What the game components do with a click while the change waits for the walk.
+    world.scenes.RequestSceneChange(world.scenes.GetTargetScene());
+    EXPECT_EQ(hero.GetInitiator(), nullptr) << "the walk is over";
+    for (int frame = 0; frame < 130 && world.scenes.GetCurrentSceneName() != "scenes_yard"; ++frame)
+        world.assets.Frames(1, 1.0f / 60.0f);
+    ASSERT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
+    EXPECT_LT(hero.GetSceneNode()->_getDerivedPosition().distance(
+                  world.SceneManager().getSceneNode("sp_yard_arch")->_getDerivedPosition()),
+              5.0f)
+        << "in at the arch's spawn point all the same";
+    world.assets.Frames(130, 1.0f / 60.0f);
+    EXPECT_FALSE(world.assets.log.Contains("OnDone received and don't know what to do!"));
+}
+
 TEST_F(DemoSwitch, TheEffectsFadeOnlyWithTheCurtain)
 {
     Enter();
