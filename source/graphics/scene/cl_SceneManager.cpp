@@ -151,8 +151,9 @@ void cl_SceneManager::GoToScene(const std::string& sceneId)
         character->SetCurrentScene(sceneId);
     const cl_GameComponents* hub = cl_GameComponents::GetInstance();
     cl_Character* walker = hub ? hub->GetCurrentCharacter() : nullptr;
-    // Without a character to walk out nothing would end the wait.
-    if (!m_exitArmed || !walker)
+    // Without a character to walk out nothing would end the wait, and a scene that cannot be entered
+    // would leave the change pending for good.
+    if (!m_exitArmed || !walker || !CanEnter(sceneId))
     {
         RequestSceneChange(sceneId);
         return;
@@ -290,6 +291,12 @@ bool cl_SceneManager::HasLoadedScene() const
     return m_currentScene != nullptr;
 }
 
+bool cl_SceneManager::CanEnter(const std::string& sceneId) const
+{
+    const cl_Scene* scene = FindScene(sceneId);
+    return scene && !(scene->GetSceneManager() && scene->IsOverlay());
+}
+
 cl_Scene* cl_SceneManager::FindScene(const std::string& sceneId) const
 {
     const auto found = m_scenes.find(sceneId);
@@ -321,8 +328,7 @@ void cl_SceneManager::RequestSceneChange(const std::string& targetSceneId)
     }
     m_exitArmed = false;
     m_targetScene = targetSceneId;
-    const cl_Scene* target = FindScene(targetSceneId);
-    if (!target || (target->GetSceneManager() && target->IsOverlay()))
+    if (!CanEnter(targetSceneId))
         return;
     m_changePending = true;
     ShowWaitPointer(true);

@@ -337,6 +337,18 @@ TEST_F(DemoSwitch, AClickDuringTheWalkOutCutsItShortAndItsEndAsksForNothing)
     EXPECT_FALSE(world.assets.log.Contains("OnDone received and don't know what to do!"));
 }
 
+TEST_F(DemoSwitch, ALeaveToNoSceneLeavesNothingPending)
+{
+    Enter();
+    world.scenes.SetExitArmed(true);
+    world.scenes.SetLocation("items_yard_arch");
+    world.scenes.GoToScene("scenes_nowhere");
+    EXPECT_EQ(world.characters.GetCharacter("characters_hero")->GetInitiator(), nullptr) << "no walk out";
+    world.assets.Frames(120, 1.0f / 60.0f);
+    EXPECT_TRUE(world.scenes.IsIdle());
+    EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_tower");
+}
+
 TEST_F(DemoSwitch, TheEffectsFadeOnlyWithTheCurtain)
 {
     Enter();
