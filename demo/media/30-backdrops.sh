@@ -56,3 +56,6 @@ convert -size 800x600 'xc:rgb(120,180,235)' \
 convert -size 200x120 xc:none \
     -fill 'rgb(20,60,20)' -draw 'ellipse 60,30 70,22 0,360' -draw 'ellipse 150,50 50,18 0,360' \
     "PNG32:$out/yard_branch.png"
+
+# The hall's arch to the yard in the back wall right of the door: the yard's green seen through it.
+convert "$out/hall.png" -fill 'rgb(50,110,60)' -draw 'rectangle 560,300 619,419' "PNG24:$out/hall.png"

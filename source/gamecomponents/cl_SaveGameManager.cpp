@@ -349,6 +349,7 @@ void cl_SaveGameManager::ShowScene(const std::string& sceneId, const std::string
     scenes->SetChangePending(false);
     scenes->SetCharacterSwitchPending(false);
     scenes->SetInteractionBlocked(false);
+    scenes->SetExitArmed(false);
     if (cl_Curtain* curtain = scenes->GetCurtain())
         curtain->FadeToBlack(0.0f);
     scenes->SetTargetScene(sceneId);

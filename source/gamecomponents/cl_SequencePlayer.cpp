@@ -141,11 +141,15 @@ void cl_SequencePlayer::VisualizeInteraction(cl_ItemAsset* item, cl_ItemAsset* h
 
     if (!sequence)
     {
-        // Nobody walks to what he carries; a "leave" is the scene's exit, a "use" is left to the data.
+        // Nobody walks to what he carries; a "leave" is the scene's exit, a "use" is left to the data. The
+        // exit's id is where the character walks out and where he comes in next door ("sp_" spawn points).
         const bool carried = IsCarried(*item);
         cl_SceneManager* scenes = cl_SceneManager::GetInstance();
         if (!carried && mode == "leave" && scenes)
+        {
             scenes->SetExitArmed(true);
+            scenes->SetLocation(item->GetId());
+        }
         if (!carried && mode == "use")
             LOG_WARNING("Empty Use-Sequence created for item '%s'!", item->GetId().c_str());
         sequence =

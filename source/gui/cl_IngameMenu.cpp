@@ -570,7 +570,7 @@ void cl_IngameMenu::ShowSpeechText(const std::string& id, const std::string& tex
     element->setDimensions(m_textWidth, 0.5f);
     element->setCaption(CaptionFromUtf8(text));
     const cl_CharacterManager* characters = cl_CharacterManager::GetInstance();
-    const cl_Character* speaking = characters ? characters->GetCharacterForSpeaker(speaker) : nullptr;
+    cl_Character* speaking = characters ? characters->GetCharacterForSpeaker(speaker) : nullptr;
     float x = 0.0f;
     float y = 0.0f;
     if (speaking && speaking->GetScreenPosition(x, y))

@@ -33,7 +33,7 @@ SHELF_RGB="96 64 40"
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
 # The chart's count is read in the hall on the way back from the study.
-e2e_hall_ticks_again
+e2e_tower_ticks_on_return
 e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
 
 hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }

@@ -66,11 +66,11 @@
 #                                  it holds none
 #   e2e_apart "X Y Z" "X Y Z" DISTANCE
 #                                  whether the two places lie more than the distance apart seen from above
-#   e2e_hall_ticks_again           the hall's background sequence, whose ticks run e2e_lua, plays again
-#                                  each time the hall is entered anew (it ends when the hall is left)
 #   e2e_first_heard PITCH...       the second at which each pitch (Hz) is first heard in $E2E_RECORDING
 #                                  (a 50 ms window where its level passes 0.05), "none" for one never
 #                                  heard; on one line, in the order given
+#   e2e_quicksave_and_close        quicksaves (the file in E2E_QUICKSAVE), closes the window and fails
+#                                  unless the game then ends with exit code 0
 set -euo pipefail
 
 e2e_setup() {
@@ -390,8 +390,11 @@ e2e_first_heard() {
         END { for (i = 2; i <= pitches + 1; ++i) printf "%s%s", (i in first ? first[i] : "none"), (i <= pitches ? " " : "\n") }'
 }
 
-e2e_hall_ticks_again() {
-    local tower="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
-    sed -i 's|<state id="door">|&<transition event="scene.Enter" target="ambience"/>|' "$tower"
-    grep -q '<state id="door"><transition' "$tower" || e2e_fail "the tower's chart was not extended"
+e2e_quicksave_and_close() {
+    E2E_QUICKSAVE="$(e2e_user_file savegames)/_system.tsg"
+    e2e_lua 'sendcmd("tarq", "quicksave")'
+    e2e_wait_file "$E2E_QUICKSAVE" 30
+    e2e_close_window
+    e2e_wait_exit 60
+    [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
 }

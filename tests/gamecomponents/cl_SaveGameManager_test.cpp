@@ -394,7 +394,10 @@ TEST_F(SaveGames, AScanListsNewestFirstAndKeepsFilesItCannotRead)
 TEST_F(SaveGames, ANewGameStartsTheChapterAtItsStartScene)
 {
     GameTime().SetPlayedTime(300.0f);
+    // An exit the old game's player clicked leads nowhere in the new one.
+    Scenes().SetExitArmed(true);
     ASSERT_TRUE(Saves().NewGame("chapter1", 3));
+    EXPECT_FALSE(Scenes().IsExitArmed());
     EXPECT_EQ(Lua("return _globals.difficulty"), "int 3");
     EXPECT_EQ(GameTime().GetPlayedTime(), 0.0f);
     EXPECT_EQ(GameState().GetCurrentCharacterId(), "characters_hero");

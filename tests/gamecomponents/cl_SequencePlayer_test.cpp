@@ -347,23 +347,28 @@ TEST_F(PlayerTest, AClickWithoutSequenceGetsADefaultOne)
         bool held;
         const char* actions;
         bool exitArmed;
+        // Where the character is to walk out and come in.
+        const char* location;
         const char* log;
     } cases[] = {
         {"a walk first", "look", false, false, "MoveToInteractionTargetAction AutoInteractionAction", false,
-         "'look' :: 'items_lamp'"},
+         "undefined", "'look' :: 'items_lamp'"},
         {"no walk to what the character carries", "look", true, false, "AutoInteractionAction", false,
-         "'look' :: 'items_lamp'"},
-        {"a leave arms the exit", "leave", false, false, "AutoInteractionAction", true,
+         "undefined", "'look' :: 'items_lamp'"},
+        {"a leave arms the exit at the lamp", "leave", false, false, "AutoInteractionAction", true,
+         "items_lamp", "'leave' :: 'items_lamp'"},
+        {"a carried exit leads nowhere", "leave", true, false, "AutoInteractionAction", false, "undefined",
          "'leave' :: 'items_lamp'"},
-        {"a use is the data's mistake", "use", false, false, "AutoInteractionAction", false,
+        {"a use is the data's mistake", "use", false, false, "AutoInteractionAction", false, "undefined",
          "Empty Use-Sequence created for item 'items_lamp'!"},
-        {"a held item the lamp does not take", "look", false, true, "", false, ""},
+        {"a held item the lamp does not take", "look", false, true, "", false, "undefined", ""},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(m_world.LoadGameState(DemoNewGameState()));
         m_scenes.SetExitArmed(false);
+        m_scenes.SetLocation("undefined");
         m_world.log.Clear();
         cl_ItemAsset& lamp = Item("items_lamp");
         lamp.SetInteractionMode(c.mode);
@@ -372,6 +377,7 @@ TEST_F(PlayerTest, AClickWithoutSequenceGetsADefaultOne)
         Player().VisualizeInteraction(&lamp, c.held ? &Item("items_key") : nullptr);
         EXPECT_EQ(FrontTypes(), c.actions);
         EXPECT_EQ(m_scenes.IsExitArmed(), c.exitArmed);
+        EXPECT_EQ(m_scenes.GetLocation(), c.location);
         if (*c.log)
             EXPECT_TRUE(m_world.log.Contains(c.log));
         if (const cl_SequenceAsset* front = Player().GetFrontSequence(-1))

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <sstream>
+
 namespace
 {
 const char* const CHAPTER = QUILLMERE_TEST_DATA "graphics/scenes/";
@@ -123,9 +125,14 @@ std::string SceneWorld::Mesh(const std::string& name)
 
 void SceneWorld::Record(const std::string& call, const TiXmlElement* element)
 {
-    calls.push_back(element ? call : call + " none");
+    Note(element ? call : call + " none");
+}
+
+void SceneWorld::Note(const std::string& call)
+{
+    calls.push_back(call);
     if (onCall)
-        onCall(calls.back());
+        onCall(call);
 }
 
 SceneWorld::Triggers::Triggers(SceneWorld& world) : cl_TriggerManager(world.assets.script), m_world(world) {}
@@ -150,4 +157,11 @@ void SceneWorld::Effects::LoadEffects(const TiXmlElement* element, const Quality
 void SceneWorld::Effects::UnloadEffects(const TiXmlElement* element)
 {
     m_world.Record("effects unload", element);
+}
+
+void SceneWorld::Effects::NotifySceneLeave(float fadeTime)
+{
+    std::ostringstream call;
+    call << "effects leave " << fadeTime;
+    m_world.Note(call.str());
 }

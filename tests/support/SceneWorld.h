@@ -72,7 +72,8 @@ public:
     static std::string Mesh(const std::string& name);
 
     // The trigger and effect managers' calls from the loader, in order: "triggers load", "triggers
-    // remove", "effects load", "effects unload", each followed by " none" when it got no element.
+    // remove", "effects load", "effects unload", each followed by " none" when it got no element; and the
+    // scene manager's "effects leave <seconds>".
     std::vector<std::string> calls;
     // Called with each of those as it happens, to look at the world at that moment.
     std::function<void(const std::string&)> onCall;
@@ -100,11 +101,14 @@ private:
         void LoadEffects(const TiXmlElement* effects, const QualityTest& isAllowedByQuality,
                          Ogre::SceneManager* sceneManager) override;
         void UnloadEffects(const TiXmlElement* effects) override;
+        // Recorded as "effects leave <seconds>".
+        void NotifySceneLeave(float fadeTime) override;
 
     private:
         SceneWorld& m_world;
     };
     void Record(const std::string& call, const TiXmlElement* element);
+    void Note(const std::string& call);
 
     Chapter m_chapter;
 

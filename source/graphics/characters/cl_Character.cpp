@@ -333,11 +333,12 @@ void cl_Character::LookAtPosition(const Ogre::Vector3& point)
         ActionDone(ISyncedActionInitiator::RESULT_FAILED);
 }
 
-void cl_Character::WalkToLocation(const std::string& fromScene, ISyncedActionInitiator* initiator)
+void cl_Character::WalkToLocation(const std::string& otherScene, const std::string& location,
+                                  ISyncedActionInitiator* initiator)
 {
     const cl_Scene* scene = LoadedScene();
-    Ogre::SceneNode* spawn = scene ? scene->GetSpawnPointNode("", fromScene) : nullptr;
-    Ogre::SceneNode* target = scene ? scene->GetTargetNode("", fromScene) : nullptr;
+    Ogre::SceneNode* spawn = scene ? scene->GetSpawnPointNode(location, otherScene) : nullptr;
+    Ogre::SceneNode* target = scene ? scene->GetTargetNode(location, otherScene) : nullptr;
     NewAction(initiator, ACTIVITY_TURNING_BEFORE_LOCATION_WALK);
     if (!spawn)
     {
@@ -372,7 +373,7 @@ void cl_Character::WalkToLocation(const std::string& fromScene, ISyncedActionIni
     }
 }
 
-void cl_Character::MoveToLocation(const std::string& fromScene, bool placeNow)
+void cl_Character::MoveToLocation(const std::string& location, const std::string& fromScene, bool placeNow)
 {
     const cl_Scene* scene = LoadedScene();
     if (scene)
@@ -380,8 +381,8 @@ void cl_Character::MoveToLocation(const std::string& fromScene, bool placeNow)
                                    scene->GetEnvironmentParameters().running);
     if (!placeNow)
         return;
-    Ogre::SceneNode* spawn = scene ? scene->GetSpawnPointNode("", fromScene) : nullptr;
-    Ogre::SceneNode* target = scene ? scene->GetTargetNode("", fromScene) : nullptr;
+    Ogre::SceneNode* spawn = scene ? scene->GetSpawnPointNode(location, fromScene) : nullptr;
+    Ogre::SceneNode* target = scene ? scene->GetTargetNode(location, fromScene) : nullptr;
     Ogre::SceneNode* node = GetSceneNode();
     if (!spawn)
     {
@@ -573,7 +574,7 @@ cl_Character::PlanResult cl_Character::PlanPath(const Ogre::Vector3& target, boo
     m_navmesh->FindPath(project ? start.point : position, project ? end.point : target, m_path);
     if (m_movementControl->TryContinuePath(m_path))
     {
-        m_movementControl->SetCallbackPending(true);
+        AwaitReport(*m_movementControl);
         return PLAN_WALKING;
     }
     m_movementControl->Stop();
@@ -585,18 +586,25 @@ cl_Character::PlanResult cl_Character::PlanPath(const Ogre::Vector3& target, boo
     if (length < minimum)
         return PLAN_NO_WALK;
     m_movementControl->SetStopDistance(m_minWalkDistanceToPosition);
-    m_turnControl->SetCallbackPending(true);
+    AwaitReport(*m_turnControl);
     m_turnControl->StartTurn(cl_TurnControl::TURN_WALK,
                              cl_MovementControl::GetLookAheadPoint(m_path, position, TURN_LOOK_AHEAD),
                              WALK_TURN_TOLERANCE);
     return PLAN_TURN_FIRST;
 }
 
+void cl_Character::AwaitReport(cl_PuppetControl& control)
+{
+    // A borrowed puppet's controls report to their lender until the borrower drives them.
+    control.SetListener(this);
+    control.SetCallbackPending(true);
+}
+
 bool cl_Character::StartWalking()
 {
     if (!IsEnabled(m_movementControl))
         return false;
-    m_movementControl->SetCallbackPending(true);
+    AwaitReport(*m_movementControl);
     m_movementControl->SetWalkStartTime(m_turnControl ? m_turnControl->GetFinalFeetPosition() : 0.0f);
     m_movementControl->SetPath(m_path);
     return true;
@@ -606,7 +614,7 @@ bool cl_Character::StartTurnControl(const Ogre::Vector3& point, float angle)
 {
     if (!IsEnabled(m_turnControl))
         return false;
-    m_turnControl->SetCallbackPending(true);
+    AwaitReport(*m_turnControl);
     m_turnControl->SetStandTolerances(Ogre::Degree(3.0f).valueRadians(), 5.0f);
     m_turnControl->StartTurn(cl_TurnControl::TURN_STAND, point, Ogre::Degree(angle).valueRadians());
     return true;
@@ -616,7 +624,7 @@ bool cl_Character::TurnToDirectionAt(const Ogre::Vector3& position, const Ogre::
 {
     if (!IsEnabled(m_turnControl))
         return false;
-    m_turnControl->SetCallbackPending(true);
+    AwaitReport(*m_turnControl);
     if (m_activity == ACTIVITY_FINAL_TURN)
         m_turnControl->SetStandTolerances(Ogre::Degree(15.0f).valueRadians(), m_minWalkDistanceToPosition);
     else
@@ -642,7 +650,7 @@ bool cl_Character::StartSpecialAnimation(const std::string& animation)
         sync->ReleaseToken(m_specialControl->GetSyncToken());
     if (m_initiator && m_initiator->HasSyncToken())
         m_specialControl->SetSyncToken(m_initiator->GetSyncToken());
-    m_specialControl->SetCallbackPending(true);
+    AwaitReport(*m_specialControl);
     m_specialControl->PlayAnimation(animation);
     return true;
 }
@@ -858,6 +866,14 @@ void cl_Character::SetActive(bool active)
     m_activity = ACTIVITY_INACTIVE;
 }
 
+void cl_Character::ForgetPlayLocation()
+{
+    // A placement made while an animation waits to start, or plays at its position, is where the
+    // character stays: the animation neither moves him there nor puts him back afterwards.
+    m_playLocationPending = false;
+    m_atPlayLocation = false;
+}
+
 void cl_Character::WarnIfActionRunning() const
 {
     if (IsActionRunning())
@@ -867,6 +883,7 @@ void cl_Character::WarnIfActionRunning() const
 void cl_Character::SetLocation(Ogre::SceneNode* node)
 {
     WarnIfActionRunning();
+    ForgetPlayLocation();
     m_locationName.clear();
     cl_SceneObject::SetLocation(node);
     ShowBlobShadowWherePlaced();
@@ -880,6 +897,7 @@ void cl_Character::SetLocation(const std::string& locationName)
 bool cl_Character::SetLocation(const st_ObjectPlacement& placement)
 {
     WarnIfActionRunning();
+    ForgetPlayLocation();
     m_locationName.clear();
     const bool placed = cl_SceneObject::SetLocation(placement);
     ShowBlobShadowWherePlaced();
@@ -1177,7 +1195,7 @@ void cl_Character::SetSpeechPosition(int mode, float x, float y)
     m_speechOffsetY = y;
 }
 
-bool cl_Character::GetScreenPosition(float& x, float& y) const
+bool cl_Character::GetScreenPosition(float& x, float& y)
 {
     if (m_speechPositionMode == 2)
     {
@@ -1195,6 +1213,8 @@ bool cl_Character::GetScreenPosition(float& x, float& y) const
         point = GetSceneManager().getSceneNode(m_speechNodeName)->_getDerivedPosition();
     else
     {
+        // The focus node stays where it was last put: a walking speaker's subtitle follows his head.
+        ApplySlaveTagPoints();
         const Ogre::SceneNode* focus = GetFocusNode();
         point = (focus ? focus->_getDerivedPosition() : body->_getDerivedPosition()) +
                 body->_getDerivedOrientation() * Ogre::Vector3::UNIT_Y * 20.0f;
@@ -1229,7 +1249,7 @@ void cl_Character::SaveState(TiXmlElement* element) const
     std::snprintf(number, sizeof(number), "%f",
                   m_scaleFadeRunning ? m_scaleFadeTo : (node ? node->getScale().x : 1.0f));
     element->SetAttribute("scale", number);
-    element->SetAttribute("customOP", m_locationName);
+    element->SetAttribute("customOP", GetLocationName());
     std::snprintf(number, sizeof(number), "%f",
                   m_examineDistance > 0.0f ? m_examineDistance : DEFAULT_EXAMINE_DISTANCE);
     element->SetAttribute("exDist", number);
@@ -1250,6 +1270,8 @@ void cl_Character::LoadState(const TiXmlElement* element)
 {
     AbortAll();
     cl_SceneObject::RestoreState(element);
+    // A new game's characters have no script's position.
+    m_customObjectPosition.clear();
     if (!element)
         return;
     m_storedPosition = Ogre::StringConverter::parseVector3(AttributeOrEmpty(*element, "offset"));
@@ -1259,7 +1281,7 @@ void cl_Character::LoadState(const TiXmlElement* element)
     m_storedSceneName = AttributeOrEmpty(*element, "scene");
     m_hasStoredTransform = true;
     RestoreTransform();
-    m_locationName = AttributeOrEmpty(*element, "customOP");
+    m_customObjectPosition = AttributeOrEmpty(*element, "customOP");
     m_examineDistance = NumberAttribute(*element, "exDist", DEFAULT_EXAMINE_DISTANCE);
     // Both names set, an empty slave included (a focus on a bone of the body itself).
     if (const TiXmlElement* focus = element->FirstChildElement("focus");

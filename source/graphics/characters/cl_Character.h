@@ -104,12 +104,15 @@ public:
     void TurnToDirection(const Ogre::Vector3& point, float limit, ISyncedActionInitiator* initiator);
     // Looks at point and turns toward it, as an action without initiator (the glance at the camera).
     void LookAtPosition(const Ogre::Vector3& point);
-    // Walks from the loaded scene's spawn point for a character entering from fromScene to its target node
-    // (or to the spawn point itself), then faces the spawn point's way. Without spawn point: fails (2).
-    void WalkToLocation(const std::string& fromScene, ISyncedActionInitiator* initiator);
-    // The loaded scene's walking settings; with placeNow the character is set onto that spawn point and
-    // activated (then walks to its target node), or, without spawn point, hidden and deactivated.
-    void MoveToLocation(const std::string& fromScene, bool placeNow);
+    // Walks to the loaded scene's spawn point for location and otherScene (cl_Scene::GetSpawnPointNode: an
+    // "items_<x>" exit has "sp_<x>") by way of its target node, when it has one, and then faces the spawn
+    // point's way. Without spawn point: fails (2).
+    void WalkToLocation(const std::string& otherScene, const std::string& location,
+                        ISyncedActionInitiator* initiator);
+    // The loaded scene's walking settings; with placeNow the character is set onto the spawn point for
+    // location and fromScene and activated (then walks to its target node), or, without spawn point,
+    // hidden and deactivated.
+    void MoveToLocation(const std::string& location, const std::string& fromScene, bool placeNow);
     // The initiator of the running action; null for none.
     ISyncedActionInitiator* GetInitiator() const { return m_initiator; }
     // When initiator runs the character's action: forgets it, then ends the action with 3, unheard.
@@ -179,10 +182,15 @@ public:
     // character (not for a name beginning "positions_inactive_pc"), else the transform stored last, else
     // that position anyway, else the scene's root. Without loaded scene nothing changes: false (logged).
     bool SetLocationByName(const std::string& locationName);
-    // The location the character was last placed at by name ("customOP" of the saved game); empty when it
-    // stands at no named location.
-    const std::string& GetLocationName() const { return m_locationName; }
-    void SetCustomObjectPosition(const std::string& name) { m_locationName = name; }
+    // The scene's position for the character ("customOP" of the saved game): the one a script named, which
+    // no placement changes, else the location he was last placed at by name; empty when neither.
+    const std::string& GetLocationName() const
+    {
+        return m_customObjectPosition.empty() ? m_locationName : m_customObjectPosition;
+    }
+    // The command "SetCustomOP": the scenes place the character at that position until it is set again
+    // ("" gives the choice back to the placements) or a game starts or is loaded.
+    void SetCustomObjectPosition(const std::string& name) { m_customObjectPosition = name; }
     // Keeps the position and orientation relative to the parent node, that node's name, the loaded
     // scene's name and the world scale, so that the character can be placed there again; nothing without
     // a puppet. Const: it only notes where the character stands (a save does it too).
@@ -285,7 +293,8 @@ public:
     // Where its speech point is on the screen (0..1 from the left and from the top), for subtitles: mode 2
     // the fixed position; else the speech node's, or 20 units above the focus point, projected by the
     // loaded scene's camera, mode 1 moved by the offset. False, x and y untouched, when nothing projects.
-    bool GetScreenPosition(float& x, float& y) const;
+    // Not const: the focus point is first put at the focus bone where it is now.
+    bool GetScreenPosition(float& x, float& y);
 
     // The footsteps; a new one replaces (and deletes) the one before. May be null.
     void SetStepSound(std::unique_ptr<cl_StepSound> stepSound);
@@ -331,6 +340,9 @@ private:
     void OnTurnDone(bool done);
     void OnMovementDone(bool done);
     void OnAnimationEvent(int code);
+    // The control reports the job the character gives it to the character (also when its puppet is
+    // another's).
+    void AwaitReport(cl_PuppetControl& control);
     // The controls no longer owe the character a report of their jobs.
     void DropControlCallbacks();
     // The focus control's target let go (the explicit focus is left alone by the callers).
@@ -352,6 +364,8 @@ private:
     // Shows the blob shadow while the character hangs under a node, hides it otherwise.
     void ShowBlobShadowWherePlaced();
     void WarnIfActionRunning() const;
+    // An explicit placement ends the play position of an animation action.
+    void ForgetPlayLocation();
     bool IsFocusEnabled() const;
 
     cl_Navmesh* m_navmesh = nullptr;
@@ -401,6 +415,7 @@ private:
     // The animation has set the character there; the placement before is restored when it ends.
     bool m_atPlayLocation = false;
     std::string m_locationName;
+    std::string m_customObjectPosition;
     int32_t m_busyCount = 0;
     float m_idleTime = 0.0f;
     float m_glanceInterval = 6.0f;

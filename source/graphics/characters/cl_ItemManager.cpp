@@ -48,6 +48,12 @@ std::vector<std::string> Aliases(const TiXmlElement& definition)
     }
     return aliases;
 }
+
+bool IsPlacedUnder(const cl_ItemEntry& entry, const std::string& name)
+{
+    const auto placed = entry.names.find(name);
+    return placed != entry.names.end() && placed->second;
+}
 } // namespace
 
 cl_ItemEntry::cl_ItemEntry() = default;
@@ -84,6 +90,24 @@ void cl_ItemManager::ParseElement(const TiXmlElement* element, const std::string
     {
         m_definitions[name].reset(element->Clone()->ToElement());
         m_groups[name] = group;
+    }
+    if (cl_ItemEntry* built = Listed(id))
+        Rebuild(*built, id, *m_definitions[id]);
+}
+
+void cl_ItemManager::Rebuild(cl_ItemEntry& entry, const std::string& id, const TiXmlElement& definition)
+{
+    if (auto* item = dynamic_cast<cl_SceneItem*>(entry.sceneItem.get()))
+    {
+        item->SetAssetId(id);
+        item->AbortAll();
+        cl_SceneItemLoader::LoadFromXml(*item, definition, true);
+    }
+    if (cl_PatchItem* patchItem = entry.patchItem.get())
+    {
+        patchItem->StopAnimation();
+        cl_PatchItemLoader::LoadFromXml(*patchItem, definition, true);
+        patchItem->SetVisualState(patchItem->GetCurrentVisualState());
     }
 }
 
@@ -446,10 +470,39 @@ void cl_ItemManager::CollectFreelyPlacedItems(std::map<std::string, cl_SceneObje
     for (const auto& item : m_items)
     {
         const cl_ItemEntry& entry = *item.second;
-        const auto placed = entry.names.find(item.first);
-        if (entry.sceneItem && placed != entry.names.end() && placed->second && entry.location.empty())
+        if (entry.sceneItem && IsPlacedUnder(entry, item.first) && entry.location.empty())
             items[item.first] = entry.sceneItem.get();
     }
+}
+
+size_t cl_ItemManager::CollectPlacedItems(std::vector<cl_SceneObject*>& items)
+{
+    items.clear();
+    for (const auto& item : m_items)
+    {
+        cl_ItemEntry& entry = *item.second;
+        if (!entry.sceneItem || !IsPlacedUnder(entry, item.first))
+            continue;
+        ResetItemPlacement(entry);
+        items.push_back(entry.sceneItem.get());
+    }
+    return items.size();
+}
+
+size_t cl_ItemManager::CollectTemporaryItems(std::map<std::string, cl_SceneObject*>& items)
+{
+    items.clear();
+    const cl_PoolManager* pools = cl_PoolManager::GetInstance();
+    for (const auto& item : m_items)
+    {
+        cl_ItemEntry& entry = *item.second;
+        ResetItemPlacement(entry);
+        const cl_Asset* asset = pools ? pools->FindItemOrCharacter(item.first) : nullptr;
+        if (entry.sceneItem && IsPlacedUnder(entry, item.first) && entry.sceneItem->IsPersistent() && asset &&
+            asset->IsCreatedAtRunTime())
+            items[item.first] = entry.sceneItem.get();
+    }
+    return items.size();
 }
 
 void cl_ItemManager::LoadSceneIncludes(const TiXmlElement* items)

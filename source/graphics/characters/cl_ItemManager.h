@@ -60,8 +60,9 @@ public:
     void Init(Ogre::SceneManager* sceneManager);
 
     // Keeps a copy of an `item` or `patchitem` definition under its `assetref` and under the text of each
-    // child of its `alias` element, replacing an earlier one (an item already built keeps its objects).
-    // A definition without `assetref` is ignored.
+    // child of its `alias` element, replacing an earlier one. An item already built under the `assetref`
+    // is rebuilt from it in place: a scene item ends what it does, a patch item its animation, and a
+    // patch item shows its visual state again. A definition without `assetref` is ignored.
     void ParseElement(const TiXmlElement* element, const std::string& group, bool skip) override;
     // Deletes the items and definitions that files of that group declared.
     void UnloadGroup(const std::string& group) override;
@@ -136,6 +137,12 @@ public:
     // Fills items (emptied first) with the scene objects of the items placed under their id without a
     // location's name, by id.
     void CollectFreelyPlacedItems(std::map<std::string, cl_SceneObject*>& items) const;
+    // Fills items (emptied first) with the scene object of every name (id or alias) its item is placed
+    // under, once per such name, after the alias rule; returns their number.
+    size_t CollectPlacedItems(std::vector<cl_SceneObject*>& items);
+    // Fills items (emptied first) by name with the placed persistent scene items whose asset was made at
+    // run time (an item no pool knew); returns their number.
+    size_t CollectTemporaryItems(std::map<std::string, cl_SceneObject*>& items);
     // Builds the items that the item files of a scene's `items` element name: of each `include` with an
     // `itemfile` (read from the game data), the `assetref` of the file's first `item`. Null does nothing;
     // a file that cannot be read is logged and skipped.
@@ -159,6 +166,8 @@ private:
     // The asset of that id (made as a temporary one when no pool has it); its visualisation on the patch
     // item and then the scene item.
     void ApplyVisualisation(cl_ItemEntry& entry, const std::string& id) const;
+    // The built item read again from definition (the new one of id).
+    static void Rebuild(cl_ItemEntry& entry, const std::string& id, const TiXmlElement& definition);
     // Frees the entry when no name lists it any more.
     void FreeWhenUnlisted(const cl_ItemEntry* entry);
 

@@ -58,7 +58,7 @@ public:
     // Null for an id no effect has.
     cl_BaseEffect* FindEffect(const std::string& id) const;
     // Every effect: a scene change has begun, the curtain black in fadeTime seconds.
-    void NotifySceneLeave(float fadeTime);
+    virtual void NotifySceneLeave(float fadeTime);
     // Every effect's Update.
     void Update(float dt) override;
 

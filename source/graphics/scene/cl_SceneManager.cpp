@@ -13,6 +13,7 @@
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/characters/cl_CharacterManager.h"
+#include "graphics/effects/cl_EffectManager.h"
 #include "graphics/scene/SceneManagerCommands.h"
 #include "graphics/scene/cl_Scene.h"
 #include "gui/cl_GUISystem.h"
@@ -36,6 +37,10 @@ const char* const CAMERA_ELEMENT = "camera";
 // The texture units that show a spot light's cookie, and what they show for a light without one.
 const char* const COOKIE_UNIT = "cookie_tex";
 const char* const NO_COOKIE = "no_cookie.png";
+// How long the curtain and the scene's effects take to fade out for a change of scene.
+constexpr float SCENE_FADE_SECONDS = 1.0f;
+// How far the character handing over control lets his eyes wander while he looks at the one taking it.
+constexpr float SWITCH_GLANCE_AMPLITUDE = 40.0f;
 
 cl_IngameMenu* IngameMenu()
 {
@@ -146,17 +151,17 @@ void cl_SceneManager::GoToScene(const std::string& sceneId)
         character->SetCurrentScene(sceneId);
     const cl_GameComponents* hub = cl_GameComponents::GetInstance();
     cl_Character* walker = hub ? hub->GetCurrentCharacter() : nullptr;
-    const Ogre::SceneNode* entry =
-        m_currentScene && walker ? m_currentScene->GetSceneNode(m_location) : nullptr;
-    // Without a character to walk out, or a place to walk to, nothing would end the wait.
-    if (!m_exitArmed || !entry)
+    // Without a character to walk out nothing would end the wait, and a scene that cannot be entered
+    // would leave the change pending for good.
+    if (!m_exitArmed || !walker || !CanEnter(sceneId))
     {
         RequestSceneChange(sceneId);
         return;
     }
     m_targetScene = sceneId;
     m_changePending = true;
-    walker->MoveAlongPath(entry->_getDerivedPosition(), this);
+    // A walk that cannot start ends at once, and its end requests the change all the same.
+    walker->WalkToLocation(sceneId, m_location, this);
 }
 
 void cl_SceneManager::OnDone(int)
@@ -257,7 +262,7 @@ void cl_SceneManager::EnterScene(cl_Scene& scene, const std::string& target, con
         character->SetCurrentScene(target);
     const cl_GameComponents* hub = cl_GameComponents::GetInstance();
     if (cl_Character* current = hub ? hub->GetCurrentCharacter() : nullptr)
-        current->MoveToLocation(oldScene, placeCharacter);
+        current->MoveToLocation(m_location, oldScene, placeCharacter);
     m_location = "undefined";
     if (sendEvents)
         SendToScene(scene, "scene.Enter", oldScene);
@@ -286,6 +291,12 @@ bool cl_SceneManager::HasLoadedScene() const
     return m_currentScene != nullptr;
 }
 
+bool cl_SceneManager::CanEnter(const std::string& sceneId) const
+{
+    const cl_Scene* scene = FindScene(sceneId);
+    return scene && !(scene->GetSceneManager() && scene->IsOverlay());
+}
+
 cl_Scene* cl_SceneManager::FindScene(const std::string& sceneId) const
 {
     const auto found = m_scenes.find(sceneId);
@@ -308,19 +319,30 @@ void cl_SceneManager::SetLoadedScene(std::unique_ptr<cl_Scene> scene)
 
 void cl_SceneManager::RequestSceneChange(const std::string& targetSceneId)
 {
+    if (m_exitArmed)
+    {
+        // A click during the walk out cuts it short; its end must not request the change again.
+        const cl_GameComponents* hub = cl_GameComponents::GetInstance();
+        if (cl_Character* walker = hub ? hub->GetCurrentCharacter() : nullptr)
+            walker->ReleaseAction(this);
+    }
     m_exitArmed = false;
     m_targetScene = targetSceneId;
-    const cl_Scene* target = FindScene(targetSceneId);
-    if (!target || (target->GetSceneManager() && target->IsOverlay()))
+    if (!CanEnter(targetSceneId))
         return;
     m_changePending = true;
     ShowWaitPointer(true);
     if (!m_curtain)
         return;
     if (!m_curtain->IsClear())
+    {
         m_curtain->FadeToBlack(0.0f);
-    else
-        m_curtain->FadeToBlack(1.0f);
+        return;
+    }
+    // The scene's sounds and effects fade out with the picture.
+    if (cl_EffectManager* effects = cl_EffectManager::GetInstance())
+        effects->NotifySceneLeave(SCENE_FADE_SECONDS);
+    m_curtain->FadeToBlack(SCENE_FADE_SECONDS);
 }
 
 void cl_SceneManager::OnCharacterSwitchPending()
@@ -380,15 +402,18 @@ void cl_SceneManager::SwitchToCharacter(const std::string& characterId)
             m_characterSwitchPending = false;
         return;
     }
-    const cl_CharacterManager* characters = cl_CharacterManager::GetInstance();
-    if (cl_Character* next = characters ? characters->GetCharacter(characterId) : nullptr)
-        current->SetFocusTarget(next, 0.0f);
     const Ogre::SceneNode* target =
         m_currentScene ? m_currentScene->ResolveTargetPosition(current->GetName()) : nullptr;
-    if (target)
-        current->TurnToDirection(target->_getDerivedPosition(), 360.0f, this);
-    else
+    if (!target)
+    {
         FinishCharacterSwitch(false);
+        return;
+    }
+    current->TurnToDirection(target->_getDerivedPosition(), 360.0f, this);
+    // After the turn is given: a new action lets go of what the character looked at.
+    const cl_CharacterManager* characters = cl_CharacterManager::GetInstance();
+    if (cl_Character* next = characters ? characters->GetCharacter(characterId) : nullptr)
+        current->SetFocusTarget(next, SWITCH_GLANCE_AMPLITUDE);
 }
 
 void cl_SceneManager::FinishCharacterSwitch(bool behindCurtain)
@@ -421,7 +446,7 @@ void cl_SceneManager::FinishCharacterSwitch(bool behindCurtain)
             next->TurnToDirection(nextPlace->_getDerivedPosition(), 360.0f, nullptr);
     }
     if (previous && next)
-        previous->SetFocusTarget(next, 0.0f);
+        previous->SetFocusTarget(next, SWITCH_GLANCE_AMPLITUDE);
     if (next)
         next->StopFocus();
     if (hub)

@@ -171,6 +171,8 @@ private:
     static void SendToScene(const cl_Scene& scene, const char* event, const std::string& data);
     // Raises or lowers the in-game menu's wait pointer.
     static void ShowWaitPointer(bool wait);
+    // A known scene that is not a loaded overlay: a change may go there.
+    bool CanEnter(const std::string& sceneId) const;
     // Builds the target (kept under that name) and makes it the current scene.
     void EnterScene(cl_Scene& scene, const std::string& target, const std::string& backdrop, bool sendEvents,
                     bool placeCharacter);

@@ -421,7 +421,7 @@ TEST_F(Act, EachActionEndsOnceWithItsResult)
          {"started", "done 2"},
          -1.0f},
         {"a walk to the scene's location without spawn point fails",
-         [](Act& t, RecordingInitiator& i) { t.m_hero->WalkToLocation("scenes_garden", &i); },
+         [](Act& t, RecordingInitiator& i) { t.m_hero->WalkToLocation("scenes_garden", "", &i); },
          cl_Character::ACTIVITY_IDLE,
          {"started", "done 2"},
          -1.0f},
@@ -495,7 +495,7 @@ TEST_F(Act, ANewActionIsLoggedBeforeTheOldOneEnds)
     RecordingInitiator second("second");
     m_hero->MoveAlongPath(Vector3(0, 0, 400), &first);
     m_log.Clear();
-    m_hero->WalkToLocation("scenes_garden", &second);
+    m_hero->WalkToLocation("scenes_garden", "", &second);
     ASSERT_GE(m_log.Lines().size(), 3u);
     EXPECT_NE(m_log.Lines()[0].text.find("'hero' received new action 'second'!"), std::string::npos);
     EXPECT_NE(m_log.Lines()[1].text.find("'hero' aborted processing of action 'first'!"), std::string::npos);
@@ -766,6 +766,70 @@ TEST_F(Animate, AnAnimationActionEndsOnceWithItsResultWhereTheCharacterStoodBefo
     EXPECT_TRUE(m_log.Contains("PlayAnimation couldn't find the position 'nowhere' to play animation "
                                "'skeletal/turn/stand/0' at!",
                                cl_Logger::LEVEL_WARNING));
+}
+
+TEST_F(Animate, APlacementDuringAnAnimationIsWhereTheCharacterStays)
+{
+    const char* const STEP = "skeletal/turn/stand/0";
+    const Vector3 stage(200, 0, 50);
+    const Vector3 elsewhere(-100, 0, 0);
+    m_world.GameRoot()->createChildSceneNode("positions_elsewhere", elsewhere);
+    const struct
+    {
+        const char* name;
+        std::function<void(cl_Character&)> place;
+        // Frames before the placement: 0 before the clip has started and set him on the stage.
+        int after;
+    } cases[] = {
+        {"at a node before the clip starts",
+         [&](cl_Character& hero)
+         { hero.SetLocation(m_world.SceneManager().getSceneNode("positions_elsewhere")); },
+         0},
+        {"at a node on the stage",
+         [&](cl_Character& hero)
+         { hero.SetLocation(m_world.SceneManager().getSceneNode("positions_elsewhere")); },
+         3},
+        {"at a placement on the stage",
+         [&](cl_Character& hero) {
+             hero.SetLocation(st_ObjectPlacement{m_world.GameRoot(), elsewhere});
+         },
+         3},
+        {"at a named location on the stage",
+         [](cl_Character& hero) { hero.SetLocation("positions_elsewhere"); }, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build();
+        RecordingInitiator initiator;
+        m_hero->PlayAnimation(STEP, "positions_stage", Vector3(0, 0, 50), Ogre::Quaternion::IDENTITY,
+                              &initiator);
+        m_world.Frames(c.after, FRAME);
+        ASSERT_EQ(Position().distance(stage) < 0.01f, c.after > 0);
+        c.place(*m_hero);
+        UntilDone(initiator);
+        EXPECT_EQ(initiator.calls, (Calls{"started", "done 0"}));
+        EXPECT_LT(Position().distance(elsewhere), 0.01f) << Position();
+    }
+}
+
+TEST_F(Walk, ACharacterOnABorrowedBodyHearsTheEndOfItsWalk)
+{
+    cl_Character twin(m_world.SceneManager(), m_hero->GetPuppet(), "twin");
+    twin.SetMovementControl(m_hero->GetMovementControl());
+    twin.SetTurnControl(m_hero->GetTurnControl());
+    twin.SetNavmesh(m_hero->GetNavmesh());
+    twin.ApplySceneMovementSettings(ENVIRONMENT_NARROW, 1.0f);
+    RecordingInitiator walk;
+    twin.MoveAlongPath(Vector3(0, 0, 200), &walk);
+    UntilDone(walk);
+    EXPECT_EQ(walk.calls, (Calls{"started", "done 0"}));
+    EXPECT_EQ(twin.GetActivity(), cl_Character::ACTIVITY_IDLE);
+
+    RecordingInitiator own;
+    m_hero->MoveAlongPath(Vector3(0, 0, 0), &own);
+    UntilDone(own);
+    EXPECT_EQ(own.calls, (Calls{"started", "done 0"})) << "the lender takes his body back with his next walk";
 }
 
 TEST_F(Animate, StopAnimationLeavesOtherActionsAlone)

@@ -20,6 +20,7 @@
 #include <OgreTechnique.h>
 #include <tinyxml.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -298,4 +299,65 @@ TEST_F(ItemManager, TheDemoKeyRocksWhileItLiesAndFlipsWhenAsked)
     const cl_PuppetAnimation* flip = puppet.ResolveAnimPath("skeletal/special/flip")->GetMainAnimation();
     EXPECT_EQ(key.GetSpecialControl()->GetCurrentAnimation(), flip);
     EXPECT_FALSE(world.assets.log.Contains("key", cl_Logger::LEVEL_ERROR));
+}
+
+TEST_F(ItemManager, PlacedItemsAreListedByNameAndThePersistentOnesWithoutAssetAsTemporary)
+{
+    // "items_kept" is persistent, and no pool has an asset for it; the key is persistent with an asset.
+    Parse(R"(<tarqdata>
+        <item assetref="items_kept" persistent="true">
+            <puppet><submeshes><submesh meshfile="key.mesh" name="key"/></submeshes></puppet></item>
+        <item assetref="items_key" persistent="true">
+            <puppet><submeshes><submesh meshfile="key.mesh" name="key"/></submeshes></puppet></item>
+        </tarqdata>)");
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> placed;
+        // The asset ids of the objects listed as placed, in name order, and the temporary items' names.
+        std::vector<std::string> listed;
+        std::vector<std::string> temporary;
+    } cases[] = {
+        {"nothing placed", {}, {}, {}},
+        {"an item under both its names: once per name", {"items_a", "items_b"}, {"items_a", "items_a"}, {}},
+        {"a persistent item without asset", {"items_kept"}, {"items_kept"}, {"items_kept"}},
+        {"a persistent item with its asset", {"items_key"}, {"items_key"}, {}},
+        {"a plain item without asset", {"items_plain"}, {"items_plain"}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.items.UnloadItems();
+        Object("items_kept");
+        for (const std::string& name : c.placed)
+            PlaceUnder(name);
+
+        std::vector<cl_SceneObject*> placed{nullptr};
+        EXPECT_EQ(world.items.CollectPlacedItems(placed), c.listed.size());
+        std::vector<std::string> listed;
+        for (const cl_SceneObject* object : placed)
+            listed.push_back(object->GetAssetId());
+        EXPECT_EQ(listed, c.listed);
+
+        std::map<std::string, cl_SceneObject*> temporary{{"stale", nullptr}};
+        EXPECT_EQ(world.items.CollectTemporaryItems(temporary), c.temporary.size());
+        std::vector<std::string> names;
+        for (const auto& item : temporary)
+            names.push_back(item.first);
+        EXPECT_EQ(names, c.temporary);
+    }
+}
+
+TEST_F(ItemManager, ADefinitionReadAgainRebuildsTheItemAlreadyBuilt)
+{
+    cl_SceneObject& before = Object("items_plain");
+    ASSERT_FALSE(before.IsPersistent());
+    Parse(R"(<tarqdata><item assetref="items_plain" persistent="true" pickable="true">
+        <puppet><submeshes><submesh meshfile="key.mesh" name="key"/></submeshes></puppet>
+        <examinedistance>120</examinedistance></item></tarqdata>)");
+    cl_SceneObject& after = Object("items_plain");
+    EXPECT_EQ(&after, &before) << "rebuilt in place";
+    EXPECT_TRUE(after.IsPersistent());
+    EXPECT_EQ(dynamic_cast<cl_SceneItem&>(after).GetExamineDistance(), 120);
+    EXPECT_EQ(after.GetPuppet()->GetSubMesh("key").entity->getQueryFlags(), 1u);
 }

@@ -6,6 +6,7 @@
 #include "common/XmlParse.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/characters/cl_Character.h"
+#include "graphics/controls/cl_FocusTargetControl.h"
 #include "graphics/scene/cl_Scene.h"
 #include "gui/cl_GUISystem.h"
 #include "support/AssetWorld.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -249,6 +251,166 @@ TEST_F(DemoSwitch, WhoeverTookOverWalksWhereHeIsSentWhileTheOtherStays)
         EXPECT_LT(other.GetSceneNode()->_getDerivedPosition().distance(stays), 1.0f)
             << other.GetSceneNode()->_getDerivedPosition();
     }
+}
+
+TEST_F(DemoSwitch, AnExitsLeaveWalksOutThroughItAndComesInAtItsOwnSpawnPoint)
+{
+    const char* const HALL = "scenes_tower";
+    const char* const YARD = "scenes_yard";
+    const struct
+    {
+        const char* name;
+        bool armed;
+        const char* location;
+        // The hall's node the hero makes for; "" when he does not walk out.
+        const char* walksTo;
+        // The yard's spawn point the hero comes in at.
+        const char* comesInAt;
+    } cases[] = {
+        {"the arch, a leave", true, "items_yard_arch", "sp_yard_arch_target", "sp_yard_arch"},
+        {"a plain change", false, "undefined", "", "sp_scenes_tower"},
+        {"a leave of an exit without spawn points", true, "items_nowhere", "sp_scenes_yard_target",
+         "sp_scenes_tower"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Enter(HALL);
+        cl_Character& hero = *world.characters.GetCharacter("characters_hero");
+        const auto heroTo = [&](const char* node)
+        {
+            return hero.GetSceneNode()->_getDerivedPosition().distance(
+                world.SceneManager().getSceneNode(node)->_getDerivedPosition());
+        };
+        world.calls.clear();
+        world.scenes.SetExitArmed(c.armed);
+        world.scenes.SetLocation(c.location);
+        world.scenes.GoToScene(YARD);
+        EXPECT_TRUE(world.scenes.IsChangePending());
+
+        world.assets.Frames(20, 1.0f / 60.0f);
+        if (*c.walksTo)
+        {
+            const float before = heroTo(c.walksTo);
+            EXPECT_TRUE(world.calls.empty()) << "nothing fades while he walks";
+            world.assets.Frames(60, 1.0f / 60.0f);
+            EXPECT_LT(heroTo(c.walksTo), before - 20.0f) << "he walks out";
+            EXPECT_EQ(world.scenes.GetCurrentSceneName(), HALL);
+        }
+        else
+            EXPECT_EQ(world.calls, std::vector<std::string>{"effects leave 1"});
+
+        for (int frame = 0; frame < 900 && world.scenes.GetCurrentSceneName() != YARD; ++frame)
+            world.assets.Frames(1, 1.0f / 60.0f);
+        ASSERT_EQ(world.scenes.GetCurrentSceneName(), YARD);
+        EXPECT_EQ(world.scenes.GetLocation(), "undefined");
+        EXPECT_LT(heroTo(c.comesInAt), 5.0f) << hero.GetSceneNode()->_getDerivedPosition();
+        world.assets.Frames(120, 1.0f / 60.0f);
+        EXPECT_TRUE(world.scenes.IsIdle());
+        EXPECT_EQ(std::count(world.calls.begin(), world.calls.end(), "effects leave 1"), 1)
+            << "the hall's effects fade once";
+    }
+}
+
+TEST_F(DemoSwitch, AClickDuringTheWalkOutCutsItShortAndItsEndAsksForNothing)
+{
+    Enter();
+    cl_Character& hero = *world.characters.GetCharacter("characters_hero");
+    world.scenes.SetExitArmed(true);
+    world.scenes.SetLocation("items_yard_arch");
+    world.scenes.GoToScene("scenes_yard");
+    world.assets.Frames(20, 1.0f / 60.0f);
+    ASSERT_EQ(hero.GetInitiator(), &world.scenes) << "walking out";
+    world.assets.log.Clear();
+
+    // What the game components do with a click while the change waits for the walk.
+    world.scenes.RequestSceneChange(world.scenes.GetTargetScene());
+    EXPECT_EQ(hero.GetInitiator(), nullptr) << "the walk is over";
+    for (int frame = 0; frame < 130 && world.scenes.GetCurrentSceneName() != "scenes_yard"; ++frame)
+        world.assets.Frames(1, 1.0f / 60.0f);
+    ASSERT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
+    EXPECT_LT(hero.GetSceneNode()->_getDerivedPosition().distance(
+                  world.SceneManager().getSceneNode("sp_yard_arch")->_getDerivedPosition()),
+              5.0f)
+        << "in at the arch's spawn point all the same";
+    world.assets.Frames(130, 1.0f / 60.0f);
+    EXPECT_FALSE(world.assets.log.Contains("OnDone received and don't know what to do!"));
+}
+
+TEST_F(DemoSwitch, ALeaveToNoSceneLeavesNothingPending)
+{
+    Enter();
+    world.scenes.SetExitArmed(true);
+    world.scenes.SetLocation("items_yard_arch");
+    world.scenes.GoToScene("scenes_nowhere");
+    EXPECT_EQ(world.characters.GetCharacter("characters_hero")->GetInitiator(), nullptr) << "no walk out";
+    world.assets.Frames(120, 1.0f / 60.0f);
+    EXPECT_TRUE(world.scenes.IsIdle());
+    EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_tower");
+}
+
+TEST_F(DemoSwitch, TheEffectsFadeOnlyWithTheCurtain)
+{
+    Enter();
+    world.calls.clear();
+    world.scenes.GetCurtain()->FadeToBlack(0.0f);
+    world.scenes.RequestSceneChange("scenes_yard");
+    EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
+    EXPECT_EQ(std::count(world.calls.begin(), world.calls.end(), "effects leave 1"), 0)
+        << "behind a black curtain nothing is left to fade";
+}
+
+TEST_F(DemoSwitch, TheCharacterHandingOverLooksAtTheOneTakingIt)
+{
+    Enter();
+    cl_Character& hero = *world.characters.GetCharacter("characters_hero");
+    world.scenes.SwitchToCharacter("characters_keeper");
+    EXPECT_EQ(hero.GetFocusTarget(), world.characters.GetCharacter("characters_keeper"));
+    ASSERT_NE(hero.GetFocusControl(), nullptr);
+    EXPECT_EQ(hero.GetFocusControl()->GetGlanceAmplitude(), 40.0f);
+}
+
+TEST_F(DemoSwitch, AScriptsPositionForACharacterOutlastsTheScenesInBetween)
+{
+    const char* const HALL = "scenes_tower";
+    Enter(HALL);
+    cl_Character& keeper = *world.characters.GetCharacter("characters_keeper");
+    keeper.SetCustomObjectPosition("positions_start_target");
+    world.scenes.RequestSceneChange("scenes_yard");
+    world.assets.Frames(130, 1.0f / 60.0f);
+    ASSERT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
+    world.scenes.RequestSceneChange(HALL);
+    world.assets.Frames(130, 1.0f / 60.0f);
+    ASSERT_EQ(world.scenes.GetCurrentSceneName(), HALL);
+    EXPECT_EQ(keeper.GetLocationName(), "positions_start_target");
+    EXPECT_EQ(world.scenes.GetLoadedScene()->ResolvePosition("characters_keeper"),
+              world.SceneManager().getSceneNode("positions_start_target"));
+}
+
+TEST_F(DemoSwitch, ASubtitleStandsAboveItsSpeakerWhereverHeHasWalked)
+{
+    Enter();
+    cl_Character& hero = *world.characters.GetCharacter("characters_hero");
+    float x = 0.0f;
+    float y = 0.0f;
+    ASSERT_TRUE(hero.GetScreenPosition(x, y));
+    // 100 units to the right, as far as the camera shows his head going.
+    const auto screen = [this](const Ogre::Vector3& point)
+    {
+        Ogre::Vector2 projected;
+        world.scenes.GetLoadedScene()->WorldToScreen(point, true, projected);
+        return projected;
+    };
+    // 20 above the focus point, where the subtitle hangs.
+    const Ogre::Vector3 head = hero.GetFocusNode()->_getDerivedPosition() + Ogre::Vector3(0, 20, 0);
+    const float walked = screen(head + Ogre::Vector3(100, 0, 0)).x - screen(head).x;
+    ASSERT_GT(walked, 0.1f);
+    hero.GetSceneNode()->translate(100, 0, 0);
+    float movedX = 0.0f;
+    float movedY = 0.0f;
+    ASSERT_TRUE(hero.GetScreenPosition(movedX, movedY));
+    EXPECT_NEAR(movedX - x, walked, 0.02f);
+    EXPECT_NEAR(movedY, y, 0.01f);
 }
 
 TEST_F(DemoSwitch, TheQualityLevelDecidesWhatTheYardShowsAlsoWhenItIsReadAgain)
