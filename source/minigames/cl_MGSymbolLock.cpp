@@ -351,15 +351,17 @@ void cl_MGSymbolLock::GetHotspots(HotSpots& hotSpots)
 
 int cl_MGSymbolLock::GetRollerPosition(const std::string& roller)
 {
+    // "or 0": a missing position is no failure of the chunk.
     int position = 0;
-    MinigameServices::ReadLuaInteger("return _globals.mg_symbollock_" + roller, position);
+    MinigameServices::ReadLuaInteger("return _globals.mg_symbollock_" + roller + " or 0", position);
     return position;
 }
 
 bool cl_MGSymbolLock::HasRollerPosition(const std::string& roller)
 {
-    int position = 0;
-    return MinigameServices::ReadLuaInteger("return _globals.mg_symbollock_" + roller, position);
+    int known = 0;
+    MinigameServices::ReadLuaInteger("return _globals.mg_symbollock_" + roller + " ~= nil and 1 or 0", known);
+    return known == 1;
 }
 
 void cl_MGSymbolLock::SetRollerPosition(const std::string& roller, int position)

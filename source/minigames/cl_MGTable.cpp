@@ -803,7 +803,8 @@ bool cl_MGTable::AssetInState(const std::string& state, const std::string& asset
 int cl_MGTable::GetTableInt(const std::string& key)
 {
     int value = 0;
-    MinigameServices::ReadLuaInteger("return _globals.mg_table_" + key, value);
+    // "or 0": a missing key is no failure of the chunk.
+    MinigameServices::ReadLuaInteger("return _globals.mg_table_" + key + " or 0", value);
     return value;
 }
 
