@@ -6,13 +6,12 @@
 #include "common/LogCall.h"
 #include "common/MeshHelpers.h"
 #include "common/XmlHelpers.h"
-#include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SequencePlayer.h"
 #include "graphics/backdrop/cl_Patch.h"
 #include "graphics/scene/cl_Scene.h"
-#include "graphics/scene/cl_SceneManager.h"
-#include "gui/cl_GUISystem.h"
+#include "gui/cl_IngameMenu.h"
 #include "minigames/ColourPot.h"
+#include "minigames/MinigameScene.h"
 #include "minigames/MinigameServices.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundMixer.h"
@@ -35,24 +34,6 @@ const char* const NOTE_OBJECT = "co_items_notizzettel";
 const char* const NOTE_PATCH = "zettel";
 const char* const ROLLER_ATTACHMENTS[] = {"walze_links_hoch",   "walze_links_runter", "walze_mitte_hoch",
                                           "walze_mitte_runter", "walze_rechts_hoch",  "walze_rechts_runter"};
-
-cl_Scene* CurrentScene()
-{
-    cl_SceneManager* scenes = cl_SceneManager::GetInstance();
-    return scenes ? scenes->GetLoadedScene() : nullptr;
-}
-
-cl_IngameMenu* Menu()
-{
-    cl_GUISystem* gui = cl_GUISystem::GetInstance();
-    return gui ? &gui->GetIngameMenu() : nullptr;
-}
-
-cl_SequencePlayer* ForegroundSequence()
-{
-    cl_GameComponents* hub = cl_GameComponents::GetInstance();
-    return hub && hub->GetSequencePlayer().IsForegroundPlaying() ? &hub->GetSequencePlayer() : nullptr;
-}
 
 std::string RollerObject(int roller, bool up)
 {
@@ -96,7 +77,7 @@ void cl_MGSymbolLock::LoadFromXml(const TiXmlElement* element)
 
 void cl_MGSymbolLock::Start(const std::string& /*name*/)
 {
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = MinigameScene::IngameMenu())
         menu->SetInventoryAllowed(false);
     RestoreRollers();
     UpdateNoteState();
@@ -106,7 +87,7 @@ void cl_MGSymbolLock::Start(const std::string& /*name*/)
 void cl_MGSymbolLock::End()
 {
     ForgetOpenPlayback();
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = MinigameScene::IngameMenu())
     {
         menu->SetInventoryAllowed(true);
         menu->m_pointerFlags.use = false;
@@ -131,7 +112,7 @@ void cl_MGSymbolLock::RestoreRollers()
 {
     m_rolling = false;
     m_rollingNode = nullptr;
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     for (int i = 0; i < ROLLER_COUNT; ++i)
     {
         Roller& roller = m_rollers[i];
@@ -165,12 +146,12 @@ void cl_MGSymbolLock::UpdateNoteState()
         LOG_WARNING("The symbol lock finds no note '%s'", NOTE_ITEM);
     m_noteAvailable = note && note->GetLogic() && note->GetLogic()->IsInState("inactive");
     if (!m_noteAvailable)
-        HideNotePatch(CurrentScene());
+        HideNotePatch(MinigameScene::LoadedScene());
 }
 
 void cl_MGSymbolLock::AttachClickObjects() const
 {
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     if (!scene)
         return;
     if (m_noteAvailable)
@@ -225,7 +206,7 @@ void cl_MGSymbolLock::PlaybackFinished(int id, int /*stopped*/)
 
 void cl_MGSymbolLock::MousePressed(float x, float y, int /*button*/)
 {
-    if (cl_SequencePlayer* sequence = ForegroundSequence())
+    if (cl_SequencePlayer* sequence = MinigameScene::PlayingForegroundSequence())
     {
         sequence->SkipForeground();
         return;
@@ -237,7 +218,7 @@ void cl_MGSymbolLock::MousePressed(float x, float y, int /*button*/)
         FireEvent("lose");
         return;
     }
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     const RaycastResult hit = scene ? scene->RayQuery(x, y, PICK_MASK) : RaycastResult();
     if (hit.hit && hit.object)
         ClickObject(hit.object->getName());
@@ -268,7 +249,7 @@ void cl_MGSymbolLock::ClickObject(const std::string& object)
 
 void cl_MGSymbolLock::StartRoll(int roller, bool reverse)
 {
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     m_rollingNode = scene ? scene->GetSceneNode(RollerNode(roller)) : nullptr;
     m_rolledAngle = 0.0f;
     m_rollSpeed = ROLL_SPEED;
@@ -279,12 +260,12 @@ void cl_MGSymbolLock::StartRoll(int roller, bool reverse)
 void cl_MGSymbolLock::TakeNote()
 {
     m_noteAvailable = false;
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     HideNotePatch(scene);
     if (Ogre::SceneNode* node =
             scene ? scene->GetSceneNode(std::string("co_positions_") + NOTE_ITEM) : nullptr)
         node->detachAllObjects();
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = MinigameScene::IngameMenu())
     {
         menu->m_pointerFlags.use = false;
         menu->UpdateMousePointer();
@@ -302,8 +283,8 @@ void cl_MGSymbolLock::KeyPressed(int key)
 
 void cl_MGSymbolLock::MouseMoved(float x, float y)
 {
-    cl_IngameMenu* menu = Menu();
-    if (!menu || ForegroundSequence())
+    cl_IngameMenu* menu = MinigameScene::IngameMenu();
+    if (!menu || MinigameScene::PlayingForegroundSequence())
         return;
     if (cl_Scene::IsInViewportMargin(x, y))
     {
@@ -315,7 +296,7 @@ void cl_MGSymbolLock::MouseMoved(float x, float y)
     menu->UpdateMousePointer();
     bool use = false;
     bool take = false;
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     if (!m_rolling && scene)
     {
         const RaycastResult hit = scene->RayQuery(x, y, PICK_MASK);
@@ -333,7 +314,7 @@ void cl_MGSymbolLock::MouseMoved(float x, float y)
 void cl_MGSymbolLock::GetHotspots(HotSpots& hotSpots)
 {
     hotSpots.clear();
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     if (!m_noteAvailable || !scene)
         return;
     const Ogre::Entity* note = scene->FindClickObject(NOTE_OBJECT);

@@ -7,13 +7,12 @@
 #include "common/MeshHelpers.h"
 #include "common/XmlHelpers.h"
 #include "common/cl_ScriptSystem.h"
-#include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SequencePlayer.h"
 #include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/scene/cl_Scene.h"
-#include "graphics/scene/cl_SceneManager.h"
-#include "gui/cl_GUISystem.h"
+#include "gui/cl_IngameMenu.h"
 #include "minigames/ColourPot.h"
+#include "minigames/MinigameScene.h"
 #include "minigames/MinigameServices.h"
 
 #include <OgreEntity.h>
@@ -68,32 +67,12 @@ const struct
 } SWITCH_STEPS[] = {{1, 7, 10, true}, {2, 7, 10, true}, {3, 1, 4, false}, {4, 7, 10, true}, {5, 7, 10, true}};
 const int CYLINDER_STEP = 5;
 
-cl_Scene* CurrentScene()
+// Adds the step to done, cut so that done does not pass total; the step taken.
+float StepTowards(float& done, float step, float total)
 {
-    cl_SceneManager* scenes = cl_SceneManager::GetInstance();
-    return scenes ? scenes->GetLoadedScene() : nullptr;
-}
-
-cl_IngameMenu* Menu()
-{
-    cl_GUISystem* gui = cl_GUISystem::GetInstance();
-    return gui ? &gui->GetIngameMenu() : nullptr;
-}
-
-cl_SequencePlayer* ForegroundSequence()
-{
-    cl_GameComponents* hub = cl_GameComponents::GetInstance();
-    return hub && hub->GetSequencePlayer().IsForegroundPlaying() ? &hub->GetSequencePlayer() : nullptr;
-}
-
-bool Matches(const int (&wanted)[cl_MGTable::BUTTON_COUNT], const bool (&pressed)[cl_MGTable::BUTTON_COUNT])
-{
-    for (int i = 0; i < cl_MGTable::BUTTON_COUNT; ++i)
-    {
-        if (wanted[i] >= 0 && pressed[i] != (wanted[i] == 1))
-            return false;
-    }
-    return true;
+    const float taken = std::min(step, total - done);
+    done += taken;
+    return taken;
 }
 } // namespace
 
@@ -120,13 +99,13 @@ void cl_MGTable::Start(const std::string& name)
     ClearAnimations();
     cl_SceneMinigame::Start(name);
     // No curtain falls for a scene that is current already: set up at once.
-    if (CurrentScene() && m_previousScene == m_scene)
+    if (MinigameScene::LoadedScene() && m_previousScene == m_scene)
         OnSceneReady(name);
 }
 
 void cl_MGTable::OnSceneReady(const std::string& /*name*/)
 {
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = MinigameScene::IngameMenu())
     {
         menu->SetInventoryAllowed(false);
         if (menu->GetPartyGui().IsShown())
@@ -136,7 +115,7 @@ void cl_MGTable::OnSceneReady(const std::string& /*name*/)
     FireEvent("start");
     if (!IsRunning())
         return;
-    if (const cl_Scene* scene = CurrentScene())
+    if (const cl_Scene* scene = MinigameScene::LoadedScene())
     {
         for (int i = 1; i <= BUTTON_COUNT; ++i)
         {
@@ -158,7 +137,7 @@ void cl_MGTable::End()
 {
     // The records point into the table's scene, which goes now.
     ClearAnimations();
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = MinigameScene::IngameMenu())
     {
         menu->SetInventoryAllowed(true);
         menu->GetPartyGui().Layout();
@@ -277,8 +256,7 @@ void cl_MGTable::AdvanceDiscs(float dt)
     for (size_t i = 0; i < count;)
     {
         TableDiscAnimation& animation = m_discAnimations[i];
-        const float step = std::min(animation.rate * dt, STEP_DEGREES - animation.turned);
-        animation.turned += step;
+        const float step = StepTowards(animation.turned, animation.rate * dt, STEP_DEGREES);
         if (animation.object && animation.object->getParentSceneNode())
             animation.object->getParentSceneNode()->yaw(Ogre::Degree(animation.positive ? step : -step),
                                                         Ogre::Node::TS_LOCAL);
@@ -300,8 +278,7 @@ void cl_MGTable::AdvanceCylinder(float dt)
     if (m_cylinderMove)
     {
         TableCylinderMove& move = *m_cylinderMove;
-        const float step = std::min(move.speed * dt, move.distance - move.moved);
-        move.moved += step;
+        const float step = StepTowards(move.moved, move.speed * dt, move.distance);
         if (move.node)
             move.node->translate(move.direction * step, Ogre::Node::TS_LOCAL);
         if (move.moved >= move.distance)
@@ -315,8 +292,7 @@ void cl_MGTable::AdvanceCylinder(float dt)
     if (m_cylinderScroll)
     {
         TableCylinderScroll& scroll = *m_cylinderScroll;
-        const float step = std::min(scroll.speed * dt, scroll.amount - scroll.scrolled);
-        scroll.scrolled += step;
+        const float step = StepTowards(scroll.scrolled, scroll.speed * dt, scroll.amount);
         if (scroll.unit)
             scroll.unit->setTextureScroll(scroll.unit->getTextureUScroll() + step * scroll.direction.x,
                                           scroll.unit->getTextureVScroll() + step * scroll.direction.y);
@@ -335,12 +311,12 @@ bool cl_MGTable::IsAnimating() const
 
 void cl_MGTable::MousePressed(float x, float y, int /*button*/)
 {
-    if (cl_SequencePlayer* sequence = ForegroundSequence())
+    if (cl_SequencePlayer* sequence = MinigameScene::PlayingForegroundSequence())
     {
         sequence->SkipForeground();
         return;
     }
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     const RaycastResult hit = scene ? scene->RayQuery(x, y, PICK_MASK) : RaycastResult();
     if (!hit.hit || !hit.object)
     {
@@ -382,13 +358,13 @@ void cl_MGTable::ClickObject(const std::string& object)
 
 void cl_MGTable::MouseMoved(float x, float y)
 {
-    cl_IngameMenu* menu = Menu();
-    if (!menu || ForegroundSequence())
+    cl_IngameMenu* menu = MinigameScene::IngameMenu();
+    if (!menu || MinigameScene::PlayingForegroundSequence())
         return;
     bool use = false;
     bool take = false;
     bool leave = false;
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     const RaycastResult hit = scene ? scene->RayQuery(x, y, PICK_MASK) : RaycastResult();
     if (!hit.hit || !hit.object)
         leave = cl_Scene::IsInViewportMargin(x, y);
@@ -543,7 +519,7 @@ void cl_MGTable::SetButtonGlow(int button, bool on) const
 {
     if (button == 8)
         return;
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     cl_Patch* glow = scene ? scene->GetPatch("knopf" + std::to_string(button) + "_glow") : nullptr;
     if (!glow)
         return;
@@ -688,18 +664,22 @@ bool cl_MGTable::CheckDiscs()
 
 bool cl_MGTable::IsFirstCombination() const
 {
-    bool pressed[BUTTON_COUNT];
-    for (int k = 1; k <= BUTTON_COUNT; ++k)
-        pressed[k - 1] = GetTableBool(ButtonKey(k));
-    return Matches(FIRST_COMBINATION, pressed);
+    return ButtonsMatch(FIRST_COMBINATION);
 }
 
 bool cl_MGTable::IsSecondCombination() const
 {
-    bool pressed[BUTTON_COUNT];
+    return ButtonsMatch(SECOND_COMBINATION);
+}
+
+bool cl_MGTable::ButtonsMatch(const int (&wanted)[BUTTON_COUNT])
+{
     for (int k = 1; k <= BUTTON_COUNT; ++k)
-        pressed[k - 1] = GetTableBool(ButtonKey(k));
-    return Matches(SECOND_COMBINATION, pressed);
+    {
+        if (wanted[k - 1] >= 0 && GetTableBool(ButtonKey(k)) != (wanted[k - 1] == 1))
+            return false;
+    }
+    return true;
 }
 
 void cl_MGTable::SetGameState(int state)
@@ -737,13 +717,13 @@ Ogre::Entity* cl_MGTable::GetDiscObject(int disc) const
 
 Ogre::Entity* cl_MGTable::FindObject(const std::string& name) const
 {
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     return scene ? scene->FindSceneObject(name) : nullptr;
 }
 
 cl_AnimatedPatch* cl_MGTable::FindButtonPatch(int button) const
 {
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = MinigameScene::LoadedScene();
     if (!scene)
         return nullptr;
     const std::string name = "knopf" + std::to_string(button);

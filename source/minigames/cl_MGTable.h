@@ -153,6 +153,8 @@ private:
     static bool GetTableBool(const std::string& key);
     static void SetTableBool(const std::string& key, bool value);
     static std::string ButtonKey(int button);
+    // Whether each button is pressed (1) or released (0) as wanted; -1 takes either.
+    static bool ButtonsMatch(const int (&wanted)[BUTTON_COUNT]);
 
     std::string m_wheelSounds[DISC_COUNT];
     std::string m_wheelsSound;
