@@ -765,12 +765,12 @@ void cl_MGTable::SetSubEntityMaterial(const std::string& object, const std::stri
     Ogre::SubEntity* sub = entity->getSubEntity(index);
     if (sub->getMaterialName() == material)
         return;
-    if (!Ogre::MaterialManager::getSingleton().resourceExists(material))
+    if (!Ogre::MaterialManager::getSingleton().resourceExists(material, Ogre::RGN_AUTODETECT))
     {
         LOG_WARNING("The altar table finds no material '%s' for '%s'", material.c_str(), object.c_str());
         return;
     }
-    sub->setMaterialName(material);
+    sub->setMaterialName(material, Ogre::RGN_AUTODETECT);
 }
 
 bool cl_MGTable::AssetInState(const std::string& state, const std::string& asset)

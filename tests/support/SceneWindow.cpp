@@ -55,11 +55,10 @@ SceneWindow::~SceneWindow()
     scenes.SetLoadedScene(nullptr);
 }
 
-bool SceneWindow::Load(const std::string& sceneId, int qualityLevel)
+bool SceneWindow::Load(const std::string& sceneId, int qualityLevel, const std::string& file)
 {
     TiXmlDocument document;
-    if (!LoadXmlFile(document, QUILLMERE_BUILT_DEMO_DIR "data/chapter1/scenes.tdf") ||
-        !document.RootElement())
+    if (!LoadXmlFile(document, QUILLMERE_BUILT_DEMO_DIR "data/chapter1/" + file) || !document.RootElement())
         return false;
     for (const TiXmlElement* element = document.RootElement()->FirstChildElement("scene"); element;
          element = element->NextSiblingElement("scene"))

@@ -46,8 +46,9 @@ public:
     SceneWindow& operator=(const SceneWindow&) = delete;
 
     // Makes the demo's `scene` element of that asset id the loaded scene and loads it at the quality
-    // level on its backdrop "default"; false when scenes.tdf has no such scene.
-    bool Load(const std::string& sceneId, int qualityLevel);
+    // level on its backdrop "default"; false when the chapter's file (scenes.tdf unless named) has no such
+    // scene.
+    bool Load(const std::string& sceneId, int qualityLevel, const std::string& file = "scenes.tdf");
     cl_Scene& Scene() const;
     Ogre::SceneManager& SceneManager() const { return *m_sceneManager; }
 
