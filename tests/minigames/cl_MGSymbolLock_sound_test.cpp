@@ -51,6 +51,7 @@ protected:
             "_globals.mg_symbollock_links = " + std::to_string(open[0]) + " _globals.mg_symbollock_mitte = " +
             std::to_string(open[1]) + " _globals.mg_symbollock_rechts = " + std::to_string(open[2] - 1));
         m_lock->ClickObject("co_walze_rechts_runter");
+        EXPECT_EQ(m_lock->GetOpenPlayback(), 0) << "the code waits for the roll's end";
         m_events.minigames.Update(0.6f);
     }
     // The sound system's frames in real time, for that long.
@@ -74,6 +75,13 @@ protected:
 
 TEST_F(SymbolLockSound, WinComesAtTheEndOfItsOwnOpenSoundOnly)
 {
+    // Lua alone at the open combination opens nothing: the code is looked at when a roll ends.
+    const int* code = cl_MGSymbolLock::OPEN_COMBINATION;
+    m_events.world.script.ExecuteString("_globals.mg_symbollock_links = " + std::to_string(code[0]) +
+                                        " _globals.mg_symbollock_mitte = " + std::to_string(code[1]) +
+                                        " _globals.mg_symbollock_rechts = " + std::to_string(code[2]));
+    m_events.minigames.Update(0.6f);
+    EXPECT_EQ(m_lock->GetOpenPlayback(), 0);
     RollToOpen();
     const int open = m_lock->GetOpenPlayback();
     ASSERT_NE(open, 0);
