@@ -16,7 +16,6 @@ class TextureUnitState;
 } // namespace Ogre
 
 class cl_AnimatedPatch;
-class cl_Scene;
 
 // A disc turning by one step of 40 degrees. object: the disc's entity, null when the scene lacks it (the
 // turn is still counted, so that its end comes).
@@ -116,10 +115,9 @@ public:
     int GetTransitionStep() const { return m_transitionStep; }
     bool IsAnimating() const;
 
+private:
     // The frame button 1..10 shows, pressed or not, in a stage.
     static int ButtonFrame(int button, bool pressed, int gameState);
-
-private:
     void SetupButtons();
     void SetupDiscs();
     void SetupCylinder();
@@ -170,5 +168,6 @@ private:
     std::vector<TableButtonAnimation> m_buttonAnimations;
     std::unique_ptr<TableCylinderMove> m_cylinderMove;
     std::unique_ptr<TableCylinderScroll> m_cylinderScroll;
-    float m_cylinderLift = 24.934f;
+    // How far the cylinder rises, in its node's units.
+    const float m_cylinderLift = 24.934f;
 };
