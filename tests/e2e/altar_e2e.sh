@@ -14,7 +14,8 @@
 # note beside it (620..659 x 135..164) clicked fires "zettel" and goes into the inventory. The rollers set to
 # the open combination 3, 5, 1 by their down (y 165) and up (y 95) objects play the open sound (3520 Hz, in
 # the recording); at its end "win", and the chest shows open (its bright inside). With the pointer on the
-# screen's last row, the inventory row shows the note's icon.
+# screen's last row, the inventory row shows the note's icon. Through the hall and back, the study shows the
+# chest open and the note gone.
 # The charts' words are noted by the test's own lines in copies of the demo's charts.
 # Usage: altar_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
@@ -24,6 +25,7 @@ e2e_screen 800x600
 e2e_record_sound
 
 HALL_DOORWAY="70 360"
+STUDY_DOORWAY="730 360"
 WALL_POINT="300 100"
 ALTAR_POINT="230 130"
 CHEST_POINT="455 120"
@@ -43,6 +45,11 @@ function e2e_heard(word)
     file:close()
 end
 LUA
+# The hall's background sequence, whose ticks run the test's Lua, ends when the hall is left; here it plays
+# again when the hall comes back from the study.
+tower="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
+sed -i 's|<state id="door">|&<transition event="scene.Enter" target="ambience"/>|' "$tower"
+grep -q 'scene.Enter" target="ambience"' "$tower" || e2e_fail "the tower's chart was not extended"
 e2e_lua_commands 'if tick == 1 then
         sendcmd("camera", "ActivateShot", "default")
         sendcmd("charactermanager", "RemoveCharacter", "characters_keeper")
@@ -68,6 +75,8 @@ sed -i 's|<scene assetref="scenes_altar">|&<triggers>\
 grep -q e2e_switching "$E2E_GAME/data/chapter1/altar.tdf" || e2e_fail "the altar's scene was not extended"
 
 study_shows() { e2e_colour_near "$1" $WALL_POINT 96 120 88; }
+hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }
+note_lies() { (($(e2e_count_colour "$1" 40 30 620 135 $NOTE_RGB 8) > 600)); }
 # The slate room and the dark discs in its middle.
 altar_shows() {
     (($(e2e_count_colour "$1" 300 60 250 10 $SLATE_RGB 5) > 15000 &&
@@ -101,7 +110,8 @@ e2e_start
 e2e_wait_tick 2 60
 click $HALL_DOORWAY
 e2e_await_shot study 30 study_shows || e2e_fail "the hall's doorway does not lead to the study"
-sleep 2
+e2e_await_shot note 10 note_lies || e2e_fail "no note lies beside the roller chest"
+sleep 1
 
 # The altar table: the first set of buttons.
 click $ALTAR_POINT
@@ -140,6 +150,17 @@ await_heard win 1 20
 e2e_await_shot opened 20 chest_open || e2e_fail "the roller chest does not show open"
 xdotool mousemove --window "$E2E_WINDOW" 600 599
 e2e_await_shot row 10 note_in_row || e2e_fail "the inventory row shows no note"
+
+# Back from the hall, the study still shows the chest open and no note beside it.
+click $STUDY_DOORWAY
+e2e_await_shot hall 30 hall_shows || e2e_fail "the study's doorway does not lead to the hall"
+# The hall's camera follows the hero now: its whole picture again.
+e2e_lua 'sendcmd("camera", "ActivateShot", "default")'
+sleep 1
+click $HALL_DOORWAY
+e2e_await_shot again 30 study_shows || e2e_fail "the hall's doorway does not lead to the study again"
+e2e_await_shot again 20 chest_open || e2e_fail "the roller chest shows shut when the study is entered again"
+! note_lies again || e2e_fail "the taken note lies beside the chest again"
 
 e2e_close_window
 e2e_wait_exit 60
