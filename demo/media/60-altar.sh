@@ -41,9 +41,12 @@ convert -size 48x48 "${frames[@]:0:4}" +append \( -size 48x48 "${frames[@]:4:4}"
 # A button's glow: a soft yellow ring.
 convert -size 64x64 xc:none -fill 'rgba(255,230,80,0.8)' -draw 'circle 32,32 32,2' "PNG32:$chapter/altar_button_glow.png"
 
-# In the study: the altar's stone, the roller chest shut (dark wood) and open (its inside bright), the note.
+# In the study: the altar's stone shut and open (bright cyan), the roller chest shut (dark wood) and open
+# (its inside bright), the note.
 convert -size 60x60 'xc:rgb(110,100,120)' -fill 'rgb(230,190,60)' -draw 'circle 30,30 30,14' \
     "PNG24:$chapter/altar_stone.png"
+convert -size 60x60 'xc:rgb(110,100,120)' -fill 'rgb(120,230,230)' -draw 'rectangle 6,6 53,53' \
+    "PNG24:$chapter/altar_stone_open.png"
 convert -size 160x100 'xc:rgb(90,55,30)' "PNG24:$chapter/rollerchest.png"
 convert -size 160x100 'xc:rgb(90,55,30)' -fill 'rgb(250,210,90)' -draw 'rectangle 10,10 149,89' \
     "PNG24:$chapter/rollerchest_open.png"

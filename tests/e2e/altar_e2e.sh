@@ -8,7 +8,9 @@
 # start the table's second stage: the buttons switch pair by pair and the cylinder rises, then "part2". A
 # quicksave while the first pair switches (the test's trigger at the button knopf1's switch) holds
 # mg_table_gamestate 1; one while button 4 is pressed in the second stage (its trigger at knopf4) holds 2. A
-# click into the border leaves the table for the study.
+# click into the border leaves the table for the study. Started again, the table comes back in its second
+# stage (the discs lit); buttons 5, 7, 8 and 10 with 4 give "win", and the study shows the altar's stone
+# open.
 #
 # A click on the roller chest (study backdrop 440..599 x 80..179) starts its symbol lock in the study. The
 # note beside it (620..659 x 135..164) clicked fires "zettel" and goes into the inventory. The rollers set to
@@ -32,6 +34,8 @@ CHEST_POINT="455 120"
 NOTE_POINT="640 150"
 SLATE_RGB="45 40 60"
 DISC_RGB="70 70 90"
+LIT_RGB="230 190 60"
+CYAN_RGB="120 230 230"
 OPEN_RGB="250 210 90"
 NOTE_RGB="245 245 230"
 saves=$(e2e_user_file savegames)
@@ -82,6 +86,9 @@ altar_shows() {
     (($(e2e_count_colour "$1" 300 60 250 10 $SLATE_RGB 5) > 15000 &&
         $(e2e_count_colour "$1" 200 200 300 200 $DISC_RGB 5) > 20000))
 }
+# The discs lit, in the second stage.
+altar_lit() { (($(e2e_count_colour "$1" 200 200 300 200 $LIT_RGB 5) > 20000)); }
+altar_open() { (($(e2e_count_colour "$1" 48 48 206 106 $CYAN_RGB 8) > 1500)); }
 chest_open() { (($(e2e_count_colour "$1" 140 80 450 90 $OPEN_RGB 8) > 4000)); }
 note_in_row() { (($(e2e_count_colour "$1" 800 120 0 480 $NOTE_RGB 8) > 400)); }
 click() {
@@ -136,6 +143,14 @@ sleep 1
 click 400 8
 e2e_await_shot back 30 study_shows || e2e_fail "the border does not lead back to the study"
 sleep 2
+# Started again, the table stands in its second stage with button 4 down; 5, 7, 8 and 10 open the altar.
+click $ALTAR_POINT
+e2e_await_shot second 30 altar_lit || e2e_fail "the altar table does not come back lit in its second stage"
+sleep 1
+for button in "74 504" "726 204" "726 304" "726 504"; do
+    click $button
+done
+e2e_await_shot altar_open 30 altar_open || e2e_fail "the altar's stone does not show open after the table"
 
 # The roller chest: the note taken, then the rollers set to 3, 5, 1.
 click $CHEST_POINT
