@@ -13,6 +13,8 @@
 #include "minigames/cl_MGPaint.h"
 #include "minigames/cl_MGRecipe.h"
 #include "minigames/cl_MGScrollMap.h"
+#include "minigames/cl_MGSymbolLock.h"
+#include "minigames/cl_MGTable.h"
 #include "minigames/cl_MGTest.h"
 #include "minigames/cl_MGTravelMap.h"
 #include "minigames/cl_Screensaver.h"
@@ -44,10 +46,10 @@ const Row TYPES[] = {
     {"panel", nullptr},
     {"stonewheel", nullptr},
     {"splash", Make<cl_SplashScreen>},
-    {"symbollock", nullptr},
+    {"symbollock", Make<cl_MGSymbolLock>},
     {"paint", Make<cl_MGPaint>},
     {"lockpick", Make<cl_MGLockpick>},
-    {"table", nullptr},
+    {"table", Make<cl_MGTable>},
     {"travelmap", Make<cl_MGTravelMap>},
     {"credits", Make<cl_Credits>},
     {"anim", Make<cl_MGAnim>},

@@ -7,8 +7,10 @@
 
 #include <sstream>
 
-MinigameEvents::MinigameEvents(const std::vector<std::string>& words)
+MinigameEvents::MinigameEvents(const std::vector<std::string>& words, const std::string& chapterFolder)
 {
+    if (!chapterFolder.empty())
+        world.LoadChapter(chapterFolder);
     std::string chart = "<scxml initialstate='listening'><state id='listening'>";
     for (const std::string& word : words)
         chart += "<transition event='" + word + "'><script>heard_words[#heard_words + 1] = '" + word +

@@ -16,7 +16,8 @@ class cl_Minigame;
 class MinigameEvents
 {
 public:
-    explicit MinigameEvents(const std::vector<std::string>& words);
+    // chapterFolder (ends in "/"): the pools loaded before the new game starts, so that their logics run.
+    explicit MinigameEvents(const std::vector<std::string>& words, const std::string& chapterFolder = "");
     ~MinigameEvents();
 
     // The minigame, now owned by the manager, started under the name; returns it.

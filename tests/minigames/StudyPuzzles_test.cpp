@@ -1,0 +1,153 @@
+#include "graphics/backdrop/cl_AnimatedPatch.h"
+#include "graphics/scene/cl_Scene.h"
+#include "minigames/cl_MGSymbolLock.h"
+#include "minigames/cl_MGTable.h"
+#include "minigames/cl_MinigameManager.h"
+#include "support/SceneWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <OgreEntity.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+const float FRAME = 0.0625f;
+
+// The demo's study and altar scenes on headless OGRE, seen from their shot "default", with the altar table
+// and the roller chest's lock as the demo configures them (started without a logic).
+class StudyPuzzles : public testing::Test
+{
+protected:
+    StudyPuzzles()
+    {
+        // The altar's scene, which the world does not read.
+        TiXmlDocument altar(QUILLMERE_BUILT_DEMO_DIR "data/chapter1/altar.tdf");
+        EXPECT_TRUE(altar.LoadFile());
+        world.scenes.ParseElement(altar.RootElement()->FirstChildElement("scene"), "CHAPTERDATA", false);
+    }
+    void Enter(const std::string& scene)
+    {
+        world.scenes.SwitchScene(scene, "default", false, false);
+        world.camera.ActivateShot("default");
+        UpdateBounds();
+    }
+    // The world bounds the ray queries test, as a rendered frame brings them up to date.
+    void UpdateBounds() const { world.SceneManager().getRootSceneNode()->_update(true, false); }
+    // The minigame configured by the `minigame` element of the demo's file, started.
+    template <class Minigame> Minigame& Start(const std::string& file)
+    {
+        TiXmlDocument document(QUILLMERE_BUILT_DEMO_DIR "data/chapter1/" + file);
+        EXPECT_TRUE(document.LoadFile()) << file;
+        const TiXmlElement* element = document.RootElement()->FirstChildElement("minigame");
+        auto minigame = std::make_unique<Minigame>();
+        Minigame& started = *minigame;
+        started.LoadFromXml(element);
+        minigames.ReplaceMinigame(element->Attribute("name"), std::move(minigame));
+        minigames.StartMinigame(element->Attribute("name"), nullptr);
+        UpdateBounds();
+        return started;
+    }
+    // Game time for the minigame, the scenes and their patches.
+    void Frames(int count) { world.assets.Frames(count, FRAME); }
+    Ogre::SceneNode& Node(const std::string& name) const { return *world.SceneManager().getSceneNode(name); }
+    cl_Scene& Scene() const { return *world.scenes.GetLoadedScene(); }
+
+    SceneWorld world{SceneWorld::DEMO_CHAPTER};
+    cl_MinigameManager minigames;
+};
+} // namespace
+
+TEST_F(StudyPuzzles, ARollerRollsFortyFiveDegreesInHalfASecondFromWhereLuaPutsIt)
+{
+    Enter("scenes_study");
+    Ogre::SceneNode& links = Node("positions_ao_schlosswalze_links");
+    const Ogre::Quaternion rest = links.getOrientation();
+    world.assets.script.ExecuteString("_globals.mg_symbollock_links = 2");
+    cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
+    const Ogre::Quaternion two = rest * Ogre::Quaternion(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_X);
+    EXPECT_TRUE(links.getOrientation().equals(two, Ogre::Degree(0.01f)));
+
+    // The down object below the left roller (backdrop 470, 165).
+    lock.MousePressed(470.0f / 800.0f, 165.0f / 600.0f, 0);
+    ASSERT_TRUE(lock.IsRolling());
+    EXPECT_EQ(cl_MGSymbolLock::GetRollerPosition("links"), 3);
+    Frames(8);
+    EXPECT_TRUE(lock.IsRolling()) << "exactly 45 degrees do not end the roll yet";
+    Frames(1);
+    EXPECT_FALSE(lock.IsRolling());
+    const Ogre::Quaternion three = rest * Ogre::Quaternion(Ogre::Degree(135.0f), Ogre::Vector3::UNIT_X);
+    EXPECT_TRUE(links.getOrientation().equals(three, Ogre::Degree(0.01f)));
+
+    // Started again in the same scene, the roller keeps standing at its position.
+    minigames.StopMinigame();
+    minigames.StartMinigame("chest_rollers", nullptr);
+    EXPECT_TRUE(links.getOrientation().equals(three, Ogre::Degree(0.01f)));
+}
+
+TEST_F(StudyPuzzles, TheNoteIsTakenByItsClickAndLeavesTheHotspots)
+{
+    Enter("scenes_study");
+    cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
+    HotSpots spots;
+    lock.GetHotspots(spots);
+    ASSERT_EQ(spots.size(), 1u);
+    EXPECT_EQ(spots[0].id, "mg_symbollock_note");
+    EXPECT_NEAR(spots[0].x, 640.0f / 800.0f, 0.02f);
+    EXPECT_NEAR(spots[0].y, 150.0f / 600.0f, 0.02f);
+
+    lock.MousePressed(640.0f / 800.0f, 150.0f / 600.0f, 0);
+    EXPECT_FALSE(lock.IsNoteAvailable());
+    EXPECT_FALSE(Scene().GetPatch("zettel")->IsVisible());
+    lock.GetHotspots(spots);
+    EXPECT_TRUE(spots.empty());
+    lock.MousePressed(640.0f / 800.0f, 150.0f / 600.0f, 0);
+    EXPECT_FALSE(lock.IsRolling());
+}
+
+TEST_F(StudyPuzzles, AnAltarButtonRunsToItsPressedFrameAndADiscTurnsFortyDegrees)
+{
+    Enter("scenes_altar");
+    cl_MGTable& table = Start<cl_MGTable>("altar.tdf");
+    table.OnSceneReady("altar_table");
+    UpdateBounds();
+    auto* knopf2 = dynamic_cast<cl_AnimatedPatch*>(Scene().GetPatch("knopf2"));
+    ASSERT_NE(knopf2, nullptr);
+    EXPECT_EQ(knopf2->GetCurrentFrame(), 0);
+
+    // co_button02 over knopf2 (backdrop 74, 204).
+    table.MousePressed(74.0f / 800.0f, 204.0f / 600.0f, 0);
+    EXPECT_FALSE(table.CanPressButton(2));
+    Frames(16);
+    EXPECT_EQ(knopf2->GetCurrentFrame(), 6);
+    EXPECT_TRUE(table.CanPressButton(2));
+    EXPECT_FALSE(knopf2->IsPlaying());
+    EXPECT_TRUE(Scene().GetPatch("knopf2_glow")->IsVisible());
+
+    // The outer disc, left of the middle one (backdrop 240, 300).
+    Ogre::SceneNode& outer = Node("ao_AltarScheibe_aussen");
+    const Ogre::Quaternion rest = outer.getOrientation();
+    table.MousePressed(240.0f / 800.0f, 300.0f / 600.0f, 0);
+    EXPECT_FALSE(table.CanTurnDisc(1));
+    Frames(16);
+    EXPECT_TRUE(table.CanTurnDisc(1));
+    const Ogre::Quaternion turned = rest * Ogre::Quaternion(Ogre::Degree(40.0f), Ogre::Vector3::UNIT_Y);
+    EXPECT_TRUE(outer.getOrientation().equals(turned, Ogre::Degree(0.01f)));
+}
+
+TEST_F(StudyPuzzles, APressInTheBorderOnlyLeavesEvenOverARoller)
+{
+    Enter("scenes_study");
+    cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
+    // The left roller's down object moved under the left border (backdrop x 16 at height 20).
+    Node("co_positions_walze_links_runter").setPosition(-186.4f, 20.0f, -65.5f);
+    UpdateBounds();
+    lock.MousePressed(16.0f / 800.0f, 165.0f / 600.0f, 0);
+    EXPECT_FALSE(lock.IsRolling());
+    EXPECT_EQ(cl_MGSymbolLock::GetRollerPosition("links"), 0);
+}

@@ -1,0 +1,94 @@
+#include "minigames/cl_MGTable.h"
+
+#include "graphics/scene/cl_Scene.h"
+#include "minigames/cl_MinigameManager.h"
+#include "support/SceneWindow.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+using Colour = SceneWindow::Colour;
+
+const int WIDTH = 400;
+const int HEIGHT = 300;
+const float FRAME = 0.0625f;
+
+const Colour DARK_DISC{70, 70, 90};
+const Colour LIT_DISC{230, 190, 60};
+const Colour RELEASED{60, 20, 20};
+const Colour HALF_WAY{150, 20, 20};
+const Colour PRESSED{240, 20, 20};
+
+// The demo's altar table in its scene on a 400 x 300 window (half a pixel per backdrop unit), configured
+// from the demo's altar.tdf and run by a minigame manager without a starting logic (and without the candle
+// holder, which only the second stage asks about).
+class AltarWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_window.Load("scenes_altar", cl_SceneLoader::QUALITY_HIGH, "altar.tdf"));
+        m_window.script.ExecuteString("_globals.difficulty = 0");
+        m_window.camera.ActivateShot("default");
+        TiXmlDocument document(QUILLMERE_BUILT_DEMO_DIR "data/chapter1/altar.tdf");
+        ASSERT_TRUE(document.LoadFile());
+        auto table = std::make_unique<cl_MGTable>();
+        table->LoadFromXml(document.RootElement()->FirstChildElement("minigame"));
+        m_table = table.get();
+        m_minigames.ReplaceMinigame("altar_table", std::move(table));
+        m_minigames.StartMinigame("altar_table", nullptr);
+        m_table->OnSceneReady("altar_table");
+        Render();
+    }
+
+    // Game time for the table and the scene's patches, then a frame.
+    void Frames(int count)
+    {
+        for (int frame = 0; frame < count; ++frame)
+            m_window.gameTime.Update(FRAME);
+        Render();
+    }
+    void Render()
+    {
+        m_window.SceneManager().getRootSceneNode()->_update(true, false);
+        m_window.Render();
+    }
+    Colour AtBackdrop(int x, int y) const { return m_window.At(x / 2, y / 2); }
+    void Press(int x, int y) { m_table->MousePressed(x / 800.0f, y / 600.0f, 0); }
+
+    SceneWindow m_window{WIDTH, HEIGHT};
+    cl_MinigameManager m_minigames;
+    cl_MGTable* m_table = nullptr;
+};
+} // namespace
+
+TEST_F(AltarWindow, APressedButtonShowsItsPressedFrameAndTheDiscsLightUpAtTheTransition)
+{
+    // Buttons 2 (left, second row) and 7 (right, second row) released, the discs dark.
+    EXPECT_TRUE(SceneWindow::Near(AtBackdrop(74, 204), RELEASED));
+    EXPECT_TRUE(SceneWindow::Near(AtBackdrop(726, 204), RELEASED));
+    EXPECT_TRUE(SceneWindow::Near(AtBackdrop(240, 300), DARK_DISC));
+
+    // The first set through the buttons' click objects: 2, 5, 7, 9, 10.
+    for (const auto& at : {std::pair{74, 204}, {74, 504}, {726, 204}, {726, 404}, {726, 504}})
+        Press(at.first, at.second);
+    // Seven frames a second: frame 3 after half a second, 6 (pressed) after 6/7 s.
+    Frames(8);
+    EXPECT_TRUE(SceneWindow::Near(AtBackdrop(74, 204), HALF_WAY));
+    EXPECT_EQ(m_table->GetGameState(), 0);
+    Frames(8);
+    EXPECT_TRUE(SceneWindow::Near(AtBackdrop(74, 204), PRESSED));
+    // Every disc home: the discs light up and the transition begins.
+    EXPECT_EQ(m_table->GetGameState(), 1);
+    EXPECT_TRUE(SceneWindow::Near(AtBackdrop(240, 300), LIT_DISC));
+    for (const LogCapture::Line& line : m_window.log.Lines())
+    {
+        if (line.level & cl_Logger::LEVEL_ERROR)
+            ADD_FAILURE() << line.text;
+    }
+}
