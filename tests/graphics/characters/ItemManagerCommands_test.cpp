@@ -1,6 +1,8 @@
 #include "graphics/characters/ItemManagerCommands.h"
 
+#include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/characters/cl_ItemManager.h"
+#include "graphics/characters/cl_PatchItem.h"
 #include "graphics/characters/cl_SceneItem.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/controls/cl_SpecialAnimationControl.h"
@@ -170,4 +172,25 @@ TEST_F(ItemManagerCommands, EveryCommandFromLuaOnTheHall)
         EXPECT_EQ(ReturnedText(std::string("return sendcmd('itemmanager', ") + c.arguments + ")"), "");
         c.check();
     }
+}
+
+TEST_F(ItemManagerCommands, APatchItemPlayedByCommandIsWaitedForUntilItsEndFrameAndHidesAgain)
+{
+    EnterHall();
+    const cl_AnimatedPatch* flare = cl_PatchItem::FindAnimatedPatch("torch_flare");
+    ASSERT_NE(flare, nullptr);
+    cl_ItemEntry* torch = world.items.LoadItem("items_torch");
+    ASSERT_NE(torch, nullptr);
+    EXPECT_TRUE(torch->commandWaiter.IsDone()) << "nothing played yet";
+    EXPECT_EQ(ReturnedText("return sendcmd('itemmanager', 'PlayItemAnimation', 'items_torch', 'flare')"), "");
+    EXPECT_TRUE(flare->IsVisible());
+    EXPECT_FALSE(torch->commandWaiter.IsDone());
+    EXPECT_TRUE(torch->patchItem->IsWaitedFor());
+    // Four frames of half a second; the end frame is reached after 1.5 s.
+    world.assets.Frames(30, 1.0f / 30.0f);
+    EXPECT_FALSE(torch->commandWaiter.IsDone());
+    world.assets.Frames(31, 1.0f / 30.0f);
+    EXPECT_TRUE(torch->commandWaiter.IsDone());
+    EXPECT_FALSE(flare->IsVisible()) << "the patch's own visibility back";
+    EXPECT_EQ(torch->patchItem->GetCurrentAnimation(), nullptr);
 }
