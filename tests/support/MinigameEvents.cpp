@@ -8,6 +8,17 @@
 #include <sstream>
 
 MinigameEvents::MinigameEvents(const std::vector<std::string>& words)
+    : m_ownWorld(std::make_unique<AssetWorld>()), world(*m_ownWorld)
+{
+    Listen(words);
+}
+
+MinigameEvents::MinigameEvents(AssetWorld& shared, const std::vector<std::string>& words) : world(shared)
+{
+    Listen(words);
+}
+
+void MinigameEvents::Listen(const std::vector<std::string>& words)
 {
     std::string chart = "<scxml initialstate='listening'><state id='listening'>";
     for (const std::string& word : words)

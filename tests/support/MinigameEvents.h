@@ -17,6 +17,8 @@ class MinigameEvents
 {
 public:
     explicit MinigameEvents(const std::vector<std::string>& words);
+    // The same over a world the test keeps (a scene world's).
+    MinigameEvents(AssetWorld& shared, const std::vector<std::string>& words);
     ~MinigameEvents();
 
     // The minigame, now owned by the manager, started under the name; returns it.
@@ -31,7 +33,14 @@ public:
     // The words heard so far, in order.
     std::vector<std::string> Heard();
 
-    AssetWorld world;
+private:
+    // Makes the logic that notes the words.
+    void Listen(const std::vector<std::string>& words);
+
+    std::unique_ptr<AssetWorld> m_ownWorld;
+
+public:
+    AssetWorld& world;
     cl_MinigameManager minigames;
 
 private:
