@@ -165,25 +165,21 @@ TEST_F(Panel, ATurnWrapsTheIndexAndYawsTheCircleOneSymbolInItsDirection)
 TEST_F(Panel, APegStepsColourByColourOneStepPerFinishedAnimation)
 {
     cl_MGPanel& panel = Run();
-    // Shown (1, 2, 3) against (1, 1, 2): one green, one yellow, one red.
-    Show(panel, {0, 1, 2});
-    world.assets.log.Clear();
-    world.assets.script.ExecuteString("steps = ''");
-    Press(panel);
-    EXPECT_EQ(panel.GetResults(), (std::vector<int>{2, 1, 0}));
-    Frames(30);
-    EXPECT_EQ(panel.GetScoreboard()[0]->colour, 2);
-    EXPECT_EQ(panel.GetScoreboard()[1]->colour, 1);
-    // Now shown (2, 2, 2): green, red, red. Peg 2 goes yellow -> green -> red.
-    Show(panel, {1, 1, 1});
-    world.assets.log.Clear();
-    world.assets.script.ExecuteString("steps = ''");
-    Press(panel);
+    // The start scores (1, 1, 1) against (1, 1, 2) without a verdict: green, green, red.
     Frames(60);
-    EXPECT_EQ(panel.GetResults(), (std::vector<int>{2, 0, 0}));
-    EXPECT_EQ(panel.GetScoreboard()[1]->colour, 0);
-    EXPECT_EQ(Lua("steps"), "string p2 p2 ");
-    EXPECT_EQ(SoundsPlayed("peg"), 2u);
+    EXPECT_EQ(panel.GetScoreboard()[1]->colour, 2);
+    EXPECT_TRUE(events.Heard().empty());
+    // Shown (1, 2, 1): green, yellow, yellow. Peg 2 goes green -> red -> yellow, peg 3 red -> yellow.
+    Show(panel, {0, 1, 0});
+    world.assets.log.Clear();
+    world.assets.script.ExecuteString("steps = ''");
+    Press(panel);
+    Frames(10);
+    EXPECT_EQ(panel.GetResults(), (std::vector<int>{2, 1, 1}));
+    EXPECT_EQ(panel.GetScoreboard()[1]->colour, 1);
+    EXPECT_EQ(panel.GetScoreboard()[2]->colour, 1);
+    EXPECT_EQ(Lua("steps"), "string p2 p3 p2 ") << "a step per finished animation";
+    EXPECT_EQ(SoundsPlayed("peg"), 3u);
 }
 
 TEST_F(Panel, TheVerdictIsFiredOnceAfterTheLastPegAnimation)
