@@ -369,3 +369,19 @@ e2e_apart() {
     read -r bx _ bz <<<"$2"
     awk -v a="$ax" -v b="$az" -v c="$bx" -v d="$bz" -v r="$3" 'BEGIN { exit !(((c - a) ^ 2 + (d - b) ^ 2) > r ^ 2) }'
 }
+
+# The game's Lua gets e2e_note(TEXT), which appends the text as a line to $E2E_ROOT/notes.txt; e2e_notes
+# prints the lines noted so far, each followed by a blank.
+e2e_lua_notes() {
+    cat >>"$E2E_GAME/pimb/Functions.lua" <<LUA
+function e2e_note(text)
+    local file = io.open("$E2E_ROOT/notes.txt", "a")
+    file:write(text, "\n")
+    file:close()
+end
+LUA
+}
+
+e2e_notes() {
+    tr '\n' ' ' <"$E2E_ROOT/notes.txt" 2>/dev/null || true
+}

@@ -26,13 +26,7 @@ PEG_GREEN="20 210 40"
 PLATE="170 165 150"
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
-cat >>"$E2E_GAME/pimb/Functions.lua" <<LUA
-function e2e_note(word)
-    local file = io.open("$E2E_ROOT/notes.txt", "a")
-    file:write(word, "\n")
-    file:close()
-end
-LUA
+e2e_lua_notes
 # The puzzles' charts note what reaches them.
 charts="$E2E_GAME/pimb/chapter1/charts"
 sed -i 's|_globals.panel_exits = (_globals.panel_exits or 0) + 1|& e2e_note("exit")|;
@@ -43,7 +37,6 @@ grep -q 'e2e_note("win")' "$charts/panel.scxml" && grep -q e2e_note "$charts/gat
     e2e_fail "the puzzles' charts were not extended"
 e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
 
-notes() { cat "$E2E_ROOT/notes.txt" 2>/dev/null | tr '\n' ' '; }
 # SHOT X Y COLOUR: the 5 x 5 pixels around the point have about the colour.
 colour_at() { (($(e2e_count_colour "$1" 5 5 $(($2 - 2)) $(($3 - 2)) $4 12) >= 20)); }
 disc_top() { colour_at "$1" $((260 + 80 * $2)) 110 "$3"; }
@@ -64,6 +57,14 @@ turn_to() {
         fi
     done
     e2e_fail "disc $disc does not turn to $colour"
+}
+# EXPECTED WHAT: the notes become the expected within 5 s.
+await_notes() {
+    for _ in $(seq 50); do
+        [[ $(e2e_notes) == "$1" ]] && return 0
+        sleep 0.1
+    done
+    e2e_fail "$2: $(e2e_notes)"
 }
 click_at() {
     xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
@@ -87,8 +88,7 @@ sleep 2
 turn_to 1 "$BLUE" disc1_blue
 disc_top disc1_blue 2 "$RED" || e2e_fail "the second disc turned with the first"
 xdotool key Escape
-for _ in $(seq 50); do [[ $(notes) == "exit " ]] && break; sleep 0.1; done
-[[ $(notes) == "exit " ]] || e2e_fail "Escape gave: $(notes)"
+await_notes "exit " "Escape gave"
 
 # Started again: the first disc stands as left and its peg turns green by itself.
 click_at 380 95
@@ -100,8 +100,7 @@ turn_to 3 "$GREEN" disc3_green
 click_at 580 130
 all_green() { peg "$1" 1 "$PEG_GREEN" && peg "$1" 2 "$PEG_GREEN" && peg "$1" 3 "$PEG_GREEN"; }
 e2e_await_shot solved 15 all_green || e2e_fail "the pegs do not all turn green"
-for _ in $(seq 50); do [[ $(notes) == "exit win " ]] && break; sleep 0.1; done
-[[ $(notes) == "exit win " ]] || e2e_fail "after the press the panel gave: $(notes)"
+await_notes "exit win " "after the press the panel gave"
 
 # The gate: started by a click on it, its hint shows; each wheel a step forth, then the check button.
 click_at 640 300
@@ -120,8 +119,7 @@ sleep 1
 click_at 572 250
 gate_open() { (($(e2e_count_colour "$1" 100 170 590 230 250 240 200 8) > 8000)); }
 e2e_await_shot gate_open 15 gate_open || e2e_fail "the gate does not open"
-for _ in $(seq 50); do [[ $(notes) == "exit win gate open " ]] && break; sleep 0.1; done
-[[ $(notes) == "exit win gate open " ]] || e2e_fail "after the check the charts heard: $(notes)"
+await_notes "exit win gate open " "after the check the charts heard"
 hint_gone() { ! hint_shows "$1"; }
 e2e_await_shot gate_done 10 hint_gone || e2e_fail "the gate's hint stays after the stone wheels ended"
 
