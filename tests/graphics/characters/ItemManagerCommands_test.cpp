@@ -1,5 +1,6 @@
 #include "graphics/characters/ItemManagerCommands.h"
 
+#include "graphics/backdrop/IPatchAnimationEventListener.h"
 #include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/characters/cl_ItemManager.h"
 #include "graphics/characters/cl_PatchItem.h"
@@ -193,4 +194,32 @@ TEST_F(ItemManagerCommands, APatchItemPlayedByCommandIsWaitedForUntilItsEndFrame
     EXPECT_TRUE(torch->commandWaiter.IsDone());
     EXPECT_FALSE(flare->IsVisible()) << "the patch's own visibility back";
     EXPECT_EQ(torch->patchItem->GetCurrentAnimation(), nullptr);
+}
+
+TEST_F(ItemManagerCommands, APatchItemPlayedByCommandFiresItsEventsAndFollowsUp)
+{
+    EnterHall();
+    TiXmlDocument definition;
+    definition.Parse(R"(<patchitem assetref="items_flare"><animations>
+        <animation name="rise" patch="torch_flare" start="0" end="1" followup="fall"><event time="0.25">lit</event></animation>
+        <animation name="fall" patch="torch_flare" start="3" end="0"/></animations></patchitem>)");
+    world.items.ParseElement(definition.RootElement(), "CHAPTERDATA", false);
+    cl_ItemEntry* flare = world.items.LoadItem("items_flare");
+    ASSERT_NE(flare, nullptr);
+    struct Listener final : IPatchAnimationEventListener
+    {
+        void OnAnimationEvent(const std::string& event) override { heard += event + " "; }
+        std::string heard;
+    } listener;
+    flare->patchItem->AddAnimationEventListener("rise#lit", &listener);
+    EXPECT_EQ(ReturnedText("return sendcmd('itemmanager', 'PlayItemAnimation', 'items_flare', 'rise')"), "");
+    // Half a second a frame: "rise" ends after 0.5 s, "fall" takes 1.5 s.
+    world.assets.Frames(20, 1.0f / 30.0f);
+    EXPECT_EQ(listener.heard, "lit ");
+    ASSERT_NE(flare->patchItem->GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(flare->patchItem->GetCurrentAnimation(), &flare->patchItem->GetAnimations().at("fall"));
+    EXPECT_FALSE(flare->commandWaiter.IsDone());
+    world.assets.Frames(60, 1.0f / 30.0f);
+    EXPECT_TRUE(flare->commandWaiter.IsDone()) << "the end of the follow-up ends the wait";
+    flare->patchItem->RemoveAnimationEventListener("rise#lit", &listener);
 }
