@@ -10,8 +10,8 @@ mkdir -p "$chapter" "$sound"
 
 convert xc:'rgb(230,30,30)' xc:'rgb(30,200,30)' xc:'rgb(30,60,230)' +append "PNG24:$chapter/symbol_colours.png"
 
-# The plate: light stone, 320 x 120.
-convert -size 320x120 'xc:rgb(170,165,150)' "PNG24:$chapter/panel_plate.png"
+# The plate: light stone, 300 x 120.
+convert -size 300x120 'xc:rgb(170,165,150)' "PNG24:$chapter/panel_plate.png"
 convert -size 24x24 'xc:rgb(220,20,20)' 'xc:rgb(240,220,20)' 'xc:rgb(20,210,40)' +append \
     "PNG24:$chapter/panel_pegs.png"
 

@@ -41,7 +41,7 @@ e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default")
 colour_at() { (($(e2e_count_colour "$1" 5 5 $(($2 - 2)) $(($3 - 2)) $4 12) >= 20)); }
 disc_top() { colour_at "$1" $((260 + 80 * $2)) 110 "$3"; }
 peg() { colour_at "$1" $((260 + 80 * $2)) 187 "$3"; }
-study_shows() { (($(e2e_count_colour "$1" 320 120 300 90 $PLATE 8) > 10000)); }
+study_shows() { (($(e2e_count_colour "$1" 300 120 306 90 $PLATE 8) > 10000)); }
 # Left clicks on disc N until its top shows the colour (a click that only starts the panel turns nothing);
 # then the rest of the turn, a second in all.
 turn_to() {
