@@ -5,6 +5,8 @@
 #include "common/XmlParse.h"
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneLoader.h"
+#include "gui/cl_GUISystem.h"
+#include "gui/cl_IngameMenu.h"
 #include "support/SceneWindow.h"
 
 #include <OgreMovableObject.h>
@@ -60,6 +62,8 @@ protected:
     static float Y(int pixel) { return static_cast<float>(pixel) / 600.0f; }
 
     SceneWindow m_window{800, 600};
+    cl_GUISystem m_gui{m_window.script};
+    const PointerFlags& m_pointer = m_gui.GetIngameMenu().m_pointerFlags;
     cl_MinigameManager m_minigames;
 };
 } // namespace
@@ -94,4 +98,34 @@ TEST_F(StudyPuzzles, TheGatesArrowsTurnItsWheelsForth)
     EXPECT_TRUE(SceneWindow::Near(m_window.At(440, 232), BLUE));
     EXPECT_TRUE(SceneWindow::Near(m_window.At(520, 232), GREEN));
     m_minigames.StopMinigame();
+}
+
+TEST_F(StudyPuzzles, ThePointerShowsTheMarginAndTheObjectsAndTheCheckIsMarked)
+{
+    cl_MGPanel& panel = Run<cl_MGPanel>("mg_panel");
+    const struct
+    {
+        int x, y;
+        bool leave, selected;
+    } cases[] = {
+        {340, 130, false, true},  // a disc
+        {580, 130, false, true},  // the button
+        {400, 480, false, false}, // the floor
+        {20, 300, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        panel.MouseMoved(X(c.x), Y(c.y));
+        EXPECT_EQ(m_pointer.leave, c.leave) << c.x << " " << c.y;
+        EXPECT_EQ(m_pointer.selected, c.selected) << c.x << " " << c.y;
+    }
+    HotSpots spots(2);
+    panel.GetHotspots(spots);
+    ASSERT_EQ(spots.size(), 1u);
+    EXPECT_EQ(spots[0].id, "mg_stonewheels_startbutton");
+    EXPECT_EQ(spots[0].interactionMode, "use");
+    EXPECT_NEAR(spots[0].x * 800.0f, 580.0f, 4.0f);
+    EXPECT_NEAR(spots[0].y * 600.0f, 130.0f, 4.0f);
+    m_minigames.StopMinigame();
+    EXPECT_FALSE(m_pointer.selected || m_pointer.leave);
 }
