@@ -12,6 +12,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace
@@ -170,14 +171,16 @@ bool cl_MGStoneWheels::Update(float dt)
 
 void cl_MGStoneWheels::UpdateTurning(float dt)
 {
-    const std::vector<size_t> turning = m_turningWheels;
-    for (const size_t i : turning)
+    for (size_t k = 0; k < m_turningWheels.size();)
     {
-        st_StoneWheel& wheel = *m_wheels[i];
+        st_StoneWheel& wheel = *m_wheels[m_turningWheels[k]];
         if (!wheel.ring.Advance(m_wheelSpeed, dt))
+        {
+            ++k;
             continue;
+        }
         wheel.ring.Snap(StepsFromStart(wheel));
-        m_turningWheels.erase(std::find(m_turningWheels.begin(), m_turningWheels.end(), i));
+        m_turningWheels.erase(m_turningWheels.begin() + static_cast<std::ptrdiff_t>(k));
     }
 }
 
