@@ -206,3 +206,14 @@ TEST_F(StoneWheels, AnEndDuringATurnOrACheckLeavesNoWaitAndNoCallBack)
     lock.reset();
     EXPECT_FALSE(world.items.GetPatchItem(cl_MGStoneWheels::CHECK_BUTTON_ITEM)->IsWaitedFor());
 }
+
+TEST_F(StoneWheels, ASecondCheckDuringTheButtonsAnimationChecksAtOnceAndAgainAtItsEnd)
+{
+    cl_MGStoneWheels& lock = Run(Xml("<combination event='open' condition='return true'/>"));
+    lock.ClickObject("cm_check");
+    Frames(2);
+    lock.ClickObject("cm_check");
+    EXPECT_EQ(events.Heard(), (std::vector<std::string>{"open"})) << "the cut animation reports at once";
+    Frames(30);
+    EXPECT_EQ(events.Heard(), (std::vector<std::string>{"open", "open"}));
+}
