@@ -2,8 +2,7 @@
 
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
-#include "common/cl_ArgList.h"
-#include "common/cl_ScriptSystem.h"
+#include "minigames/MinigameServices.h"
 
 #include <tinyxml.h>
 
@@ -76,18 +75,7 @@ void MapParts::EvaluateConditions()
 
 bool MapParts::EvaluateCondition(const std::string& condition)
 {
-    cl_ScriptSystem* script = cl_ScriptSystem::GetInstance();
-    cl_ArgList results;
-    if (!script || !script->ExecuteString("return " + condition, results))
-        return false;
-    // The list holds the last returned value first: the first boolean returned is the last in it.
-    for (int index = results.GetSize() - 1; index >= 0; --index)
-    {
-        const cl_Argument* result = results.GetArg(index);
-        if (result->GetType() == cl_Argument::TYPE_BOOL)
-            return result->GetBool();
-    }
-    return false;
+    return MinigameServices::ReadLuaBool("return " + condition);
 }
 
 MapPart* MapParts::GetPartAt(float x, float y) const

@@ -11,8 +11,10 @@
 #include "minigames/cl_MGLockpick.h"
 #include "minigames/cl_MGMap.h"
 #include "minigames/cl_MGPaint.h"
+#include "minigames/cl_MGPanel.h"
 #include "minigames/cl_MGRecipe.h"
 #include "minigames/cl_MGScrollMap.h"
+#include "minigames/cl_MGStoneWheels.h"
 #include "minigames/cl_MGSymbolLock.h"
 #include "minigames/cl_MGTable.h"
 #include "minigames/cl_MGTest.h"
@@ -43,8 +45,8 @@ const Row TYPES[] = {
     {"wheeloffortune", Make<cl_MGFortune>},
     {"scrollmap", Make<cl_MGScrollMap>},
     {"dance", Make<cl_MGDance>},
-    {"panel", nullptr},
-    {"stonewheel", nullptr},
+    {"panel", Make<cl_MGPanel>},
+    {"stonewheel", Make<cl_MGStoneWheels>},
     {"splash", Make<cl_SplashScreen>},
     {"symbollock", Make<cl_MGSymbolLock>},
     {"paint", Make<cl_MGPaint>},

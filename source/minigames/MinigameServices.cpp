@@ -37,6 +37,22 @@ bool MinigameServices::ReadLuaInteger(const std::string& chunk, int& value)
     return true;
 }
 
+bool MinigameServices::ReadLuaBool(const std::string& chunk)
+{
+    cl_ScriptSystem* script = cl_ScriptSystem::GetInstance();
+    cl_ArgList results;
+    if (!script || !script->ExecuteString(chunk, results))
+        return false;
+    // The list holds the last returned value first: the first boolean returned is the last in it.
+    for (int index = results.GetSize() - 1; index >= 0; --index)
+    {
+        const cl_Argument* result = results.GetArg(index);
+        if (result->GetType() == cl_Argument::TYPE_BOOL)
+            return result->GetBool();
+    }
+    return false;
+}
+
 void MinigameServices::RunLua(const std::string& chunk)
 {
     if (cl_ScriptSystem* script = cl_ScriptSystem::GetInstance())

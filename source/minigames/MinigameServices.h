@@ -9,6 +9,8 @@ namespace MinigameServices
 // Runs the Lua chunk; its first result, a number, as an int into value. False, value untouched, when the
 // chunk fails or gives no number.
 bool ReadLuaInteger(const std::string& chunk, int& value);
+// Runs the Lua chunk; the first boolean it returns (false when it fails or returns none).
+bool ReadLuaBool(const std::string& chunk);
 // Runs the Lua chunk, results ignored.
 void RunLua(const std::string& chunk);
 // The sound definition on the game-sound channel at full volume, no callback.

@@ -398,3 +398,19 @@ e2e_quicksave_and_close() {
     e2e_wait_exit 60
     [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
 }
+
+# The game's Lua gets e2e_note(TEXT), which appends the text as a line to $E2E_ROOT/notes.txt; e2e_notes
+# prints the lines noted so far, each followed by a blank.
+e2e_lua_notes() {
+    cat >>"$E2E_GAME/pimb/Functions.lua" <<LUA
+function e2e_note(text)
+    local file = io.open("$E2E_ROOT/notes.txt", "a")
+    file:write(text, "\n")
+    file:close()
+end
+LUA
+}
+
+e2e_notes() {
+    tr '\n' ' ' <"$E2E_ROOT/notes.txt" 2>/dev/null || true
+}

@@ -10,14 +10,8 @@ source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
 e2e_screen 800x600
 
-cat >>"$E2E_GAME/pimb/Functions.lua" <<LUA
-sendcmd("game", "StartChapter", "chapter1")
-function e2e_note(text)
-    local file = io.open("$E2E_ROOT/notes.txt", "a")
-    file:write(text, "\n")
-    file:close()
-end
-LUA
+echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
+e2e_lua_notes
 # The tower's background sequence, which hands over the test's Lua, ticks while the yard is shown.
 again='<script>sendcmd("game", "PlayBackgroundSequence", "scenes_tower", "ambience", 1)</script>'
 sed -i "s|<state id=\"door\">|&<transition event=\"sequence.Done\">$again</transition><transition event=\"game.Started\">$again</transition>|" \

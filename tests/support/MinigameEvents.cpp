@@ -8,9 +8,20 @@
 #include <sstream>
 
 MinigameEvents::MinigameEvents(const std::vector<std::string>& words, const std::string& chapterFolder)
+    : m_ownWorld(std::make_unique<AssetWorld>()), world(*m_ownWorld)
 {
     if (!chapterFolder.empty())
         world.LoadChapter(chapterFolder);
+    Listen(words);
+}
+
+MinigameEvents::MinigameEvents(AssetWorld& shared, const std::vector<std::string>& words) : world(shared)
+{
+    Listen(words);
+}
+
+void MinigameEvents::Listen(const std::vector<std::string>& words)
+{
     std::string chart = "<scxml initialstate='listening'><state id='listening'>";
     for (const std::string& word : words)
         chart += "<transition event='" + word + "'><script>heard_words[#heard_words + 1] = '" + word +

@@ -18,6 +18,8 @@ class MinigameEvents
 public:
     // chapterFolder (ends in "/"): the pools loaded before the new game starts, so that their logics run.
     explicit MinigameEvents(const std::vector<std::string>& words, const std::string& chapterFolder = "");
+    // The same over a world the test keeps (a scene world's).
+    MinigameEvents(AssetWorld& shared, const std::vector<std::string>& words);
     ~MinigameEvents();
 
     // The minigame, now owned by the manager, started under the name; returns it.
@@ -32,7 +34,14 @@ public:
     // The words heard so far, in order.
     std::vector<std::string> Heard();
 
-    AssetWorld world;
+private:
+    // Makes the logic that notes the words.
+    void Listen(const std::vector<std::string>& words);
+
+    std::unique_ptr<AssetWorld> m_ownWorld;
+
+public:
+    AssetWorld& world;
     cl_MinigameManager minigames;
 
 private:

@@ -52,7 +52,8 @@ SceneWorld::SceneWorld(Chapter chapter) : m_chapter(chapter)
         ITarqdataParser& parser;
     } files[] = {{"scenes.tdf", "scene", scenes},
                  {"characters.tdf", "character", characters},
-                 {"items.tdf", "item", items}};
+                 {"items.tdf", "item", items},
+                 {"items.tdf", "patchitem", items}};
     for (const auto& file : files)
     {
         TiXmlDocument document;

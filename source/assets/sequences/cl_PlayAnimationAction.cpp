@@ -4,6 +4,7 @@
 #include "common/XmlHelpers.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/characters/cl_ItemManager.h"
+#include "graphics/characters/cl_PatchItem.h"
 #include "graphics/scene/cl_SceneObject.h"
 
 #include <OgreStringConverter.h>
@@ -11,17 +12,31 @@
 
 namespace
 {
-// The object of that name; an item not loaded yet is loaded and its placement reset.
-cl_SceneObject* ResolveTarget(const std::string& name)
+// What plays the animation: a scene object, else a patch item.
+struct Target
 {
-    if (cl_SceneObject* object = cl_SceneObject::ResolveByName(name))
-        return object;
+    cl_SceneObject* object = nullptr;
+    cl_PatchItem* patchItem = nullptr;
+};
+
+// The object of that name; an item not loaded yet is loaded (a scene item's placement reset).
+Target ResolveTarget(const std::string& name)
+{
+    Target target;
+    target.object = cl_SceneObject::ResolveByName(name);
+    if (target.object)
+        return target;
     cl_ItemManager* items = cl_ItemManager::GetInstance();
     cl_ItemEntry* entry = items ? items->LoadItem(name) : nullptr;
-    if (!entry || !entry->sceneItem)
-        return nullptr;
-    items->ResetItemPlacement(*entry);
-    return entry->sceneItem.get();
+    if (!entry)
+        return target;
+    if (entry->sceneItem)
+    {
+        items->ResetItemPlacement(*entry);
+        target.object = entry->sceneItem.get();
+    }
+    target.patchItem = entry->patchItem.get();
+    return target;
 }
 } // namespace
 
@@ -75,13 +90,19 @@ void cl_PlayAnimationAction::WriteXml(TiXmlElement& element) const
 
 void cl_PlayAnimationAction::Start()
 {
-    cl_SceneObject* target = ResolveTarget(m_target);
-    if (target && !m_animation.empty())
+    const Target target = ResolveTarget(m_target);
+    if (target.object && !m_animation.empty())
     {
         if (m_parent.empty())
-            target->StartAnimation(m_animation, this);
+            target.object->StartAnimation(m_animation, this);
         else
-            target->PlayAnimation(m_animation, m_parent, m_offset, Ogre::Quaternion(m_angle, m_axis), this);
+            target.object->PlayAnimation(m_animation, m_parent, m_offset, Ogre::Quaternion(m_angle, m_axis),
+                                         this);
+        return;
+    }
+    if (target.patchItem && !m_animation.empty())
+    {
+        target.patchItem->PlayAnimation(m_animation, this);
         return;
     }
     const std::string id = GetId();
@@ -125,15 +146,32 @@ void cl_PlayAnimationAction::TrySkip()
     if (!m_skipRequested || !m_skippable || !m_running || IsDone())
         return;
     m_running = false;
-    if (cl_SceneObject* target = ResolveTarget(m_target))
-        target->StopAnimation();
+    StopTarget();
     if (!IsDone())
         FinishAborted();
+}
+
+void cl_PlayAnimationAction::StopTarget() const
+{
+    const Target target = ResolveTarget(m_target);
+    if (target.object)
+        target.object->StopAnimation();
+    else if (target.patchItem)
+        target.patchItem->StopAnimation();
 }
 
 void cl_PlayAnimationAction::Stop(bool)
 {
     StopCharacterAction(m_target);
+    // A patch item still playing for this action stops; it reports to the action, which is done already.
+    if (!m_running)
+        return;
+    const Target target = ResolveTarget(m_target);
+    if (!target.object && target.patchItem)
+    {
+        m_running = false;
+        target.patchItem->StopAnimation();
+    }
 }
 
 void cl_PlayAnimationAction::Reset()

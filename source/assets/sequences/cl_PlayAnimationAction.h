@@ -6,7 +6,8 @@
 #include <OgreVector.h>
 
 // Plays an animation on a character or an item (loaded when it is not yet) and lasts as long as it: where
-// the object stands, or at the "parent" node moved by "offset" and turned by "rotation". With "skip" a
+// the object stands, or at the "parent" node moved by "offset" and turned by "rotation"; a patch item plays
+// its patch animation (no placement). With "skip" a
 // skip stops the animation, also one that arrives before the animation has started.
 class cl_PlayAnimationAction : public cl_NonInstantSeqAction
 {
@@ -34,6 +35,8 @@ protected:
 private:
     // Stops a running animation of a skippable action asked to skip.
     void TrySkip();
+    // Stops what the target (a patch item or a scene object) plays.
+    void StopTarget() const;
 
     std::string m_animation;
     std::string m_target;

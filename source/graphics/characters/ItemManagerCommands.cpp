@@ -73,8 +73,8 @@ const CommandRow COMMANDS[] = {
      [](cl_ItemManager& items, const CommandArguments& args, const char*)
      { items.LoadItem(args.String(0)); }},
     // Builds the item when needed and plays its animation: a scene item its special animation at the scene
-    // node named position (where it stands without one), a patch item its patch animation. Nobody waits
-    // for the end.
+    // node named position (where it stands without one), a patch item its patch animation, waited for by
+    // the entry so that it fires its events, follows up and stops at its end frame.
     {"PlayItemAnimation", "string id, string animation, [string position]",
      [](cl_ItemManager& items, const CommandArguments& args, const char*)
      {
@@ -89,7 +89,7 @@ const CommandRow COMMANDS[] = {
                  entry->sceneItem->StartAnimation(args.String(1), nullptr);
          }
          else if (entry && entry->patchItem)
-             entry->patchItem->PlayAnimation(args.String(1), nullptr);
+             entry->commandWaiter.PlayPatchAnimation(args.String(0), args.String(1));
      }},
     // Stops what a built item plays.
     {"StopItemAnimation", "string id",

@@ -8,6 +8,7 @@
 #include "common/cl_GameTimeRegistration.h"
 #include "common/cl_ParserRegistration.h"
 #include "common/cl_ReceiverRegistration.h"
+#include "graphics/characters/cl_PatchAnimationInitiator.h"
 
 #include <map>
 #include <memory>
@@ -31,6 +32,9 @@ struct cl_ItemEntry
     ~cl_ItemEntry();
 
     std::unique_ptr<cl_SceneObject> sceneItem;
+    // Waits for the patch animations a command plays, so that they step (events, follow-ups, their end).
+    // Declared before the patch item: the item, going first, tells it the end.
+    cl_PatchAnimationInitiator commandWaiter;
     std::unique_ptr<cl_PatchItem> patchItem;
     bool hasAliases = false;
     std::map<std::string, bool> names;

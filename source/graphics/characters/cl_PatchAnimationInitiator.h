@@ -16,7 +16,7 @@ public:
     cl_PatchAnimationInitiator& operator=(const cl_PatchAnimationInitiator&) = delete;
 
     // Plays the animation of the patch item built under id. Without such an item nothing happens and the
-    // initiator never counts as done.
+    // initiator never counts as done. Until the first call it counts as done.
     void PlayPatchAnimation(const std::string& id, const std::string& animation);
     bool IsDone() const { return m_done; }
 
@@ -25,6 +25,6 @@ public:
     void TimeOut(float) override {}
 
 private:
-    bool m_done = false;
+    bool m_done = true;
     std::string m_id;
 };

@@ -15,6 +15,8 @@
 #include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/backdrop/cl_Patch.h"
+#include "graphics/characters/cl_ItemManager.h"
+#include "graphics/characters/cl_PatchItem.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/navigation/cl_Navmesh.h"
 #include "graphics/scene/cl_Scene.h"
@@ -226,7 +228,7 @@ const CommandRow COMMANDS[] = {
     {"RemoveLightMask", "string object, string light", true,
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      { ChangeLightMask(scenes, args, false); }},
-    // The asset records the state; its body switches to it.
+    // The asset records the state; its body (a scene object, or a patch item) switches to it at once.
     {"SetVisualState", "string id, string state", true,
      [](cl_SceneManager&, const CommandArguments& args, cl_Command&)
      {
@@ -236,6 +238,9 @@ const CommandRow COMMANDS[] = {
              asset->SetVisualisation(args.String(1));
          if (cl_SceneObject* object = cl_SceneObject::ResolveByName(id))
              object->SetVisualState(args.String(1));
+         const cl_ItemManager* items = cl_ItemManager::GetInstance();
+         if (cl_PatchItem* patchItem = items ? items->GetPatchItem(id) : nullptr)
+             patchItem->SetVisualState(args.String(1));
      }},
     // From the current scene, or from the scene the character's parameter names.
     {"RemoveCharacterFromScene", "string character, [string scene param]", false,

@@ -2,6 +2,8 @@
 
 #include "assets/ISyncedActionInitiator.h"
 #include "common/cl_Logger.h"
+#include "graphics/backdrop/cl_AnimatedPatch.h"
+#include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/backdrop/cl_Patch.h"
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneObject.h"
@@ -9,6 +11,8 @@
 #include "support/ActionWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <tinyxml.h>
 
 #include <memory>
 #include <string>
@@ -214,4 +218,63 @@ TEST_F(ScreenActions, AnAnimationThatCannotPlayIsLoggedAndFinishes)
         EXPECT_TRUE(play.IsDone()) << c.xml;
         EXPECT_TRUE(m_log.Contains(c.error, cl_Logger::LEVEL_ERROR)) << c.xml;
     }
+}
+
+TEST_F(ScreenActions, OnAPatchItemTheActionLastsUntilThePatchAnimationEndsFailsOrIsSkipped)
+{
+    // The patch "flare": 4 frames in 2 s, hidden; the patch item "items_flare" plays it from 0 to 3.
+    cl_Backdrop* backdrop = m_actions.world.Scene().GetActiveBackdrop();
+    ASSERT_NE(backdrop, nullptr);
+    cl_AnimatedPatch flare(*backdrop, 32.0f, 32.0f);
+    flare.SetDuration(2.0f);
+    flare.SetFrameLayout(4, 2);
+    flare.Hide();
+    m_actions.world.Scene().AddPatch("flare", &flare);
+    TiXmlDocument definition;
+    definition.Parse(R"(<patchitem assetref="items_flare"><animations>
+        <animation name="burn" patch="flare" start="0" end="3"/></animations></patchitem>)");
+    m_actions.world.items.Init(&m_actions.world.SceneManager());
+    m_actions.world.items.ParseElement(definition.RootElement(), "CHAPTERDATA", false);
+    // Built once here: its first build logs the asset it lacks.
+    ASSERT_NE(m_actions.world.items.LoadItem("items_flare"), nullptr);
+    const struct
+    {
+        const char* name;
+        const char* animation;
+        const char* skip;
+        // Seconds played before the skip (none below 0).
+        float skipAfter;
+        const char* trace;
+        const char* error; // empty: none
+    } cases[] = {
+        {"played to its end", "burn", "false", -1.0f, "SD", ""},
+        {"an animation the item lacks", "smoke", "false", -1.0f, "D",
+         "PlayAnimationAction 'a' failed to make 'items_flare' play 'smoke'!"},
+        // The item reports the stop at once: the action ends with it.
+        {"skipped halfway", "burn", "true", 0.5f, "SD", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_log.Clear();
+        ActionProbe burn(std::string("<action type='PlayItemAnimationAction' id='a' item='items_flare' "
+                                     "animationname='") +
+                         c.animation + "' skip='" + c.skip + "'/>");
+        burn.Start();
+        for (float t = 0.0f; t < 3.0f && !burn.IsDone(); t += 0.1f)
+        {
+            if (c.skipAfter >= 0.0f && t >= c.skipAfter)
+                burn.Action().Skip();
+            m_actions.world.assets.Frames(1, 0.1f);
+            flare.Update(0.1f);
+        }
+        EXPECT_TRUE(burn.IsDone());
+        EXPECT_EQ(burn.trace, c.trace);
+        EXPECT_FALSE(flare.IsVisible()) << "hidden again as before";
+        if (*c.error)
+            EXPECT_TRUE(m_log.Contains(c.error, cl_Logger::LEVEL_ERROR));
+        else
+            EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
+    }
+    m_actions.world.Scene().AddPatch("flare", nullptr);
 }

@@ -1,6 +1,9 @@
 #include "graphics/characters/ItemManagerCommands.h"
 
+#include "graphics/backdrop/IPatchAnimationEventListener.h"
+#include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/characters/cl_ItemManager.h"
+#include "graphics/characters/cl_PatchItem.h"
 #include "graphics/characters/cl_SceneItem.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/controls/cl_SpecialAnimationControl.h"
@@ -170,4 +173,53 @@ TEST_F(ItemManagerCommands, EveryCommandFromLuaOnTheHall)
         EXPECT_EQ(ReturnedText(std::string("return sendcmd('itemmanager', ") + c.arguments + ")"), "");
         c.check();
     }
+}
+
+TEST_F(ItemManagerCommands, APatchItemPlayedByCommandIsWaitedForUntilItsEndFrameAndHidesAgain)
+{
+    EnterHall();
+    const cl_AnimatedPatch* flare = cl_PatchItem::FindAnimatedPatch("torch_flare");
+    ASSERT_NE(flare, nullptr);
+    cl_ItemEntry* torch = world.items.LoadItem("items_torch");
+    ASSERT_NE(torch, nullptr);
+    EXPECT_TRUE(torch->commandWaiter.IsDone()) << "nothing played yet";
+    EXPECT_EQ(ReturnedText("return sendcmd('itemmanager', 'PlayItemAnimation', 'items_torch', 'flare')"), "");
+    EXPECT_TRUE(flare->IsVisible());
+    EXPECT_FALSE(torch->commandWaiter.IsDone());
+    EXPECT_TRUE(torch->patchItem->IsWaitedFor());
+    // Four frames of half a second; the end frame is reached after 1.5 s.
+    world.assets.Frames(30, 1.0f / 30.0f);
+    EXPECT_FALSE(torch->commandWaiter.IsDone());
+    world.assets.Frames(31, 1.0f / 30.0f);
+    EXPECT_TRUE(torch->commandWaiter.IsDone());
+    EXPECT_FALSE(flare->IsVisible()) << "the patch's own visibility back";
+    EXPECT_EQ(torch->patchItem->GetCurrentAnimation(), nullptr);
+}
+
+TEST_F(ItemManagerCommands, APatchItemPlayedByCommandFiresItsEventsAndFollowsUp)
+{
+    EnterHall();
+    TiXmlDocument definition;
+    definition.Parse(R"(<patchitem assetref="items_flare"><animations>
+        <animation name="rise" patch="torch_flare" start="0" end="1" followup="fall"><event time="0.25">lit</event></animation>
+        <animation name="fall" patch="torch_flare" start="3" end="0"/></animations></patchitem>)");
+    world.items.ParseElement(definition.RootElement(), "CHAPTERDATA", false);
+    cl_ItemEntry* flare = world.items.LoadItem("items_flare");
+    ASSERT_NE(flare, nullptr);
+    struct Listener final : IPatchAnimationEventListener
+    {
+        void OnAnimationEvent(const std::string& event) override { heard += event + " "; }
+        std::string heard;
+    } listener;
+    flare->patchItem->AddAnimationEventListener("rise#lit", &listener);
+    EXPECT_EQ(ReturnedText("return sendcmd('itemmanager', 'PlayItemAnimation', 'items_flare', 'rise')"), "");
+    // Half a second a frame: "rise" ends after 0.5 s, "fall" takes 1.5 s.
+    world.assets.Frames(20, 1.0f / 30.0f);
+    EXPECT_EQ(listener.heard, "lit ");
+    ASSERT_NE(flare->patchItem->GetCurrentAnimation(), nullptr);
+    EXPECT_EQ(flare->patchItem->GetCurrentAnimation(), &flare->patchItem->GetAnimations().at("fall"));
+    EXPECT_FALSE(flare->commandWaiter.IsDone());
+    world.assets.Frames(60, 1.0f / 30.0f);
+    EXPECT_TRUE(flare->commandWaiter.IsDone()) << "the end of the follow-up ends the wait";
+    flare->patchItem->RemoveAnimationEventListener("rise#lit", &listener);
 }

@@ -6,6 +6,7 @@
 #include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/backdrop/cl_Patch.h"
 #include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_PatchItem.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/scene/cl_Scene.h"
 #include "support/ArgumentText.h"
@@ -243,4 +244,16 @@ TEST_F(SceneManagerCommands, EveryCommandFromLuaOnTheHall)
         EXPECT_EQ(ReturnedText(std::string("return sendcmd('scenemanager', ") + c.arguments + ")"), c.answer);
         c.check();
     }
+}
+
+TEST_F(SceneManagerCommands, APatchItemTakesAVisualStateAtOnce)
+{
+    world.items.Init(&world.SceneManager());
+    EnterHall();
+    ASSERT_NE(world.items.LoadItem("items_torch"), nullptr);
+    const cl_PatchItem* torch = world.items.GetPatchItem("items_torch");
+    ASSERT_NE(torch, nullptr);
+    EXPECT_EQ(ReturnedText("return sendcmd('scenemanager', 'SetVisualState', 'items_torch', 'out')"), "");
+    EXPECT_EQ(torch->GetCurrentVisualState(), "out");
+    EXPECT_EQ(State("items_torch", "visualisation"), "out");
 }

@@ -1,0 +1,309 @@
+#include "minigames/cl_MGStoneWheels.h"
+
+#include "common/LogCall.h"
+#include "common/XmlHelpers.h"
+#include "graphics/backdrop/cl_Patch.h"
+#include "graphics/characters/cl_ItemManager.h"
+#include "graphics/characters/cl_PatchItem.h"
+#include "graphics/scene/cl_Scene.h"
+#include "minigames/MinigameServices.h"
+
+#include <OgreStringConverter.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+
+namespace
+{
+const char* const TABLE = "_globals.mg_stonewheels";
+
+cl_PatchItem* CheckButton()
+{
+    const cl_ItemManager* items = cl_ItemManager::GetInstance();
+    return items ? items->GetPatchItem(cl_MGStoneWheels::CHECK_BUTTON_ITEM) : nullptr;
+}
+
+std::string ChildTextOrKeep(const TiXmlElement* parent, const char* name, const std::string& kept)
+{
+    const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
+    return child ? (child->GetText() ? child->GetText() : "") : kept;
+}
+} // namespace
+
+int st_StoneWheel::LastIndexOf(int symbol) const
+{
+    for (size_t i = symbols.size(); i-- > 0;)
+    {
+        if (symbols[i] == symbol)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+cl_MGStoneWheels::cl_MGStoneWheels() = default;
+
+cl_MGStoneWheels::~cl_MGStoneWheels()
+{
+    m_started = false;
+    CancelCheck();
+}
+
+void cl_MGStoneWheels::LoadFromXml(const TiXmlElement* element)
+{
+    if (!element)
+        return;
+    double speed = 0.0;
+    const char* speedText = element->Attribute("wheelRotSpeed");
+    if (speedText && std::sscanf(speedText, "%lf", &speed) == 1)
+        m_wheelSpeed = static_cast<float>(speed);
+    else
+        LOG_WARNING("The stone wheels have no wheelRotSpeed; they turn %g steps a second.",
+                    static_cast<double>(DEFAULT_WHEEL_SPEED));
+    m_turnSound = AttributeOrEmpty(*element, "turnsound");
+    m_buttonSound = AttributeOrEmpty(*element, "buttonsound");
+    m_backdrop = AttributeOrEmpty(*element, "backdrop");
+    m_shot = AttributeOrEmpty(*element, "shot");
+    m_checkObject = AttributeOrEmpty(*element, "co_check");
+    if (const TiXmlElement* help = element->FirstChildElement("help"))
+    {
+        m_helpPatch = ChildTextOrKeep(help, "patch", m_helpPatch);
+        m_helpCondition = ChildTextOrKeep(help, "condition", m_helpCondition);
+    }
+    if (const TiXmlElement* events = element->FirstChildElement("events"))
+    {
+        m_rightEvent = ChildTextOrKeep(events, "right", m_rightEvent);
+        m_wrongEvent = ChildTextOrKeep(events, "wrong", m_wrongEvent);
+    }
+    m_wheels.clear();
+    for (const TiXmlElement* wheel = element->FirstChildElement("wheel"); wheel;
+         wheel = wheel->NextSiblingElement("wheel"))
+    {
+        auto read = std::make_unique<st_StoneWheel>();
+        read->id = AttributeOrEmpty(*wheel, "id");
+        read->nodeName = AttributeOrEmpty(*wheel, "nodename");
+        read->backObject = AttributeOrEmpty(*wheel, "co_turn_left");
+        read->forthObject = AttributeOrEmpty(*wheel, "co_turn_right");
+        wheel->QueryIntAttribute("startsymbol", &read->startSymbol);
+        read->currentSymbol = read->startSymbol;
+        read->symbols = ReadSymbols(*wheel);
+        read->ring.SetSymbolCount(read->symbols.size());
+        m_wheels.push_back(std::move(read));
+    }
+    m_combinations.clear();
+    const TiXmlElement* codes = element->FirstChildElement("codes");
+    for (const TiXmlElement* code = codes ? codes->FirstChildElement("combination") : nullptr; code;
+         code = code->NextSiblingElement("combination"))
+    {
+        auto combination = std::make_unique<st_WheelCombination>();
+        combination->condition = AttributeOrEmpty(*code, "condition");
+        combination->event = AttributeOrEmpty(*code, "event");
+        for (const TiXmlElement* wheel = code->FirstChildElement("wheel"); wheel;
+             wheel = wheel->NextSiblingElement("wheel"))
+            combination->requirements.emplace_back(
+                AttributeOrEmpty(*wheel, "id"),
+                wheel->GetText() ? Ogre::StringConverter::parseInt(wheel->GetText(), 0) : 0);
+        m_combinations.push_back(std::move(combination));
+    }
+}
+
+void cl_MGStoneWheels::Start(const std::string&)
+{
+    m_started = true;
+    m_turningWheels.clear();
+    EnterView(m_backdrop, m_shot);
+    ShowHelp(true);
+    RestoreWheels();
+}
+
+void cl_MGStoneWheels::RestoreWheels()
+{
+    for (const std::unique_ptr<st_StoneWheel>& wheel : m_wheels)
+    {
+        int stored = 0;
+        if (ReadStoredSymbol(TABLE, wheel->id, stored))
+            wheel->startSymbol = stored;
+        wheel->currentSymbol = wheel->startSymbol;
+        // The node shows the start symbol: that is the rest.
+        wheel->ring.Attach(FindNode(wheel->nodeName), 0.0f);
+    }
+}
+
+float cl_MGStoneWheels::StepsFromStart(const st_StoneWheel& wheel)
+{
+    return static_cast<float>(wheel.LastIndexOf(wheel.startSymbol) - wheel.LastIndexOf(wheel.currentSymbol));
+}
+
+void cl_MGStoneWheels::End()
+{
+    m_started = false;
+    CancelCheck();
+    ShowHelp(false);
+    MinigameServices::RunLua(std::string(TABLE) + " = {}");
+    for (const std::unique_ptr<st_StoneWheel>& wheel : m_wheels)
+    {
+        wheel->ring.Stop();
+        const int degree = TurningRing::YawDegrees(wheel->ring.OrientationAt(StepsFromStart(*wheel)));
+        StoreSymbol(TABLE, wheel->id, degree, wheel->currentSymbol);
+    }
+    m_turningWheels.clear();
+    LeaveView();
+}
+
+void cl_MGStoneWheels::CancelCheck()
+{
+    if (!m_checkPlaying)
+        return;
+    m_checkPlaying = false;
+    if (cl_PatchItem* button = CheckButton())
+        button->StopAnimation();
+}
+
+bool cl_MGStoneWheels::Update(float dt)
+{
+    CountCheat(false, dt);
+    SetWaitPointer(IsTurning());
+    if (IsTurning())
+        UpdateTurning(dt);
+    return true;
+}
+
+void cl_MGStoneWheels::UpdateTurning(float dt)
+{
+    for (size_t k = 0; k < m_turningWheels.size();)
+    {
+        st_StoneWheel& wheel = *m_wheels[m_turningWheels[k]];
+        if (!wheel.ring.Advance(m_wheelSpeed, dt))
+        {
+            ++k;
+            continue;
+        }
+        wheel.ring.Snap(StepsFromStart(wheel));
+        m_turningWheels.erase(m_turningWheels.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+}
+
+void cl_MGStoneWheels::MouseReleased(float x, float y, int)
+{
+    if (IsTurning())
+        return;
+    if (cl_Scene::IsInViewportMargin(x, y))
+    {
+        FireEvent("exit");
+        return;
+    }
+    const std::string hit = HitName(x, y);
+    if (!hit.empty())
+        ClickObject(hit);
+}
+
+void cl_MGStoneWheels::KeyPressed(int key)
+{
+    if (key == ESCAPE_KEY && !IsTurning())
+        FireEvent("exit");
+}
+
+void cl_MGStoneWheels::ClickObject(const std::string& name)
+{
+    if (IsTurning())
+        return;
+    if (name == m_checkObject)
+    {
+        PressCheckButton();
+        return;
+    }
+    for (size_t i = 0; i < m_wheels.size(); ++i)
+    {
+        if (m_wheels[i]->backObject == name)
+            return TurnWheel(i, 1);
+        if (m_wheels[i]->forthObject == name)
+            return TurnWheel(i, -2);
+    }
+}
+
+bool cl_MGStoneWheels::IsSelectable(const std::string& name) const
+{
+    return name == m_checkObject ||
+           std::any_of(m_wheels.begin(), m_wheels.end(),
+                       [&name](const std::unique_ptr<st_StoneWheel>& wheel)
+                       { return wheel->backObject == name || wheel->forthObject == name; });
+}
+
+void cl_MGStoneWheels::TurnWheel(size_t i, int direction)
+{
+    if (i >= m_wheels.size())
+        return;
+    st_StoneWheel& wheel = *m_wheels[i];
+    MinigameServices::PlaySound(m_turnSound);
+    m_turningWheels.push_back(i);
+    wheel.ring.StartTurn(direction == 1 ? 1 : -1);
+    const int k = wheel.LastIndexOf(wheel.currentSymbol);
+    if (k < 0)
+        return;
+    const int count = static_cast<int>(wheel.symbols.size());
+    const int next = direction == 1 ? (k > 0 ? k - 1 : count - 1) : (k + 1) % count;
+    wheel.currentSymbol = wheel.symbols[static_cast<size_t>(next)];
+}
+
+void cl_MGStoneWheels::PressCheckButton()
+{
+    cl_PatchItem* button = CheckButton();
+    if (!button)
+        LOG_ERROR("The stone wheels find no patch item '%s' to check with.", CHECK_BUTTON_ITEM);
+    MinigameServices::PlaySound(m_buttonSound);
+    if (button)
+        button->PlayAnimation(CHECK_ANIMATION, this);
+}
+
+void cl_MGStoneWheels::OnStarted()
+{
+    m_checkPlaying = true;
+}
+
+void cl_MGStoneWheels::OnDone(int)
+{
+    m_checkPlaying = false;
+    if (m_started)
+        CheckCombinations();
+}
+
+const st_StoneWheel* cl_MGStoneWheels::FindWheel(const std::string& id) const
+{
+    for (const std::unique_ptr<st_StoneWheel>& wheel : m_wheels)
+    {
+        if (wheel->id == id)
+            return wheel.get();
+    }
+    return nullptr;
+}
+
+void cl_MGStoneWheels::CheckCombinations()
+{
+    for (const std::unique_ptr<st_WheelCombination>& combination : m_combinations)
+    {
+        const bool matches = std::all_of(combination->requirements.begin(), combination->requirements.end(),
+                                         [this](const std::pair<std::string, int>& requirement)
+                                         {
+                                             const st_StoneWheel* wheel = FindWheel(requirement.first);
+                                             return wheel && wheel->currentSymbol == requirement.second;
+                                         });
+        if (!matches)
+            continue;
+        if (MinigameServices::ReadLuaBool(combination->condition))
+            FireEvent(combination->event);
+        return;
+    }
+}
+
+void cl_MGStoneWheels::ShowHelp(bool show) const
+{
+    const cl_Scene* scene = CurrentScene();
+    cl_Patch* help = scene && !m_helpPatch.empty() ? scene->GetPatch(m_helpPatch) : nullptr;
+    if (!help)
+        return;
+    if (show && MinigameServices::ReadLuaBool(m_helpCondition))
+        help->Show();
+    else
+        help->Hide();
+}

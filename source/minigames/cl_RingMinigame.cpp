@@ -1,0 +1,151 @@
+#include "minigames/cl_RingMinigame.h"
+
+#include "common/LogCall.h"
+#include "graphics/camera/cl_Camera.h"
+#include "graphics/scene/cl_Scene.h"
+#include "graphics/scene/cl_SceneManager.h"
+#include "gui/cl_GUISystem.h"
+#include "gui/cl_IngameMenu.h"
+#include "minigames/MinigameServices.h"
+
+#include <OgreEntity.h>
+#include <OgreSceneNode.h>
+#include <OgreString.h>
+#include <OgreStringConverter.h>
+#include <tinyxml.h>
+
+namespace
+{
+cl_IngameMenu* Menu()
+{
+    cl_GUISystem* gui = cl_GUISystem::GetInstance();
+    return gui ? &gui->GetIngameMenu() : nullptr;
+}
+} // namespace
+
+cl_Scene* cl_RingMinigame::CurrentScene()
+{
+    const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
+    return scenes ? scenes->GetLoadedScene() : nullptr;
+}
+
+void cl_RingMinigame::MouseMoved(float x, float y)
+{
+    cl_IngameMenu* menu = Menu();
+    if (!menu)
+        return;
+    menu->m_pointerFlags.leave = cl_Scene::IsInViewportMargin(x, y);
+    menu->UpdateMousePointer();
+    const std::string hit = HitName(x, y);
+    menu->m_pointerFlags.selected = !hit.empty() && IsSelectable(hit);
+    menu->UpdateMousePointer();
+}
+
+void cl_RingMinigame::GetHotspots(HotSpots& hotSpots)
+{
+    hotSpots.clear();
+    const cl_Scene* scene = CurrentScene();
+    const Ogre::Entity* object = scene ? scene->FindClickObject(GetCheckObject()) : nullptr;
+    Ogre::Vector2 screen;
+    if (!object || !object->getParentSceneNode() ||
+        !scene->WorldToScreen(object->getParentSceneNode()->_getDerivedPosition(), true, screen))
+        return;
+    HotSpot spot;
+    spot.x = screen.x;
+    spot.y = screen.y;
+    spot.interactionMode = "use";
+    spot.id = HOTSPOT_ID;
+    hotSpots.push_back(spot);
+}
+
+void cl_RingMinigame::EnterView(const std::string& backdrop, const std::string& shot)
+{
+    cl_Scene* scene = CurrentScene();
+    cl_Camera* camera = cl_Camera::GetInstance();
+    m_viewSaved = scene && camera;
+    if (!m_viewSaved)
+        return;
+    m_savedBackdrop = scene->GetActiveBackdropName();
+    m_savedShot = camera->GetShot("current");
+    scene->ActivateBackdrop(backdrop);
+    camera->ActivateShot(shot);
+}
+
+void cl_RingMinigame::LeaveView()
+{
+    if (cl_IngameMenu* menu = Menu())
+    {
+        menu->m_pointerFlags.selected = false;
+        menu->m_pointerFlags.leave = false;
+        menu->m_pointerFlags.wait = false;
+        menu->UpdateMousePointer();
+        menu->Show();
+    }
+    if (!m_viewSaved)
+        return;
+    m_viewSaved = false;
+    if (cl_Scene* scene = CurrentScene())
+        scene->ActivateBackdrop(m_savedBackdrop);
+    if (cl_Camera* camera = cl_Camera::GetInstance())
+        camera->ApplyShot(m_savedShot);
+}
+
+std::string cl_RingMinigame::HitName(float x, float y)
+{
+    const cl_Scene* scene = CurrentScene();
+    if (!scene)
+        return std::string();
+    const RaycastResult hit = scene->RayQuery(x, y, QUERY_MASK);
+    return hit.hit && hit.object ? hit.object->getName() : std::string();
+}
+
+void cl_RingMinigame::SetWaitPointer(bool wait)
+{
+    if (cl_IngameMenu* menu = Menu())
+    {
+        menu->m_pointerFlags.wait = wait;
+        menu->UpdateMousePointer();
+    }
+}
+
+Ogre::SceneNode* cl_RingMinigame::FindNode(const std::string& name)
+{
+    const cl_Scene* scene = CurrentScene();
+    Ogre::SceneNode* node = scene ? scene->GetSceneNode(name) : nullptr;
+    if (!node)
+        LOG_ERROR("The minigame finds no scene node '%s'.", name.c_str());
+    return node;
+}
+
+std::vector<int> cl_RingMinigame::ReadSymbols(const TiXmlElement& element)
+{
+    std::vector<int> symbols;
+    const TiXmlElement* text = element.FirstChildElement("symbols");
+    if (!text || !text->GetText())
+        return symbols;
+    for (const std::string& part : Ogre::StringUtil::split(text->GetText()))
+        symbols.push_back(Ogre::StringConverter::parseInt(part, 0));
+    return symbols;
+}
+
+std::string cl_RingMinigame::ReadScript(const TiXmlElement& element, const char* name)
+{
+    const TiXmlElement* scripts = element.FirstChildElement("scripts");
+    const TiXmlElement* script = scripts ? scripts->FirstChildElement(name) : nullptr;
+    return script && script->GetText() ? script->GetText() : "";
+}
+
+bool cl_RingMinigame::ReadStoredSymbol(const std::string& table, const std::string& id, int& symbol)
+{
+    const std::string entry = table + "[" + id + "]";
+    return MinigameServices::ReadLuaInteger(
+        "if " + table + " ~= nil and " + entry + " ~= nil then return " + entry + ".symbol end", symbol);
+}
+
+void cl_RingMinigame::StoreSymbol(const std::string& table, const std::string& id, int degree, int symbol)
+{
+    const std::string entry = table + "[" + id + "]";
+    MinigameServices::RunLua(entry + " = {}");
+    MinigameServices::RunLua(entry + ".degree = " + std::to_string(degree));
+    MinigameServices::RunLua(entry + ".symbol = " + std::to_string(symbol));
+}
