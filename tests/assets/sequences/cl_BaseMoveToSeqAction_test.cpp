@@ -2,6 +2,8 @@
 
 #include "common/cl_Logger.h"
 #include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_ItemManager.h"
+#include "graphics/characters/cl_SceneItem.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "support/ActionProbe.h"
 #include "support/ActionWorld.h"
@@ -97,6 +99,33 @@ TEST_F(Walks, AWalkEndsWhereItAimedAndAFailedOneIsLoggedAndFinishes)
         }
         if (expected.empty())
             EXPECT_EQ(errors, "") << c.xml;
+    }
+}
+
+TEST_F(Walks, AnItemIsExaminedFromItsOwnDistanceElseFromTheWalkers)
+{
+    const struct
+    {
+        int itemDistance;
+        float heroDistance;
+        float reach;
+    } cases[] = {
+        {120, 0.0f, 120.0f},
+        {-1, 0.0f, 280.0f}, // the data gave none
+        {-1, 90.0f, 90.0f},
+    };
+    cl_ItemManager& items = m_actions.world.items;
+    auto box = std::make_unique<cl_SceneItem>(m_actions.world.SceneManager(), "items_box");
+    cl_SceneItem& item = *box;
+    items.AddSceneItem(std::move(box));
+    item.SetLocation("positions_door");
+    for (const auto& c : cases)
+    {
+        item.SetExamineDistance(c.itemDistance);
+        m_actions.Hero().SetExamineDistance(c.heroDistance);
+        ActionProbe walk("<action type='MoveToAction' itemref='items_box'/>");
+        walk.Start();
+        EXPECT_FLOAT_EQ(m_actions.Hero().GetReachDistance(), c.reach) << c.itemDistance;
     }
 }
 
