@@ -129,6 +129,29 @@ TEST_F(Walks, AnItemIsExaminedFromItsOwnDistanceElseFromTheWalkers)
     }
 }
 
+TEST_F(Walks, PlacingAtAnAnimationsStartNeedsAnObjectButNoPuppet)
+{
+    m_actions.world.characters.AddCharacter(
+        std::make_unique<cl_Character>(m_actions.world.SceneManager(), nullptr, "characters_ghost"));
+    const struct
+    {
+        const char* charref;
+        size_t errors;
+    } cases[] = {
+        {"characters_keeper", 0},
+        {"characters_ghost", 0}, // without a puppet
+        {"nobody", 1},
+    };
+    for (const auto& c : cases)
+    {
+        m_log.Clear();
+        ActionProbe place(std::string("<action type='PlaceAtAnimoAction' charref='") + c.charref + "'/>");
+        place.Start();
+        EXPECT_EQ(place.trace, "SD") << c.charref;
+        EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), c.errors) << c.charref;
+    }
+}
+
 TEST_F(Walks, AWalkWithoutInteractionTargetOnlyWarns)
 {
     ActionProbe walk("<action type='MoveToInteractionTargetAction'/>");
