@@ -56,3 +56,6 @@ convert -size 800x600 'xc:rgb(120,180,235)' \
 convert -size 200x120 xc:none \
     -fill 'rgb(20,60,20)' -draw 'ellipse 60,30 70,22 0,360' -draw 'ellipse 150,50 50,18 0,360' \
     "PNG32:$out/yard_branch.png"
+
+# The torch put out: a charred stub, nearly black.
+convert -size 32x32 'xc:rgb(25,20,18)' "PNG24:$out/torch_out.png"

@@ -46,4 +46,4 @@ music yard 8 770
 voice keeper_tower.wav 550
 voice keeper_open.wav 495
 # The keeper's tale in the hall, told when the bell is rung.
-voice keeper_tale.wav 605
+voice keeper_tale.wav 1100

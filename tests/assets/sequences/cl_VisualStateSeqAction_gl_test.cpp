@@ -42,6 +42,7 @@ TEST(VisualStatesOfTheHall, TheTorchGoesOutAndComesBackAndTheOpenDoorRaisesItsDu
         game.Frames(1);
         EXPECT_EQ(action.trace, "SD");
         EXPECT_EQ(hall.GetPatch("torch")->IsVisible(), c.fire);
+        EXPECT_EQ(hall.GetPatch("torch_out")->IsVisible(), !c.fire);
         EXPECT_EQ(hall.GetPatch("torch_glow")->IsVisible(), c.fire);
         EXPECT_EQ(effects.FindEffect("hall_torch_fire")->IsActive(), c.fire);
         EXPECT_EQ(triggers.GetTrigger("torch_near")->IsEnabled(), c.fire);
