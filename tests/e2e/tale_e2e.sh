@@ -44,41 +44,38 @@ function e2e_mark(name)
     io.open("$E2E_ROOT/mark_" .. name, "w"):close()
 end
 -- One step a tick: the shot, the dark torch, the walk past it, the torch lit, the door shut and opened.
-local step = 0
-function e2e_on_tick(tick)
+e2e_step = 0
+function e2e_next(tick)
+    local step = e2e_step
     if tick == 1 then
         sendcmd("camera", "ActivateShot", "default")
     elseif tick == 2 then
         e2e_mark("dark")
     elseif tick == 3 then
         sendcmd("game", "PlaySequence", "scenes_tower", "e2e_torch")
-    elseif io.open("$E2E_ROOT/mark_torch") and step == 0 then
-        step = 1
+    elseif step == 0 and io.open("$E2E_ROOT/mark_torch") then
+        e2e_step = 1
     elseif step == 1 then
-        step = 2
         if _globals.torch_flares then
             e2e_mark("flared")
         end
         e2e_mark("passed")
         sendcmd("game", "PlaySequence", "scenes_tower", "e2e_lit")
     elseif step == 2 then
-        step = 3
         e2e_mark("lit")
     elseif step == 3 then
-        step = 4
         e2e_mark("shut")
     elseif step == 4 then
-        step = 5
         sendcmd("game", "PlaySequence", "items_door", "opened")
     elseif step == 5 then
-        step = 6
         e2e_mark("opened")
+    end
+    if step >= 1 then
+        e2e_step = step + 1
     end
 end
 LUA
-sed -i 's|_globals.tower_ticks = (_globals.tower_ticks or 0) + 1|& e2e_on_tick(_globals.tower_ticks)|' \
-    "$chapter/sequences/tower_ambience.xml"
-grep -q e2e_on_tick "$chapter/sequences/tower_ambience.xml" || e2e_fail "the tower's sequence was not extended"
+e2e_tower_ticks 'e2e_next(tick)'
 
 mark() { e2e_wait_file "$E2E_ROOT/mark_$1" "${2:-30}"; }
 brightness() {

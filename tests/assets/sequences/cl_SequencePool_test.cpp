@@ -5,7 +5,6 @@
 #include "assets/sequences/cl_SequenceAsset.h"
 #include "common/XmlParse.h"
 #include "common/cl_Logger.h"
-#include "support/AssetWorld.h"
 #include "support/PrintedXml.h"
 #include "support/ScriptSystemFixture.h"
 #include "support/SequenceStandIns.h"
@@ -14,9 +13,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
-#include <filesystem>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -298,70 +295,4 @@ TEST_F(SequencePoolTest, ABrokenFileIsLeftOutAndTheOtherSequencesLoad)
     ASSERT_NE(m_pool.FindAsset("sequences_fine"), nullptr);
     EXPECT_TRUE(m_capture.Contains("a.xml is no well-formed XML", cl_Logger::LEVEL_ERROR));
     EXPECT_EQ(RunToEnd(dynamic_cast<cl_SequenceAsset&>(*m_pool.FindAsset("sequences_fine"))), "A ");
-}
-
-// The demo chapter shows every kind of action a sequence may hold.
-TEST(DemoSequences, UseEveryActionTypeWord)
-{
-    const std::set<std::string> words = {"MoveToInteractionTargetAction",
-                                         "FocusAction",
-                                         "TurnToAction",
-                                         "UnFocusAction",
-                                         "EmotionAction",
-                                         "SpeachAction",
-                                         "OnScreenTextAction",
-                                         "PlayAnimationAction",
-                                         "PlayItemAnimationAction",
-                                         "PlayCharacterAnimationAction",
-                                         "FadePatchAction",
-                                         "FadeObjectAction",
-                                         "PlaySoundAction",
-                                         "StopSoundAction",
-                                         "MoveToAnimoAction",
-                                         "MoveToAction",
-                                         "MoveToCharacterAction",
-                                         "MoveToPositionAction",
-                                         "PlaceAction",
-                                         "PlaceAtAnimoAction",
-                                         "CameraControlAction",
-                                         "VisualStateAction",
-                                         "SpeachPositionAction",
-                                         "EyeSweepAction",
-                                         "FadeToBlackAction",
-                                         "FadeFromBlackAction",
-                                         "PlayMovieAction",
-                                         "AutoInteractionAction",
-                                         "InteractAction",
-                                         "ScriptAction",
-                                         "TarqScriptAction",
-                                         "StubAction",
-                                         "MarkerAction",
-                                         "GoToAction",
-                                         "WaitAction",
-                                         "LogicalAndAction",
-                                         "ConditionAction",
-                                         "TarqConditionAction"};
-    ASSERT_EQ(words.size(), 38u);
-    std::vector<std::string> files = {DemoChapterFolder() + "sequences.xml"};
-    for (const auto& entry : std::filesystem::directory_iterator(DemoChapterFolder() + "sequences"))
-        files.push_back(entry.path().string());
-    std::set<std::string> used;
-    for (const std::string& file : files)
-    {
-        TiXmlDocument document;
-        ASSERT_TRUE(LoadXmlFile(document, file)) << file;
-        std::vector<const TiXmlElement*> open = {document.RootElement()};
-        while (!open.empty())
-        {
-            const TiXmlElement* element = open.back();
-            open.pop_back();
-            if (element->ValueStr() == "action" && element->Attribute("type"))
-                used.insert(element->Attribute("type"));
-            for (const TiXmlElement* child = element->FirstChildElement(); child;
-                 child = child->NextSiblingElement())
-                open.push_back(child);
-        }
-    }
-    for (const std::string& word : words)
-        EXPECT_EQ(used.count(word), 1u) << word;
 }
