@@ -59,3 +59,13 @@ convert -size 200x120 xc:none \
 
 # The hall's arch to the yard in the back wall right of the door: the yard's green seen through it.
 convert "$out/hall.png" -fill 'rgb(50,110,60)' -draw 'rectangle 560,300 619,419' "PNG24:$out/hall.png"
+
+# The torch put out: a charred stub, nearly black.
+convert -size 32x32 'xc:rgb(25,20,18)' "PNG24:$out/torch_out.png"
+
+# The bell on the hall's back wall: a brass bell on a dark bracket.
+convert -size 40x40 xc:none \
+    -fill 'rgb(60,45,30)' -draw 'rectangle 17,0 22,8' \
+    -fill 'rgb(200,160,60)' -draw 'path "M 8,34 C 10,10 30,10 32,34 Z"' \
+    -fill 'rgb(120,90,30)' -draw 'circle 20,36 20,39' \
+    "PNG32:$out/bell.png"

@@ -47,3 +47,5 @@ voice keeper_tower.wav 550
 voice keeper_open.wav 495
 # The credits roll's music (demo/data/screensaver/minigames.tdf).
 music credits_music 8 1100
+# The keeper's tale in the hall, told when the bell is rung.
+voice keeper_tale.wav 1100

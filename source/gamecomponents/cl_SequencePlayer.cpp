@@ -182,7 +182,8 @@ void cl_SequencePlayer::PlaySequence(cl_SequenceAsset* sequence, int layer, bool
         return;
     if (cl_SequenceAsset* front = GetFrontSequence(layer))
     {
-        if (front == sequence && !front->IsStopped())
+        // The same sequence may come from another copy of its definition: the id says which it is.
+        if (front->GetId() == sequence->GetId() && !front->IsStopped())
             return;
         if (!front->IsStopped())
             LOG_WARNING("PlaySequence of '%s' aborted the playback of sequence '%s'.",

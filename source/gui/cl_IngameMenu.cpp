@@ -141,9 +141,7 @@ void cl_IngameMenu::CreateOverlays()
     SetPillarbox(4.0f / 3.0f, 1.6f);
     m_textWidth = m_fontSize * 0.3f * 60.0f;
     m_dialogGui.Create(m_ingameMenu);
-    Ogre::OverlayContainer* dialogPanel = m_dialogGui.GetPanel();
-    dialogPanel->setDimensions(0.9f - 2.0f * m_sideBarWidth, 0.0f);
-    dialogPanel->setPosition(m_sideBarWidth + 0.05f, 1.0f - m_topBarHeight);
+    PlaceDialogPanel();
     if (cl_GameComponents* hub = cl_GameComponents::GetInstance())
         hub->AddListener(this);
 }
@@ -277,6 +275,17 @@ void cl_IngameMenu::SetPillarbox(float minAspect, float maxAspect)
     m_inventoryGui.SetPosition(layout.side, 0.875f - m_inventoryLift - layout.top);
     m_partyGui.SetSize(1.0f - 2.0f * layout.side, INVENTORY_HEIGHT);
     m_partyGui.SetPosition(layout.side + SCREEN_MARGIN, layout.top + SCREEN_MARGIN);
+    PlaceDialogPanel();
+}
+
+void cl_IngameMenu::PlaceDialogPanel()
+{
+    // The panel grows upward from the picture's bottom edge; closed here.
+    if (Ogre::OverlayContainer* dialogPanel = m_dialogGui.GetPanel())
+    {
+        dialogPanel->setDimensions(0.9f - 2.0f * m_sideBarWidth, 0.0f);
+        dialogPanel->setPosition(m_sideBarWidth + 0.05f, 1.0f - m_topBarHeight);
+    }
 }
 
 void cl_IngameMenu::SetFontSize(float size)

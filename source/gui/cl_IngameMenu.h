@@ -190,6 +190,8 @@ private:
     Ogre::PanelOverlayElement* CreatePanel(const std::string& name, const std::string& material,
                                            const char* use);
     void DestroyElement(Ogre::OverlayElement* element);
+    // The closed dialog panel between the bars, on the picture's bottom edge.
+    void PlaceDialogPanel();
     // The text "st_<id>", made and stored when new (isNew tells); null when the name belongs to something
     // else.
     cl_TarqTextAreaOverlayElement* OnScreenText(const std::string& id, bool& isNew);

@@ -28,6 +28,11 @@ bool cl_SoundPool::Load(const TiXmlElement& element)
     return true;
 }
 
+bool cl_SoundPool::Unload(const TiXmlElement& element) const
+{
+    return element.ValueStr() == "sounds";
+}
+
 void cl_SoundPool::ParseFolder(const TiXmlElement& element, Folder& folder)
 {
     for (const TiXmlElement* sound = element.FirstChildElement("sound"); sound;

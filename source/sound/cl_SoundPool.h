@@ -30,6 +30,9 @@ public:
     // Reads a `sounds` element: its `sound` children and, below `node` elements, folders of them. False,
     // with nothing read, for an element of another name.
     bool Load(const TiXmlElement& element);
+    // The counterpart of Load for the sound system's set-up and tear-down: true for a `sounds` element,
+    // false for another. The definitions stay; they live as long as the pool.
+    bool Unload(const TiXmlElement& element) const;
 
     // Copies the definition of the id into definition; false with an error line when there is none.
     bool GetSoundDefinition(const std::string& id, cl_SoundDefinition& definition) const;

@@ -202,6 +202,22 @@ TEST_F(PlayerTest, PlayingWhatPlaysChangesNothingAndAnotherSequenceReplacesTheLa
     EXPECT_EQ(Lua("heard"), "string Done Done Abort Done ");
 }
 
+TEST_F(PlayerTest, ACopyOfThePlayingSequenceIsNotPlayedAndIdsDifferingInCaseAreOthers)
+{
+    cl_SequenceAsset& first = Make("first", Wait(1.0f));
+    const std::unique_ptr<cl_SequenceAsset> copy = ReadSequence(
+        *m_world.poolManager.GetSequencePool(), "<asset id='first'>" + Note("copy") + "</asset>");
+    copy->SetOwnerLogic(&m_owner);
+    Player().PlaySequence(&first, -1, false);
+    Player().PlaySequence(copy.get(), -1, false);
+    EXPECT_EQ(m_listener.TakeTrace(), "started first -1");
+    cl_SequenceAsset& capital = Make("First", Note("capital"));
+    Player().PlaySequence(&capital, -1, false);
+    EXPECT_EQ(m_listener.TakeTrace(), "aborted first; started First -1");
+    Frames(1);
+    EXPECT_EQ(Lua("order"), "string capital ");
+}
+
 TEST_F(PlayerTest, AbortsAreCarriedOutAtTheLayersUpdateAndARequestIsCancelledByQueuingTheFront)
 {
     cl_SequenceAsset& first = Make("first", Wait(1.0f));

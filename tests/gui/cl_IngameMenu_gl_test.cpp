@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <Overlay/OgreOverlayContainer.h>
 #include <Overlay/OgreOverlayElement.h>
 
 #include <memory>
@@ -87,6 +88,31 @@ TEST(IngameMenuOverlays, A16To9WindowShowsBlackSideBars0_05Wide)
             EXPECT_TRUE(NearColour(screen.m_window.Pixel(x, y), Ogre::ColourValue::Black)) << x;
         for (int x : {bar + 2, 640, 1279 - bar - 2})
             EXPECT_TRUE(NearColour(screen.m_window.Pixel(x, y), Ogre::ColourValue::White)) << x;
+    }
+}
+
+TEST(IngameMenuOverlays, TheDialogPanelStandsClosedOnThePicturesBottomEdgeBetweenTheBars)
+{
+    IngameMenuWindow screen(1280, 720);
+    const struct
+    {
+        float minAspect;
+        float maxAspect;
+        float left;
+        float width;
+        float top;
+    } cases[] = {
+        {4.0f / 3.0f, 1.6f, 0.1f, 0.8f, 1.0f},                              // side bars of 0.05
+        {1.9f, 2.0f, 0.05f, 0.9f, 1.0f - (1.0f - 16.0f / 9.0f / 1.9f) / 2}, // bars above and below
+    };
+    for (const auto& c : cases)
+    {
+        screen.m_menu->SetPillarbox(c.minAspect, c.maxAspect);
+        const Ogre::OverlayContainer& panel = *screen.m_menu->GetDialogGui().GetPanel();
+        EXPECT_NEAR(panel.getLeft(), c.left, 1e-4f) << c.minAspect;
+        EXPECT_NEAR(panel.getWidth(), c.width, 1e-4f) << c.minAspect;
+        EXPECT_NEAR(panel.getTop(), c.top, 1e-4f) << c.minAspect;
+        EXPECT_EQ(panel.getHeight(), 0.0f) << c.minAspect;
     }
 }
 

@@ -128,6 +128,15 @@ TEST_F(SoundDefinitions, OnlyASoundsElementIsRead)
 {
     TiXmlElement other("sound");
     EXPECT_FALSE(m_pool.Load(other));
+    EXPECT_FALSE(m_pool.Unload(other));
+}
+
+TEST_F(SoundDefinitions, UnloadingTheSoundsKeepsEveryDefinition)
+{
+    TiXmlDocument document;
+    LoadXmlFile(document, QUILLMERE_TEST_DATA "sound/sounds.xml");
+    EXPECT_TRUE(m_pool.Unload(*document.RootElement()));
+    EXPECT_EQ(Files("common\\menue_klick_ok"), "ok.wav");
 }
 
 // Gives every random draw the same value, as OGRE's UnitRandom may give 0 and 1 itself.

@@ -72,6 +72,7 @@ void BackdropWorld::AddAvatar(const Ogre::Vector3& position)
     m_avatarNode = hero->GetSceneNode();
     root->addChild(m_avatarNode);
     m_avatarNode->setPosition(position);
+    hero->SetActive(true);
     hub.SetCurrentCharacter("hero");
 }
 

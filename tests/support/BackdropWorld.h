@@ -49,7 +49,7 @@ public:
     void SetUpBackdrop(cl_Backdrop& backdrop);
     // Starts the scene as its loader does: the backdrop is made active, then the camera starts.
     void StartScene(const std::string& backdrop);
-    // A character standing at position, made the current one ("avatar").
+    // An active character "hero" standing at position, made the current one ("avatar").
     void AddAvatar(const Ogre::Vector3& position);
     // Moves the avatar.
     void MoveAvatar(const Ogre::Vector3& position);

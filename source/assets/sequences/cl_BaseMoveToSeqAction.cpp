@@ -5,6 +5,7 @@
 #include "common/XmlHelpers.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_SceneItem.h"
 #include "graphics/scene/cl_Scene.h"
 
 #include <tinyxml.h>
@@ -70,6 +71,15 @@ void cl_BaseMoveToSeqAction::Examine(const std::string& location, const std::str
     Ogre::SceneNode* node = FindTargetNode(location);
     if (cl_Character* character = Walker(node, location))
         character->MoveTo(node, target, distance, this);
+}
+
+void cl_BaseMoveToSeqAction::ExamineItem(cl_SceneObject& item, const std::string& target)
+{
+    item.ApplySlaveTagPoints();
+    // Only scene items carry an examine distance; for the others the walker's own holds.
+    const auto* sceneItem = dynamic_cast<const cl_SceneItem*>(&item);
+    Examine(item.GetSceneNode(), target,
+            sceneItem ? static_cast<float>(sceneItem->GetExamineDistance()) : -1.0f);
 }
 
 void cl_BaseMoveToSeqAction::MoveTo(const std::string& location, float positionTolerance,

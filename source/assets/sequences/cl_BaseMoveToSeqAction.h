@@ -6,6 +6,7 @@ namespace Ogre
 {
 class SceneNode;
 }
+class cl_SceneObject;
 
 // The base of the walks of a character ("movingcharacter", empty or "avatar" the current one) to a
 // node. Walks keep the foreground interruptible and ignore a skip. A walk that cannot start is logged
@@ -30,6 +31,8 @@ protected:
     // Walks the moving character to node to examine target (distance 0 or less: the character's own).
     void Examine(Ogre::SceneNode* node, const std::string& target, float distance);
     void Examine(const std::string& location, const std::string& target, float distance);
+    // Walks the moving character to an item object to examine it from the item's examine distance.
+    void ExamineItem(cl_SceneObject& item, const std::string& target);
     // Walks the moving character onto the node of location within the tolerances.
     void MoveTo(const std::string& location, float positionTolerance, float rotationTolerance);
     // The type's failure line.

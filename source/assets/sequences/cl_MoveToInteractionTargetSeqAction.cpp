@@ -52,10 +52,12 @@ void cl_MoveToInteractionTargetSeqAction::Start()
     }
     const std::string id = target->GetId();
     cl_ItemManager* items = cl_ItemManager::GetInstance();
-    cl_SceneObject* object = items ? items->GetItemObject(id) : nullptr;
-    if (!object)
-        object = cl_SceneObject::ResolveByName(id);
-    if (object)
+    if (cl_SceneObject* item = items ? items->GetItemObject(id) : nullptr)
+    {
+        ExamineItem(*item, id);
+        return;
+    }
+    if (cl_SceneObject* object = cl_SceneObject::ResolveByName(id))
     {
         object->ApplySlaveTagPoints();
         Examine(object->GetSceneNode(), id, -1.0f);

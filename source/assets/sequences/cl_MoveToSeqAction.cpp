@@ -32,8 +32,7 @@ void cl_MoveToSeqAction::Start()
         Finish(true);
         return;
     }
-    item->ApplySlaveTagPoints();
-    Examine(item->GetSceneNode(), m_itemRef, -1.0f);
+    ExamineItem(*item, m_itemRef);
 }
 
 void cl_MoveToSeqAction::LogFailure() const

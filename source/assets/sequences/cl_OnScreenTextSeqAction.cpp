@@ -32,6 +32,12 @@ void cl_OnScreenTextSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("textref", m_textRef);
 }
 
+void cl_OnScreenTextSeqAction::WriteReferencedAssets(TiXmlElement& element) const
+{
+    const cl_PoolManager* pools = cl_PoolManager::GetInstance();
+    WriteUsedAsset(pools ? pools->GetTextPool() : nullptr, m_textRef, element);
+}
+
 void cl_OnScreenTextSeqAction::Start()
 {
     NotifyStarted();

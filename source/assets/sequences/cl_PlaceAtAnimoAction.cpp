@@ -28,9 +28,11 @@ void cl_PlaceAtAnimoAction::Start()
     NotifyStarted();
     cl_SceneObject* object = cl_SceneObject::ResolveByName(m_charRef);
     Ogre::SceneNode* origin = object ? object->GetOriginNode() : nullptr;
-    if (origin && object->GetPuppet())
+    if (origin)
     {
-        object->GetPuppet()->ApplyAnimOriginToSceneNode(origin, m_animation);
+        // Without a puppet there is no clip to start from: the object goes to its origin node as it is.
+        if (cl_ControlledPuppet* puppet = object->GetPuppet())
+            puppet->ApplyAnimOriginToSceneNode(origin, m_animation);
         object->SetLocation(origin);
         object->SetActive(true);
     }

@@ -1,5 +1,6 @@
 #include "assets/sequences/cl_SeqAction.h"
 
+#include "assets/cl_AssetPool.h"
 #include "assets/sequences/IActionListener.h"
 #include "assets/sequences/cl_SequenceAsset.h"
 #include "common/XmlHelpers.h"
@@ -69,6 +70,14 @@ void cl_SeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("type", GetTypeName());
     if (!m_condition.empty())
         AppendChild(element, "condition")->LinkEndChild(new TiXmlText(m_condition));
+}
+
+void cl_SeqAction::WriteReferencedAssets(TiXmlElement&) const {}
+
+void cl_SeqAction::WriteUsedAsset(const cl_AssetPool* pool, const std::string& id, TiXmlElement& element)
+{
+    if (const cl_Asset* asset = pool ? pool->FindAsset(id) : nullptr)
+        pool->WriteThing(element, id, *asset);
 }
 
 void cl_SeqAction::Start()

@@ -7,6 +7,7 @@
 
 class IActionListener;
 class TiXmlElement;
+class cl_AssetPool;
 class cl_Character;
 class cl_SequenceAsset;
 
@@ -50,6 +51,8 @@ public:
     virtual void Stop(bool aborted);
     // Writes "id", "type" and, for a condition, the child element "condition" into element.
     virtual void WriteXml(TiXmlElement& element) const;
+    // Writes the assets the action refers to into element as used things, for export. Nothing here.
+    virtual void WriteReferencedAssets(TiXmlElement& element) const;
 
     // The sequence sets itself when it adopts the action.
     void SetSequence(cl_SequenceAsset* sequence) { m_sequence = sequence; }
@@ -87,6 +90,8 @@ protected:
     // The value of the element's first text node (its content beside any child elements); empty when it
     // has none or the element is null.
     static std::string TextOf(const TiXmlElement* element);
+    // The pool's asset of that id written into element as a used thing; nothing when pool or asset lack.
+    static void WriteUsedAsset(const cl_AssetPool* pool, const std::string& id, TiXmlElement& element);
 
 private:
     ListenerList<IActionListener> m_listeners;

@@ -63,6 +63,12 @@ void cl_SpeachSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("skip", m_skippable ? "true" : "false");
 }
 
+void cl_SpeachSeqAction::WriteReferencedAssets(TiXmlElement& element) const
+{
+    const cl_PoolManager* pools = cl_PoolManager::GetInstance();
+    WriteUsedAsset(pools ? pools->GetSpokentextPool() : nullptr, m_textId, element);
+}
+
 float cl_SpeachSeqAction::ReadingTime(const std::string& text)
 {
     return std::max(0.075f * static_cast<float>(text.size()), 2.0f);

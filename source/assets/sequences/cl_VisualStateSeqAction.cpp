@@ -8,6 +8,7 @@
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
 #include "graphics/characters/cl_ItemManager.h"
+#include "graphics/characters/cl_PatchItem.h"
 #include "graphics/scene/cl_SceneObject.h"
 
 #include <tinyxml.h>
@@ -65,6 +66,12 @@ void cl_VisualStateSeqAction::Start()
     if (items && item != items->GetItems().end() && item->second->sceneItem)
     {
         item->second->sceneItem->SetVisualState(m_visualState);
+        found = true;
+    }
+    // A patch item (a torch on the backdrop) changes its look at once too.
+    if (cl_PatchItem* patchItem = items ? items->GetPatchItem(id) : nullptr)
+    {
+        patchItem->SetVisualState(m_visualState);
         found = true;
     }
     if (!found)

@@ -8,15 +8,18 @@
 
 namespace
 {
-// Where the tracked object's point is now; false when it has none.
-bool TrackedPoint(const cl_SceneObject& object, Ogre::Vector3& point)
+// Where the tracked point of the object is now: its puppet's node ("sceneNode"), its focus node
+// ("focusNode", with the slaves on their bones first) or the bone of that name.
+Ogre::Vector3 TrackedPoint(cl_SceneObject& object, const cl_Puppet& puppet, const std::string& target)
 {
-    const cl_Puppet* puppet = object.GetPuppet();
-    const Ogre::SceneNode* node = puppet ? puppet->GetSceneNode() : nullptr;
-    if (!node)
-        return false;
-    point = node->_getDerivedPosition();
-    return true;
+    if (target == "sceneNode")
+        return puppet.GetSceneNode()->_getDerivedPosition();
+    if (target == "focusNode")
+    {
+        object.ApplySlaveTagPoints();
+        return object.GetFocusNode()->_getDerivedPosition();
+    }
+    return puppet.GetWorldPosition(target);
 }
 } // namespace
 
@@ -30,12 +33,14 @@ cl_TrackingShotGenerator::cl_TrackingShotGenerator(const TiXmlElement& element)
 
 Ogre::Vector3 cl_TrackingShotGenerator::GetFocusPosition()
 {
-    const cl_SceneObject* object = cl_SceneObject::ResolveByName(m_objectName);
+    cl_SceneObject* object = cl_SceneObject::ResolveByName(m_objectName);
     if (!object)
         return Ogre::Vector3::ZERO;
-    Ogre::Vector3 target;
-    if (!TrackedPoint(*object, target))
+    // An inactive puppet may stand anywhere: the view stays where it was.
+    const cl_Puppet* puppet = object->GetPuppet();
+    if (!puppet || !puppet->IsActive() || !puppet->GetSceneNode())
         return m_focusPoint;
+    const Ogre::Vector3 target = TrackedPoint(*object, *puppet, m_targetName);
     const Ogre::Vector3 toTarget = target - m_focusPoint;
     const float length = toTarget.length();
     if (length > m_tolerance)

@@ -9,10 +9,9 @@
 class TiXmlElement;
 
 // A shot generator that follows a point of a scene object through a focus point with a dead zone: the
-// focus point moves only as far as needed to stay within the tolerance of the tracked point.
-//
-// Scene objects do not carry focus nodes, named points or an active state yet: for now every target name
-// follows the object's puppet node, and every puppet counts as active.
+// focus point moves only as far as needed to stay within the tolerance of the tracked point. The tracked
+// point is the object's puppet node ("sceneNode"), its focus node ("focusNode") or the puppet's bone of
+// that name.
 class cl_TrackingShotGenerator : public cl_ShotGenerator
 {
 public:
@@ -21,7 +20,7 @@ public:
     explicit cl_TrackingShotGenerator(const TiXmlElement& element);
 
     // The focus point after following the tracked point; the origin when there is no such object, and
-    // the focus point as it was when the object has no point to follow.
+    // the focus point as it was while the object's puppet is inactive (or it has none).
     Ogre::Vector3 GetFocusPosition();
 
 protected:

@@ -256,6 +256,8 @@ public:
     float GetHeight() const { return m_height; }
     // The reach of an examine walk given none; 0 or less: 280.
     float GetExamineDistance() const { return m_examineDistance; }
+    // How close the last examine walk (MoveTo) was to come.
+    float GetReachDistance() const { return m_reachDistance; }
     void SetExamineDistance(float distance) { m_examineDistance = distance; }
 
     // The number of foreground sequences and dialogs holding the character. A change of it sets the idle

@@ -29,7 +29,6 @@
 #include <OgreSceneNode.h>
 #include <OgreSubEntity.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -44,21 +43,8 @@ struct CommandRow
     const char* name;
     // The arguments it reads, as CommandArguments reads a table.
     const char* arguments;
-    // The command runs only with exactly the listed number of arguments.
-    bool exactCount;
     Run run;
 };
-
-// The number of arguments a row lists.
-int Listed(const char* arguments)
-{
-    if (!*arguments)
-        return 0;
-    int count = 1;
-    for (const char* comma = std::strchr(arguments, ','); comma; comma = std::strchr(comma + 1, ','))
-        ++count;
-    return count;
-}
 
 cl_PoolManager* Pools()
 {
@@ -182,37 +168,37 @@ void AnswerDouble(cl_Command& cmd, double value)
 
 // The receiver's commands, in the order they are looked up.
 const CommandRow COMMANDS[] = {
-    {"ActivateBackdrop", "string name", false,
+    {"ActivateBackdrop", "string name",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (cl_Scene* scene = RequireScene(scenes, args, "ActivateBackdrop"))
              scene->ActivateBackdrop(args.String(0));
      }},
     // With the leave walk armed, the character walks to the entry location first.
-    {"GoToScene", "string scene", false,
+    {"GoToScene", "string scene",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      { scenes.GoToScene(args.String(0)); }},
     // The character enters the next scene where it is, not at a spawn point.
-    {"SwitchToScene", "string scene", false,
+    {"SwitchToScene", "string scene",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          scenes.SetSwitchToSceneNoSpawn(true);
          scenes.RequestSceneChange(args.String(0));
      }},
     // The item's scene and location are the values of its logic parameters of those names.
-    {"SetLocation", "string item, string scene param, string location param", true,
+    {"SetLocation", "string item, string scene param, string location param",
      [](cl_SceneManager&, const CommandArguments& args, cl_Command&) { PlaceByParams(args, false); }},
-    {"SetLocationOfCharacter", "string character, string scene param, string location param", true,
+    {"SetLocationOfCharacter", "string character, string scene param, string location param",
      [](cl_SceneManager&, const CommandArguments& args, cl_Command&) { PlaceByParams(args, true); }},
     // The object, or the item loaded for it, goes to the node.
-    {"SetToSceneNode", "string object, string node", true,
+    {"SetToSceneNode", "string object, string node",
      [](cl_SceneManager&, const CommandArguments& args, cl_Command&)
      {
          if (cl_SceneObject* object = cl_SceneObject::ResolveOrLoadByName(args.String(0)))
              object->SetLocation(args.String(1));
      }},
     // The object's entities and, independently, the light of that name get the mask.
-    {"SetLightMask", "string name, int mask", true,
+    {"SetLightMask", "string name, int mask",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          const auto mask = static_cast<uint32_t>(args.Int(1));
@@ -222,14 +208,14 @@ const CommandRow COMMANDS[] = {
          if (Ogre::Light* light = FindLight(scenes, args.String(0)))
              light->setLightMask(mask);
      }},
-    {"AddLightMask", "string object, string light", true,
+    {"AddLightMask", "string object, string light",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      { ChangeLightMask(scenes, args, true); }},
-    {"RemoveLightMask", "string object, string light", true,
+    {"RemoveLightMask", "string object, string light",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      { ChangeLightMask(scenes, args, false); }},
     // The asset records the state; its body (a scene object, or a patch item) switches to it at once.
-    {"SetVisualState", "string id, string state", true,
+    {"SetVisualState", "string id, string state",
      [](cl_SceneManager&, const CommandArguments& args, cl_Command&)
      {
          const std::string id = args.String(0);
@@ -243,10 +229,10 @@ const CommandRow COMMANDS[] = {
              patchItem->SetVisualState(args.String(1));
      }},
     // From the current scene, or from the scene the character's parameter names.
-    {"RemoveCharacterFromScene", "string character, [string scene param]", false,
+    {"RemoveCharacterFromScene", "string character, [string scene param]",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      { RemoveFromScene(scenes, args, true); }},
-    {"RemoveCharacterFromAllScenes", "string character", false,
+    {"RemoveCharacterFromAllScenes", "string character",
      [](cl_SceneManager&, const CommandArguments& args, cl_Command&)
      {
          cl_PoolManager* pools = Pools();
@@ -260,10 +246,10 @@ const CommandRow COMMANDS[] = {
                  scene->RemovePuppet(args.String(0), true);
          }
      }},
-    {"RemoveItemFromScene", "string item, [string scene param]", false,
+    {"RemoveItemFromScene", "string item, [string scene param]",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      { RemoveFromScene(scenes, args, false); }},
-    {"SetPatchVisible", "string patch, bool visible", false,
+    {"SetPatchVisible", "string patch, bool visible",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          cl_Patch* patch = FindPatch(scenes, args.String(0));
@@ -273,51 +259,51 @@ const CommandRow COMMANDS[] = {
              patch->Hide();
      }},
     // Answers whether the patch is shown; nothing for an unknown patch.
-    {"GetPatchVisible", "string patch", false,
+    {"GetPatchVisible", "string patch",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command& cmd)
      {
          if (const cl_Patch* patch = FindPatch(scenes, args.String(0)))
              cmd.m_results.GetArg(-1)->SetBool(patch->IsVisible());
      }},
     // In backdrop coordinates.
-    {"SetPatchPosition", "string patch, double x, double y", false,
+    {"SetPatchPosition", "string patch, double x, double y",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (cl_Patch* patch = FindPatch(scenes, args.String(0)))
              patch->SetPosition(args.Float(1), args.Float(2));
      }},
-    {"StartPatchAnimation", "string patch", false,
+    {"StartPatchAnimation", "string patch",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (cl_AnimatedPatch* patch = FindAnimatedPatch(scenes, args.String(0)))
              patch->SetPlaying(true);
      }},
-    {"SetPatchAnimationTimePosition", "string patch, double seconds", false,
+    {"SetPatchAnimationTimePosition", "string patch, double seconds",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (cl_AnimatedPatch* patch = FindAnimatedPatch(scenes, args.String(0)))
              patch->SetTimePosition(args.Float(1));
      }},
-    {"StopPatchAnimation", "string patch", false,
+    {"StopPatchAnimation", "string patch",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (cl_AnimatedPatch* patch = FindAnimatedPatch(scenes, args.String(0)))
              patch->SetPlaying(false);
      }},
-    {"ToggleDebugView", "", false,
+    {"ToggleDebugView", "",
      [](cl_SceneManager& scenes, const CommandArguments&, cl_Command&)
      {
          if (cl_Scene* scene = scenes.GetLoadedScene())
              scene->ToggleDebugView();
      }},
-    {"VisualizeSceneNode", "string node", false,
+    {"VisualizeSceneNode", "string node",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (cl_Scene* scene = scenes.GetLoadedScene())
              scene->VisualizeSceneNode(args.String(0));
      }},
     // Answers the node's world position; 0, 0, 0 without the node.
-    {"GetSceneNodePosition", "string node", false,
+    {"GetSceneNodePosition", "string node",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command& cmd)
      {
          const Ogre::SceneNode* node = FindNode(scenes, args.String(0));
@@ -327,14 +313,14 @@ const CommandRow COMMANDS[] = {
          AnswerDouble(cmd, position.z);
      }},
     // Relative to the node's parent.
-    {"SetSceneNodePosition", "string node, double x, double y, double z", false,
+    {"SetSceneNodePosition", "string node, double x, double y, double z",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (Ogre::SceneNode* node = FindNode(scenes, args.String(0)))
              node->setPosition(args.Float(1), args.Float(2), args.Float(3));
      }},
     // With snap, the node then drops onto the navigation mesh below it (while a character is current).
-    {"MoveSceneNode", "string node, double x, double y, double z, bool local, bool snap", false,
+    {"MoveSceneNode", "string node, double x, double y, double z, bool local, bool snap",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          Ogre::SceneNode* node = FindNode(scenes, args.String(0));
@@ -351,7 +337,7 @@ const CommandRow COMMANDS[] = {
          node->_setDerivedPosition(point);
      }},
     // Degrees about X, then Y, then Z.
-    {"RotateSceneNode", "string node, double x, double y, double z, bool local", false,
+    {"RotateSceneNode", "string node, double x, double y, double z, bool local",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          Ogre::SceneNode* node = FindNode(scenes, args.String(0));
@@ -363,36 +349,36 @@ const CommandRow COMMANDS[] = {
          node->roll(Ogre::Degree(args.Float(3)), space);
      }},
     // With the node's children.
-    {"SetSceneNodeVisible", "string node, bool visible", false,
+    {"SetSceneNodeVisible", "string node, bool visible",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (Ogre::SceneNode* node = FindNode(scenes, args.String(0)))
              node->setVisible(args.Bool(1), true);
      }},
     // Cancels a pending change.
-    {"FadeToBlack", "double seconds", false,
+    {"FadeToBlack", "double seconds",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      { scenes.FadeToBlack(args.Float(0)); }},
-    {"FadeFromBlack", "double seconds", false,
+    {"FadeFromBlack", "double seconds",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (cl_Curtain* curtain = scenes.GetCurtain())
              curtain->FadeFromBlack(args.Float(0));
      }},
-    {"EnableLight", "string light", false,
+    {"EnableLight", "string light",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (Ogre::Light* light = FindLight(scenes, args.String(0)))
              light->setVisible(true);
      }},
-    {"DisableLight", "string light", false,
+    {"DisableLight", "string light",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          if (Ogre::Light* light = FindLight(scenes, args.String(0)))
              light->setVisible(false);
      }},
     // A spot light's cookie from now on.
-    {"SetCookieTexture", "string light, string texture", false,
+    {"SetCookieTexture", "string light, string texture",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          Ogre::Light* light = FindLight(scenes, args.String(0));
@@ -400,7 +386,7 @@ const CommandRow COMMANDS[] = {
              light->getUserObjectBindings().setUserAny(Ogre::Any(args.String(1)));
      }},
     // Every sub-entity of the old material, in every entity.
-    {"SwapMaterial", "string old material, string new material", false,
+    {"SwapMaterial", "string old material, string new material",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          Ogre::SceneManager* ogre = scenes.GetOgreSceneManager();
@@ -419,7 +405,7 @@ const CommandRow COMMANDS[] = {
              }
          }
      }},
-    {"ScaleSceneObject", "string object, double factor", false,
+    {"ScaleSceneObject", "string object, double factor",
      [](cl_SceneManager&, const CommandArguments& args, cl_Command&)
      {
          const cl_SceneObject* object = cl_SceneObject::ResolveByName(args.String(0));
@@ -429,7 +415,7 @@ const CommandRow COMMANDS[] = {
              node->setScale(Ogre::Vector3(args.Float(1)));
      }},
     // Answers the active backdrop's off-axis shift x and y.
-    {"GetScrollOffset", "", false,
+    {"GetScrollOffset", "",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command& cmd)
      {
          const cl_Scene* scene = RequireScene(scenes, args, "GetScrollOffset");
@@ -441,7 +427,6 @@ const CommandRow COMMANDS[] = {
      }},
     // Linear fog; the colour changes only with all three of its parts.
     {"SetFogParams", "double density, double start, double end, [double red, double green, double blue]",
-     false,
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
          Ogre::SceneManager* ogre = scenes.GetOgreSceneManager();
@@ -456,7 +441,7 @@ const CommandRow COMMANDS[] = {
          }
          ogre->setFog(Ogre::FOG_LINEAR, colour, args.Float(0), args.Float(1), args.Float(2));
      }},
-    {"BlockInteraction", "bool blocked", false,
+    {"BlockInteraction", "bool blocked",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      { scenes.SetInteractionBlocked(args.Bool(0)); }},
 };
@@ -468,12 +453,6 @@ bool RunSceneManagerCommand(cl_SceneManager& scenes, cl_Command& cmd)
     const CommandRow* row = args.Find(COMMANDS, false);
     if (!row)
         return false;
-    if (row->exactCount && args.Count() != Listed(row->arguments))
-    {
-        LOG_WARNING("Receiver '%s' refused the command '%s': it takes exactly %i arguments, not %i.",
-                    RECEIVER, cmd.m_name.c_str(), Listed(row->arguments), args.Count());
-        return false;
-    }
     row->run(scenes, args, cmd);
     return true;
 }

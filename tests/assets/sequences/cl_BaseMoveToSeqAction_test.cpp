@@ -2,6 +2,8 @@
 
 #include "common/cl_Logger.h"
 #include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_ItemManager.h"
+#include "graphics/characters/cl_SceneItem.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "support/ActionProbe.h"
 #include "support/ActionWorld.h"
@@ -97,6 +99,56 @@ TEST_F(Walks, AWalkEndsWhereItAimedAndAFailedOneIsLoggedAndFinishes)
         }
         if (expected.empty())
             EXPECT_EQ(errors, "") << c.xml;
+    }
+}
+
+TEST_F(Walks, AnItemIsExaminedFromItsOwnDistanceElseFromTheWalkers)
+{
+    const struct
+    {
+        int itemDistance;
+        float heroDistance;
+        float reach;
+    } cases[] = {
+        {120, 0.0f, 120.0f},
+        {-1, 0.0f, 280.0f}, // the data gave none
+        {-1, 90.0f, 90.0f},
+    };
+    cl_ItemManager& items = m_actions.world.items;
+    auto box = std::make_unique<cl_SceneItem>(m_actions.world.SceneManager(), "items_box");
+    cl_SceneItem& item = *box;
+    items.AddSceneItem(std::move(box));
+    item.SetLocation("positions_door");
+    for (const auto& c : cases)
+    {
+        item.SetExamineDistance(c.itemDistance);
+        m_actions.Hero().SetExamineDistance(c.heroDistance);
+        ActionProbe walk("<action type='MoveToAction' itemref='items_box'/>");
+        walk.Start();
+        EXPECT_FLOAT_EQ(m_actions.Hero().GetReachDistance(), c.reach) << c.itemDistance;
+    }
+}
+
+TEST_F(Walks, PlacingAtAnAnimationsStartNeedsAnObjectButNoPuppet)
+{
+    m_actions.world.characters.AddCharacter(
+        std::make_unique<cl_Character>(m_actions.world.SceneManager(), nullptr, "characters_ghost"));
+    const struct
+    {
+        const char* charref;
+        size_t errors;
+    } cases[] = {
+        {"characters_keeper", 0},
+        {"characters_ghost", 0}, // without a puppet
+        {"nobody", 1},
+    };
+    for (const auto& c : cases)
+    {
+        m_log.Clear();
+        ActionProbe place(std::string("<action type='PlaceAtAnimoAction' charref='") + c.charref + "'/>");
+        place.Start();
+        EXPECT_EQ(place.trace, "SD") << c.charref;
+        EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), c.errors) << c.charref;
     }
 }
 

@@ -2,12 +2,46 @@
 
 #include "assets/sequences/cl_SeqAction.h"
 
+#include "common/XmlParse.h"
 #include "support/ActionProbe.h"
+#include "support/AssetWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
+
+namespace
+{
+// The type words whose actions give the same word back as their type name.
+const char* const SELF_NAMED_WORDS[] = {"FocusAction",
+                                        "TurnToAction",
+                                        "UnFocusAction",
+                                        "EmotionAction",
+                                        "SpeachAction",
+                                        "OnScreenTextAction",
+                                        "PlayCharacterAnimationAction",
+                                        "FadePatchAction",
+                                        "FadeObjectAction",
+                                        "PlaySoundAction",
+                                        "StopSoundAction",
+                                        "MoveToAnimoAction",
+                                        "MoveToInteractionTargetAction",
+                                        "MoveToAction",
+                                        "MoveToCharacterAction",
+                                        "MoveToPositionAction",
+                                        "PlaceAction",
+                                        "PlaceAtAnimoAction",
+                                        "CameraControlAction",
+                                        "VisualStateAction",
+                                        "SpeachPositionAction",
+                                        "EyeSweepAction",
+                                        "FadeToBlackAction",
+                                        "FadeFromBlackAction",
+                                        "PlayMovieAction"};
+} // namespace
 
 TEST(SequenceActionTypes, AttributesAreReadWithTheirDefaultsAndWrittenBack)
 {
@@ -94,32 +128,7 @@ TEST(SequenceActionTypes, AttributesAreReadWithTheirDefaultsAndWrittenBack)
 
 TEST(SequenceActionTypes, EveryTypeWordMakesItsType)
 {
-    const char* const words[] = {"FocusAction",
-                                 "TurnToAction",
-                                 "UnFocusAction",
-                                 "EmotionAction",
-                                 "SpeachAction",
-                                 "OnScreenTextAction",
-                                 "PlayCharacterAnimationAction",
-                                 "FadePatchAction",
-                                 "FadeObjectAction",
-                                 "PlaySoundAction",
-                                 "StopSoundAction",
-                                 "MoveToAnimoAction",
-                                 "MoveToInteractionTargetAction",
-                                 "MoveToAction",
-                                 "MoveToCharacterAction",
-                                 "MoveToPositionAction",
-                                 "PlaceAction",
-                                 "PlaceAtAnimoAction",
-                                 "CameraControlAction",
-                                 "VisualStateAction",
-                                 "SpeachPositionAction",
-                                 "EyeSweepAction",
-                                 "FadeToBlackAction",
-                                 "FadeFromBlackAction",
-                                 "PlayMovieAction"};
-    for (const char* word : words)
+    for (const char* word : SELF_NAMED_WORDS)
     {
         const ActionProbe probe(std::string("<action type='") + word + "'/>");
         EXPECT_EQ(probe.Action().GetTypeName(), word);
@@ -129,4 +138,36 @@ TEST(SequenceActionTypes, EveryTypeWordMakesItsType)
               "PlayItemAnimationAction");
     EXPECT_EQ(ActionProbe("<action type='PlayAnimationAction'/>").Action().GetTypeName(),
               "PlayCharacterAnimationAction");
+}
+
+// The demo chapter shows every kind of action a sequence may hold.
+TEST(DemoSequences, UseEveryActionTypeWord)
+{
+    std::set<std::string> words(std::begin(SELF_NAMED_WORDS), std::end(SELF_NAMED_WORDS));
+    words.insert({"PlayAnimationAction", "PlayItemAnimationAction", "AutoInteractionAction", "InteractAction",
+                  "ScriptAction", "TarqScriptAction", "StubAction", "MarkerAction", "GoToAction",
+                  "WaitAction", "LogicalAndAction", "ConditionAction", "TarqConditionAction"});
+    ASSERT_EQ(words.size(), 38u);
+    std::vector<std::string> files = {DemoChapterFolder() + "sequences.xml"};
+    for (const auto& entry : std::filesystem::directory_iterator(DemoChapterFolder() + "sequences"))
+        files.push_back(entry.path().string());
+    std::set<std::string> used;
+    for (const std::string& file : files)
+    {
+        TiXmlDocument document;
+        ASSERT_TRUE(LoadXmlFile(document, file)) << file;
+        std::vector<const TiXmlElement*> open = {document.RootElement()};
+        while (!open.empty())
+        {
+            const TiXmlElement* element = open.back();
+            open.pop_back();
+            if (element->ValueStr() == "action" && element->Attribute("type"))
+                used.insert(element->Attribute("type"));
+            for (const TiXmlElement* child = element->FirstChildElement(); child;
+                 child = child->NextSiblingElement())
+                open.push_back(child);
+        }
+    }
+    for (const std::string& word : words)
+        EXPECT_EQ(used.count(word), 1u) << word;
 }

@@ -5,8 +5,10 @@
 #include "graphics/characters/cl_Character.h"
 #include "support/ActionProbe.h"
 #include "support/ActionWorld.h"
+#include "support/PrintedXml.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <string>
 
@@ -136,5 +138,28 @@ TEST_F(SpeechLines, AMissingTextOrSpeakerEndsTheLineAtOnce)
         line.Start();
         EXPECT_EQ(line.trace, "D") << c.textId;
         EXPECT_TRUE(m_log.Contains(c.warning, cl_Logger::LEVEL_WARNING)) << c.textId;
+    }
+}
+
+TEST_F(SpeechLines, TheTextsActionsReferToAreWrittenAsUsedThings)
+{
+    const struct
+    {
+        const char* xml;
+        const char* written;
+    } cases[] = {
+        {"<action type='SpeachAction' textref='keeper_line'/>",
+         "<used><thing name=\"keeper_line\" type=\"spokentext\">Keeper: Who&apos;s in?</thing></used>"},
+        {"<action type='OnScreenTextAction' textref='sign'/>", "<used><thing name=\"sign\" type=\"text\">"},
+        {"<action type='SpeachAction' textref='ghost'/>", "<used />"},
+        {"<action type='OnScreenTextAction' textref='keeper_line'/>", "<used />"}, // not a text of that pool
+        {"<action type='WaitAction' textref='sign'/>", "<used />"},
+    };
+    for (const auto& c : cases)
+    {
+        const ActionProbe probe(c.xml);
+        TiXmlElement used("used");
+        probe.Action().WriteReferencedAssets(used);
+        EXPECT_EQ(PrintedXml(&used).rfind(c.written, 0), 0u) << c.xml << ": " << PrintedXml(&used);
     }
 }

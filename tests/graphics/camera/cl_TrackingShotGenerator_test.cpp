@@ -1,6 +1,10 @@
 #include "graphics/camera/cl_TrackingShotGenerator.h"
 
+#include "graphics/characters/cl_Character.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
 #include "support/BackdropWorld.h"
+#include "support/PuppetXml.h"
+#include "support/TestFigure.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +16,18 @@ protected:
     cl_TrackingShotGenerator& Tracking(const std::unique_ptr<cl_ShotGenerator>& generator)
     {
         return dynamic_cast<cl_TrackingShotGenerator&>(*generator);
+    }
+
+    // The avatar as the test figure, whose "hand" stands 2 above its node, with its focus on that hand.
+    cl_Character& FigureAvatar(const Ogre::Vector3& position)
+    {
+        MakeTestFigure();
+        m_world.AddAvatar(position);
+        cl_Character& hero = *m_world.characters.GetCharacter("hero");
+        ReadPuppetXml(*hero.GetPuppet(),
+                      R"(<puppet><submeshes><submesh meshfile="figure_body.mesh"/></submeshes></puppet>)");
+        hero.SetFocus("hand", "");
+        return hero;
     }
 
     BackdropWorld m_world;
@@ -45,4 +61,47 @@ TEST_F(TrackingShotGenerator, WithoutItsObjectFocusesTheOrigin)
     const std::unique_ptr<cl_ShotGenerator> generator =
         m_world.Generator(R"(<shotactivator type="rectangle" name="follow"/>)");
     EXPECT_EQ(Tracking(generator).GetFocusPosition(), Ogre::Vector3::ZERO);
+}
+
+TEST_F(TrackingShotGenerator, FollowsThePointItsTargetNames)
+{
+    FigureAvatar(Ogre::Vector3(5, 0, 0));
+    const struct
+    {
+        const char* target;
+        Ogre::Vector3 focus;
+    } cases[] = {
+        {"sceneNode", {8, 0, 0}},
+        // The focus node is put on the hand where the figure stands now, not where it stood.
+        {"focusNode", {8, 2, 0}},
+        {"hand", {8, 2, 0}},
+    };
+    m_world.MoveAvatar(Ogre::Vector3(8, 0, 0));
+    for (const auto& c : cases)
+    {
+        const std::unique_ptr<cl_ShotGenerator> generator = m_world.Generator(
+            std::string(R"(<shotactivator type="mixed" name="follow" targetname=")") + c.target + "\"/>");
+        EXPECT_TRUE(Tracking(generator).GetFocusPosition().positionEquals(c.focus, 1e-4f)) << c.target;
+    }
+}
+
+TEST_F(TrackingShotGenerator, TheRectangleFollowsTheFocusNodeWhateverItsTargetSays)
+{
+    FigureAvatar(Ogre::Vector3(5, 0, 0));
+    const std::unique_ptr<cl_ShotGenerator> generator =
+        m_world.Generator(R"(<shotactivator type="rectangle" name="r" targetname="sceneNode"/>)");
+    EXPECT_TRUE(Tracking(generator).GetFocusPosition().positionEquals(Ogre::Vector3(5, 2, 0), 1e-4f));
+}
+
+TEST_F(TrackingShotGenerator, AnInactiveObjectKeepsTheFocusWhereItWas)
+{
+    cl_Character& hero = FigureAvatar(Ogre::Vector3(5, 0, 0));
+    const std::unique_ptr<cl_ShotGenerator> generator =
+        m_world.Generator(R"(<shotactivator type="mixed" name="follow" targetname="hand"/>)");
+    EXPECT_TRUE(Tracking(generator).GetFocusPosition().positionEquals(Ogre::Vector3(5, 2, 0), 1e-4f));
+    hero.SetActive(false);
+    m_world.MoveAvatar(Ogre::Vector3(50, 0, 0));
+    EXPECT_TRUE(Tracking(generator).GetFocusPosition().positionEquals(Ogre::Vector3(5, 2, 0), 1e-4f));
+    hero.SetActive(true);
+    EXPECT_TRUE(Tracking(generator).GetFocusPosition().positionEquals(Ogre::Vector3(50, 2, 0), 1e-4f));
 }

@@ -123,6 +123,13 @@ TEST_F(SceneManagerCommands, EveryCommandFromLuaOnTheHall)
              EXPECT_EQ(LocationIn("scenes_yard", "items_key"), "");
              EXPECT_TRUE(world.assets.log.Contains("SetLocation"));
          }},
+        {"an argument more is ignored", "'SetLocation', 'items_key', 'there', 'spot', 'more'", "",
+         [&] { EXPECT_EQ(LocationIn("scenes_yard", "items_key"), "items_cloth"); }},
+        {"the keeper to a node, an argument more ignored",
+         "'SetToSceneNode', 'characters_keeper', 'op_door', 1", "",
+         [&] {
+             EXPECT_TRUE(Near(Keeper().GetSceneNode()->_getDerivedPosition(), {0, 0, 45}));
+         }},
         {"the keeper goes where his parameters say",
          "'SetLocationOfCharacter', 'characters_keeper', 'there', 'spot'", "",
          [&] { EXPECT_EQ(LocationIn("scenes_yard", "characters_keeper"), "items_cloth"); }},

@@ -6,6 +6,8 @@
 #include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/characters/cl_ItemManager.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
+#include "graphics/effects/cl_BaseEffect.h"
+#include "graphics/effects/cl_EffectManager.h"
 #include "graphics/triggers/cl_EventTrigger.h"
 #include "support/HeadlessOgre.h"
 #include "support/PrintedXml.h"
@@ -355,6 +357,13 @@ TEST_F(SceneObjects, TheDemoDoorSwapsItsLeavesAndCreaks)
     cl_ControlledPuppet& puppet = *object.GetPuppet();
     puppet.AddSubMesh("body_leaf", "leaf_closed");
     puppet.AddSubMesh("body_leaf", "leaf_open");
+    // The hall's dust that the open door raises (no particle library here: it stays without particles).
+    cl_EffectManager effects(m_system);
+    TiXmlDocument hall;
+    hall.Parse("<effects><effect id='hall_door_dust' type='particle' enabled='false'>"
+               "<template>Demo/DoorDust</template></effect></effects>");
+    effects.LoadEffects(
+        hall.RootElement(), [](const std::string&) { return true; }, &Scene());
     m_capture.Clear(); // the puppet's loading progress
     cl_VisualStateHolder::LoadVisualStatesFromXml(door->FirstChildElement("visualstates"), object);
     object.GetEventTrigger().LoadFromXml(door->FirstChildElement("trigger"));
@@ -364,10 +373,12 @@ TEST_F(SceneObjects, TheDemoDoorSwapsItsLeavesAndCreaks)
     EXPECT_FALSE(puppet.GetSubMesh("leaf_closed").entity->getVisible());
     EXPECT_TRUE(puppet.GetSubMesh("leaf_open").entity->getVisible());
     EXPECT_TRUE(IsTrue("_globals.door_open"));
+    EXPECT_TRUE(effects.FindEffect("hall_door_dust")->IsActive());
     object.SetVisualState("closed");
     EXPECT_TRUE(puppet.GetSubMesh("leaf_closed").entity->getVisible());
     EXPECT_FALSE(puppet.GetSubMesh("leaf_open").entity->getVisible());
     EXPECT_EQ(Value("_globals.door_open"), "false");
+    EXPECT_FALSE(effects.FindEffect("hall_door_dust")->IsActive());
 
     puppet.DispatchAnimationEvent("creak");
     puppet.DispatchAnimationEvent("step");
