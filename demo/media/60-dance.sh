@@ -14,7 +14,7 @@ mkdir -p "$dance" "$textures" "$sound"
 convert -size 64x64 'xc:rgb(20,20,70)' -fill 'rgb(45,45,120)' -draw 'rectangle 0,0 63,15' \
     -draw 'rectangle 0,32 63,47' "PNG32:$dance/dance_floor.png"
 convert xc:'rgb(80,50,30)' "PNG24:$textures/dance_bar.png"
-convert xc:'rgba(255,255,255,0.25)' "PNG32:$textures/dance_zone.png"
+convert xc:'rgba(255,255,255,0.15)' "PNG32:$textures/dance_zone.png"
 convert xc:'rgb(230,20,20)' "PNG24:$textures/dance_miss.png"
 
 # Four arrows of 64 x 64 in a row on a clear ground: left, right, up, down.

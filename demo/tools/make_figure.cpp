@@ -456,8 +456,11 @@ std::vector<Clip> MakeClips(const Rig& rig)
     // The yard's dance: he hops with his arms up, sways side to side, spins round, and falls over when it
     // fails.
     clips.push_back(Clip(rig, "dance_hop", 2.0f)
-                        .Shift("pelvis", {{0, Vector3::ZERO}, {0.5f, Vector3(0, 12, 0)}, {1, Vector3::ZERO},
-                                          {1.5f, Vector3(0, 12, 0)}, {2, Vector3::ZERO}})
+                        .Shift("pelvis", {{0, Vector3::ZERO},
+                                          {0.5f, Vector3(0, 12, 0)},
+                                          {1, Vector3::ZERO},
+                                          {1.5f, Vector3(0, 12, 0)},
+                                          {2, Vector3::ZERO}})
                         .Swing("arm_l", z, {{0, 0}, {0.5f, 150}, {1.5f, 150}, {2, 0}})
                         .Swing("arm_r", z, {{0, 0}, {0.5f, -150}, {1.5f, -150}, {2, 0}}));
     clips.push_back(Clip(rig, "dance_sway", 4.0f)
