@@ -2,13 +2,15 @@
 # The yard's minigames as a player plays them, on an 800 x 600 screen in the yard's shot "default"
 # (backdrop point (x, y) is pixel (x, y)); the hero goes there from the hall. The wheel of fortune on the lawn
 # shows red under its pointer; a click on it spins it to the colour the hero's chart chose (the third,
-# blue), its chart hears "gameDone" and the wheel stands blue under the pointer. A click on the hatch in
-# the lawn plays its clip "open" through the animation minigame: its chart hears "done" and the violet leaf
-# has swung up out of its place.
+# blue), ticking (2200 Hz) as it passes its fields; its chart hears "gameDone" and the wheel stands blue
+# under the pointer. A click on the hatch in the lawn plays its clip "open" through the animation minigame:
+# its chart hears "done" and the violet leaf has swung up out of its place. Under the mouse both name
+# themselves without a complaint in the log.
 # Usage: minigames_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
 e2e_screen 800x600
+e2e_record_sound
 
 cat >>"$E2E_GAME/pimb/Functions.lua" <<LUA
 sendcmd("game", "StartChapter", "chapter1")
@@ -87,7 +89,16 @@ sleep 0.5
 e2e_screenshot opened
 open=$(violet opened)
 ((open < closed / 2)) || e2e_fail "the hatch did not swing up: $closed violet pixels before, $open after"
+! grep -F "MouseOver-Text couldn't be retrieved" "$(e2e_user_file welk.log)" ||
+    e2e_fail "an object of the yard has no text under the mouse"
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
+
+# The wheel passes 24 fields and more before it stands, ticking at each, fast at first and slower at the
+# end: windows of 50 ms with a tick over more than a second.
+ticks=$("$(dirname "$E2E_BINARY")/tone_timeline" "$E2E_RECORDING" 2200 |
+    awk '$2 > 0.05 { if (n++ == 0) first = $1; last = $1 } END { printf "%d %d\n", n, (last - first) * 1000 }')
+read -r windows span <<<"$ticks"
+((windows >= 8 && span >= 1000)) || e2e_fail "the wheel's ticks: $windows windows over $span ms"
 echo "minigames: passed"
