@@ -107,6 +107,8 @@ heard win 30 || e2e_fail "the dance floor's chart heard no win: $(cat "$E2E_ROOT
 e2e_screenshot won
 (($(marks won) < 100)) || e2e_fail "a pair played in time was missed"
 
+! grep -F "MouseOver-Text couldn't be retrieved" "$(e2e_user_file welk.log)" ||
+    e2e_fail "the dance floor has no text under the mouse"
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"

@@ -51,6 +51,8 @@ sleep 8
 e2e_screenshot landed
 (($(trail landed) == 0)) || e2e_fail "the route stays on the map after the landing: $(trail landed) pixels"
 
+! grep -F "MouseOver-Text couldn't be retrieved" "$(e2e_user_file welk.log)" ||
+    e2e_fail "an object of the study has no text under the mouse"
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"

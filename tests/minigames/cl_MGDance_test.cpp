@@ -325,6 +325,27 @@ TEST_F(MGDanceTest, TheFailedAttemptsAreKeptInLuaAcrossRuns)
     EXPECT_EQ(Start().GetAllowedMisses(), 4);
 }
 
+TEST_F(MGDanceTest, TheDancesMusicEndsWithTheDance)
+{
+    const struct
+    {
+        bool escape;
+        const char* playing;
+    } cases[] = {{false, "chapter4\\part1\\polka"}, {true, "chapter4\\part1\\polka_crash"}};
+    for (const auto& c : cases)
+    {
+        cl_MGDance& dance = Start();
+        Frames(9);
+        m_events.world.sound.GetMixer().UpdateMusicFades(2.5f); // the polka has faded in
+        if (c.escape)
+            dance.KeyPressed(cl_MGDance::KEY_ESCAPE);
+        EXPECT_EQ(Music(), c.playing);
+        m_events.minigames.StopMinigame();
+        m_events.world.sound.GetMixer().UpdateMusicFades(1.5f);
+        EXPECT_EQ(Music(), "") << c.playing;
+    }
+}
+
 TEST_F(MGDanceTest, WithoutADancerTheDanceIsLoggedAndJudgedWrong)
 {
     m_withDancer = false;
