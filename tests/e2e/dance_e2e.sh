@@ -14,19 +14,9 @@ e2e_setup "$1" "$2"
 e2e_screen 800x600
 e2e_record_sound
 
-cat >>"$E2E_GAME/pimb/Functions.lua" <<LUA
-sendcmd("game", "StartChapter", "chapter1")
-function e2e_note(text)
-    local file = io.open("$E2E_ROOT/notes.txt", "a")
-    file:write(text, "\n")
-    file:close()
-end
-LUA
+e2e_chapter_notes
 # The tower's background sequence, which hands over the test's Lua, ticks while the yard is shown.
-again='<script>sendcmd("game", "PlayBackgroundSequence", "scenes_tower", "ambience", 1)</script>'
-sed -i "s|<state id=\"door\">|&<transition event=\"sequence.Done\">$again</transition><transition event=\"game.Started\">$again</transition>|" \
-    "$E2E_GAME/pimb/chapter1/charts/tower.scxml"
-grep -q 'event="sequence.Done">' "$E2E_GAME/pimb/chapter1/charts/tower.scxml" || e2e_fail "the tower's chart was not extended"
+e2e_ticks_everywhere
 # The floor's chart notes the dance's verdict.
 chart="$E2E_GAME/pimb/chapter1/charts/dancefloor.scxml"
 sed -i 's|_globals.dance = "\([a-z]*\)"|& e2e_note("\1")|' "$chart"
@@ -40,14 +30,6 @@ ARROW_RGB="255 220 0"
 # The pairs' lane down the strip, to the band's end.
 LANE="180 470 582 0"
 
-# heard WORD SECONDS: waits until the chart noted the word.
-heard() {
-    for _ in $(seq $(($2 * 10))); do
-        grep -qx "$1" "$E2E_ROOT/notes.txt" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
 marks() { e2e_count_colour "$1" $MARKS_BOX $MISS_RGB; }
 one_mark() { (($(marks "$1") > 600 && $(marks "$1") < 1400)); }
 three_marks() { (($(marks "$1") > 2400)); }
@@ -93,7 +75,7 @@ xdotool click 1
 e2e_await_shot first_miss 20 one_mark || e2e_fail "no mark of the first miss: $(marks first_miss) red pixels"
 e2e_await_shot failed 15 three_marks || e2e_fail "no marks of three misses: $(marks failed) red pixels"
 failed_at=$SECONDS
-heard wrong 20 || e2e_fail "the dance floor's chart heard no wrong: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
+e2e_heard wrong 20 || e2e_fail "the dance floor's chart heard no wrong: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
 sleep 1
 e2e_screenshot stopped
 (($(marks stopped) < 100)) || e2e_fail "the strip still shows after the dance: $(marks stopped) red pixels"
@@ -103,7 +85,7 @@ xdotool click 1
 chord Left Right first_pair
 chord Up Down second_pair
 chord Left Up third_pair
-heard win 30 || e2e_fail "the dance floor's chart heard no win: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
+e2e_heard win 30 || e2e_fail "the dance floor's chart heard no win: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
 e2e_screenshot won
 (($(marks won) < 100)) || e2e_fail "a pair played in time was missed"
 

@@ -12,19 +12,9 @@ e2e_setup "$1" "$2"
 e2e_screen 800x600
 e2e_record_sound
 
-cat >>"$E2E_GAME/pimb/Functions.lua" <<LUA
-sendcmd("game", "StartChapter", "chapter1")
-function e2e_note(text)
-    local file = io.open("$E2E_ROOT/notes.txt", "a")
-    file:write(text, "\n")
-    file:close()
-end
-LUA
+e2e_chapter_notes
 # The tower's background sequence, which hands over the test's Lua, ticks while the yard is shown.
-again='<script>sendcmd("game", "PlayBackgroundSequence", "scenes_tower", "ambience", 1)</script>'
-sed -i "s|<state id=\"door\">|&<transition event=\"sequence.Done\">$again</transition><transition event=\"game.Started\">$again</transition>|" \
-    "$E2E_GAME/pimb/chapter1/charts/tower.scxml"
-grep -q 'event="sequence.Done">' "$E2E_GAME/pimb/chapter1/charts/tower.scxml" || e2e_fail "the tower's chart was not extended"
+e2e_ticks_everywhere
 # The minigames' charts note what they hear.
 sed -i 's|_globals.wheel_spins = (_globals.wheel_spins or 0) + 1|& e2e_note("gameDone")|' \
     "$E2E_GAME/pimb/chapter1/charts/wheel.scxml"
@@ -44,14 +34,6 @@ WHEEL="90 250"
 HATCH="518 187"
 HATCH_BOX="80 90 479 142"
 
-# heard WORD SECONDS: waits until a chart noted the word.
-heard() {
-    for _ in $(seq $(($2 * 10))); do
-        grep -qx "$1" "$E2E_ROOT/notes.txt" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
 colour_at() {
     local point rgb
     read -r -a point <<<"$2"
@@ -76,7 +58,7 @@ closed=$(violet yard)
 xdotool mousemove --window "$E2E_WINDOW" $WHEEL
 sleep 0.5
 xdotool click 1
-heard gameDone 20 || e2e_fail "the wheel's chart heard no gameDone: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
+e2e_heard gameDone 20 || e2e_fail "the wheel's chart heard no gameDone: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
 sleep 0.5
 e2e_screenshot spun
 colour_at spun "$UNDER_POINTER" "$BLUE" || e2e_fail "the wheel does not stand on the answer's blue"
@@ -84,7 +66,7 @@ colour_at spun "$UNDER_POINTER" "$BLUE" || e2e_fail "the wheel does not stand on
 xdotool mousemove --window "$E2E_WINDOW" $HATCH
 sleep 0.5
 xdotool click 1
-heard done 20 || e2e_fail "the hatch's chart heard no done: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
+e2e_heard done 20 || e2e_fail "the hatch's chart heard no done: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
 sleep 0.5
 e2e_screenshot opened
 open=$(violet opened)

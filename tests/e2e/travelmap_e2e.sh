@@ -11,10 +11,7 @@ e2e_screen 800x600
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
 # The tower's background sequence, which hands over the test's Lua, ticks while the study is shown.
-again='<script>sendcmd("game", "PlayBackgroundSequence", "scenes_tower", "ambience", 1)</script>'
-sed -i "s|<state id=\"door\">|&<transition event=\"sequence.Done\">$again</transition><transition event=\"game.Started\">$again</transition>|" \
-    "$E2E_GAME/pimb/chapter1/charts/tower.scxml"
-grep -q 'event="sequence.Done">' "$E2E_GAME/pimb/chapter1/charts/tower.scxml" || e2e_fail "the tower's chart was not extended"
+e2e_ticks_everywhere
 e2e_lua_commands
 
 DESK="460 370"
