@@ -301,6 +301,7 @@ void cl_MGDance::FitOverlayToWindow()
     std::vector<std::string> names = {STRIP, BARS[0], BARS[1], BARS[2]};
     for (int mark = 1; mark <= MARKS; ++mark)
         names.push_back(Format(MARK, mark));
+    m_originals.clear();
     for (const std::string& name : names)
         if (const Ogre::OverlayElement* element = FindElement(name))
             m_originals.emplace(name, Span{element->getLeft(), element->getWidth()});
@@ -635,6 +636,19 @@ void cl_MGDance::DestroyPairs()
     m_retiring.clear();
 }
 
+void cl_MGDance::RestoreOverlay()
+{
+    for (const auto& [name, original] : m_originals)
+    {
+        if (Ogre::OverlayElement* element = FindElement(name))
+        {
+            element->setLeft(original.left);
+            element->setWidth(original.width);
+        }
+    }
+    m_originals.clear();
+}
+
 void cl_MGDance::End()
 {
     DestroyPairs();
@@ -644,6 +658,7 @@ void cl_MGDance::End()
     m_dancerMissing = false;
     if (m_overlay)
         m_overlay->hide();
+    RestoreOverlay();
     m_overlay = nullptr;
     m_strip = nullptr;
     MinigameServices::RunLua(Format("_globals.mg_dance_fail_count = %i", m_failCount));
