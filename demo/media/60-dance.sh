@@ -17,13 +17,14 @@ convert xc:'rgb(80,50,30)' "PNG24:$textures/dance_bar.png"
 convert xc:'rgba(255,255,255,0.15)' "PNG32:$textures/dance_zone.png"
 convert xc:'rgb(230,20,20)' "PNG24:$textures/dance_miss.png"
 
-# Four arrows of 64 x 64 in a row on a clear ground: left, right, up, down.
+# Four arrows of 64 x 64 in a row on the floor's dark blue (a pair's fade sets its alpha as a whole):
+# left, right, up, down.
 arrow='0,32 28,4 28,20 60,20 60,44 28,44 28,60'
-convert -size 64x64 xc:none -fill 'rgb(255,220,0)' -draw "polygon $arrow" "$work/left.png"
+convert -size 64x64 'xc:rgb(20,20,70)' -fill 'rgb(255,220,0)' -draw "polygon $arrow" "$work/left.png"
 convert "$work/left.png" -flop "$work/right.png"
 convert "$work/left.png" -rotate 90 "$work/up.png"
 convert "$work/left.png" -rotate -90 "$work/down.png"
-convert "$work/left.png" "$work/right.png" "$work/up.png" "$work/down.png" +append "PNG32:$dance/dance_arrows.png"
+convert "$work/left.png" "$work/right.png" "$work/up.png" "$work/down.png" +append "PNG24:$dance/dance_arrows.png"
 
 # name seconds pitch: a short mono click.
 click() {
