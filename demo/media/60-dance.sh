@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The yard's dance: the strip's scrolling floor (dark blue with lighter bands), its bars, hit band and miss
-# marks, the atlas of the four arrows, and its sounds, each of its own pitch so that a recording tells them
-# apart: a click for a pair in time (1980 Hz), one for a miss (2420 Hz), the polka (587 Hz) and its crash
-# (2860 Hz).
+# The yard's dance: its floor on the lawn, the strip's scrolling floor (dark blue with lighter bands), its
+# bars, hit band and miss marks, the atlas of the four arrows, and its sounds, each of its own pitch so that
+# a recording tells them apart: a click for a pair in time (1980 Hz), one for a miss (2420 Hz), the polka
+# (587 Hz) and its crash (2860 Hz).
 set -euo pipefail
 dance="$DEMO_OUT/data/mgdance"
 textures="$DEMO_OUT/data/interface/textures"
@@ -25,6 +25,12 @@ convert "$work/left.png" -flop "$work/right.png"
 convert "$work/left.png" -rotate 90 "$work/up.png"
 convert "$work/left.png" -rotate -90 "$work/down.png"
 convert "$work/left.png" "$work/right.png" "$work/up.png" "$work/down.png" +append "PNG24:$dance/dance_arrows.png"
+
+# The dance floor on the yard's lawn (backdrop 350..398, 305..345): light boards, painted into the yard's
+# picture.
+convert "$DEMO_OUT/data/chapter1/yard.png" -fill 'rgb(200,160,105)' -draw 'rectangle 350,305 398,345' \
+    -fill 'rgb(150,110,70)' -draw 'line 350,315 398,315' -draw 'line 350,325 398,325' \
+    -draw 'line 350,335 398,335' "PNG24:$DEMO_OUT/data/chapter1/yard.png"
 
 # name seconds pitch: a short mono click.
 click() {

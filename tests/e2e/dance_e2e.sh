@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The yard's dance as a player plays it, on an 800 x 600 screen in the yard's shot "default" (backdrop point
-# (x, y) is pixel (x, y)); the hero goes there from the hall. A click on the dance floor (backdrop 440, 330)
-# starts it: yellow arrow pairs scroll down the strip at the screen's right (x 560..784), a tenth of the
-# screen a second from y 30, one pair every 3 s; a pair is in time while its top lies below y 300 and not
-# below y 450. Played without keys, each pair passes the band and is missed: a red mark shows in the lower
-# bar (y 531..560) for each, the miss click (2420 Hz) sounds, and the third miss makes the dance fail: the
-# crash music (2860 Hz) plays, the hero falls over and the floor's chart hears "wrong". Played again with
-# each pair's two arrow keys held together while it is in the band, every pair is hit (the hit click,
-# 1980 Hz) and the chart hears "win" once the hero's dance has ended.
+# (x, y) is pixel (x, y)); the hero goes there from the hall. A click on the dance floor (the boards at
+# backdrop 350..398, 305..345) starts it: yellow arrow pairs scroll down the strip at the screen's right
+# (x 560..784), a tenth of the screen a second from y 30, one pair every 3 s; a pair is in time while its
+# top lies below y 300 and not below y 450. Played without keys, each pair passes the band and is missed: a
+# red mark shows in the lower bar (y 531..560) for each, the miss click (2420 Hz) sounds, and the third miss
+# makes the dance fail: the crash music (2860 Hz) plays, the hero falls over and the floor's chart hears
+# "wrong". Played again with each pair's two arrow keys held together while it is in the band, every pair
+# is hit (the hit click, 1980 Hz) and the chart hears "win" once the hero's dance has ended.
 # Usage: dance_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -23,7 +23,7 @@ sed -i 's|_globals.dance = "\([a-z]*\)"|& e2e_note("\1")|' "$chart"
 (($(grep -c e2e_note "$chart") == 2)) || e2e_fail "the dance floor's chart was not extended"
 e2e_lua_commands
 
-FLOOR="440 330"
+FLOOR="374 325"
 MISS_RGB="230 20 20"
 MARKS_BOX="224 40 560 525"
 ARROW_RGB="255 220 0"
