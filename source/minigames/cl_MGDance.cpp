@@ -510,9 +510,11 @@ bool cl_MGDance::EvaluateChord()
 
 void cl_MGDance::Retire(std::unique_ptr<DancePart> pair, const Ogre::ColourValue& colour)
 {
+    // The colour is the first argument: the unit keeps one manual colour, whose red, green and blue the
+    // alpha operation's manual first argument (SetAlpha) takes from the colour operation's first.
     if (Ogre::TextureUnitState* unit = FirstUnit(pair->material))
-        unit->setColourOperationEx(Ogre::LBX_MODULATE, Ogre::LBS_TEXTURE, Ogre::LBS_MANUAL,
-                                   Ogre::ColourValue::White, colour, 0.25f);
+        unit->setColourOperationEx(Ogre::LBX_MODULATE, Ogre::LBS_MANUAL, Ogre::LBS_TEXTURE, colour,
+                                   Ogre::ColourValue::White, 0.25f);
     pair->retired = 0.0f;
     m_retiring.push_back(std::move(pair));
 }
