@@ -453,6 +453,24 @@ std::vector<Clip> MakeClips(const Rig& rig)
     clips.push_back(Clip(rig, "chain_start", 1.0f).Swing("arm_r", x, {{0, 0}, {1, -60}}));
     clips.push_back(Clip(rig, "chain_loop", 1.5f).Swing("arm_r", x, {{0, -60}, {0.75f, -70}, {1.5f, -60}}));
     clips.push_back(Clip(rig, "chain_end", 1.0f).Swing("arm_r", x, {{0, -60}, {1, 0}}));
+    // The yard's dance: he hops with his arms up, sways side to side, spins round, and falls over when it
+    // fails.
+    clips.push_back(Clip(rig, "dance_hop", 2.0f)
+                        .Shift("pelvis", {{0, Vector3::ZERO},
+                                          {0.5f, Vector3(0, 12, 0)},
+                                          {1, Vector3::ZERO},
+                                          {1.5f, Vector3(0, 12, 0)},
+                                          {2, Vector3::ZERO}})
+                        .Swing("arm_l", z, {{0, 0}, {0.5f, 150}, {1.5f, 150}, {2, 0}})
+                        .Swing("arm_r", z, {{0, 0}, {0.5f, -150}, {1.5f, -150}, {2, 0}}));
+    clips.push_back(Clip(rig, "dance_sway", 4.0f)
+                        .Swing("spine", z, {{0, 0}, {1, 15}, {2, 0}, {3, -15}, {4, 0}})
+                        .Swing("arm_l", z, {{0, 0}, {1, 90}, {2, 0}, {3, 30}, {4, 0}})
+                        .Swing("arm_r", z, {{0, 0}, {1, -30}, {2, 0}, {3, -90}, {4, 0}}));
+    clips.push_back(Clip(rig, "dance_spin", 3.0f).TurnInPlace(360));
+    clips.push_back(Clip(rig, "dance_fall", 2.0f)
+                        .Swing("spine", x, {{0, 0}, {0.6f, -20}, {1.2f, 60}, {2, 60}})
+                        .Swing("leg_l", x, {{0, 0}, {1.2f, -40}, {2, -40}}));
     return clips;
 }
 

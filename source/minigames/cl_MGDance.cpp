@@ -301,6 +301,7 @@ void cl_MGDance::FitOverlayToWindow()
     std::vector<std::string> names = {STRIP, BARS[0], BARS[1], BARS[2]};
     for (int mark = 1; mark <= MARKS; ++mark)
         names.push_back(Format(MARK, mark));
+    m_originals.clear();
     for (const std::string& name : names)
         if (const Ogre::OverlayElement* element = FindElement(name))
             m_originals.emplace(name, Span{element->getLeft(), element->getWidth()});
@@ -509,9 +510,11 @@ bool cl_MGDance::EvaluateChord()
 
 void cl_MGDance::Retire(std::unique_ptr<DancePart> pair, const Ogre::ColourValue& colour)
 {
+    // The colour is the first argument: the unit keeps one manual colour, whose red, green and blue the
+    // alpha operation's manual first argument (SetAlpha) takes from the colour operation's first.
     if (Ogre::TextureUnitState* unit = FirstUnit(pair->material))
-        unit->setColourOperationEx(Ogre::LBX_MODULATE, Ogre::LBS_TEXTURE, Ogre::LBS_MANUAL,
-                                   Ogre::ColourValue::White, colour, 0.25f);
+        unit->setColourOperationEx(Ogre::LBX_MODULATE, Ogre::LBS_MANUAL, Ogre::LBS_TEXTURE, colour,
+                                   Ogre::ColourValue::White, 0.25f);
     pair->retired = 0.0f;
     m_retiring.push_back(std::move(pair));
 }
@@ -635,6 +638,19 @@ void cl_MGDance::DestroyPairs()
     m_retiring.clear();
 }
 
+void cl_MGDance::RestoreOverlay()
+{
+    for (const auto& [name, original] : m_originals)
+    {
+        if (Ogre::OverlayElement* element = FindElement(name))
+        {
+            element->setLeft(original.left);
+            element->setWidth(original.width);
+        }
+    }
+    m_originals.clear();
+}
+
 void cl_MGDance::End()
 {
     DestroyPairs();
@@ -644,6 +660,7 @@ void cl_MGDance::End()
     m_dancerMissing = false;
     if (m_overlay)
         m_overlay->hide();
+    RestoreOverlay();
     m_overlay = nullptr;
     m_strip = nullptr;
     MinigameServices::RunLua(Format("_globals.mg_dance_fail_count = %i", m_failCount));

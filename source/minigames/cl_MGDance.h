@@ -127,6 +127,9 @@ private:
     void CreateBackgroundMaterial();
     // The strip's and its bars' widths and lefts for the window's aspect, from the data's own values.
     void FitOverlayToWindow();
+    // Gives the shared elements their data's lefts and widths back, so that no run (of this dance or
+    // another on the same overlay) fits them twice.
+    void RestoreOverlay();
     // Spawns the pair of the step (nothing when its arrows are not both defined).
     void Spawn(size_t step);
     void PlacePair(DancePart& pair) const;
@@ -175,5 +178,5 @@ private:
     Ogre::Overlay* m_overlay = nullptr;        // null while the dance does not run (or lacks its overlay)
     Ogre::OverlayContainer* m_strip = nullptr; // "Minigame/Tanzen/BG"
     float m_stripWidth = 0.0f, m_stripHeight = 0.0f;
-    std::map<std::string, Span> m_originals; // the data's lefts and widths, taken at the first Start
+    std::map<std::string, Span> m_originals; // the data's lefts and widths while a run has fitted them
 };

@@ -14,13 +14,8 @@ source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
 e2e_screen 800x600
 
+e2e_chapter_notes
 cat >>"$E2E_GAME/pimb/Functions.lua" <<LUA
-sendcmd("game", "StartChapter", "chapter1")
-function e2e_note(text)
-    local file = io.open("$E2E_ROOT/notes.txt", "a")
-    file:write(text, "\n")
-    file:close()
-end
 function e2e_in_yard()
     e2e_note("scene " .. tostring(sendcmd("game", "GetCurrentScene")))
     e2e_note("tower left " .. tostring(sendcmd("poolmanager", "AssetInState", "scenes_tower", "door")))

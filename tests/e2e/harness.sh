@@ -30,6 +30,11 @@
 #                                  does not within the time or the game ends
 #   e2e_lua_commands [LUA]         e2e_tower_ticks running the Lua that e2e_lua hands over at the next tick,
 #                                  then LUA
+#   e2e_ticks_everywhere           the tower's background sequence plays again whenever it ends, so that its
+#                                  ticks go on (and e2e_lua works) while other scenes show
+#   e2e_chapter_notes              starts chapter 1 from Lua and gives the game's Lua e2e_note(TEXT), which
+#                                  adds TEXT as a line to $E2E_ROOT/notes.txt
+#   e2e_heard TEXT SECONDS         whether the game noted TEXT within that time
 #   e2e_lua LUA [SECONDS]          has the running game run LUA at the tower's next tick and waits until it
 #                                  has (fails when the game ends first or after the time, default 30 s)
 #   e2e_lua_send LUA               hands LUA over like e2e_lua without waiting (for an effect too short to
@@ -266,6 +271,27 @@ function e2e_run_command()
 end
 LUA
     e2e_tower_ticks "e2e_run_command() ${1:-}"
+}
+
+e2e_ticks_everywhere() {
+    local chart="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
+    local again='<script>sendcmd("game", "PlayBackgroundSequence", "scenes_tower", "ambience", 1)</script>'
+    sed -i "s|<state id=\"door\">|&<transition event=\"sequence.Done\">$again</transition><transition event=\"game.Started\">$again</transition>|" \
+        "$chart"
+    grep -q 'event="sequence.Done">' "$chart" || e2e_fail "the tower's chart was not extended"
+}
+
+e2e_chapter_notes() {
+    echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
+    e2e_lua_notes
+}
+
+e2e_heard() {
+    for _ in $(seq $(($2 * 10))); do
+        grep -qxF -- "$1" "$E2E_ROOT/notes.txt" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 e2e_lua() {

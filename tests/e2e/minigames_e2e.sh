@@ -2,21 +2,19 @@
 # The yard's minigames as a player plays them, on an 800 x 600 screen in the yard's shot "default"
 # (backdrop point (x, y) is pixel (x, y)); the hero goes there from the hall. The wheel of fortune on the lawn
 # shows red under its pointer; a click on it spins it to the colour the hero's chart chose (the third,
-# blue), its chart hears "gameDone" and the wheel stands blue under the pointer. A click on the hatch in
-# the lawn plays its clip "open" through the animation minigame: its chart hears "done" and the violet leaf
-# has swung up out of its place.
+# blue), ticking (2200 Hz) as it passes its fields; its chart hears "gameDone" and the wheel stands blue
+# under the pointer. A click on the hatch in the lawn plays its clip "open" through the animation minigame:
+# its chart hears "done" and the violet leaf has swung up out of its place. Under the mouse both name
+# themselves without a complaint in the log.
 # Usage: minigames_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
 e2e_screen 800x600
+e2e_record_sound
 
-echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
-e2e_lua_notes
+e2e_chapter_notes
 # The tower's background sequence, which hands over the test's Lua, ticks while the yard is shown.
-again='<script>sendcmd("game", "PlayBackgroundSequence", "scenes_tower", "ambience", 1)</script>'
-sed -i "s|<state id=\"door\">|&<transition event=\"sequence.Done\">$again</transition><transition event=\"game.Started\">$again</transition>|" \
-    "$E2E_GAME/pimb/chapter1/charts/tower.scxml"
-grep -q 'event="sequence.Done">' "$E2E_GAME/pimb/chapter1/charts/tower.scxml" || e2e_fail "the tower's chart was not extended"
+e2e_ticks_everywhere
 # The minigames' charts note what they hear.
 sed -i 's|_globals.wheel_spins = (_globals.wheel_spins or 0) + 1|& e2e_note("gameDone")|' \
     "$E2E_GAME/pimb/chapter1/charts/wheel.scxml"
@@ -36,14 +34,6 @@ WHEEL="90 250"
 HATCH="518 187"
 HATCH_BOX="80 90 479 142"
 
-# heard WORD SECONDS: waits until a chart noted the word.
-heard() {
-    for _ in $(seq $(($2 * 10))); do
-        grep -qx "$1" "$E2E_ROOT/notes.txt" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    return 1
-}
 colour_at() {
     local point rgb
     read -r -a point <<<"$2"
@@ -68,7 +58,7 @@ closed=$(violet yard)
 xdotool mousemove --window "$E2E_WINDOW" $WHEEL
 sleep 0.5
 xdotool click 1
-heard gameDone 20 || e2e_fail "the wheel's chart heard no gameDone: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
+e2e_heard gameDone 20 || e2e_fail "the wheel's chart heard no gameDone: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
 sleep 0.5
 e2e_screenshot spun
 colour_at spun "$UNDER_POINTER" "$BLUE" || e2e_fail "the wheel does not stand on the answer's blue"
@@ -76,12 +66,21 @@ colour_at spun "$UNDER_POINTER" "$BLUE" || e2e_fail "the wheel does not stand on
 xdotool mousemove --window "$E2E_WINDOW" $HATCH
 sleep 0.5
 xdotool click 1
-heard done 20 || e2e_fail "the hatch's chart heard no done: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
+e2e_heard done 20 || e2e_fail "the hatch's chart heard no done: $(cat "$E2E_ROOT/notes.txt" 2>/dev/null)"
 sleep 0.5
 e2e_screenshot opened
 open=$(violet opened)
 ((open < closed / 2)) || e2e_fail "the hatch did not swing up: $closed violet pixels before, $open after"
+! grep -F "MouseOver-Text couldn't be retrieved" "$(e2e_user_file welk.log)" ||
+    e2e_fail "an object of the yard has no text under the mouse"
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
+
+# The wheel passes 24 fields and more before it stands, ticking at each, fast at first and slower at the
+# end: windows of 50 ms with a tick over more than a second.
+ticks=$("$(dirname "$E2E_BINARY")/tone_timeline" "$E2E_RECORDING" 2200 |
+    awk '$2 > 0.05 { if (n++ == 0) first = $1; last = $1 } END { printf "%d %d\n", n, (last - first) * 1000 }')
+read -r windows span <<<"$ticks"
+((windows >= 8 && span >= 1000)) || e2e_fail "the wheel's ticks: $windows windows over $span ms"
 echo "minigames: passed"

@@ -2,8 +2,10 @@
 
 #include "graphics/scene/cl_SceneObject.h"
 #include "sound/cl_SoundMixer.h"
+#include "support/DanceWithDancer.h"
 #include "support/HeadlessOverlays.h"
 #include "support/MinigameEvents.h"
+#include "support/StandInDancer.h"
 
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -42,43 +44,6 @@ const char* const DANCE = R"(<minigame name="dance" type="dance" picture="dance_
   </sequence>
   <animations startanimation="dance_start" failanimation="dance_fail"><animation>dance_a</animation></animations>
 </minigame>)";
-
-// A dancer whose animations the test ends.
-class Dancer : public cl_SceneObject
-{
-public:
-    explicit Dancer(Ogre::SceneManager& sceneManager) : cl_SceneObject(sceneManager, nullptr, "dancer") {}
-
-    void PlayAnimation(const std::string& animation, const std::string&, const Ogre::Vector3&,
-                       const Ogre::Quaternion&, ISyncedActionInitiator* told) override
-    {
-        StartAnimation(animation, told);
-    }
-    void StartAnimation(const std::string& animation, ISyncedActionInitiator* told) override
-    {
-        played.push_back(animation);
-        initiator = told;
-    }
-    void StopAnimation() override {}
-    void AbortAll() override {}
-    // The running animation ends normally.
-    void Finish() { initiator->OnDone(ISyncedActionInitiator::RESULT_FINISHED); }
-
-    Words played;
-    ISyncedActionInitiator* initiator = nullptr;
-};
-
-class DanceWithDancer : public cl_MGDance
-{
-public:
-    explicit DanceWithDancer(cl_SceneObject* dancer) : m_dancer(dancer) {}
-
-protected:
-    cl_SceneObject* FindDancer(const std::string& /*name*/) const override { return m_dancer; }
-
-private:
-    cl_SceneObject* m_dancer;
-};
 
 Ogre::OverlayElement& Element(const std::string& name)
 {
@@ -148,7 +113,7 @@ protected:
 
     HeadlessOverlays m_overlays;
     MinigameEvents m_events{{"win", "wrong", "step_ok", "step_bad"}};
-    Dancer m_dancer{*Ogre::Root::getSingleton().getSceneManagers().begin()->second};
+    StandInDancer m_dancer{*Ogre::Root::getSingleton().getSceneManagers().begin()->second};
     bool m_withDancer = true;
 };
 
@@ -323,6 +288,27 @@ TEST_F(MGDanceTest, TheFailedAttemptsAreKeptInLuaAcrossRuns)
     ASSERT_TRUE(m_events.world.script.GetGlobal("fails", fails));
     EXPECT_EQ(fails.GetInt(), 3);
     EXPECT_EQ(Start().GetAllowedMisses(), 4);
+}
+
+TEST_F(MGDanceTest, TheDancesMusicEndsWithTheDance)
+{
+    const struct
+    {
+        bool escape;
+        const char* playing;
+    } cases[] = {{false, "chapter4\\part1\\polka"}, {true, "chapter4\\part1\\polka_crash"}};
+    for (const auto& c : cases)
+    {
+        cl_MGDance& dance = Start();
+        Frames(9);
+        m_events.world.sound.GetMixer().UpdateMusicFades(2.5f); // the polka has faded in
+        if (c.escape)
+            dance.KeyPressed(cl_MGDance::KEY_ESCAPE);
+        EXPECT_EQ(Music(), c.playing);
+        m_events.minigames.StopMinigame();
+        m_events.world.sound.GetMixer().UpdateMusicFades(1.5f);
+        EXPECT_EQ(Music(), "") << c.playing;
+    }
 }
 
 TEST_F(MGDanceTest, WithoutADancerTheDanceIsLoggedAndJudgedWrong)

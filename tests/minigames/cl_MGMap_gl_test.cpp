@@ -1,11 +1,10 @@
 #include "minigames/cl_MGMap.h"
 
 #include "support/LogCapture.h"
+#include "support/MakeTexture.h"
 #include "support/OverlayWindow.h"
 #include "support/ScriptSystemFixture.h"
 
-#include <OgreHardwarePixelBuffer.h>
-#include <OgreTextureManager.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -13,20 +12,6 @@
 
 namespace
 {
-// A one-colour texture made in memory.
-void MakeTexture(const std::string& name, const Ogre::ColourValue& colour)
-{
-    Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().createManual(
-        name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, Ogre::TEX_TYPE_2D, 4, 4, 0,
-        Ogre::PF_BYTE_RGBA);
-    Ogre::HardwarePixelBufferSharedPtr buffer = texture->getBuffer();
-    Ogre::PixelBox box = buffer->lock(Ogre::Box(0, 0, 4, 4), Ogre::HardwareBuffer::HBL_DISCARD);
-    for (size_t y = 0; y < 4; ++y)
-        for (size_t x = 0; x < 4; ++x)
-            box.setColourAt(colour, x, y, 0);
-    buffer->unlock();
-}
-
 // A red picture, 0.75 x 0.5 of the 4:3 window in its middle; its left half is a part that glows blue.
 const char* const MAP = R"(<minigame name='glmap' type='map' mainpicture='gl_map_red' SizeX='1' SizeY='0.5'
     U='1' V='1'>
