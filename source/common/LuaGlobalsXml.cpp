@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace LuaGlobalsXml
 {
@@ -136,13 +137,46 @@ void WriteEntry(lua_State* L, TiXmlElement& parent, LuaValues::TablePath& path)
     }
 }
 
+// A key a table entry can be written under: a number or a string.
+struct SortedKey
+{
+    bool isNumber;
+    lua_Number number;
+    std::string text;
+
+    bool operator<(const SortedKey& other) const
+    {
+        if (isNumber != other.isNumber)
+            return isNumber;
+        return isNumber ? number < other.number : text < other.text;
+    }
+};
+
+// In the order of the keys (numbers, then strings), whatever order Lua keeps them in: the same globals
+// always give the same file.
 void WriteEntries(lua_State* L, int table, TiXmlElement& element, LuaValues::TablePath& path)
 {
+    std::vector<SortedKey> keys;
     lua_pushnil(L);
     while (lua_next(L, table) != 0)
     {
-        WriteEntry(L, element, path);
         lua_pop(L, 1);
+        if (lua_type(L, -1) == LUA_TNUMBER)
+            keys.push_back(SortedKey{true, lua_tonumber(L, -1), std::string()});
+        else if (lua_type(L, -1) == LUA_TSTRING)
+            keys.push_back(SortedKey{false, 0, LuaValues::Text(L, -1)});
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const SortedKey& key : keys)
+    {
+        if (key.isNumber)
+            lua_pushnumber(L, key.number);
+        else
+            lua_pushlstring(L, key.text.data(), key.text.size());
+        lua_pushvalue(L, -1);
+        lua_rawget(L, table);
+        WriteEntry(L, element, path);
+        lua_pop(L, 2);
     }
 }
 
