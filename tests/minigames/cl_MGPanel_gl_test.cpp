@@ -23,15 +23,15 @@ const Colour RED{230, 30, 30};
 const Colour GREEN{30, 200, 30};
 const Colour BLUE{30, 60, 230};
 
-// The demo's study in a window of 800 x 600, where backdrop point (x, y) is pixel (x, y): its wall panel's
+// The demo's workshop in a window of 800 x 600, where backdrop point (x, y) is pixel (x, y): its wall panel's
 // discs and its gate's stone wheels show a symbol's colour at their top. Clicks go through the scene's
-// ray query for "cm_" meshes, which finds the study's floor as well.
+// ray query for "cm_" meshes, which finds the workshop's floor as well.
 class StudyPuzzles : public testing::Test
 {
 protected:
     StudyPuzzles()
     {
-        EXPECT_TRUE(m_window.Load("scenes_study", cl_SceneLoader::QUALITY_HIGH));
+        EXPECT_TRUE(m_window.Load("scenes_workshop", cl_SceneLoader::QUALITY_HIGH));
         m_window.Render();
     }
     // The demo's minigame of that name, started.
