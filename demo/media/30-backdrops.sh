@@ -75,7 +75,7 @@ convert "$out/study.png" -fill 'rgb(62,44,72)' -draw 'rectangle 270,300 329,419'
 
 # The workshop behind the study: blue-grey stone walls, a floor of slabs and the doorway back to the study
 # in the left wall.
-convert -size 800x600 'xc:rgb(92,104,128)' \
+convert -size 800x600 'xc:rgb(100,112,170)' \
     -fill 'rgb(84,84,90)' -draw 'rectangle 0,420 799,599' \
     -fill 'rgb(62,44,72)' -draw 'rectangle 45,300 94,419' \
     "PNG24:$out/workshop.png"
