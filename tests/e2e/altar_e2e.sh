@@ -93,6 +93,11 @@ click() {
     sleep 0.3
     xdotool click 1
 }
+# X Y SHOT CHECK FAULT: a click on a doorway shows the room its check knows.
+pass_doorway() {
+    click "$1" "$2"
+    e2e_await_shot "$3" 30 "$4" || e2e_fail "$5"
+}
 heard_count() {
     local count
     count=$(grep -cx "$1" "$heard" 2>/dev/null) || true
@@ -112,12 +117,10 @@ saved_stage() {
 
 e2e_start
 e2e_wait_tick 2 60
-click $HALL_DOORWAY
-e2e_await_shot study 30 study_shows || e2e_fail "the hall's doorway does not lead to the study"
+pass_doorway $HALL_DOORWAY study study_shows "the hall's doorway does not lead to the study"
 # The curtain opens onto the study before the player may act there.
 sleep 2
-click $STUDY_WORKSHOP_DOORWAY
-e2e_await_shot workshop 30 workshop_shows || e2e_fail "the study's doorway does not lead to the workshop"
+pass_doorway $STUDY_WORKSHOP_DOORWAY workshop workshop_shows "the study's doorway does not lead to the workshop"
 e2e_await_shot note 10 note_lies || e2e_fail "no note lies beside the roller chest"
 sleep 1
 
@@ -168,11 +171,9 @@ xdotool mousemove --window "$E2E_WINDOW" 600 599
 e2e_await_shot row 10 note_in_row || e2e_fail "the inventory row shows no note"
 
 # Back from the study, the workshop still shows the chest open and no note beside it.
-click $WORKSHOP_DOORWAY
-e2e_await_shot study_again 30 study_shows || e2e_fail "the workshop's doorway does not lead to the study"
+pass_doorway $WORKSHOP_DOORWAY study_again study_shows "the workshop's doorway does not lead to the study"
 sleep 2
-click $STUDY_WORKSHOP_DOORWAY
-e2e_await_shot again 30 workshop_shows || e2e_fail "the study's doorway does not lead to the workshop again"
+pass_doorway $STUDY_WORKSHOP_DOORWAY again workshop_shows "the study's doorway does not lead to the workshop again"
 e2e_await_shot again 20 chest_open || e2e_fail "the roller chest shows shut when the workshop is entered again"
 ! note_lies again || e2e_fail "the taken note lies beside the chest again"
 

@@ -21,10 +21,10 @@ const float FRAME = 0.0625f;
 
 // The demo's workshop and altar scenes on headless OGRE, seen from their shot "default", with the altar table
 // and the roller chest's lock as the demo configures them (started without a logic).
-class StudyPuzzles : public testing::Test
+class WorkshopPuzzles : public testing::Test
 {
 protected:
-    StudyPuzzles()
+    WorkshopPuzzles()
     {
         // The altar's scene, which the world does not read.
         TiXmlDocument altar(QUILLMERE_BUILT_DEMO_DIR "data/chapter1/altar.tdf");
@@ -63,7 +63,7 @@ protected:
 };
 } // namespace
 
-TEST_F(StudyPuzzles, ARollerRollsFortyFiveDegreesInHalfASecondFromWhereLuaPutsIt)
+TEST_F(WorkshopPuzzles, ARollerRollsFortyFiveDegreesInHalfASecondFromWhereLuaPutsIt)
 {
     Enter("scenes_workshop");
     Ogre::SceneNode& links = Node("positions_ao_schlosswalze_links");
@@ -90,7 +90,7 @@ TEST_F(StudyPuzzles, ARollerRollsFortyFiveDegreesInHalfASecondFromWhereLuaPutsIt
     EXPECT_TRUE(links.getOrientation().equals(three, Ogre::Degree(0.01f)));
 }
 
-TEST_F(StudyPuzzles, TheNoteIsTakenByItsClickAndLeavesTheHotspots)
+TEST_F(WorkshopPuzzles, TheNoteIsTakenByItsClickAndLeavesTheHotspots)
 {
     Enter("scenes_workshop");
     cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
@@ -110,7 +110,7 @@ TEST_F(StudyPuzzles, TheNoteIsTakenByItsClickAndLeavesTheHotspots)
     EXPECT_FALSE(lock.IsRolling());
 }
 
-TEST_F(StudyPuzzles, AnAltarButtonRunsToItsPressedFrameAndADiscTurnsFortyDegrees)
+TEST_F(WorkshopPuzzles, AnAltarButtonRunsToItsPressedFrameAndADiscTurnsFortyDegrees)
 {
     Enter("scenes_altar");
     cl_MGTable& table = Start<cl_MGTable>("altar.tdf");
@@ -140,7 +140,7 @@ TEST_F(StudyPuzzles, AnAltarButtonRunsToItsPressedFrameAndADiscTurnsFortyDegrees
     EXPECT_TRUE(outer.getOrientation().equals(turned, Ogre::Degree(0.01f)));
 }
 
-TEST_F(StudyPuzzles, APressInTheBorderOnlyLeavesEvenOverARoller)
+TEST_F(WorkshopPuzzles, APressInTheBorderOnlyLeavesEvenOverARoller)
 {
     Enter("scenes_workshop");
     cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
