@@ -69,3 +69,13 @@ convert -size 40x40 xc:none \
     -fill 'rgb(200,160,60)' -draw 'path "M 8,34 C 10,10 30,10 32,34 Z"' \
     -fill 'rgb(120,90,30)' -draw 'circle 20,36 20,39' \
     "PNG32:$out/bell.png"
+
+# The study's doorway to the workshop in its back wall, left of the desk.
+convert "$out/study.png" -fill 'rgb(62,44,72)' -draw 'rectangle 270,300 329,419' "PNG24:$out/study.png"
+
+# The workshop behind the study: blue-grey stone walls, a floor of slabs and the doorway back to the study
+# in the left wall.
+convert -size 800x600 'xc:rgb(100,112,170)' \
+    -fill 'rgb(84,84,90)' -draw 'rectangle 0,420 799,599' \
+    -fill 'rgb(62,44,72)' -draw 'rectangle 45,300 94,419' \
+    "PNG24:$out/workshop.png"

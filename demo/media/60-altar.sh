@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The study's altar and roller chest: the altar table's room, its discs (lit and dark, each with a notch),
+# The workshop's altar and roller chest: the altar table's room, its discs (lit and dark, each with a notch),
 # its mirror cylinder's top, glow, rusty and striped side, the buttons' sixteen frames and their glow; the
-# study's pictures of the altar's stone, the roller chest (shut and open) and the note, the rollers'
+# workshop's pictures of the altar's stone, the roller chest (shut and open) and the note, the rollers'
 # symbols, the note's inventory icon; and the sounds of both, each of its own pitch.
 set -euo pipefail
 chapter="$DEMO_OUT/data/chapter1"
@@ -41,7 +41,7 @@ convert -size 48x48 "${frames[@]:0:4}" +append \( -size 48x48 "${frames[@]:4:4}"
 # A button's glow: a soft yellow ring.
 convert -size 64x64 xc:none -fill 'rgba(255,230,80,0.8)' -draw 'circle 32,32 32,2' "PNG32:$chapter/altar_button_glow.png"
 
-# In the study: the altar's stone shut and open (bright cyan), the roller chest shut (dark wood) and open
+# In the workshop: the altar's stone shut and open (bright cyan), the roller chest shut (dark wood) and open
 # (its inside bright), the note.
 convert -size 60x60 'xc:rgb(110,100,120)' -fill 'rgb(230,190,60)' -draw 'circle 30,30 30,14' \
     "PNG24:$chapter/altar_stone.png"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The study's wall panel and gate: the symbol discs' three field colours (one texel each), the panel's
+# The workshop's wall panel and gate: the symbol discs' three field colours (one texel each), the panel's
 # stone plate, its pegs (red, yellow, green frames of 24 x 24), the gate closed and open, the wheels' arrows,
 # the check button (up and pressed frames of 32 x 32) and the hint; and the puzzles' five sounds, each of its
 # own pitch.

@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
-# The study's altar and roller chest as a player on an 800 x 600 screen meets them: chapter 1 is started from
-# Lua, the hall shows in its shot "default", and a click on the hall's left doorway leads into the study.
+# The workshop's altar and roller chest as a player on an 800 x 600 screen meets them: chapter 1 is started
+# from Lua, the hall shows in its shot "default", a click on the hall's left doorway leads into the study and
+# one on the study's back doorway (backdrop 270..329 x 300..419) into the workshop.
 #
-# A click on the altar's stone (study backdrop 200..259 x 100..159) starts the altar table in its own scene
+# A click on the altar's stone (workshop backdrop 200..259 x 100..159) starts the altar table in its own scene
 # (slate, the discs in the middle, the buttons knopf1..5 down the left and knopf6..10 down the right, at y
 # 80, 180, 280, 380, 480). Buttons 2, 5, 7, 9 and 10 pressed, with every disc at home, give "buttons" and
 # start the table's second stage: the buttons switch pair by pair and the cylinder rises, then "part2". A
 # quicksave while the first pair switches (the test's trigger at the button knopf1's switch) holds
 # mg_table_gamestate 1; one while button 4 is pressed in the second stage (its trigger at knopf4) holds 2. A
-# click into the border leaves the table for the study. Started again, the table comes back in its second
-# stage (the discs lit); buttons 5, 7, 8 and 10 with 4 give "win", and the study shows the altar's stone
+# click into the border leaves the table for the workshop. Started again, the table comes back in its second
+# stage (the discs lit); buttons 5, 7, 8 and 10 with 4 give "win", and the workshop shows the altar's stone
 # open.
 #
-# A click on the roller chest (study backdrop 440..599 x 80..179) starts its symbol lock in the study. The
-# note beside it (620..659 x 135..164) clicked fires "zettel" and goes into the inventory. The rollers set to
-# the open combination 3, 5, 1 by their down (y 165) and up (y 95) objects play the open sound (3520 Hz, in
-# the recording); at its end "win", and the chest shows open (its bright inside). With the pointer on the
-# screen's last row, the inventory row shows the note's icon. Through the hall and back, the study shows the
-# chest open and the note gone.
+# A click on the roller chest (workshop backdrop 60..219 x 180..279) starts its symbol lock in the workshop.
+# The note beside it (240..279 x 235..264) clicked fires "zettel" and goes into the inventory. The rollers
+# (x 90, 140, 190) set to the open combination 3, 5, 1 by their down (y 265) and up (y 195) objects play the
+# open sound (3520 Hz, in the recording); at its end "win", and the chest shows open (its bright inside).
+# With the pointer on the screen's last row, the inventory row shows the note's icon. Through the study and
+# back, the workshop shows the chest open and the note gone.
 # The charts' words are noted by the test's own lines in copies of the demo's charts.
 # Usage: altar_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
@@ -27,11 +28,12 @@ e2e_screen 800x600
 e2e_record_sound
 
 HALL_DOORWAY="70 360"
-STUDY_DOORWAY="730 360"
+STUDY_WORKSHOP_DOORWAY="300 360"
+WORKSHOP_DOORWAY="70 360"
 WALL_POINT="300 100"
 ALTAR_POINT="230 130"
-CHEST_POINT="455 120"
-NOTE_POINT="640 150"
+CHEST_POINT="75 220"
+NOTE_POINT="260 250"
 SLATE_RGB="45 40 60"
 DISC_RGB="70 70 90"
 LIT_RGB="230 190 60"
@@ -49,11 +51,6 @@ function e2e_heard(word)
     file:close()
 end
 LUA
-# The hall's background sequence, whose ticks run the test's Lua, ends when the hall is left; here it plays
-# again when the hall comes back from the study.
-tower="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
-sed -i 's|<state id="door">|&<transition event="scene.Enter" target="ambience"/>|' "$tower"
-grep -q 'scene.Enter" target="ambience"' "$tower" || e2e_fail "the tower's chart was not extended"
 e2e_lua_commands 'if tick == 1 then
         sendcmd("camera", "ActivateShot", "default")
         sendcmd("charactermanager", "RemoveCharacter", "characters_keeper")
@@ -79,8 +76,8 @@ sed -i 's|<scene assetref="scenes_altar">|&<triggers>\
 grep -q e2e_switching "$E2E_GAME/data/chapter1/altar.tdf" || e2e_fail "the altar's scene was not extended"
 
 study_shows() { e2e_colour_near "$1" $WALL_POINT 96 120 88; }
-hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }
-note_lies() { (($(e2e_count_colour "$1" 40 30 620 135 $NOTE_RGB 8) > 600)); }
+workshop_shows() { e2e_colour_near "$1" $WALL_POINT 100 112 170; }
+note_lies() { (($(e2e_count_colour "$1" 40 30 240 235 $NOTE_RGB 8) > 600)); }
 # The slate room and the dark discs in its middle.
 altar_shows() {
     (($(e2e_count_colour "$1" 300 60 250 10 $SLATE_RGB 5) > 15000 &&
@@ -89,12 +86,17 @@ altar_shows() {
 # The discs lit, in the second stage.
 altar_lit() { (($(e2e_count_colour "$1" 200 200 300 200 $LIT_RGB 5) > 20000)); }
 altar_open() { (($(e2e_count_colour "$1" 48 48 206 106 $CYAN_RGB 8) > 1500)); }
-chest_open() { (($(e2e_count_colour "$1" 140 80 450 90 $OPEN_RGB 8) > 4000)); }
+chest_open() { (($(e2e_count_colour "$1" 140 80 70 190 $OPEN_RGB 8) > 4000)); }
 note_in_row() { (($(e2e_count_colour "$1" 800 120 0 480 $NOTE_RGB 8) > 400)); }
 click() {
     xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
     sleep 0.3
     xdotool click 1
+}
+# X Y SHOT CHECK FAULT: a click on a doorway shows the room its check knows.
+pass_doorway() {
+    click "$1" "$2"
+    e2e_await_shot "$3" 30 "$4" || e2e_fail "$5"
 }
 heard_count() {
     local count
@@ -115,8 +117,10 @@ saved_stage() {
 
 e2e_start
 e2e_wait_tick 2 60
-click $HALL_DOORWAY
-e2e_await_shot study 30 study_shows || e2e_fail "the hall's doorway does not lead to the study"
+pass_doorway $HALL_DOORWAY study study_shows "the hall's doorway does not lead to the study"
+# The curtain opens onto the study before the player may act there.
+sleep 2
+pass_doorway $STUDY_WORKSHOP_DOORWAY workshop workshop_shows "the study's doorway does not lead to the workshop"
 e2e_await_shot note 10 note_lies || e2e_fail "no note lies beside the roller chest"
 sleep 1
 
@@ -141,7 +145,7 @@ e2e_wait_file "$saves/_system.tsg" 30
 [[ $(saved_stage) == 2 ]] || e2e_fail "the quicksave in the second stage holds the stage '$(saved_stage)'"
 sleep 1
 click 400 8
-e2e_await_shot back 30 study_shows || e2e_fail "the border does not lead back to the study"
+e2e_await_shot back 30 workshop_shows || e2e_fail "the border does not lead back to the workshop"
 sleep 2
 # Started again, the table stands in its second stage with button 4 down; 5, 7, 8 and 10 open the altar.
 click $ALTAR_POINT
@@ -157,7 +161,7 @@ click $CHEST_POINT
 sleep 2
 click $NOTE_POINT
 await_heard zettel 1 10
-for roll in "470 165" "470 165" "470 165" "520 95" "520 95" "520 95" "570 165"; do
+for roll in "90 265" "90 265" "90 265" "140 195" "140 195" "140 195" "190 265"; do
     click $roll
     sleep 0.5
 done
@@ -166,15 +170,11 @@ e2e_await_shot opened 20 chest_open || e2e_fail "the roller chest does not show 
 xdotool mousemove --window "$E2E_WINDOW" 600 599
 e2e_await_shot row 10 note_in_row || e2e_fail "the inventory row shows no note"
 
-# Back from the hall, the study still shows the chest open and no note beside it.
-click $STUDY_DOORWAY
-e2e_await_shot hall 30 hall_shows || e2e_fail "the study's doorway does not lead to the hall"
-# The hall's camera follows the hero now: its whole picture again.
-e2e_lua 'sendcmd("camera", "ActivateShot", "default")'
-sleep 1
-click $HALL_DOORWAY
-e2e_await_shot again 30 study_shows || e2e_fail "the hall's doorway does not lead to the study again"
-e2e_await_shot again 20 chest_open || e2e_fail "the roller chest shows shut when the study is entered again"
+# Back from the study, the workshop still shows the chest open and no note beside it.
+pass_doorway $WORKSHOP_DOORWAY study_again study_shows "the workshop's doorway does not lead to the study"
+sleep 2
+pass_doorway $STUDY_WORKSHOP_DOORWAY again workshop_shows "the study's doorway does not lead to the workshop again"
+e2e_await_shot again 20 chest_open || e2e_fail "the roller chest shows shut when the workshop is entered again"
 ! note_lies again || e2e_fail "the taken note lies beside the chest again"
 
 e2e_close_window

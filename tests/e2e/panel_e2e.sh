@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The study's wall panel and gate, as a player on an 800 x 600 screen: chapter 1 is started from Lua and the
-# hero goes to the study, which shows in its shot "default" (the picture's pixels are the screen's). The
+# The workshop's wall panel and gate, as a player on an 800 x 600 screen: chapter 1 is started from Lua and
+# the hero goes to the workshop, which shows in its shot "default" (the picture's pixels are the screen's). The
 # panel's discs (centres 340, 420, 500 at 130, radius 30) show the colour of their symbol at their top:
 # red 1, green 2, blue 3; its right symbols are 3, 3, 2. A left click on a disc turns it back a symbol. The
 # pegs below (centres 340, 420, 500 at 187) show the verdict after the button (580, 130) is pressed.
@@ -8,7 +8,7 @@
 # - Started again, the discs stand as left: the first disc is still blue, and its peg turns green by
 #   itself (the start scores them without a verdict). The other discs turned, the button pressed: all pegs
 #   green and "win", once.
-# - A click on the gate (590..689, 230..399) starts its stone wheels, whose hint bar shows (400..599,
+# - A click on the gate (590..689, 230..399) starts its stone wheels, whose hint bar shows (400..589,
 #   318..327). Each wheel (centres 440 and 520 at 250) turns forth by its right arrow (460 and 540 at 300):
 #   the first from green to blue, the second from red to green. The check button (572, 250) goes in and
 #   out, and the gate shows open (its light arch) as its event reaches the chart.
@@ -41,7 +41,7 @@ e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default")
 colour_at() { (($(e2e_count_colour "$1" 5 5 $(($2 - 2)) $(($3 - 2)) $4 12) >= 20)); }
 disc_top() { colour_at "$1" $((260 + 80 * $2)) 110 "$3"; }
 peg() { colour_at "$1" $((260 + 80 * $2)) 187 "$3"; }
-study_shows() { (($(e2e_count_colour "$1" 300 120 306 90 $PLATE 8) > 10000)); }
+workshop_shows() { (($(e2e_count_colour "$1" 300 120 306 90 $PLATE 8) > 10000)); }
 # Left clicks on disc N until its top shows the colour (a click that only starts the panel turns nothing);
 # then the rest of the turn, a second in all.
 turn_to() {
@@ -74,12 +74,12 @@ click_at() {
 
 e2e_start
 e2e_wait_tick 2 60
-e2e_lua_send 'sendcmd("scenemanager", "GoToScene", "scenes_study")'
-e2e_await_shot study 30 study_shows || e2e_fail "the study does not show"
-e2e_screenshot study
+e2e_lua_send 'sendcmd("scenemanager", "GoToScene", "scenes_workshop")'
+e2e_await_shot workshop 30 workshop_shows || e2e_fail "the workshop does not show"
+e2e_screenshot workshop
 for disc in 1 2 3; do
-    disc_top study $disc "$RED" || e2e_fail "disc $disc does not start at red"
-    peg study $disc "$PEG_RED" || e2e_fail "peg $disc does not start red"
+    disc_top workshop $disc "$RED" || e2e_fail "disc $disc does not start at red"
+    peg workshop $disc "$PEG_RED" || e2e_fail "peg $disc does not start red"
 done
 
 # Started by a click on the panel's plate; the first disc turned back to 3 (blue); Escape leaves.

@@ -23,15 +23,15 @@ const Colour RED{230, 30, 30};
 const Colour GREEN{30, 200, 30};
 const Colour BLUE{30, 60, 230};
 
-// The demo's study in a window of 800 x 600, where backdrop point (x, y) is pixel (x, y): its wall panel's
+// The demo's workshop in a window of 800 x 600, where backdrop point (x, y) is pixel (x, y): its wall panel's
 // discs and its gate's stone wheels show a symbol's colour at their top. Clicks go through the scene's
-// ray query for "cm_" meshes, which finds the study's floor as well.
-class StudyPuzzles : public testing::Test
+// ray query for "cm_" meshes, which finds the workshop's floor as well.
+class WorkshopPuzzles : public testing::Test
 {
 protected:
-    StudyPuzzles()
+    WorkshopPuzzles()
     {
-        EXPECT_TRUE(m_window.Load("scenes_study", cl_SceneLoader::QUALITY_HIGH));
+        EXPECT_TRUE(m_window.Load("scenes_workshop", cl_SceneLoader::QUALITY_HIGH));
         m_window.Render();
     }
     // The demo's minigame of that name, started.
@@ -68,7 +68,7 @@ protected:
 };
 } // namespace
 
-TEST_F(StudyPuzzles, AClickOnAPanelDiscTurnsItAndOneOnTheFloorTurnsNothing)
+TEST_F(WorkshopPuzzles, AClickOnAPanelDiscTurnsItAndOneOnTheFloorTurnsNothing)
 {
     cl_MGPanel& panel = Run<cl_MGPanel>("mg_panel");
     EXPECT_TRUE(SceneWindow::Near(m_window.At(340, 110), RED));
@@ -85,7 +85,7 @@ TEST_F(StudyPuzzles, AClickOnAPanelDiscTurnsItAndOneOnTheFloorTurnsNothing)
     m_minigames.StopMinigame();
 }
 
-TEST_F(StudyPuzzles, TheGatesArrowsTurnItsWheelsForth)
+TEST_F(WorkshopPuzzles, TheGatesArrowsTurnItsWheelsForth)
 {
     cl_MGStoneWheels& lock = Run<cl_MGStoneWheels>("mg_gate");
     EXPECT_TRUE(SceneWindow::Near(m_window.At(440, 232), GREEN));
@@ -100,7 +100,7 @@ TEST_F(StudyPuzzles, TheGatesArrowsTurnItsWheelsForth)
     m_minigames.StopMinigame();
 }
 
-TEST_F(StudyPuzzles, ThePointerShowsTheMarginAndTheObjectsAndTheCheckIsMarked)
+TEST_F(WorkshopPuzzles, ThePointerShowsTheMarginAndTheObjectsAndTheCheckIsMarked)
 {
     cl_MGPanel& panel = Run<cl_MGPanel>("mg_panel");
     const struct

@@ -191,7 +191,7 @@ TEST(DemoSounds, EachLocationsMusicIsAStreamedSoundWhoseFileTheBuildMakes)
         EXPECT_TRUE(std::ifstream(QUILLMERE_BUILT_DEMO_DIR "data/sound/" + definition.m_files[0]).good())
             << definition.m_files[0];
     }
-    EXPECT_EQ(locations, 3) << "the hall, the study and the yard";
+    EXPECT_EQ(locations, 4) << "the hall, the study, the yard and the workshop";
 }
 
 // The kind of playback a definition gets, with the sound groups of OGRE in place for streamed files.

@@ -274,7 +274,7 @@ TEST(DemoBackdrops, LoadWithoutAComplaint)
              activator; activator = activator->NextSiblingElement("shotactivator"))
             EXPECT_NE(cl_ShotGeneratorFactory::Create(*activator), nullptr);
     }
-    EXPECT_EQ(backdrops, 3) << "the hall, the study and the yard";
+    EXPECT_EQ(backdrops, 4) << "the hall, the study, the yard and the workshop";
     for (const LogCapture::Line& line : world.log.Lines())
         ADD_FAILURE() << line.text;
 }

@@ -19,12 +19,12 @@ namespace
 {
 const float FRAME = 0.0625f;
 
-// The demo's study and altar scenes on headless OGRE, seen from their shot "default", with the altar table
+// The demo's workshop and altar scenes on headless OGRE, seen from their shot "default", with the altar table
 // and the roller chest's lock as the demo configures them (started without a logic).
-class StudyPuzzles : public testing::Test
+class WorkshopPuzzles : public testing::Test
 {
 protected:
-    StudyPuzzles()
+    WorkshopPuzzles()
     {
         // The altar's scene, which the world does not read.
         TiXmlDocument altar(QUILLMERE_BUILT_DEMO_DIR "data/chapter1/altar.tdf");
@@ -63,9 +63,9 @@ protected:
 };
 } // namespace
 
-TEST_F(StudyPuzzles, ARollerRollsFortyFiveDegreesInHalfASecondFromWhereLuaPutsIt)
+TEST_F(WorkshopPuzzles, ARollerRollsFortyFiveDegreesInHalfASecondFromWhereLuaPutsIt)
 {
-    Enter("scenes_study");
+    Enter("scenes_workshop");
     Ogre::SceneNode& links = Node("positions_ao_schlosswalze_links");
     const Ogre::Quaternion rest = links.getOrientation();
     world.assets.script.ExecuteString("_globals.mg_symbollock_links = 2");
@@ -73,8 +73,8 @@ TEST_F(StudyPuzzles, ARollerRollsFortyFiveDegreesInHalfASecondFromWhereLuaPutsIt
     const Ogre::Quaternion two = rest * Ogre::Quaternion(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_X);
     EXPECT_TRUE(links.getOrientation().equals(two, Ogre::Degree(0.01f)));
 
-    // The down object below the left roller (backdrop 470, 165).
-    lock.MousePressed(470.0f / 800.0f, 165.0f / 600.0f, 0);
+    // The down object below the left roller (backdrop 90, 265).
+    lock.MousePressed(90.0f / 800.0f, 265.0f / 600.0f, 0);
     ASSERT_TRUE(lock.IsRolling());
     EXPECT_EQ(cl_MGSymbolLock::GetRollerPosition("links"), 3);
     Frames(8);
@@ -90,27 +90,27 @@ TEST_F(StudyPuzzles, ARollerRollsFortyFiveDegreesInHalfASecondFromWhereLuaPutsIt
     EXPECT_TRUE(links.getOrientation().equals(three, Ogre::Degree(0.01f)));
 }
 
-TEST_F(StudyPuzzles, TheNoteIsTakenByItsClickAndLeavesTheHotspots)
+TEST_F(WorkshopPuzzles, TheNoteIsTakenByItsClickAndLeavesTheHotspots)
 {
-    Enter("scenes_study");
+    Enter("scenes_workshop");
     cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
     HotSpots spots;
     lock.GetHotspots(spots);
     ASSERT_EQ(spots.size(), 1u);
     EXPECT_EQ(spots[0].id, "mg_symbollock_note");
-    EXPECT_NEAR(spots[0].x, 640.0f / 800.0f, 0.02f);
-    EXPECT_NEAR(spots[0].y, 150.0f / 600.0f, 0.02f);
+    EXPECT_NEAR(spots[0].x, 260.0f / 800.0f, 0.02f);
+    EXPECT_NEAR(spots[0].y, 250.0f / 600.0f, 0.02f);
 
-    lock.MousePressed(640.0f / 800.0f, 150.0f / 600.0f, 0);
+    lock.MousePressed(260.0f / 800.0f, 250.0f / 600.0f, 0);
     EXPECT_FALSE(lock.IsNoteAvailable());
     EXPECT_FALSE(Scene().GetPatch("zettel")->IsVisible());
     lock.GetHotspots(spots);
     EXPECT_TRUE(spots.empty());
-    lock.MousePressed(640.0f / 800.0f, 150.0f / 600.0f, 0);
+    lock.MousePressed(260.0f / 800.0f, 250.0f / 600.0f, 0);
     EXPECT_FALSE(lock.IsRolling());
 }
 
-TEST_F(StudyPuzzles, AnAltarButtonRunsToItsPressedFrameAndADiscTurnsFortyDegrees)
+TEST_F(WorkshopPuzzles, AnAltarButtonRunsToItsPressedFrameAndADiscTurnsFortyDegrees)
 {
     Enter("scenes_altar");
     cl_MGTable& table = Start<cl_MGTable>("altar.tdf");
@@ -140,14 +140,14 @@ TEST_F(StudyPuzzles, AnAltarButtonRunsToItsPressedFrameAndADiscTurnsFortyDegrees
     EXPECT_TRUE(outer.getOrientation().equals(turned, Ogre::Degree(0.01f)));
 }
 
-TEST_F(StudyPuzzles, APressInTheBorderOnlyLeavesEvenOverARoller)
+TEST_F(WorkshopPuzzles, APressInTheBorderOnlyLeavesEvenOverARoller)
 {
-    Enter("scenes_study");
+    Enter("scenes_workshop");
     cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
     // The left roller's down object moved under the left border (backdrop x 16 at height 20).
-    Node("co_positions_walze_links_runter").setPosition(-186.4f, 20.0f, -65.5f);
+    Node("co_positions_walze_links_runter").setPosition(-186.4f, 20.0f, -17.0f);
     UpdateBounds();
-    lock.MousePressed(16.0f / 800.0f, 165.0f / 600.0f, 0);
+    lock.MousePressed(16.0f / 800.0f, 265.0f / 600.0f, 0);
     EXPECT_FALSE(lock.IsRolling());
     EXPECT_EQ(cl_MGSymbolLock::GetRollerPosition("links"), 0);
 }
