@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The study's travel map as a player starts it, on an 800 x 600 screen in the study's shot "default"
-# (backdrop point (x, y) is pixel (x, y)). The map hangs on the wall (backdrop 340..759, 20..219); a click on
-# the desk (backdrop 360..559, 330..409) sends the airship off from about (380, 100) to the right, and the
+# The workshop's travel map as a player starts it, on an 800 x 600 screen in the workshop's shot "default"
+# (backdrop point (x, y) is pixel (x, y)). The map lies on the desk (map 140..349, 300..399; desk 130..359,
+# 290..409); a click on the desk's rim sends the airship off from about (160, 340) to the right, and the
 # route it has flown is drawn behind it in dark red dots: the red grows, in pixels and in length, along
 # its way. When it lands, after 8 s, the journey ends and its route goes from the map.
 # Usage: travelmap_e2e.sh BINARY BUILD_DIR
@@ -10,46 +10,49 @@ e2e_setup "$1" "$2"
 e2e_screen 800x600
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
-# The tower's background sequence, which hands over the test's Lua, ticks while the study is shown.
+# The tower's background sequence, which hands over the test's Lua, ticks while the workshop is shown.
 e2e_ticks_everywhere
 e2e_lua_commands
 
-DESK="460 370"
-MAP_BOX="420 200 340 20"
+DESK="245 404"
+MAP_BOX="210 100 140 300"
+# Away from the map, so that the pointer hides none of it.
+ASIDE="700 500"
 TRAIL_RGB="150 20 20"
 MAP_RGB="226 208 160"
 
 trail() { e2e_count_colour "$1" $MAP_BOX $TRAIL_RGB 8; }
 # "width left top" of the route within the map.
 route() { e2e_colour_box "$1" $MAP_BOX $TRAIL_RGB 8; }
-map_shows() { (($(e2e_count_colour "$1" $MAP_BOX $MAP_RGB 8) > 40000)); }
+map_shows() { (($(e2e_count_colour "$1" $MAP_BOX $MAP_RGB 8) > 10000)); }
 begun() { (($(trail "$1") > 0)); }
 
 e2e_start
 e2e_wait_tick 2 60
-e2e_lua 'sendcmd("scenemanager", "SwitchToScene", "scenes_study")'
+e2e_lua 'sendcmd("scenemanager", "SwitchToScene", "scenes_workshop")'
 sleep 3
 e2e_lua 'sendcmd("camera", "ActivateShot", "default")'
-e2e_await_shot study 20 map_shows || e2e_fail "no travel map on the study's wall"
-(($(trail study) == 0)) || e2e_fail "a route is on the map before the journey: $(trail study) pixels"
+e2e_await_shot workshop 20 map_shows || e2e_fail "no travel map on the workshop's desk"
+(($(trail workshop) == 0)) || e2e_fail "a route is on the map before the journey: $(trail workshop) pixels"
 
 xdotool mousemove --window "$E2E_WINDOW" $DESK
 sleep 0.5
 xdotool click 1
+xdotool mousemove --window "$E2E_WINDOW" $ASIDE
 e2e_await_shot early 10 begun || e2e_fail "no route on the map after the airship set off"
 sleep 2
 e2e_screenshot later
 read -r -a early <<<"$(route early)"
 read -r -a later <<<"$(route later)"
 (($(trail later) > $(trail early))) || e2e_fail "the route did not grow: $(trail early) pixels, then $(trail later)"
-((later[0] > early[0] + 40)) || e2e_fail "the route did not grow along the way: ${early[0]} px long, then ${later[0]}"
-((early[1] < 80 && later[1] < 80)) || e2e_fail "the route does not start where the airship set off: at ${early[1]}, then ${later[1]}"
+((later[0] > early[0] + 20)) || e2e_fail "the route did not grow along the way: ${early[0]} px long, then ${later[0]}"
+((early[1] < 40 && later[1] < 40)) || e2e_fail "the route does not start where the airship set off: at ${early[1]}, then ${later[1]}"
 sleep 8
 e2e_screenshot landed
 (($(trail landed) == 0)) || e2e_fail "the route stays on the map after the landing: $(trail landed) pixels"
 
 ! grep -F "MouseOver-Text couldn't be retrieved" "$(e2e_user_file welk.log)" ||
-    e2e_fail "an object of the study has no text under the mouse"
+    e2e_fail "an object of the workshop has no text under the mouse"
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
