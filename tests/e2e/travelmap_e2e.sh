@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The workshop's travel map as a player starts it, on an 800 x 600 screen in the workshop's shot "default"
-# (backdrop point (x, y) is pixel (x, y)). The map lies on the desk (map 140..349, 300..399; desk 130..359,
-# 290..409); a click on the desk's rim sends the airship off from about (160, 340) to the right, and the
+# (backdrop point (x, y) is pixel (x, y)). The map lies on the desk (map 170..379, 300..399; desk 160..389,
+# 290..409); a click on the desk's rim sends the airship off from about (190, 340) to the right, and the
 # route it has flown is drawn behind it in dark red dots: the red grows, in pixels and in length, along
 # its way. When it lands, after 8 s, the journey ends and its route goes from the map.
 # Usage: travelmap_e2e.sh BINARY BUILD_DIR
@@ -14,8 +14,8 @@ echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.l
 e2e_ticks_everywhere
 e2e_lua_commands
 
-DESK="245 404"
-MAP_BOX="210 100 140 300"
+DESK="275 404"
+MAP_BOX="210 100 170 300"
 # Away from the map, so that the pointer hides none of it.
 ASIDE="700 500"
 TRAIL_RGB="150 20 20"
