@@ -29,7 +29,8 @@ begun() { (($(trail "$1") > 0)); }
 
 e2e_start
 e2e_wait_tick 2 60
-e2e_lua 'sendcmd("scenemanager", "SwitchToScene", "scenes_workshop")'
+# Gone there as a player goes, the hero stands clear of the desk.
+e2e_lua 'sendcmd("scenemanager", "GoToScene", "scenes_workshop")'
 sleep 3
 e2e_lua 'sendcmd("camera", "ActivateShot", "default")'
 e2e_await_shot workshop 20 map_shows || e2e_fail "no travel map on the workshop's desk"
