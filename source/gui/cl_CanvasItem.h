@@ -34,6 +34,9 @@ struct cl_CanvasItem
     // picture, for one). What one item sets stays for the items drawn after it on the same canvas.
     std::map<std::string, std::string> params;
 
+    // A picture of that material at (x, y), left-aligned.
+    static cl_CanvasItem Image(const std::string& material, float x, float y, float width, float height);
+
     // The left edge of an item of that width, by the alignment.
     float Left(float itemWidth) const;
 };

@@ -20,21 +20,9 @@ const char* const BLANK_CANVAS = "mg_paint_canvas";
 const char* const BRUSH = "mg_paint_brush";
 const Ogre::PixelFormat FORMAT = Ogre::PF_A8R8G8B8;
 
-cl_CanvasItem Image(const std::string& material, float x, float y, float width, float height)
-{
-    cl_CanvasItem item;
-    item.isImage = true;
-    item.text = material;
-    item.x = x;
-    item.y = y;
-    item.width = width;
-    item.height = height;
-    return item;
-}
-
 cl_CanvasItem WholeCanvas(const std::string& material)
 {
-    return Image(material, 0.0f, 0.0f, 1.0f, 1.0f);
+    return cl_CanvasItem::Image(material, 0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 // The texture of that name from any group, loaded from its file when it is not yet; null, logged, when
@@ -136,7 +124,8 @@ void PaintCanvas::ResetCanvas()
 
 void PaintCanvas::AddDab(float u, float v)
 {
-    m_pending.push_back(Image(BRUSH, u - m_brush * 0.5f, v - m_brush * 0.5f, m_brush, m_brush));
+    m_pending.push_back(
+        cl_CanvasItem::Image(BRUSH, u - m_brush * 0.5f, v - m_brush * 0.5f, m_brush, m_brush));
     RedrawStrokes();
     if (m_pending.size() > MAX_PENDING)
         CommitStrokes();

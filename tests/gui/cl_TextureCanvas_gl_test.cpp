@@ -109,18 +109,6 @@ protected:
         return box;
     }
 
-    static cl_CanvasItem Picture(const std::string& material, float x, float y, float width, float height)
-    {
-        cl_CanvasItem item;
-        item.isImage = true;
-        item.text = material;
-        item.x = x;
-        item.y = y;
-        item.width = width;
-        item.height = height;
-        return item;
-    }
-
     OverlayWindow m_window{64, 64};
     LogCapture m_log;
     Ogre::TexturePtr m_texture;
@@ -134,7 +122,7 @@ const auto BLUE = [](const uint8_t* pixel) { return pixel[2] > 200 && pixel[0] <
 
 TEST_F(Canvas, APicturesTopIsTheTexturesTopAndTheRestStaysTransparent)
 {
-    std::vector<cl_CanvasItem> items{Picture("red", 0.25f, 0.0f, 0.5f, 0.25f)};
+    std::vector<cl_CanvasItem> items{cl_CanvasItem::Image("red", 0.25f, 0.0f, 0.5f, 0.25f)};
     Draw(items);
     EXPECT_EQ(Extent(RED), (std::vector<int>{64, 0, 191, 63}));
     EXPECT_EQ(Extent(DRAWN), Extent(RED)) << "alpha 0 wherever nothing is drawn";
@@ -152,7 +140,7 @@ TEST_F(Canvas, APictureLiesWhereItsAlignmentPutsX)
                  {7, 128}};
     for (const auto& c : cases)
     {
-        std::vector<cl_CanvasItem> items{Picture("red", 0.5f, 0.5f, 0.25f, 0.25f)};
+        std::vector<cl_CanvasItem> items{cl_CanvasItem::Image("red", 0.5f, 0.5f, 0.25f, 0.25f)};
         items[0].alignment = c.alignment;
         Draw(items);
         EXPECT_EQ(Extent(RED), (std::vector<int>{c.left, 128, c.left + 63, 191})) << c.alignment;
@@ -163,8 +151,8 @@ TEST_F(Canvas, AnItemsTextureCoordinatesHoldForItOnly)
 {
     // The first shows the picture's left half over its whole width; the second, without parameters, the
     // whole picture again.
-    std::vector<cl_CanvasItem> items{Picture("halves", 0.0f, 0.0f, 0.5f, 0.5f),
-                                     Picture("halves", 0.0f, 0.5f, 0.5f, 0.5f)};
+    std::vector<cl_CanvasItem> items{cl_CanvasItem::Image("halves", 0.0f, 0.0f, 0.5f, 0.5f),
+                                     cl_CanvasItem::Image("halves", 0.0f, 0.5f, 0.5f, 0.5f)};
     items[0].params["uv_coords"] = "0 0 0.5 1";
     Draw(items);
     EXPECT_TRUE(RED(At(10, 64)) && RED(At(117, 64))) << "the left half only";
@@ -174,16 +162,16 @@ TEST_F(Canvas, AnItemsTextureCoordinatesHoldForItOnly)
 
 TEST_F(Canvas, APictureIsDrawnOnceForEachPassOfItsMaterial)
 {
-    std::vector<cl_CanvasItem> items{Picture("two passes", 0.0f, 0.0f, 1.0f, 1.0f)};
+    std::vector<cl_CanvasItem> items{cl_CanvasItem::Image("two passes", 0.0f, 0.0f, 1.0f, 1.0f)};
     Draw(items);
     EXPECT_NEAR(At(128, 128)[0], 128, 2);
 }
 
 TEST_F(Canvas, APictureWithoutMaterialIsLeftOutAndNamed)
 {
-    std::vector<cl_CanvasItem> items{Picture("", 0.0f, 0.0f, 1.0f, 1.0f),
-                                     Picture("nobody shipped this", 0.0f, 0.0f, 1.0f, 1.0f),
-                                     Picture("red", 0.0f, 0.0f, 0.25f, 0.25f)};
+    std::vector<cl_CanvasItem> items{cl_CanvasItem::Image("", 0.0f, 0.0f, 1.0f, 1.0f),
+                                     cl_CanvasItem::Image("nobody shipped this", 0.0f, 0.0f, 1.0f, 1.0f),
+                                     cl_CanvasItem::Image("red", 0.0f, 0.0f, 0.25f, 0.25f)};
     Draw(items);
     EXPECT_EQ(Extent(DRAWN), (std::vector<int>{0, 0, 63, 63}));
     EXPECT_TRUE(m_log.Contains("nobody shipped this"));
