@@ -41,16 +41,9 @@ CYAN_RGB="120 230 230"
 OPEN_RGB="250 210 90"
 NOTE_RGB="245 245 230"
 saves=$(e2e_user_file savegames)
-heard="$E2E_ROOT/heard.txt"
+heard="$E2E_ROOT/notes.txt"
 
-echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
-cat >>"$E2E_GAME/pimb/Functions.lua" <<LUA
-function e2e_heard(word)
-    local file = io.open("$heard", "a")
-    file:write(word, "\n")
-    file:close()
-end
-LUA
+e2e_chapter_notes
 e2e_lua_commands 'if tick == 1 then
         sendcmd("camera", "ActivateShot", "default")
         sendcmd("charactermanager", "RemoveCharacter", "characters_keeper")
@@ -58,20 +51,20 @@ e2e_lua_commands 'if tick == 1 then
 
 charts="$E2E_GAME/pimb/chapter1/charts"
 # The altar's words: "buttons" in the parent state, "part2" and the opening where the chart has them.
-sed -i 's|<state id="altar">|&<transition event="buttons"><script>e2e_heard("buttons")</script></transition>|' \
+sed -i 's|<state id="altar">|&<transition event="buttons"><script>e2e_note("buttons")</script></transition>|' \
     "$charts/altar.scxml"
-sed -i 's|_globals.altar_raised = true|& e2e_heard("part2")|' "$charts/altar.scxml"
-sed -i 's|sendcmd("inventory", "AddItem", "items_notizzettel")|& e2e_heard("zettel")|' "$charts/rollerchest.scxml"
-sed -i 's|_globals.rollerchest = "open"|& e2e_heard("win")|' "$charts/rollerchest.scxml"
-(($(grep -c e2e_heard "$charts/altar.scxml" "$charts/rollerchest.scxml" | awk -F: '{ n += $2 } END { print n }') == 4)) ||
+sed -i 's|_globals.altar_raised = true|& e2e_note("part2")|' "$charts/altar.scxml"
+sed -i 's|sendcmd("inventory", "AddItem", "items_notizzettel")|& e2e_note("zettel")|' "$charts/rollerchest.scxml"
+sed -i 's|_globals.rollerchest = "open"|& e2e_note("win")|' "$charts/rollerchest.scxml"
+(($(grep -c e2e_note "$charts/altar.scxml" "$charts/rollerchest.scxml" | awk -F: '{ n += $2 } END { print n }') == 4)) ||
     e2e_fail "the charts were not extended"
 # The quicksaves: while knopf1 switches (frames 7 to 10, its time 14 to 20) and while knopf4 goes down in the
 # second stage (frames 10 to 15, time 20 to 30).
 sed -i 's|<scene assetref="scenes_altar">|&<triggers>\
     <trigger type="patchevent" name="e2e_switching"><patch>knopf1</patch><time>17</time>\
-        <script event="activate">sendcmd("tarq", "quicksave") e2e_heard("saved")</script></trigger>\
+        <script event="activate">sendcmd("tarq", "quicksave") e2e_note("saved")</script></trigger>\
     <trigger type="patchevent" name="e2e_second"><patch>knopf4</patch><time>25</time>\
-        <script event="activate">sendcmd("tarq", "quicksave") e2e_heard("saved")</script></trigger>\
+        <script event="activate">sendcmd("tarq", "quicksave") e2e_note("saved")</script></trigger>\
 </triggers>|' "$E2E_GAME/data/chapter1/altar.tdf"
 grep -q e2e_switching "$E2E_GAME/data/chapter1/altar.tdf" || e2e_fail "the altar's scene was not extended"
 
