@@ -9,8 +9,7 @@
 #include "minigames/cl_AlchemyRecipe.h"
 #include "minigames/cl_MinigameManager.h"
 #include "platform/particles/ParticleSystemManager.h"
-#include "support/DemoWorkingFolder.h"
-#include "support/LoadedLibraries.h"
+#include "support/HallGame.h"
 
 #include <OgreMath.h>
 #include <OgreOverlayElement.h>
@@ -19,39 +18,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 namespace
 {
-constexpr float FRAME = 1.0f / 30.0f;
 const char* const NAME = "minigames_kopftopf";
-
-class StartedApp : public TarqApp
-{
-public:
-    using TarqApp::setup;
-};
 
 // The demo's chapter 1 in the game mode, with the cauldron minigame started without a logic.
 class AlchemyInTheGame : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_app = std::make_unique<StartedApp>();
-        ASSERT_TRUE(m_app->setup());
-        KeepLoadedLibraries();
-        cl_ScriptSystem::GetInstance()->ExecuteString("sendcmd('game', 'StartChapter', 'chapter1')");
-        Frames(1);
-    }
-    void TearDown() override { m_app.reset(); }
-
-    void Frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame)
-            m_app->GetRoot()->renderOneFrame(FRAME);
-    }
+    void Frames(int count) { m_hall.Frames(count); }
     static cl_MinigameManager& Minigames() { return *cl_MinigameManager::GetInstance(); }
     static Ogre::OverlayElement* Element(const std::string& name)
     {
@@ -67,8 +44,7 @@ protected:
     }
     static void ClickInCauldron() { Minigames().GetCurrentMinigame()->MouseReleased(0.38f, 0.5f, 0); }
 
-    DemoWorkingFolder m_game{QUILLMERE_BUILT_DEMO_DIR};
-    std::unique_ptr<StartedApp> m_app;
+    HallGame m_hall;
 };
 
 // The study's cauldron brewed by its own chart, which ends the brewing on a mistake and keeps the potion.
@@ -136,7 +112,7 @@ TEST_F(AlchemyInTheGame, IngredientsGoFromTheShelfIntoTheCauldronAndASecondStart
         EXPECT_EQ(hero->GetBusyCount(), busy) << "held and let go while the shelf is built";
         EXPECT_EQ(hero->GetIdleTime(), 0.0f);
         ASSERT_TRUE(Minigames().IsMinigameActive());
-        EXPECT_TRUE(m_app->GetRoot()->hasSceneManager(std::string("minigame_") + NAME));
+        EXPECT_TRUE(m_hall.App().GetRoot()->hasSceneManager(std::string("minigame_") + NAME));
         // The program knows the liquid's kinds from its start; the cauldron adds none.
         const particles::ParticleSystemManager& library = particles::ParticleSystemManager::getSingleton();
         EXPECT_NE(library.getEmitterFactory("FilledCircle"), nullptr);
@@ -167,7 +143,7 @@ TEST_F(AlchemyInTheGame, IngredientsGoFromTheShelfIntoTheCauldronAndASecondStart
         Frames(1);
         EXPECT_EQ(Element("_container"), nullptr);
         EXPECT_EQ(Element("1_items_geisterpilze"), nullptr);
-        EXPECT_FALSE(m_app->GetRoot()->hasSceneManager(std::string("minigame_") + NAME));
+        EXPECT_FALSE(m_hall.App().GetRoot()->hasSceneManager(std::string("minigame_") + NAME));
     }
 }
 
