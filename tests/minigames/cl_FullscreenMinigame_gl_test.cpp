@@ -2,14 +2,12 @@
 
 #include "TarqApp.h"
 #include "common/cl_GameTime.h"
-#include "common/cl_ScriptSystem.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
 #include "minigames/cl_MinigameManager.h"
 #include "minigames/cl_SceneMinigame.h"
-#include "support/DemoWorkingFolder.h"
-#include "support/LoadedLibraries.h"
+#include "support/HallGame.h"
 
 #include <OgreRoot.h>
 #include <gtest/gtest.h>
@@ -21,15 +19,8 @@
 
 namespace
 {
-constexpr float FRAME = 1.0f / 30.0f;
 constexpr int KEY_ESCAPE = 1;
 constexpr int KEY_SPACE = 57;
-
-class StartedApp : public TarqApp
-{
-public:
-    using TarqApp::setup;
-};
 
 // A scene minigame that notes when its scene is ready.
 class SceneProbe final : public cl_SceneMinigame
@@ -49,22 +40,9 @@ private:
 class MinigamesInTheGame : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_app = std::make_unique<StartedApp>();
-        ASSERT_TRUE(m_app->setup());
-        KeepLoadedLibraries();
-        cl_ScriptSystem::GetInstance()->ExecuteString("sendcmd('game', 'StartChapter', 'chapter1')");
-        Frames(1);
-        ASSERT_EQ(Scenes().GetCurrentSceneName(), "scenes_tower");
-    }
-    void TearDown() override { m_app.reset(); }
+    void SetUp() override { ASSERT_EQ(Scenes().GetCurrentSceneName(), "scenes_tower"); }
 
-    void Frames(int count)
-    {
-        for (int frame = 0; frame < count; ++frame)
-            m_app->GetRoot()->renderOneFrame(FRAME);
-    }
+    void Frames(int count) { m_hall.Frames(count); }
     // Draws frames until the condition holds, at most ten seconds of game time; whether it held.
     template <typename Condition> bool FramesUntil(Condition condition)
     {
@@ -77,8 +55,7 @@ protected:
     static cl_IngameMenu& Menu() { return cl_GUISystem::GetInstance()->GetIngameMenu(); }
     static float DefaultFlow() { return cl_GameTime::GetInstance()->GetTimeGroup("default").timeFlow; }
 
-    DemoWorkingFolder m_game{QUILLMERE_BUILT_DEMO_DIR};
-    std::unique_ptr<StartedApp> m_app;
+    HallGame m_hall;
 };
 
 TEST_F(MinigamesInTheGame, AFullscreenMinigameGivesBackTheCameraTheMenuAndTheGamesTimeFlow)
@@ -91,19 +68,19 @@ TEST_F(MinigamesInTheGame, AFullscreenMinigameGivesBackTheCameraTheMenuAndTheGam
         else
             Menu().Hide();
         cl_GameTime::GetInstance()->GetTimeGroup("default").timeFlow = 0.5f;
-        Ogre::Camera* game = m_app->GetCamera();
+        Ogre::Camera* game = m_hall.App().GetCamera();
 
         Minigames().StartMinigame("nowhere", nullptr);
         Frames(1);
-        EXPECT_EQ(m_app->GetCamera()->getName(), "MinigameCam_nowhere");
-        EXPECT_TRUE(m_app->GetRoot()->hasSceneManager("minigame_nowhere"));
+        EXPECT_EQ(m_hall.App().GetCamera()->getName(), "MinigameCam_nowhere");
+        EXPECT_TRUE(m_hall.App().GetRoot()->hasSceneManager("minigame_nowhere"));
         EXPECT_FALSE(Menu().IsShown());
         cl_GameTime::GetInstance()->GetTimeGroup("default").timeFlow = 0.25f;
 
         Minigames().StopMinigame();
         Frames(1);
-        EXPECT_EQ(m_app->GetCamera(), game);
-        EXPECT_FALSE(m_app->GetRoot()->hasSceneManager("minigame_nowhere"));
+        EXPECT_EQ(m_hall.App().GetCamera(), game);
+        EXPECT_FALSE(m_hall.App().GetRoot()->hasSceneManager("minigame_nowhere"));
         EXPECT_EQ(Menu().IsShown(), menuShown);
         EXPECT_EQ(DefaultFlow(), 0.5f);
     }
@@ -113,12 +90,12 @@ TEST_F(MinigamesInTheGame, AFullscreenMinigameEndedBehindTheMainMenuLeavesTheGam
 {
     Minigames().StartMinigame("nowhere", nullptr);
     Frames(1);
-    m_app->SetMode(TarqApp::MODE_MAINMENU);
+    m_hall.App().SetMode(TarqApp::MODE_MAINMENU);
     Frames(1);
     EXPECT_EQ(DefaultFlow(), 0.0f);
     Minigames().StopMinigame();
     EXPECT_EQ(DefaultFlow(), 0.0f) << "the game runs on behind the menu";
-    m_app->SetMode(TarqApp::MODE_INGAME);
+    m_hall.App().SetMode(TarqApp::MODE_INGAME);
     EXPECT_EQ(DefaultFlow(), 1.0f);
 }
 
@@ -133,7 +110,7 @@ TEST_F(MinigamesInTheGame, EasyEndsOnEscapeAtTheNextFrameAndTakesItsSceneAlong)
     EXPECT_TRUE(Minigames().IsMinigameActive());
     Frames(1);
     EXPECT_FALSE(Minigames().IsMinigameActive());
-    EXPECT_FALSE(m_app->GetRoot()->hasSceneManager("minigame_easy"));
+    EXPECT_FALSE(m_hall.App().GetRoot()->hasSceneManager("minigame_easy"));
 }
 
 TEST_F(MinigamesInTheGame, ASceneMinigameGoesToItsSceneBehindTheCurtainAndBack)
