@@ -20,6 +20,7 @@
 #include "support/DemoWorkingFolder.h"
 #include "support/LoadedLibraries.h"
 #include "support/LogCapture.h"
+#include "support/Recording.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,9 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -336,5 +339,32 @@ TEST_F(StartedGame, TheKeepersAnswerSpeaksWithTheVoiceOfTheChaptersSpeechFolder)
     EXPECT_TRUE(sound.GetSoundPool().SoundExists("keeper_tower"));
     EXPECT_TRUE(sound.GetMixer().PlaySpokenText(*line, nullptr));
     EXPECT_FALSE(m_log->Contains("No Speach file"));
+}
+
+TEST_F(StartedGame, EverySpokenLineOfTheChapterHasAVoiceOfItsOwnThatLastsAsLongAsItIsSaid)
+{
+    // A subtitle stands as long as its voice: a voice far shorter than its line takes the text away
+    // before it can be read. Spoken German takes well over 50 ms a character.
+    constexpr float LEAST_SECONDS_A_CHARACTER = 0.05f;
+    Start();
+    cl_TarqdataLoader::GetInstance()->LoadChapter("chapter1");
+    std::vector<cl_Asset*> lines;
+    cl_PoolManager::GetInstance()->GetSpokentextPool()->GetAllAssets(lines);
+    ASSERT_FALSE(lines.empty());
+    const cl_SoundPool& sounds = cl_Sound::GetInstance()->GetSoundPool();
+    std::set<std::string> leaves;
+    for (const cl_Asset* asset : lines)
+    {
+        const auto& line = dynamic_cast<const cl_SpokentextAsset&>(*asset);
+        SCOPED_TRACE(line.GetId());
+        const std::string& leaf = line.GetLeafId();
+        ASSERT_FALSE(leaf.empty()) << "no voice named";
+        EXPECT_TRUE(leaves.insert(leaf).second) << "another line speaks with the voice '" << leaf << "'";
+        EXPECT_TRUE(sounds.SoundExists(leaf));
+        const std::string text = cl_PoolManager::GetInstance()->GetSpokentextPool()->GetText(line.GetId());
+        const Recording voice =
+            Recording::FromWave(QUILLMERE_BUILT_DEMO_DIR "data/lang/de/chapter1/speech/" + leaf + ".wav");
+        EXPECT_GE(voice.Seconds(), LEAST_SECONDS_A_CHARACTER * static_cast<float>(text.size())) << text;
+    }
 }
 } // namespace

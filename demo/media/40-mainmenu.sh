@@ -27,9 +27,14 @@ done
 convert -size 256x256 radial-gradient:'rgb(110,70,25)'-black \
     -define dds:compression=none -define dds:mipmaps=0 "$out/menu_lightmap01.dds"
 
-# The cover: dark red leather with a golden frame.
-convert -size 256x288 'xc:rgb(120,45,30)' -fill none -stroke 'rgb(200,160,60)' -strokewidth 6 \
-    -draw 'rectangle 24,24 231,263' "PNG24:$out/menu_cover.png"
+# The cover: dark red leather with a golden frame, the game's title in gold above its middle and, below it,
+# what opens the book (the middle stays plain leather).
+gold='rgb(214,176,72)'
+convert -size 512x576 'xc:rgb(120,45,30)' -fill none -stroke "$gold" -strokewidth 12 \
+    -draw 'rectangle 48,48 463,527' -stroke none -fill "$gold" -font DejaVu-Serif-Bold -pointsize 50 \
+    -gravity north -annotate +0+110 'Die Quillmere' -font DejaVu-Serif -pointsize 26 \
+    -annotate +0+185 'Ein Abenteuer im Turm' -font DejaVu-Serif-Italic -pointsize 28 \
+    -gravity south -annotate +0+100 'Zum Öffnen klicken' "PNG24:$out/menu_cover.png"
 
 # The arrows, each pointing its way: brown, and green under the mouse.
 for state in "normal rgb(60,40,20)" "selected rgb(0,200,0)"; do

@@ -2,15 +2,14 @@
 # The cauldron in the study and its brewing scene: the cauldron's picture in the study, the painted room
 # around the big cauldron (four 1024 x 1024 quarters with a clear hole where the liquid lies), the potion's
 # and the pot's glow, the liquid's and its particles' textures, the shelf and the instruction box, the seven
-# ingredients' icons, the cooking sounds and the seven spoken recipe steps. Each sound is a tone of its own
-# pitch so that a recording tells them apart.
+# ingredients' icons and the cooking sounds, each a tone of its own pitch so that a recording tells them
+# apart. The recipe's spoken steps are among chapter 1's voices (45-voices.sh).
 set -euo pipefail
 chapter="$DEMO_OUT/data/chapter1"
 sound="$DEMO_OUT/data/sound"
-speech="$DEMO_OUT/data/lang/de/chapter1/speech"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$chapter" "$sound" "$speech"
+mkdir -p "$chapter" "$sound"
 
 # The cauldron in the study, 80 x 80: a black iron pot with a cyan brew.
 convert -size 80x80 xc:none -fill 'rgb(28,28,32)' -draw 'ellipse 40,48 36,28 0,360' \
@@ -84,9 +83,3 @@ cook kochen_zutat.wav 0.4 1900
 cook kochen_zischen.wav 0.6 2300
 cook kochen_umruehren.wav 2 1050
 
-# The seven spoken steps: two syllables each, one pitch for the whole recipe.
-for step in 1 2 3 4 5 6 7; do
-    sox -q -n -r 22050 -b 16 -c 1 "$work/syllable.wav" synth 0.3 sine 600 vol 0.7 fade 0.01 0.3 0.01
-    sox -q -n -r 22050 -b 16 -c 1 "$work/pause.wav" synth 0.2 sine 600 vol 0.03
-    sox -q "$work/syllable.wav" "$work/pause.wav" "$work/syllable.wav" "$speech/alchemy_step_$step.wav"
-done

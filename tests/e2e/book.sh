@@ -16,9 +16,10 @@
 #   book_open                the pointer on the closed cover, a click, the book opened within 60 s
 declare -A POINT=(
     [cover]="600 300"
-    [newgame]="586 193" [resume]="586 193"
-    [savegame]="586 243"
-    [loadgame]="586 292" [preferences]="586 292"
+    [resume]="586 193"
+    [newgame]="586 243" [savegame]="586 243"
+    [loadgame]="586 292"
+    [preferences]="586 341"
     [quit]="586 390"
     [chapter]="595 189" [first_row]="595 189"
     [save]="512 458" [load]="512 458" [save_settings]="512 458"

@@ -44,7 +44,13 @@
 #   e2e_user_file NAME             path of a file in the game's user folder
 #   e2e_fail MESSAGE               prints the message and the log, ends the test with failure
 #   e2e_record_sound               the game's sound goes through OpenAL Soft's wave driver into
-#                                  $E2E_RECORDING (rewritten at each start)
+#                                  $E2E_RECORDING (rewritten at each start); the music, the steps, the
+#                                  door's creak and the voices are marked first (e2e_mark_sound), each with
+#                                  its own pitch (E2E_MARKS), so that the tests hear them apart
+#   e2e_mark_sound FILE PITCH VOLUME
+#                                  the game's sound FILE (a path below its data folder, WAV or Ogg Vorbis)
+#                                  becomes a steady tone of that pitch (Hz) and volume (0..1), as long as
+#                                  the sound was and with its channels and rate
 #   e2e_screen WIDTHxHEIGHT        from here on the display is a new Xvfb screen of that size (the game's
 #                                  full-screen window takes the screen's size); it ends with the test
 #   e2e_colour_near SHOT X Y R G B [TOLERANCE]
@@ -98,7 +104,37 @@ e2e_cleanup() {
     [[ -n "${E2E_KEEP:-}" ]] || rm -rf "$E2E_ROOT"
 }
 
+# The pitch and volume that mark each sound whose own is no single tone; a voice not named here speaks at
+# the last one's.
+declare -A E2E_MARKS=(
+    [sound/artefaktthema.ogg]="440 0.5" [sound/tower.ogg]="660 0.5" [sound/yard.ogg]="770 0.5"
+    [sound/credits_music.ogg]="1100 0.5" [sound/door_creak.wav]="880 0.6"
+    [sound/step_stone.ogg]="1480 0.6" [sound/step_wood.ogg]="370 0.6"
+    [lang/de/chapter1/speech/keeper_tower.wav]="550 0.8" [lang/de/chapter1/speech/keeper_open.wav]="495 0.8"
+    [lang/de/chapter1/speech/keeper_tale.wav]="1100 0.8" [lang/de/chapter1/speech/*.wav]="600 0.8"
+)
+
+e2e_mark_sound() {
+    local file="$E2E_GAME/data/$1" seconds channels rate tone="$E2E_ROOT/mark.wav"
+    seconds=$(soxi -D "$file") && channels=$(soxi -c "$file") && rate=$(soxi -r "$file") ||
+        e2e_fail "no sound $1 to mark"
+    sox -q -n -r "$rate" -b 16 -c "$channels" "$tone" synth "$seconds" sine "$2" vol "$3" fade 0.005 "$seconds" 0.02
+    case $file in
+    *.ogg) oggenc -Q -q 3 -o "$file" "$tone" && rm -f "$tone" ;;
+    *) mv "$tone" "$file" ;;
+    esac
+}
+
 e2e_record_sound() {
+    local mark file
+    for mark in "${!E2E_MARKS[@]}"; do
+        [[ $mark == *'*'* ]] && continue
+        e2e_mark_sound "$mark" ${E2E_MARKS[$mark]}
+    done
+    for file in "$E2E_GAME"/data/lang/de/chapter1/speech/*.wav; do
+        mark=${file#"$E2E_GAME/data/"}
+        [[ -n ${E2E_MARKS[$mark]:-} ]] || e2e_mark_sound "$mark" ${E2E_MARKS[lang/de/chapter1/speech/*.wav]}
+    done
     E2E_RECORDING="$E2E_ROOT/recording.wav"
     printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$E2E_RECORDING" >"$E2E_ROOT/alsoft.conf"
     export ALSOFT_CONF="$E2E_ROOT/alsoft.conf"

@@ -21,10 +21,7 @@ source "$(dirname "$0")/book.sh"
 e2e_setup "$1" "$2"
 e2e_screen 800x600
 
-recording="$E2E_ROOT/recording.wav"
-printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$recording" >"$E2E_ROOT/alsoft.conf"
-export ALSOFT_CONF="$E2E_ROOT/alsoft.conf"
-unset ALSOFT_DRIVERS # it would override the configuration
+e2e_record_sound
 
 # No autosave of its own while the test plays: the load page lists "Turm 1" alone.
 sed -i 's|<autosave>10</autosave>|<autosave>0</autosave>|' "$E2E_GAME/config.xml"
@@ -47,9 +44,6 @@ function e2e_on_tick()
     file:close()
 end
 LUA
-
-# Preferences sits one row lower on the in-game main page.
-POINT[preferences_ingame]="586 341"
 
 wait_marker() {
     for _ in $(seq 300); do
@@ -111,7 +105,6 @@ wait_marker started
 xdotool key Escape
 sleep 1
 book_shows_title settings_ahead || e2e_fail "no in-game main page after the load"
-POINT[preferences]=${POINT[preferences_ingame]}
 book_click preferences
 book_pointer_to 700 300
 e2e_screenshot subtitle_on
@@ -134,7 +127,7 @@ e2e_wait_exit 60
 [[ -s $saves/_autosave.tsg ]] || e2e_fail "no autosave when quitting"
 
 timeline="$E2E_ROOT/timeline.txt"
-"$(dirname "$E2E_BINARY")/tone_timeline" "$recording" 440 990 1320 >"$timeline"
+"$(dirname "$E2E_BINARY")/tone_timeline" "$E2E_RECORDING" 440 990 1320 >"$timeline"
 [[ -s $timeline ]] || e2e_fail "the recording is empty"
 # Columns: time, menu music, page turn, click. Levels above 0.05 count as heard.
 verdict=$(awk '
