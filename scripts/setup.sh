@@ -12,7 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev librecast-dev
     clang libclang-rt-14-dev llvm-14 lld clang-format ccache git
     libx11-dev libxcursor-dev libxfixes-dev libpng-dev libfreetype-dev fonts-dejavu-core
-    xvfb xauth libgl1-mesa-dri xdotool imagemagick sox vorbis-tools gdb
+    xvfb xauth libgl1-mesa-dri xdotool imagemagick sox vorbis-tools espeak-ng gdb
     "$@"
 )
 

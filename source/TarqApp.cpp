@@ -546,6 +546,13 @@ void TarqApp::windowFocusChange(Ogre::RenderWindow* window)
     window->setActive(window->isVisible());
 }
 
+void TarqApp::windowClosed(Ogre::RenderWindow* window)
+{
+    if (window == GetWindow() && m_saveGames && m_saveGames->IsSaveable())
+        m_saveGames->Autosave();
+    BaseApplication::windowClosed(window);
+}
+
 void TarqApp::SetMode(int mode)
 {
     if (mode == m_mode)
