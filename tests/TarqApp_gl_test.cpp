@@ -2,6 +2,7 @@
 
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_SpokentextAsset.h"
+#include "assets/cl_SpokentextPool.h"
 #include "common/cl_Config.h"
 #include "common/cl_GameTime.h"
 #include "common/cl_Logger.h"
