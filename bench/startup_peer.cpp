@@ -31,12 +31,13 @@ const char* const PAGE_MESHES[] = {"seite1-front.mesh", "seite1-back.mesh", "sei
                                    "seite2-back.mesh", "seite3.mesh"};
 // The backdrop's four tiles, left to right and top to bottom, and its glow over them.
 const char* const BACKDROP_TEXTURES[] = {"menu_back01.dds", "menu_back02.dds", "menu_back03.dds",
-                                        "menu_back04.dds", "menu_lightmap01.dds"};
+                                         "menu_back04.dds", "menu_lightmap01.dds"};
 
 // A panel of the overlay showing the texture over the rectangle (viewport-relative).
 void AddPanel(Ogre::Overlay& overlay, const std::string& texture, float left, float top, float size)
 {
-    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create("peer/" + texture, "INTERFACEDATA");
+    Ogre::MaterialPtr material =
+        Ogre::MaterialManager::getSingleton().create("peer/" + texture, "INTERFACEDATA");
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     pass->setLightingEnabled(false);
     pass->setSceneBlending(Ogre::SBT_ADD);
@@ -71,9 +72,8 @@ int main(int argc, char** argv)
     root.setRenderSystem(renderSystem);
     const platform::ScreenSize desktop = platform::DesktopSize();
     renderSystem->setConfigOption("Full Screen", "Yes");
-    renderSystem->setConfigOption("Video Mode",
-                                  std::to_string(desktop.width) + " x " + std::to_string(desktop.height) +
-                                      " @ 32-bit colour");
+    renderSystem->setConfigOption("Video Mode", std::to_string(desktop.width) + " x " +
+                                                    std::to_string(desktop.height) + " @ 32-bit colour");
     Ogre::RenderWindow* window = root.initialise(true, "The Quillmere");
     window->setVSyncEnabled(true);
 
@@ -82,7 +82,8 @@ int main(int argc, char** argv)
     scene->setAmbientLight(Ogre::ColourValue(0.43f, 0.15f, 0.03f));
     Ogre::Camera* camera = scene->createCamera("camera");
     camera->setNearClipDistance(5.0f);
-    Ogre::SceneNode* eye = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(11.77f, 76.1f, 211.13f));
+    Ogre::SceneNode* eye =
+        scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(11.77f, 76.1f, 211.13f));
     eye->attachObject(camera);
     window->addViewport(camera);
     camera->setAspectRatio(static_cast<float>(desktop.width) / static_cast<float>(desktop.height));
@@ -91,7 +92,8 @@ int main(int argc, char** argv)
     resources.initialiseAllResourceGroups();
     resources.loadResourceGroup("INTERFACEDATA");
 
-    Ogre::SceneNode* book = scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(11.77f, 76.1f, -8.87f));
+    Ogre::SceneNode* book =
+        scene->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(11.77f, 76.1f, -8.87f));
     for (const char* mesh : PAGE_MESHES)
     {
         Ogre::Entity* page = scene->createEntity(mesh);
