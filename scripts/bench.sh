@@ -26,7 +26,8 @@ for program in "$build"/bench/*_bench; do
 done
 if [[ -z "$filter" || "startup" == *"$filter"* ]]; then
     echo "=== startup"
-    bash scripts/bench-startup.sh
+    bash scripts/bench-startup.sh | tee "$output"
+    { grep '^ratio ' "$output" || true; } | sed "s/^/startup: /" >>"$ratios"
 fi
 if [[ -s "$ratios" ]]; then
     echo "=== ratios"

@@ -262,36 +262,7 @@ void TarqApp::setupResources()
     std::string language = m_config->GetValue("language");
     if (language.empty())
         language = "de";
-    const std::string data = m_config->GetGameDataPath();
-    const struct
-    {
-        const char* group;
-        std::string folder;
-    } locations[] = {
-        {"INTERFACEDATA", data + "interface"},
-        {"INTERFACEDATA", data + "interface/materials"},
-        {"INTERFACEDATA", data + "interface/textures"},
-        {"GAMEDATA", data},
-        {"GAMEDATA", data + "common"},
-        {"GAMEDATA", data + "sound"},
-        {"GAMEDATA", data + "video"},
-    };
-    const std::string source = "The game data (setting 'gamedata')";
-    for (const auto& location : locations)
-        ResourceLocations::Add(location.folder, "FileSystem", location.group, source);
-
-    for (const char* extension : {".tdz", ".zip"})
-    {
-        std::vector<std::string> archives;
-        ListFilesRecursive(archives, data + "sound/", extension);
-        for (const std::string& archive : archives)
-            ResourceLocations::Add(archive, "Zip", "GAMEDATA", source);
-    }
-
-    ResourceLocations::Add(data + "screensaver", "FileSystem", "GAMEDATA", source);
-    ResourceLocations::Add(data + "lang/" + language, "FileSystem", "GAMEDATA", source);
-    ResourceLocations::Add(data + "lang/" + language + "/movies", "FileSystem", "GAMEDATA", source);
-    ResourceLocations::Add(data + "lang/" + language + "/interface", "FileSystem", "INTERFACEDATA", source);
+    ResourceLocations::AddGameData(m_config->GetGameDataPath(), language);
 }
 
 void TarqApp::createCamera()

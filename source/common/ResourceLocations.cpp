@@ -1,10 +1,13 @@
 #include "common/ResourceLocations.h"
 
+#include "common/FileHelpers.h"
 #include "common/LogCall.h"
 
 #include <OgreConfigFile.h>
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
+
+#include <vector>
 
 namespace ResourceLocations
 {
@@ -50,5 +53,38 @@ void AddFromFile(const std::string& path)
                           path.c_str(), setting.first.c_str(), setting.second.c_str(), section.first.c_str());
         }
     }
+}
+
+void AddGameData(const std::string& data, const std::string& language)
+{
+    const struct
+    {
+        const char* group;
+        std::string folder;
+    } locations[] = {
+        {"INTERFACEDATA", data + "interface"},
+        {"INTERFACEDATA", data + "interface/materials"},
+        {"INTERFACEDATA", data + "interface/textures"},
+        {"GAMEDATA", data},
+        {"GAMEDATA", data + "common"},
+        {"GAMEDATA", data + "sound"},
+        {"GAMEDATA", data + "video"},
+    };
+    const std::string source = "The game data (setting 'gamedata')";
+    for (const auto& location : locations)
+        Add(location.folder, "FileSystem", location.group, source);
+
+    for (const char* extension : {".tdz", ".zip"})
+    {
+        std::vector<std::string> archives;
+        ListFilesRecursive(archives, data + "sound/", extension);
+        for (const std::string& archive : archives)
+            Add(archive, "Zip", "GAMEDATA", source);
+    }
+
+    Add(data + "screensaver", "FileSystem", "GAMEDATA", source);
+    Add(data + "lang/" + language, "FileSystem", "GAMEDATA", source);
+    Add(data + "lang/" + language + "/movies", "FileSystem", "GAMEDATA", source);
+    Add(data + "lang/" + language + "/interface", "FileSystem", "INTERFACEDATA", source);
 }
 } // namespace ResourceLocations

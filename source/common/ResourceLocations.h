@@ -15,4 +15,8 @@ bool Add(const std::string& name, const std::string& type, const std::string& gr
 // Adds every entry "type=name" of every section (the group) of OGRE's resource locations file at path
 // (separators tab, colon and equals sign). A file that cannot be read is logged; bad entries are skipped.
 void AddFromFile(const std::string& path);
+
+// Adds the folders of the game data in data (ending in '/'), the sound archives in it and those of the
+// language: INTERFACEDATA for the interface, GAMEDATA for the rest.
+void AddGameData(const std::string& data, const std::string& language);
 } // namespace ResourceLocations

@@ -107,6 +107,9 @@ void cl_LoadingScreen::ChangeCaption(const std::string& caption)
 
 void cl_LoadingScreen::Render()
 {
-    if (m_renderWindow)
-        m_renderWindow->update(true);
+    if (!m_renderWindow || (m_rendered && std::chrono::steady_clock::now() - m_frameEnded < FRAME_GAP))
+        return;
+    m_renderWindow->update(true);
+    m_rendered = true;
+    m_frameEnded = std::chrono::steady_clock::now();
 }

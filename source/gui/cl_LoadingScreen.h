@@ -4,6 +4,7 @@
 
 #include <OgreResourceGroupManager.h>
 
+#include <chrono>
 #include <string>
 
 namespace Ogre
@@ -13,8 +14,8 @@ class RenderWindow;
 
 // A screen shown while OGRE parses and loads resource groups and a chapter's data loads: it turns OGRE's
 // resource-group notifications and the data loader's items into one progress from 0 to 1 and a caption,
-// and renders the window after each step, since the main loop does not run while loading. The drawing is
-// the subclasses'.
+// and renders the window after a step, since the main loop does not run while loading: at most one frame in
+// FRAME_GAP, as a frame costs more than most steps. The drawing is the subclasses'.
 //
 // The loader sets the window and the shares, calls OnStart and renders the window once, listens with the
 // screen while it loads, then calls OnEnd and sets the window back to null before deleting the screen.
@@ -23,10 +24,12 @@ class cl_LoadingScreen : public Ogre::ResourceGroupListener, public ILoadingProg
 public:
     // The part of a group's share spent on parsing its scripts; loading its resources gets the rest.
     static constexpr float SCRIPT_SHARE = 0.7f;
+    // The least time from the end of one frame of the screen to the next.
+    static constexpr std::chrono::milliseconds FRAME_GAP{50};
 
     ~cl_LoadingScreen() override = default;
 
-    // The window rendered after each step (not owned); null renders nothing.
+    // The window rendered after the steps (not owned); null renders nothing.
     void SetRenderWindow(Ogre::RenderWindow* window) { m_renderWindow = window; }
     // How the bar is shared out: dataShare is the part for the items reported through ILoadingProgress;
     // the rest goes to scriptGroups groups parsed and loadGroups groups loaded (none: the groups move
@@ -68,6 +71,8 @@ private:
     void Render();
 
     Ogre::RenderWindow* m_renderWindow = nullptr;
+    std::chrono::steady_clock::time_point m_frameEnded;
+    bool m_rendered = false;
     float m_step = 0.0f;
     float m_progress = 0.0f;
     std::string m_caption;

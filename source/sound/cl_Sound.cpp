@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -129,7 +130,12 @@ void cl_Sound::Init()
 void cl_Sound::InitAl()
 {
     const std::string wanted = Setting("sounddevice");
+    const ALCchar* defaultName = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
+    const std::string fallback = defaultName ? defaultName : "";
     std::vector<std::string> usable;
+    // The device chosen (the wanted one if it is usable, else the default) keeps the device and context of
+    // its test: making a context costs more than the rest of the start of the sound.
+    bool keptWanted = false;
     const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
     for (const ALCchar* name = names; name && *name; name += std::strlen(name) + 1)
     {
@@ -143,24 +149,30 @@ void cl_Sound::InitAl()
         usable.push_back(alcGetString(device, ALC_DEVICE_SPECIFIER));
         alcMakeContextCurrent(nullptr);
         CheckForError("Unable to clear current context");
+        const bool isWanted = usable.back() == wanted;
+        if (context && !keptWanted && (isWanted || (!m_device && name == fallback)))
+        {
+            std::swap(device, m_device);
+            std::swap(context, m_context);
+            keptWanted = isWanted;
+        }
+        if (!device)
+            continue;
         alcDestroyContext(context);
         CheckForError("Unable to destroy context");
         alcCloseDevice(device);
     }
-    bool matched = false;
     for (const std::string& name : usable)
-    {
         LogToOgre("Possible sounddevice found: " + name);
-        matched = matched || name == wanted;
-    }
-    if (matched)
-        m_device = alcOpenDevice(wanted.c_str());
     if (!m_device)
+    {
         m_device = alcOpenDevice(nullptr);
+        if (m_device)
+            m_context = alcCreateContext(m_device, nullptr);
+    }
     if (m_device)
     {
         LogToOgre(std::string("Choosen Sounddevice is: ") + alcGetString(m_device, ALC_DEVICE_SPECIFIER));
-        m_context = alcCreateContext(m_device, nullptr);
         alcMakeContextCurrent(m_context);
     }
     else

@@ -11,6 +11,7 @@
 #include <OgreEntity.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
+#include <OgreRenderTargetListener.h>
 #include <OgreRenderWindow.h>
 #include <OgreSceneManager.h>
 #include <OgreTechnique.h>
@@ -22,6 +23,7 @@
 #include <Overlay/OgreOverlayManager.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -164,5 +166,39 @@ TEST_F(LoadingScreens, TheStartUpBarGrowsToItsFullWidth)
     EXPECT_NEAR(screen.GetBar()->getWidth(), 0.8f, 1e-5f);
     screen.OnEnd();
     EXPECT_FALSE(Ogre::OverlayManager::getSingleton().getByName("GameLoadScreen"));
+}
+
+// Counts the frames a window draws.
+class FrameCounter : public Ogre::RenderTargetListener
+{
+public:
+    void postRenderTargetUpdate(const Ogre::RenderTargetEvent&) override { ++frames; }
+    int frames = 0;
+};
+
+TEST_F(LoadingScreens, StepsInQuickSuccessionShareAFrame)
+{
+    cl_GameLoadingScreen screen;
+    screen.SetRenderWindow(&m_window.Window());
+    screen.SetShares(0.0f, 1, 1, 0);
+    screen.OnStart();
+    FrameCounter counter;
+    m_window.Window().addListener(&counter);
+    screen.resourceGroupLoadStarted("group", 200);
+    EXPECT_EQ(counter.frames, 1) << "the first step is drawn at once";
+    for (int resource = 0; resource < 200; ++resource)
+    {
+        screen.resourceLoadStarted(Ogre::ResourcePtr());
+        screen.resourceLoadEnded();
+    }
+    // 400 steps at the speed of a test take a small part of the gap; a slow machine may draw a few more.
+    EXPECT_LT(counter.frames, 10);
+    const int drawn = counter.frames;
+    std::this_thread::sleep_for(cl_LoadingScreen::FRAME_GAP);
+    screen.resourceGroupLoadEnded("group");
+    EXPECT_EQ(counter.frames, drawn + 1) << "a step after the gap is drawn";
+    EXPECT_NEAR(screen.GetBar()->getWidth(), 0.8f * 0.3f, 1e-5f) << "every step counts, drawn or not";
+    m_window.Window().removeListener(&counter);
+    screen.OnEnd();
 }
 } // namespace
