@@ -100,8 +100,8 @@ void AssetReferenceCheck::CheckTree(const TiXmlElement& gamestate, const std::st
         note(*character, "characterid", CHARACTER, "as the current character");
     for (const TiXmlElement* item : Entries(gamestate, "items", "item"))
     {
+        // The list keeps the looks of patch items and scene objects too, so its ids need not be assets.
         const std::string place = "in the state of the item '" + AttributeOrEmpty(*item, "idref") + "'";
-        note(*item, "idref", ITEM_OR_CHARACTER, place);
         note(*item, "currentscene", SCENE, place);
         note(*item, "mouseoverref", TEXT, place);
         note(*item, "nameref", TEXT, place);

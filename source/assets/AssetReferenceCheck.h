@@ -9,8 +9,9 @@ class cl_PoolManager;
 
 // Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player
 // character, title, sequence), the characters' topic lists and a game-state tree (the current scene and
-// character, the items' states, interactions and texts, the scenes, topics, logics, inventories and the
-// party). A game would run past each of them without a word, so an author could not find the slip.
+// character; the scenes, used items, sequences and texts that the items' states name; the scene, topic and
+// logic states; the inventories and the party). A game would run past each of them without a word, so an
+// author could not find the slip.
 //
 // Each unknown id is logged once per check, as a warning that names the id, the file it is named in and
 // the first place there, with how often the file names it. "none" and empty values name nothing.

@@ -796,7 +796,7 @@ void cl_GameComponents::CmdDeleteQuest(cl_Command& cmd)
 void cl_GameComponents::CmdSetQuestSlotText(cl_Command& cmd)
 {
     const CommandArguments args = Arguments(cmd);
-    const std::string textId = TextOfCaller(args.String(0), args.String(3));
+    const std::string textId = TextOfCaller(cmd, args.String(0), args.String(3));
     if (!textId.empty())
         m_questSystem->SetQuestSlotText(args.String(1), args.String(2), textId, args.Bool(4));
 }

@@ -57,7 +57,7 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "sequenceref=\"sequences_nowhere\"", "gamestate.xml names the sequence 'sequences_nowhere'"},
         {"a removed pool file, its id named in many places", "items/key.xml", "", "",
          "gamestate.xml names the item 'items_key', which no pool holds (first in the state of the item "
-         "'items_key' (idref); "},
+         "'items_door' (item); "},
     };
     for (const auto& c : cases)
     {
