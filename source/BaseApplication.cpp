@@ -144,10 +144,12 @@ std::string BaseApplication::ChooseVideoMode(const std::string& savedMode, bool 
                                              const std::string& desktopMode,
                                              const std::vector<std::string>& possibleModes)
 {
-    if (configRestored)
+    if (configRestored && !savedMode.empty())
     {
         if (const std::string* mode = FindMode(possibleModes, savedMode))
             return *mode;
+        LOG_WARNING("%s: the video mode '%s' is none the render system offers; another one is taken.",
+                    OgreConfigFile::NAME, savedMode.c_str());
     }
     if (const std::string* mode = FindMode(possibleModes, desktopMode))
         return *mode;

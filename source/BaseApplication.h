@@ -63,8 +63,8 @@ public:
     static std::string DescribeException(const Ogre::Exception& exception);
 
     // Picks the video mode: the saved one when the render system still offers it, else the desktop mode
-    // when offered, else the default. Modes are compared on their "W x H" part, as the GL render system
-    // words them differently from the saved text.
+    // when offered, else the default; a saved mode that is not offered is logged. Modes are compared on their
+    // "W x H" part, as the GL render system words them differently from the saved text.
     static std::string ChooseVideoMode(const std::string& savedMode, bool configRestored,
                                        const std::string& desktopMode,
                                        const std::vector<std::string>& possibleModes);

@@ -85,6 +85,8 @@
 namespace
 {
 const char* const PREFERENCE_KEYS[] = {"resolution", "quality", "FSAA", "subtitle"};
+// Frames a second while "fpscap" holds no number.
+const int DEFAULT_FRAME_CAP = 100;
 
 std::string StandardPath(const std::string& path)
 {
@@ -418,7 +420,8 @@ void TarqApp::createScene()
 
 int TarqApp::FrameCap(const std::string& setting)
 {
-    const int number = std::atoi(setting.c_str());
+    // Text that is no number would switch the cap off: it keeps the cap the loop writes when none is set.
+    const int number = cl_Config::ToInteger("fpscap", setting, DEFAULT_FRAME_CAP);
     if (number <= 0)
         return 0;
     if (number <= 10)
@@ -444,7 +447,7 @@ void TarqApp::go()
         return;
 
     if (m_config->GetValue("fpscap").empty())
-        m_config->SetValue("fpscap", "100");
+        m_config->SetValue("fpscap", std::to_string(DEFAULT_FRAME_CAP));
     m_config->Save();
     const int cap = FrameCap(m_config->GetValue("fpscap"));
 

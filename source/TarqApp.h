@@ -139,7 +139,8 @@ public:
     const std::string& GetWorkingFolder() const { return m_workingFolder; }
     float GetIdleTime() const { return m_idleTime; }
 
-    // The frame cap for a "fpscap" setting: 0 for no cap (no number, 0 or less), else 10 to 1000.
+    // The frame cap for a "fpscap" setting: 0 for no cap (0 or less), else 10 to 1000; text that is no
+    // number is logged and gives 100.
     static int FrameCap(const std::string& setting);
     // Whole milliseconds to sleep so that a frame takes 1000 / cap milliseconds; 0 when over budget.
     static int FrameSleep(int cap, uint32_t elapsedMilliseconds);

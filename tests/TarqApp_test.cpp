@@ -48,11 +48,29 @@ TEST(FrameCap, ComesFromTheFpscapSetting)
         const char* setting;
         int cap; // 0: no cap
     } cases[] = {
-        {"60", 60},     {"5", 10}, {"1", 10}, {"10", 10}, {"11", 11}, {"999", 999}, {"1000", 1000},
-        {"5000", 1000}, {"0", 0},  {"-3", 0}, {"abc", 0}, {"", 0},    {" 42", 42},  {"42fps", 42},
+        {"60", 60},
+        {"5", 10},
+        {"1", 10},
+        {"10", 10},
+        {"11", 11},
+        {"999", 999},
+        {"1000", 1000},
+        {"5000", 1000},
+        {"0", 0},
+        {"-3", 0},
+        {" 42", 42},
+        {"42fps", 42},
+        // No number would switch the cap off: the cap the loop writes when none is set.
+        {"abc", 100},
+        {"fast", 100},
+        {"", 100},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TarqApp::FrameCap(c.setting), c.cap) << '"' << c.setting << '"';
+
+    LogCapture log;
+    TarqApp::FrameCap("fast");
+    EXPECT_TRUE(log.Contains("the setting 'fpscap' is 'fast'", cl_Logger::LEVEL_WARNING));
 }
 
 TEST(FrameCap, SleepsAwayWhatIsLeftOfTheFrameBudget)

@@ -47,6 +47,7 @@ public:
     // or that id.
     bool IsForPlayer(const std::string& playerCharacterId) const;
     void SetPlayerCharRef(const std::string& characterId) { m_playerCharRef = characterId; }
+    const std::string& GetPlayerCharRef() const { return m_playerCharRef; }
     // The title and sequence the pool file names; play uses those of the state.
     const std::string& GetFileTitleRef() const { return m_titleRef; }
     void SetFileTitleRef(const std::string& textId) { m_titleRef = textId; }

@@ -6,6 +6,7 @@
 #include "common/SafeFileWrite.h"
 #include "common/StringHelpers.h"
 #include "common/XmlErrorLocation.h"
+#include "common/XmlNumbers.h"
 #include "common/XmlParse.h"
 #include "platform/FatalError.h"
 
@@ -145,6 +146,18 @@ cl_Config::~cl_Config() = default;
 std::string cl_Config::GetValue(const std::string& key) const
 {
     return GetValueRaw(m_root, key);
+}
+
+int cl_Config::ToInteger(const std::string& key, const std::string& value, int fallback)
+{
+    int number = fallback;
+    if (ReadInteger(value, number))
+        return number;
+    const cl_Config* config = GetInstance();
+    const std::string file = config && !config->m_fileName.empty() ? config->m_fileName : "the settings";
+    LOG_WARNING("%s: the setting '%s' is '%s', which is no whole number; %d is used instead.", file.c_str(),
+                key.c_str(), value.c_str(), fallback);
+    return fallback;
 }
 
 std::string cl_Config::GetValueRaw(const TiXmlElement* element, const std::string& key)

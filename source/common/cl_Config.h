@@ -25,6 +25,9 @@ public:
 
     // The setting's text with the flavour rule; "" when the key is absent or nothing is loaded.
     std::string GetValue(const std::string& key) const;
+    // The leading whole number of a setting's text (value is what GetValue gave for key); fallback, with a
+    // warning naming the settings file, the key and the text, when the text does not start with one.
+    static int ToInteger(const std::string& key, const std::string& value, int fallback);
     // The key + "morvel" child's text when that child exists, else the key child's text, else "".
     // A null element or a child without text gives "".
     static std::string GetValueRaw(const TiXmlElement* element, const std::string& key);
@@ -49,6 +52,8 @@ public:
     // stay modified when it was not.
     bool Save();
     bool IsModified() const { return m_modified; }
+    // The settings file's name ("config.xml"); empty before the first Load.
+    const std::string& GetFileName() const { return m_fileName; }
 
     // Listeners are not owned and are told in registration order; each must remove itself (from every key
     // it registered for) before it is destroyed. Removing drops every entry of the listener for the key.

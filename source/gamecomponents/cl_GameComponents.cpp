@@ -101,16 +101,27 @@ std::string ParamOfCaller(const std::string& callerId, const std::string& param)
     return logic ? logic->GetParam(param) : std::string();
 }
 
-template <class Asset, class Pool> Asset* FindIn(Pool* (cl_PoolManager::*pool)() const, const std::string& id)
+// The asset of the id in the pool; null for an empty id, and null with a warning naming the command, the
+// pool and the id when the pool has no such asset, as the data then names something the chapter lacks.
+template <class Asset, class Pool>
+Asset* FindIn(const cl_Command& cmd, Pool* (cl_PoolManager::*pool)() const, const std::string& id)
 {
     const cl_PoolManager* pools = cl_PoolManager::GetInstance();
-    return pools && !id.empty() ? dynamic_cast<Asset*>((pools->*pool)()->FindAsset(id)) : nullptr;
+    if (!pools || id.empty())
+        return nullptr;
+    const Pool* found = (pools->*pool)();
+    auto* asset = dynamic_cast<Asset*>(found->FindAsset(id));
+    if (!asset)
+        LOG_WARNING("game %s: the pool '%s' has no asset '%s'.", cmd.GetName().c_str(),
+                    found->GetName().c_str(), id.c_str());
+    return asset;
 }
 
 // The text id that the caller's logic parameter param names; empty unless the texts pool has that text.
-std::string TextOfCaller(const std::string& callerId, const std::string& param)
+std::string TextOfCaller(const cl_Command& cmd, const std::string& callerId, const std::string& param)
 {
-    const cl_Asset* text = FindIn<cl_Asset>(&cl_PoolManager::GetTextPool, ParamOfCaller(callerId, param));
+    const cl_Asset* text =
+        FindIn<cl_Asset>(cmd, &cl_PoolManager::GetTextPool, ParamOfCaller(callerId, param));
     return text ? text->GetId() : std::string();
 }
 
@@ -473,7 +484,7 @@ void cl_GameComponents::CmdAbortSequence(cl_Command& cmd)
 void cl_GameComponents::CmdAddChoice(cl_Command& cmd)
 {
     const CommandArguments args = Arguments(cmd);
-    const std::string textId = TextOfCaller(args.String(0), args.String(2));
+    const std::string textId = TextOfCaller(cmd, args.String(0), args.String(2));
     if (!textId.empty())
         m_dialogSystem->AddChoice(args.String(1), textId);
 }
@@ -481,7 +492,7 @@ void cl_GameComponents::CmdAddChoice(cl_Command& cmd)
 void cl_GameComponents::CmdCharacterInDialog(cl_Command& cmd)
 {
     const cl_CharacterAsset* character =
-        FindIn<cl_CharacterAsset>(&cl_PoolManager::GetCharacterPool, Arguments(cmd).String(0));
+        FindIn<cl_CharacterAsset>(cmd, &cl_PoolManager::GetCharacterPool, Arguments(cmd).String(0));
     AddResult(cmd, character && character == m_dialogSystem->GetDialogPartner());
 }
 
@@ -551,7 +562,10 @@ void cl_GameComponents::StartSequence(cl_Command& cmd, bool foreground, bool enq
     const CommandArguments args = Arguments(cmd);
     cl_AssetLogic* caller = FindLogic(args.String(0));
     const std::string sequenceId = caller ? caller->GetParam(args.String(1)) : std::string();
-    cl_SequenceAsset* sequence = FindIn<cl_SequenceAsset>(&cl_PoolManager::GetSequencePool, sequenceId);
+    if (sequenceId.empty())
+        LOG_WARNING("game %s: '%s' has no logic with a parameter '%s' that names a sequence.",
+                    cmd.GetName().c_str(), args.String(0).c_str(), args.String(1).c_str());
+    cl_SequenceAsset* sequence = FindIn<cl_SequenceAsset>(cmd, &cl_PoolManager::GetSequencePool, sequenceId);
     if (!sequence)
         return;
     sequence->SetOwnerLogic(caller);
@@ -599,7 +613,7 @@ void cl_GameComponents::CmdSetNavmesh(cl_Command& cmd)
     const std::string sceneId = args.String(1);
     if (loaded && loaded->GetAsset() && loaded->GetAsset()->GetId() == sceneId)
         loaded->SetNavmesh(navmesh);
-    else if (cl_SceneAsset* scene = FindIn<cl_SceneAsset>(&cl_PoolManager::GetScenePool, sceneId))
+    else if (cl_SceneAsset* scene = FindIn<cl_SceneAsset>(cmd, &cl_PoolManager::GetScenePool, sceneId))
         scene->SetNavMesh(navmesh);
 }
 
@@ -615,14 +629,14 @@ void cl_GameComponents::CmdSetLocalSurfaceId(cl_Command& cmd)
 
 void cl_GameComponents::CmdUseItem(cl_Command& cmd)
 {
-    SetSelectedItem(FindIn<cl_ItemAsset>(&cl_PoolManager::GetItemPool, Arguments(cmd).String(0)));
+    SetSelectedItem(FindIn<cl_ItemAsset>(cmd, &cl_PoolManager::GetItemPool, Arguments(cmd).String(0)));
 }
 
 void cl_GameComponents::CmdStartDialog(cl_Command& cmd)
 {
     SetMouseOverObject(nullptr);
     cl_CharacterAsset* character =
-        FindIn<cl_CharacterAsset>(&cl_PoolManager::GetCharacterPool, Arguments(cmd).String(0));
+        FindIn<cl_CharacterAsset>(cmd, &cl_PoolManager::GetCharacterPool, Arguments(cmd).String(0));
     // At the top level a sub-dialog is the dialog itself.
     if (character)
         m_dialogSystem->StartSubDialog(character, nullptr);
@@ -633,12 +647,13 @@ void cl_GameComponents::CmdStartSubDialog(cl_Command& cmd)
     const CommandArguments args = Arguments(cmd);
     SetMouseOverObject(nullptr);
     cl_CharacterAsset* character =
-        FindIn<cl_CharacterAsset>(&cl_PoolManager::GetCharacterPool, args.String(0));
+        FindIn<cl_CharacterAsset>(cmd, &cl_PoolManager::GetCharacterPool, args.String(0));
     if (!character)
         return;
     const cl_AssetLogic* logic = character->GetLogic();
     const std::string topicId = logic ? logic->GetParam(args.String(1)) : std::string();
-    m_dialogSystem->StartSubDialog(character, FindIn<cl_TopicAsset>(&cl_PoolManager::GetTopicPool, topicId));
+    m_dialogSystem->StartSubDialog(character,
+                                   FindIn<cl_TopicAsset>(cmd, &cl_PoolManager::GetTopicPool, topicId));
 }
 
 void cl_GameComponents::CmdStartMinigame(cl_Command& cmd)
@@ -768,7 +783,7 @@ void cl_GameComponents::OnSequenceFinished(cl_SequenceAsset*)
 void cl_GameComponents::CmdAddQuestText(cl_Command& cmd)
 {
     const CommandArguments args = Arguments(cmd);
-    const std::string textId = TextOfCaller(args.String(0), args.String(2));
+    const std::string textId = TextOfCaller(cmd, args.String(0), args.String(2));
     if (!textId.empty())
         m_questSystem->AddQuestText(args.String(1), textId);
 }
@@ -781,7 +796,7 @@ void cl_GameComponents::CmdDeleteQuest(cl_Command& cmd)
 void cl_GameComponents::CmdSetQuestSlotText(cl_Command& cmd)
 {
     const CommandArguments args = Arguments(cmd);
-    const std::string textId = TextOfCaller(args.String(0), args.String(3));
+    const std::string textId = TextOfCaller(cmd, args.String(0), args.String(3));
     if (!textId.empty())
         m_questSystem->SetQuestSlotText(args.String(1), args.String(2), textId, args.Bool(4));
 }
@@ -789,7 +804,7 @@ void cl_GameComponents::CmdSetQuestSlotText(cl_Command& cmd)
 void cl_GameComponents::CmdSetQuestTitle(cl_Command& cmd)
 {
     const CommandArguments args = Arguments(cmd);
-    const std::string textId = TextOfCaller(args.String(0), args.String(2));
+    const std::string textId = TextOfCaller(cmd, args.String(0), args.String(2));
     if (!textId.empty())
         m_questSystem->SetQuestTitle(args.String(1), textId);
 }

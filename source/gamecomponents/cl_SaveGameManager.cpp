@@ -1,6 +1,7 @@
 #include "gamecomponents/cl_SaveGameManager.h"
 
 #include "TarqApp.h"
+#include "assets/AssetReferenceCheck.h"
 #include "assets/cl_GameState.h"
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_ScenePool.h"
@@ -290,6 +291,7 @@ bool cl_SaveGameManager::LoadEntry(const SaveEntry& entry)
                            name.c_str(), loaded.chapter.c_str());
         return false;
     }
+    CheckReferences(loaded.file);
     SetPlayedSeconds(loaded.played);
     m_playedAtLastSave = loaded.played;
     m_current = loaded;
@@ -326,6 +328,14 @@ bool cl_SaveGameManager::ApplyGameState(const std::string& chapterId, std::uniqu
     if (gameState)
         ShowScene(gameState->GetCurrentSceneId(), gameState->GetCurrentBackdrop(), false);
     return true;
+}
+
+void cl_SaveGameManager::CheckReferences(const std::string& source)
+{
+    const cl_PoolManager* pools = cl_PoolManager::GetInstance();
+    cl_GameState* gameState = cl_GameState::GetInstance();
+    if (pools && gameState && gameState->GetRoot())
+        AssetReferenceCheck(*pools).Check(*gameState->GetRoot(), source);
 }
 
 void cl_SaveGameManager::SwitchToChapter(const std::string& chapterId)
@@ -407,6 +417,7 @@ bool cl_SaveGameManager::StartChapter(const std::string& chapterId, int difficul
     if (!gamestate || !gameState)
         return false;
     gameState->ReplaceTree(*gamestate);
+    CheckReferences(file);
 
     if (cl_ScriptSystem* scripts = cl_ScriptSystem::GetInstance())
         scripts->ExecuteString(Format("_globals.difficulty =  %i", difficulty));
@@ -460,10 +471,7 @@ void cl_SaveGameManager::GetUnlockedChapters(std::vector<UnlockedChapter>& chapt
 
 void cl_SaveGameManager::Update(float /*dt*/)
 {
-    const std::string setting = GetSetting("autosave");
-    if (setting.empty())
-        return;
-    const int32_t interval = std::atoi(setting.c_str());
+    const int32_t interval = AutosaveInterval();
     if (interval < MINIMUM_AUTOSAVE_INTERVAL)
         return;
     const int32_t now = PlayedSeconds();
@@ -474,6 +482,30 @@ void cl_SaveGameManager::Update(float /*dt*/)
     // Quiet since second 0 counts too: -1 alone means "not saveable".
     if (now - m_playedAtLastSave > interval && m_quietSince >= 0 && now - m_quietSince > QUIET_SECONDS)
         Autosave();
+}
+
+int32_t cl_SaveGameManager::AutosaveInterval()
+{
+    const std::string setting = GetSetting("autosave");
+    if (setting == m_autosaveSetting)
+        return m_autosaveInterval;
+    m_autosaveSetting = setting;
+    if (setting.empty())
+        m_autosaveInterval = 0;
+    else
+    {
+        // Text that is no number, or a negative one, would switch autosaving off without the player's word.
+        m_autosaveInterval = cl_Config::ToInteger("autosave", setting, MINIMUM_AUTOSAVE_INTERVAL);
+        if (m_autosaveInterval < 0)
+        {
+            const cl_Config* config = cl_Config::GetInstance();
+            LOG_WARNING(
+                "%s: the setting 'autosave' is %d, which is no interval; the game is saved every %d s.",
+                config ? config->GetFileName().c_str() : "", m_autosaveInterval, MINIMUM_AUTOSAVE_INTERVAL);
+            m_autosaveInterval = MINIMUM_AUTOSAVE_INTERVAL;
+        }
+    }
+    return m_autosaveInterval;
 }
 
 bool cl_SaveGameManager::IsSaveable() const

@@ -108,16 +108,24 @@ private:
     // takes the save's document, which holds gamestate, as its tree.
     bool ApplyGameState(const std::string& chapterId, std::unique_ptr<TiXmlDocument> document,
                         TiXmlElement& gamestate);
+    // Logs the ids that the chapter's pools and the game state (read from source) name but no pool holds.
+    void CheckReferences(const std::string& source);
     // Unloads the current chapter and loads chapterId when they differ.
     void SwitchToChapter(const std::string& chapterId);
     // Closes the curtain at once and switches the scene manager to the scene.
     void ShowScene(const std::string& sceneId, const std::string& backdrop, bool sendEvents);
     void SortEntries();
+    // The "autosave" setting in seconds, read again only when its text changed (so that a bad one is
+    // logged once): empty is 0 (off); text that is no number and a negative number give the shortest
+    // interval, with a warning.
+    int32_t AutosaveInterval();
 
     std::vector<SaveEntry> m_entries;
     int32_t m_playedAtLastSave = -1;
     // Played time since which the game is saveable; -1 while it is not.
     int32_t m_quietSince = -1;
+    std::string m_autosaveSetting;
+    int32_t m_autosaveInterval = 0;
     SaveEntry m_autosave;
     SaveEntry m_quicksave;
     SaveEntry m_current;

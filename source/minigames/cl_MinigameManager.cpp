@@ -110,7 +110,11 @@ void cl_MinigameManager::StartMinigame(const std::string& name, cl_AssetLogic* l
     StopMinigame();
     cl_Minigame* minigame = FindMinigame(name);
     if (!minigame)
+    {
+        // The empty default scene in its place would leave an author guessing why.
+        LOG_WARNING("There is no minigame '%s'; the default minigame runs in its place.", name.c_str());
         minigame = FindMinigame("default");
+    }
     if (!minigame)
         return;
     m_currentLogic = logic;

@@ -107,7 +107,9 @@ int cl_SoundLoader::BufferSound(const std::string& name, bool withLevels)
 {
     if (!FileExists(name))
     {
-        LOG_ERROR("Unable to buffer sound '%s'. File not found.", name.c_str());
+        // Steps and loops ask for their file again and again: a missing one is named once.
+        if (m_missing.insert(name).second)
+            LOG_ERROR("Unable to buffer sound '%s'. File not found.", name.c_str());
         return NO_BUFFER;
     }
     std::string base;

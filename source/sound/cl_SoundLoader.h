@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ public:
     cl_SoundLoader& operator=(const cl_SoundLoader&) = delete;
 
     // The buffer of the file, loaded when it is not cached (the least recently asked for are evicted
-    // first); NO_BUFFER when it cannot be loaded (logged). withLevels keeps the loudness levels, but only
-    // when the file is loaded now.
+    // first); NO_BUFFER when it cannot be loaded (logged; a missing file only the first time). withLevels
+    // keeps the loudness levels, but only when the file is loaded now.
     int GetBuffer(const std::string& name, bool withLevels);
     // Deletes the cached buffer; one still attached to a source stays cached as the newest entry.
     void UnbufferSound(const std::string& name);
@@ -64,4 +65,6 @@ private:
     std::map<std::string, Entry> m_cache;
     // Oldest first; each name at most once.
     std::list<std::string> m_recency;
+    // The files asked for that were not found, each logged once.
+    std::set<std::string> m_missing;
 };

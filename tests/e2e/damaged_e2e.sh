@@ -43,9 +43,9 @@ shows_message() {
 }
 
 # One case: the damage (a shell function), what happens ("runs", "menu" or "fails") and the log line it
-# must give.
+# must give; with a fifth word "once", the log holds that line exactly once when the game has ended.
 check() {
-    local name=$1 damage=$2 outcome=$3 logged=$4 log
+    local name=$1 damage=$2 outcome=$3 logged=$4 times=${5:-} log
     echo "case: $name"
     fresh_game
     "$damage"
@@ -63,6 +63,9 @@ check() {
         e2e_close_window
         e2e_wait_exit 60
         [[ $E2E_EXIT -eq 0 ]] || e2e_fail "$name: the game ended with exit code $E2E_EXIT"
+        if [[ $times == once ]]; then
+            (($(grep -cF -- "$logged" "$log") == 1)) || e2e_fail "$name: '$logged' is logged more than once"
+        fi
     else
         (cd "$E2E_GAME" && HOME="$E2E_HOME" exec "$E2E_BINARY") >"$E2E_ROOT/output.txt" 2>&1 &
         E2E_PID=$!
@@ -88,6 +91,39 @@ unknown_start_scene() {
         "$E2E_GAME/data/common/quillmere.tdf"
     play
 }
+# Replaces text in a file of the copy, failing when the text is not there (the damage would not be made).
+damage() {
+    local file=$E2E_GAME/$1
+    grep -qF -- "$2" "$file" || e2e_fail "no '$2' in $1 to damage"
+    sed -i "s|$2|$3|g" "$file"
+}
+topic_for_nobody() {
+    damage pimb/chapter1/topics.xml 'playercharref="characters_hero"' 'playercharref="characters_nobody"'
+    play
+}
+unknown_topic() {
+    damage pimb/chapter1/characters.xml 'topicref="topics_bye"' 'topicref="topics_farewell"'
+    play
+}
+removed_pool_file() { rm "$E2E_GAME/pimb/chapter1/items/key.xml"; play; }
+unknown_sequence() {
+    damage pimb/chapter1/gamestate.xml 'sequenceref="sequences_take_key"' 'sequenceref="sequences_nowhere"'
+    play
+}
+unknown_navmesh() {
+    damage pimb/chapter1/gamestate.xml 'navmeshref="tower_walk.mesh"' 'navmeshref="nowhere.mesh"'
+    play
+}
+wait_soon() {
+    damage pimb/chapter1/sequences/tower_ambience.xml 'duration="1.0"' 'duration="soon"'
+    play
+}
+fpscap_fast() { damage config.xml '<fpscap>60</fpscap>' '<fpscap>fast</fpscap>'; }
+autosave_negative() { damage config.xml '<autosave>10</autosave>' '<autosave>-5</autosave>'; play; }
+bad_video_mode() {
+    printf 'Render System=OpenGL Rendering Subsystem\n\n[OpenGL Rendering Subsystem]\nVideo Mode=%s\n' \
+        '12345 x 678' >"$(e2e_user_file ogre.cfg)"
+}
 empty_gamestate() { : >"$E2E_GAME/pimb/chapter1/gamestate.xml"; play; }
 empty_gamestate_no_menu() {
     rm "$E2E_GAME/data/interface/mainmenu.tdf"
@@ -104,6 +140,20 @@ check "garbage ogre.cfg" garbage_ogre_cfg runs "ogre.cfg cannot be used"
 check "bad resources.cfg entry" bad_resource runs "resources.cfg: the resource location Bogus=nowhere"
 check "missing asset file" missing_asset_file runs "charts/key.scxml cannot be read"
 check "unknown start scene" unknown_start_scene runs "starts in the scene 'scenes_nowhere'"
+check "a topic for a player character no pool holds" topic_for_nobody runs \
+    "topics.xml names the character 'characters_nobody', which no pool holds" once
+check "a character's topic no pool holds" unknown_topic runs \
+    "characters.xml names the topic 'topics_farewell', which no pool holds" once
+check "a removed pool file" removed_pool_file runs "gamestate.xml names the item 'items_key', which no pool holds" once
+check "an interaction's sequence no pool holds" unknown_sequence runs \
+    "gamestate.xml names the sequence 'sequences_nowhere', which no pool holds" once
+check "a navmesh the scene lacks" unknown_navmesh runs \
+    "The state of the scene 'scenes_tower' names the navmesh 'nowhere.mesh', which the scene does not have" once
+check "a wait whose duration is no number" wait_soon runs \
+    "The wait 'pause' of the sequence 'sequences_tower_ambience' (row 5) has the duration 'soon'" once
+check "a frame cap that is no number" fpscap_fast runs "config.xml: the setting 'fpscap' is 'fast'" once
+check "a negative autosave interval" autosave_negative runs "config.xml: the setting 'autosave' is -5" once
+check "a video mode the render system lacks" bad_video_mode runs "ogre.cfg: the video mode '12345 x 678'" once
 check "deep gamestate.xml" deep_gamestate menu "gamestate.xml nests elements 40001 levels deep"
 check "empty gamestate.xml" empty_gamestate menu "chapter 'chapter1' cannot be started... back to the main menu"
 grep -qF "gamestate.xml in row" "$(e2e_user_file welk.log)" || e2e_fail "the empty gamestate.xml is not named"

@@ -483,6 +483,32 @@ TEST_F(SaveGames, AStartSceneThatIsNoSceneOfTheChapterIsLogged)
     EXPECT_FALSE(m_log.Contains("which is no scene"));
 }
 
+TEST_F(SaveGames, ASaveNamingWhatTheChapterLacksIsLoadedAndTheLogNamesTheFileAndIds)
+{
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    EXPECT_FALSE(m_log.Contains("which no pool holds")) << "the demo names nothing it lacks";
+    ASSERT_TRUE(Saves().SaveToSlot(-1, "edited"));
+    const SaveEntry entry = Saves().GetEntries()[0];
+    std::string text = ReadTextFile(entry.file);
+    for (const auto& edit :
+         std::map<std::string, std::string>{{"sceneid=\"scenes_tower\"", "sceneid=\"scenes_nowhere\""},
+                                            {"itemid=\"items_cloth\"", "itemid=\"items_nowhere\""}})
+    {
+        const size_t at = text.find(edit.first);
+        ASSERT_NE(at, std::string::npos) << edit.first;
+        text.replace(at, edit.first.size(), edit.second);
+    }
+    WriteTextFile(entry.file, text);
+    m_log.Clear();
+    ASSERT_TRUE(Saves().LoadEntry(entry));
+    const std::string file = boost::filesystem::path(entry.file).filename().string();
+    EXPECT_TRUE(m_log.Contains(file + " names the scene 'scenes_nowhere', which no pool holds (first as the "
+                                      "current scene (sceneid); 1 time)",
+                               cl_Logger::LEVEL_WARNING));
+    EXPECT_TRUE(m_log.Contains(file + " names the item 'items_nowhere', which no pool holds",
+                               cl_Logger::LEVEL_WARNING));
+}
+
 // Records what the game state tells its listeners.
 class RecordingListener : public IGameStateListener
 {
@@ -693,7 +719,9 @@ TEST_F(SaveGames, TheAutosaveTimerSavesOnceTheGameHasBeenQuietLongEnough)
     } cases[] = {
         {"no setting", "", {{0, true, false}, {20, true, false}, {100, true, false}}},
         {"9 s is too short: off", "9", {{0, true, false}, {20, true, false}, {100, true, false}}},
-        {"not a number: off", "often", {{0, true, false}, {20, true, false}}},
+        // Text that is no number and a negative interval would switch autosaving off: the shortest one.
+        {"not a number: every 10 s", "often", {{0, true, false}, {10, true, false}, {11, true, true}}},
+        {"negative: every 10 s", "-5", {{0, true, false}, {10, true, false}, {11, true, true}}},
         {"10 s: quiet since the start counts",
          "10",
          {{0, true, false},
@@ -731,6 +759,27 @@ TEST_F(SaveGames, TheAutosaveTimerSavesOnceTheGameHasBeenQuietLongEnough)
             EXPECT_EQ(saved, step.saves);
         }
         Scenes().SetInteractionBlocked(false);
+    }
+}
+
+TEST_F(SaveGames, ABadAutosaveSettingIsNamedOnceNotEveryFrame)
+{
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    for (const char* setting : {"-5", "often"})
+    {
+        SCOPED_TRACE(setting);
+        LogCapture log;
+        cl_Config::GetInstance()->SetValue("autosave", setting);
+        for (int frame = 0; frame < 5; ++frame)
+            GameTime().Update(0.0f);
+        const auto named =
+            std::count_if(log.Lines().begin(), log.Lines().end(),
+                          [setting](const LogCapture::Line& line)
+                          {
+                              return line.text.find("config.xml: the setting 'autosave'") == 0 &&
+                                     line.text.find(setting) != std::string::npos;
+                          });
+        EXPECT_EQ(named, 1);
     }
 }
 

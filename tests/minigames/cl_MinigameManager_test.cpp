@@ -4,6 +4,7 @@
 #include "common/CommandArguments.h"
 #include "common/cl_Argument.h"
 #include "common/cl_Command.h"
+#include "common/cl_Logger.h"
 #include "common/cl_TarqdataLoader.h"
 #include "support/AssetWorld.h"
 #include "support/FunctionReceiver.h"
@@ -133,7 +134,10 @@ TEST_F(Minigames, AnUnknownNameRunsTheDefaultMinigameUnderThatName)
     EXPECT_TRUE(m_manager.IsRegistered("easy"));
     EXPECT_FALSE(m_manager.IsRegistered("nowhere"));
     Add("default");
+    LogCapture log;
     m_manager.StartMinigame("nowhere", Board());
+    EXPECT_TRUE(log.Contains("There is no minigame 'nowhere'; the default minigame runs in its place.",
+                             cl_Logger::LEVEL_WARNING));
     EXPECT_EQ(m_seen, (Calls{"default start nowhere"}));
     EXPECT_EQ(m_manager.GetCurrentLogic(), Board());
     EXPECT_FALSE(m_manager.IsRegistered("nowhere"));

@@ -103,6 +103,11 @@ TEST_F(SoundLoader, WhatCannotBeLoadedIsLoggedWithItsName)
         EXPECT_TRUE(m_log.Contains(c.logged, cl_Logger::LEVEL_ERROR)) << c.name;
         EXPECT_FALSE(loader.IsCached(c.name)) << c.name;
     }
+
+    // A step asks for its sound at every step: a missing file is named the first time only.
+    m_log.Clear();
+    EXPECT_EQ(loader.GetBuffer("gone.wav", false), cl_SoundLoader::NO_BUFFER);
+    EXPECT_TRUE(m_log.Lines().empty());
 }
 
 // The header still claims the whole tone; the decoder must not read past the file's end.

@@ -90,7 +90,9 @@ void cl_SpeachSeqAction::TryStart()
     const cl_SpokentextAsset* text = FindSpokenText(m_textId);
     if (!text)
     {
-        LOG_WARNING("SpeachAction does nothing because the SpokenText couldn't be resolved!");
+        LOG_WARNING("SpeachAction does nothing because the SpokenText couldn't be resolved! (action '%s', "
+                    "textref '%s')",
+                    GetId().c_str(), m_textId.c_str());
         Finish(true);
         return;
     }
@@ -100,7 +102,9 @@ void cl_SpeachSeqAction::TryStart()
     cl_Character* speaker = Speaker();
     if (!speaker)
     {
-        LOG_WARNING("SpeachAction does nothing because the Speaker couldn't be resolved!");
+        LOG_WARNING("SpeachAction does nothing because the Speaker couldn't be resolved! (action '%s', "
+                    "speaker '%s' of the text '%s')",
+                    GetId().c_str(), m_speakerId.c_str(), m_textId.c_str());
         Finish(true);
         return;
     }

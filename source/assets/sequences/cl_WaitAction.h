@@ -7,7 +7,8 @@
 class cl_WaitAction : public cl_SeqAction
 {
 public:
-    // Reads the base's data, "duration" (seconds; 0 when absent or no number) and the condition.
+    // Reads the base's data, "duration" (seconds; 0 when absent; a text that is no number is logged and
+    // waits one second) and the condition.
     explicit cl_WaitAction(const TiXmlElement* element);
 
     // Counts the time down and finishes once it is used up and the condition holds.

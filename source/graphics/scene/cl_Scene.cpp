@@ -407,10 +407,22 @@ void cl_Scene::Activate()
         asset->AddSceneStateListener(this);
     }
     SpawnSceneObjects();
-    if (!GetNavmeshName().empty())
+    const std::string navmesh = GetNavmeshName();
+    if (!navmesh.empty() && FindNavmesh(navmesh))
         ApplyNavmesh();
     else if (!m_environments.empty())
+    {
+        // A name the scene lacks would leave the characters no ground to walk on.
+        if (!navmesh.empty())
+            LOG_WARNING(
+                "The state of the scene '%s' names the navmesh '%s', which the scene does not have; it "
+                "uses '%s'.",
+                GetId().c_str(), navmesh.c_str(), m_environments.begin()->first.c_str());
         SetNavmesh(m_environments.begin()->first);
+    }
+    else if (!navmesh.empty())
+        LOG_WARNING("The state of the scene '%s' names the navmesh '%s', but the scene has none.",
+                    GetId().c_str(), navmesh.c_str());
 }
 
 void cl_Scene::Deactivate()

@@ -212,6 +212,8 @@ void cl_SceneManager::SwitchScene(const std::string& target, const std::string& 
     cl_Scene* scene = FindScene(target);
     if (!scene)
     {
+        LOG_WARNING("There is no scene '%s' to change to; the scene stays '%s'.", target.c_str(),
+                    m_currentSceneName.c_str());
         if (cl_IngameMenu* menu = IngameMenu())
             menu->SetMouseOverText("Diese Szene gibt es noch nicht!");
     }

@@ -126,15 +126,17 @@ TEST_F(SpeechLines, AMissingTextOrSpeakerEndsTheLineAtOnce)
         const char* textId;
         const char* warning;
     } cases[] = {
-        {"unknown", "SpeachAction does nothing because the SpokenText couldn't be resolved!"},
-        {"mute_line", "SpeachAction does nothing because the Speaker couldn't be resolved!"},
+        {"unknown", "SpeachAction does nothing because the SpokenText couldn't be resolved! (action 'say', "
+                    "textref 'unknown')"},
+        {"mute_line", "SpeachAction does nothing because the Speaker couldn't be resolved! (action 'say', "
+                      "speaker '' of the text 'mute_line')"},
     };
     auto* mute = m_actions.world.assets.poolManager.GetSpokentextPool()->AddNewAsset("mute_line");
     ASSERT_NE(mute, nullptr);
     for (const auto& c : cases)
     {
         m_log.Clear();
-        ActionProbe line(std::string("<action type='SpeachAction' textref='") + c.textId + "'/>");
+        ActionProbe line(std::string("<action id='say' type='SpeachAction' textref='") + c.textId + "'/>");
         line.Start();
         EXPECT_EQ(line.trace, "D") << c.textId;
         EXPECT_TRUE(m_log.Contains(c.warning, cl_Logger::LEVEL_WARNING)) << c.textId;

@@ -74,6 +74,18 @@ TEST_F(SceneSwitch, EventsGoToTheOldAndTheNewSceneOnlyWhenAsked)
     }
 }
 
+TEST_F(SceneSwitch, AChangeToASceneThatDoesNotExistIsNamedAndTheSceneStays)
+{
+    scenes.SwitchScene("scenes_tower", "default", false, false);
+    world.log.Clear();
+    scenes.SwitchScene("scenes_nowhere", "default", true, false);
+    EXPECT_TRUE(world.log.Contains("There is no scene 'scenes_nowhere' to change to; the scene stays "
+                                   "'scenes_tower'.",
+                                   cl_Logger::LEVEL_WARNING));
+    EXPECT_EQ(scenes.GetCurrentSceneName(), "scenes_tower");
+    EXPECT_TRUE(TowerIn("lit"));
+}
+
 TEST_F(SceneSwitch, ARequestedChangeGoesThroughItsPhasesBehindTheCurtain)
 {
     // Phases of a change from the tower to the hall: what the switch flags say and whether the manager

@@ -1,0 +1,203 @@
+#include "assets/AssetReferenceCheck.h"
+
+#include "assets/cl_AssetPool.h"
+#include "assets/cl_CharacterAsset.h"
+#include "assets/cl_CharacterPool.h"
+#include "assets/cl_ItemPool.h"
+#include "assets/cl_PoolManager.h"
+#include "assets/cl_ScenePool.h"
+#include "assets/cl_TextPool.h"
+#include "assets/cl_TopicAsset.h"
+#include "assets/cl_TopicPool.h"
+#include "assets/sequences/cl_SequencePool.h"
+#include "common/LogCall.h"
+#include "common/XmlHelpers.h"
+
+#include <tinyxml.h>
+
+#include <vector>
+
+namespace
+{
+bool NamesNothing(const std::string& id)
+{
+    return id.empty() || id == "none";
+}
+
+// The children of parent named kind below its first child named list.
+std::vector<const TiXmlElement*> Entries(const TiXmlElement& parent, const char* list, const char* kind)
+{
+    std::vector<const TiXmlElement*> entries;
+    const TiXmlElement* holder = parent.FirstChildElement(list);
+    for (const TiXmlElement* entry = holder ? holder->FirstChildElement(kind) : nullptr; entry;
+         entry = entry->NextSiblingElement(kind))
+        entries.push_back(entry);
+    return entries;
+}
+} // namespace
+
+AssetReferenceCheck::AssetReferenceCheck(const cl_PoolManager& pools) : m_pools(pools) {}
+
+int AssetReferenceCheck::Check(const TiXmlElement& gamestate, const std::string& source)
+{
+    m_unknown.clear();
+    CheckPools();
+    CheckTree(gamestate, source);
+    int logged = 0;
+    for (const auto& file : m_unknown)
+    {
+        for (const auto& unknown : file.second)
+        {
+            LOG_WARNING("%s names the %s '%s', which no pool holds (first %s; %i time%s).",
+                        file.first.c_str(), unknown.second.kind, unknown.first.c_str(),
+                        unknown.second.firstPlace.c_str(), unknown.second.count,
+                        unknown.second.count == 1 ? "" : "s");
+            ++logged;
+        }
+    }
+    return logged;
+}
+
+void AssetReferenceCheck::CheckPools()
+{
+    std::vector<cl_Asset*> assets;
+    const cl_TopicPool& topicPool = *m_pools.GetTopicPool();
+    topicPool.GetAllAssets(assets);
+    for (const cl_Asset* asset : assets)
+    {
+        const auto* topic = dynamic_cast<const cl_TopicAsset*>(asset);
+        if (!topic)
+            continue;
+        const std::string source = SourceOf(topic->GetSourceFile(), topicPool);
+        const std::string place = "in the topic '" + topic->GetId() + "'";
+        Note(topic->GetParentRef(), TOPIC, source, place + " (parentref)");
+        Note(topic->GetPlayerCharRef(), CHARACTER, source, place + " (playercharref)");
+        Note(topic->GetFileTitleRef(), TEXT, source, place + " (titleref)");
+        Note(topic->GetFileSequenceRef(), SEQUENCE, source, place + " (sequenceref)");
+    }
+    const cl_CharacterPool& characterPool = *m_pools.GetCharacterPool();
+    characterPool.GetAllAssets(assets);
+    for (const cl_Asset* asset : assets)
+    {
+        const auto* character = dynamic_cast<const cl_CharacterAsset*>(asset);
+        if (!character)
+            continue;
+        for (const std::string& topicId : character->GetTopics())
+            Note(topicId, TOPIC, SourceOf(character->GetSourceFile(), characterPool),
+                 "in the topics of the character '" + character->GetId() + "'");
+    }
+}
+
+void AssetReferenceCheck::CheckTree(const TiXmlElement& gamestate, const std::string& source)
+{
+    const auto note = [this, &source](const TiXmlElement& element, const char* attribute, Kind kind,
+                                      const std::string& place)
+    { Note(AttributeOrEmpty(element, attribute), kind, source, place + " (" + attribute + ")"); };
+
+    if (const TiXmlElement* scene = gamestate.FirstChildElement("currentscene"))
+        note(*scene, "sceneid", SCENE, "as the current scene");
+    if (const TiXmlElement* character = gamestate.FirstChildElement("currentcharacter"))
+        note(*character, "characterid", CHARACTER, "as the current character");
+    for (const TiXmlElement* item : Entries(gamestate, "items", "item"))
+    {
+        // The list keeps the looks of patch items and scene objects too, so its ids need not be assets.
+        const std::string place = "in the state of the item '" + AttributeOrEmpty(*item, "idref") + "'";
+        note(*item, "currentscene", SCENE, place);
+        note(*item, "mouseoverref", TEXT, place);
+        note(*item, "nameref", TEXT, place);
+        for (const TiXmlElement* interaction = item->FirstChildElement("interaction"); interaction;
+             interaction = interaction->NextSiblingElement("interaction"))
+        {
+            note(*interaction, "sequenceref", SEQUENCE, place);
+            note(*interaction, "item", ITEM_OR_CHARACTER, place);
+        }
+        for (const TiXmlElement* mouseOver = item->FirstChildElement("interactmouseover"); mouseOver;
+             mouseOver = mouseOver->NextSiblingElement("interactmouseover"))
+        {
+            note(*mouseOver, "itemref", ITEM_OR_CHARACTER, place);
+            note(*mouseOver, "textref", TEXT, place);
+        }
+    }
+    for (const TiXmlElement* scene : Entries(gamestate, "scenes", "scene"))
+        note(*scene, "idref", SCENE, "in the scene states");
+    for (const TiXmlElement* topic : Entries(gamestate, "topics", "topic"))
+    {
+        const std::string place = "in the state of the topic '" + AttributeOrEmpty(*topic, "idref") + "'";
+        note(*topic, "idref", TOPIC, place);
+        note(*topic, "titleref", TEXT, place);
+        note(*topic, "sequenceref", SEQUENCE, place);
+    }
+    for (const TiXmlElement* logic : Entries(gamestate, "logics", "logic"))
+        note(*logic, "idref", ANY_ASSET, "in the logic states");
+    for (const TiXmlElement* owner : Entries(gamestate, "inventory", "character"))
+    {
+        const std::string place = "in the inventory of '" + AttributeOrEmpty(*owner, "characterid") + "'";
+        note(*owner, "characterid", CHARACTER, place);
+        for (const TiXmlElement* item = owner->FirstChildElement("item"); item;
+             item = item->NextSiblingElement("item"))
+            note(*item, "itemid", ITEM_OR_CHARACTER, place);
+    }
+    for (const TiXmlElement* member : Entries(gamestate, "party", "member"))
+        note(*member, "characterid", CHARACTER, "in the party");
+}
+
+void AssetReferenceCheck::Note(const std::string& id, Kind kind, const std::string& source,
+                               const std::string& place)
+{
+    if (NamesNothing(id) || Holds(id, kind))
+        return;
+    Unknown& unknown = m_unknown[source][id];
+    if (unknown.count++ > 0)
+        return;
+    unknown.kind = KindName(kind);
+    unknown.firstPlace = place;
+}
+
+bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
+{
+    switch (kind)
+    {
+    case ITEM_OR_CHARACTER:
+        return m_pools.FindItemOrCharacter(id) != nullptr;
+    case CHARACTER:
+        return m_pools.GetCharacterPool()->FindAsset(id) != nullptr;
+    case SCENE:
+        return m_pools.GetScenePool()->FindAsset(id) != nullptr;
+    case SEQUENCE:
+        return m_pools.GetSequencePool()->FindAsset(id) != nullptr;
+    case TEXT:
+        return m_pools.GetTextPool()->FindAsset(id) != nullptr;
+    case TOPIC:
+        return m_pools.GetTopicPool()->FindAsset(id) != nullptr;
+    case ANY_ASSET:
+        break;
+    }
+    return m_pools.FindAsset(id) != nullptr;
+}
+
+const char* AssetReferenceCheck::KindName(Kind kind)
+{
+    switch (kind)
+    {
+    case ITEM_OR_CHARACTER:
+        return "item";
+    case CHARACTER:
+        return "character";
+    case SCENE:
+        return "scene";
+    case SEQUENCE:
+        return "sequence";
+    case TEXT:
+        return "text";
+    case TOPIC:
+        return "topic";
+    case ANY_ASSET:
+        break;
+    }
+    return "asset";
+}
+
+std::string AssetReferenceCheck::SourceOf(const std::string& assetFile, const cl_AssetPool& pool)
+{
+    return assetFile.empty() ? pool.GetName() + ".xml" : assetFile;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+class TiXmlElement;
+class cl_AssetPool;
+class cl_PoolManager;
+
+// Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player
+// character, title, sequence), the characters' topic lists and a game-state tree (the current scene and
+// character; the scenes, used items, sequences and texts that the items' states name; the scene, topic and
+// logic states; the inventories and the party). A game would run past each of them without a word, so an
+// author could not find the slip.
+//
+// Each unknown id is logged once per check, as a warning that names the id, the file it is named in and
+// the first place there, with how often the file names it. "none" and empty values name nothing.
+class AssetReferenceCheck
+{
+public:
+    explicit AssetReferenceCheck(const cl_PoolManager& pools);
+
+    // Checks the pools' own references and the tree (the root `gamestate`), which came from source (a file
+    // name for the log). Returns how many unknown ids were logged.
+    int Check(const TiXmlElement& gamestate, const std::string& source);
+
+private:
+    enum Kind
+    {
+        ITEM_OR_CHARACTER,
+        CHARACTER,
+        SCENE,
+        SEQUENCE,
+        TEXT,
+        TOPIC,
+        ANY_ASSET,
+    };
+    struct Unknown
+    {
+        const char* kind = ""; // as the first place names it
+        std::string firstPlace;
+        int count = 0;
+    };
+
+    void CheckPools();
+    void CheckTree(const TiXmlElement& gamestate, const std::string& source);
+    // Notes the id when it names nothing of the kind; place says where, for the log.
+    void Note(const std::string& id, Kind kind, const std::string& source, const std::string& place);
+    bool Holds(const std::string& id, Kind kind) const;
+    static const char* KindName(Kind kind);
+    // The file an asset of the pool came from: its asset file, else the pool's index file.
+    static std::string SourceOf(const std::string& assetFile, const cl_AssetPool& pool);
+
+    const cl_PoolManager& m_pools;
+    // Per source file, per unknown id.
+    std::map<std::string, std::map<std::string, Unknown>> m_unknown;
+};

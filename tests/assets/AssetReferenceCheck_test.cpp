@@ -1,0 +1,90 @@
+#include "assets/AssetReferenceCheck.h"
+
+#include "common/cl_Logger.h"
+#include "support/AssetWorld.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+// Every occurrence of from in text replaced; the test fails when there is none, as the damage would not
+// be made.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    for (; at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The check over a copy of the demo's chapter, each case damaging one file of it, with the new game's
+// state as the damaged chapter holds it.
+TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
+{
+    const struct
+    {
+        const char* name;
+        const char* file; // below the chapter folder
+        const char* from; // "": the file is removed
+        const char* to;
+        const char* logged; // "": nothing is logged
+    } cases[] = {
+        {"the demo as it is", "topics.xml", "parentref", "parentref", ""},
+        {"a topic for a player character no pool holds", "topics.xml", "playercharref=\"characters_hero\"",
+         "playercharref=\"characters_nobody\"",
+         "topics.xml names the character 'characters_nobody', which no pool holds (first in the topic "
+         "'topics_tower_key' (playercharref); 1 time)"},
+        {"a character's topic no pool holds", "characters.xml", "topicref=\"topics_bye\"",
+         "topicref=\"topics_farewell\"",
+         "characters.xml names the topic 'topics_farewell', which no pool holds (first in the topics of the "
+         "character 'characters_keeper'; 1 time)"},
+        {"a parent topic no pool holds", "topics.xml", "parentref=\"topics_tower\"",
+         "parentref=\"topics_nowhere\"", "topics.xml names the topic 'topics_nowhere', which no pool holds"},
+        {"a current scene that is no scene of the chapter", "gamestate.xml", "sceneid=\"scenes_tower\"",
+         "sceneid=\"scenes_nowhere\"",
+         "gamestate.xml names the scene 'scenes_nowhere', which no pool holds (first as the current scene "
+         "(sceneid); 1 time)"},
+        {"an inventory item no pool holds", "gamestate.xml", "itemid=\"items_cloth\"",
+         "itemid=\"items_nowhere\"",
+         "gamestate.xml names the item 'items_nowhere', which no pool holds (first in the inventory of "
+         "'characters_hero' (itemid); 1 time)"},
+        {"a topic's sequence no pool holds", "gamestate.xml", "sequenceref=\"sequences_keeper_key\"",
+         "sequenceref=\"sequences_nowhere\"", "gamestate.xml names the sequence 'sequences_nowhere'"},
+        {"a removed pool file, its id named in many places", "items/key.xml", "", "",
+         "gamestate.xml names the item 'items_key', which no pool holds (first in the state of the item "
+         "'items_door' (item); "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        const std::filesystem::path chapter = folder.PathOf("chapter1");
+        std::filesystem::copy(DemoChapterFolder(), chapter, std::filesystem::copy_options::recursive);
+        const std::string damaged = (chapter / c.file).string();
+        if (*c.from)
+            WriteTextFile(damaged, ReplaceAll(ReadTextFile(damaged), c.from, c.to));
+        else
+            std::filesystem::remove(damaged);
+
+        AssetWorld world;
+        world.LoadChapter(chapter.string() + "/");
+        ASSERT_TRUE(world.LoadGameState(ReadTextFile((chapter / "gamestate.xml").string())));
+        world.log.Clear();
+        const int logged = AssetReferenceCheck(world.poolManager)
+                               .Check(*world.gameState.GetRoot(), (chapter / "gamestate.xml").string());
+        EXPECT_EQ(logged, *c.logged ? 1 : 0);
+        ASSERT_EQ(world.log.Lines().size(), static_cast<size_t>(logged));
+        if (logged)
+        {
+            EXPECT_EQ(world.log.Lines()[0].level, cl_Logger::LEVEL_WARNING);
+            EXPECT_NE(world.log.Lines()[0].text.find(c.logged), std::string::npos)
+                << world.log.Lines()[0].text;
+        }
+    }
+}
+} // namespace
