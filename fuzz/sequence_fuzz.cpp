@@ -24,6 +24,7 @@ class ParityScriptSystem : public cl_ScriptSystem
 {
 public:
     bool ExecuteString(const std::string&) override { return true; }
+    bool ExecuteNamed(const std::string&, const std::string&, std::string&) override { return true; }
     bool ExecuteString(const std::string& code, cl_ArgList& results) override
     {
         results.GetArg(-1)->SetBool(code.size() % 2 == 0);

@@ -3,6 +3,7 @@
 #include "common/LogCall.h"
 #include "common/OgreConfigFile.h"
 #include "common/OgreResources.h"
+#include "common/ScriptVariableGuard.h"
 #include "common/StringHelpers.h"
 #include "platform/Desktop.h"
 #include "platform/FatalError.h"
@@ -64,6 +65,7 @@ BaseApplication::~BaseApplication()
     if (m_root)
         m_root->shutdown();
     m_overlaySystem.reset();
+    m_scriptGuard.reset();
     delete m_root;
 }
 
@@ -106,6 +108,8 @@ bool BaseApplication::setup()
     createRoot();
     // Overlays need their system right after the root, whoever made the root.
     m_overlaySystem = std::make_unique<Ogre::OverlaySystem>();
+    // Before the first script is parsed.
+    m_scriptGuard = std::make_unique<ScriptVariableGuard>();
     WriteToOgreLog("Setup Resources:");
     setupResources();
     WriteToOgreLog("Configure:");

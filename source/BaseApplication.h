@@ -22,6 +22,8 @@ class Root;
 class SceneManager;
 } // namespace Ogre
 
+class ScriptVariableGuard;
+
 // The OGRE framework under the application: owns the root, the render window, the game scene manager,
 // its camera and viewport and the input devices, and runs the fixed order of set-up steps that the
 // application fills in. It is OGRE's frame and window-event listener and OIS's key and mouse listener.
@@ -101,6 +103,7 @@ protected:
     // Where OGRE's render settings are kept; createRoot decides.
     std::string m_ogreConfigFile;
     std::unique_ptr<Ogre::OverlaySystem> m_overlaySystem;
+    std::unique_ptr<ScriptVariableGuard> m_scriptGuard;
     Ogre::Overlay* m_debugOverlay = nullptr;
     std::string m_debugText;
     OIS::InputManager* m_inputManager = nullptr;

@@ -700,6 +700,15 @@ void TarqApp::OnPreferenceChanged(const std::string& key, const std::string& val
         m_guiSystem->GetIngameMenu().SetSubtitles(value == "true");
 }
 
+void TarqApp::ReturnToMenuAfterFailedLoad()
+{
+    // A save that cannot be read leaves the game as it was; one whose chapter is gone or damaged has left
+    // it already, and without the menu's message the player would face a black screen.
+    LOG_ERROR("%s", m_saveGames->GetFailure().c_str());
+    if (m_mode == MODE_MAINMENU)
+        m_guiSystem->GetMainMenu().ReturnAfterFailure(m_saveGames->GetFailure());
+}
+
 bool TarqApp::ExecuteCmd(cl_Command& cmd)
 {
     using Run = void (*)(TarqApp & app, const CommandArguments& args, cl_Command& cmd);
@@ -712,19 +721,29 @@ bool TarqApp::ExecuteCmd(cl_Command& cmd)
         Run run;
     } COMMANDS[] = {
         // The main loop ends at the end of the frame.
-        {"quit", "", true, [](TarqApp& app, const CommandArguments&, cl_Command&) { app.RequestQuit(); }},
+        {"quit", "", true,
+         [](TarqApp& app, const CommandArguments&, cl_Command&)
+         {
+             LOG_INFO("Quit by the command 'quit'");
+             app.RequestQuit();
+         }},
         // Loads the quick-save entry when it holds a game.
         {"quickload", "", false,
          [](TarqApp& app, const CommandArguments&, cl_Command&)
          {
-             if (app.m_saveGames->GetQuicksaveEntry().date.time != 0)
-                 app.m_saveGames->LoadEntry(app.m_saveGames->GetQuicksaveEntry());
+             if (app.m_saveGames->GetQuicksaveEntry().date.time != 0 &&
+                 !app.m_saveGames->LoadEntry(app.m_saveGames->GetQuicksaveEntry()))
+                 app.ReturnToMenuAfterFailedLoad();
          }},
         {"quicksave", "", false,
          [](TarqApp& app, const CommandArguments&, cl_Command&) { app.m_saveGames->Quicksave(); }},
         // Loads the autosave entry when it holds a game.
         {"autoload", "", false,
-         [](TarqApp& app, const CommandArguments&, cl_Command&) { app.m_saveGames->LoadAutosave(); }},
+         [](TarqApp& app, const CommandArguments&, cl_Command&)
+         {
+             if (app.m_saveGames->HasAutosave() && !app.m_saveGames->LoadAutosave())
+                 app.ReturnToMenuAfterFailedLoad();
+         }},
         {"autosave", "", false,
          [](TarqApp& app, const CommandArguments&, cl_Command&) { app.m_saveGames->Autosave(); }},
         // The current character's control "focus" looks at the world point; without numbers it looks

@@ -168,6 +168,9 @@ protected:
     bool mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID button) override;
 
 private:
+    // After a load from a script failed: the failure is logged, and when the load left the game the main
+    // menu shows it, as after a failed load from the menu's page.
+    void ReturnToMenuAfterFailedLoad();
     struct CursorPair
     {
         platform::CursorHandle normal = nullptr;

@@ -124,6 +124,25 @@ bool cl_LuaScriptSystem::ExecuteString(const std::string& code, cl_ArgList& resu
     return true;
 }
 
+bool cl_LuaScriptSystem::ExecuteNamed(const std::string& code, const std::string& name, std::string& error)
+{
+    lua_State* L = m_state.get();
+    if (!L)
+    {
+        error = "there is no Lua state";
+        return false;
+    }
+    const char* text = code.c_str();
+    // "=": the name as it stands, not quoted as a piece of text.
+    const std::string chunk = "=" + name;
+    if (luaL_loadbuffer(L, text, std::strlen(text), chunk.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+    {
+        error = PopError(L);
+        return false;
+    }
+    return true;
+}
+
 int cl_LuaScriptSystem::GetDifficulty()
 {
     cl_ArgList results;

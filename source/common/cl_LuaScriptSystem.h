@@ -32,6 +32,7 @@ public:
 
     bool ExecuteString(const std::string& code) override;
     bool ExecuteString(const std::string& code, cl_ArgList& results) override;
+    bool ExecuteNamed(const std::string& code, const std::string& name, std::string& error) override;
     int GetDifficulty() override;
     bool GetGlobal(const std::string& name, cl_Argument& out) override;
     bool SetGlobal(const std::string& name, const cl_Argument& value) override;

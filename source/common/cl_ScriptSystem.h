@@ -25,6 +25,9 @@ public:
     // the text fails (nothing appended) or a value cannot be converted (an error log; the values converted
     // until then stay, the failed one as an empty argument).
     virtual bool ExecuteString(const std::string& code, cl_ArgList& results) = 0;
+    // Runs the text as a chunk of that name, so that Lua's message starts with the name and the line. False
+    // when it fails, with Lua's message in error and nothing logged: the caller says whose script it was.
+    virtual bool ExecuteNamed(const std::string& code, const std::string& name, std::string& error) = 0;
     // The int value of "_globals.difficulty"; 0 when it is unset (with the logs of the failed read).
     virtual int GetDifficulty() = 0;
     // Converts the global into out. A global that cannot be converted (nil, a function): an error log,

@@ -21,6 +21,8 @@
 #include <OgreCamera.h>
 #include <OgreDataStream.h>
 #include <OgreRenderWindow.h>
+#include <OgreResource.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -76,9 +78,34 @@ std::vector<std::string> ReadPaths(const TiXmlElement& element, const char* name
     return paths;
 }
 
+// Notes the script or resource OGRE works on, so that a failure can name the file that caused it.
+class WorkNote : public Ogre::ResourceGroupListener
+{
+public:
+    WorkNote() { Ogre::ResourceGroupManager::getSingleton().addResourceGroupListener(this); }
+    ~WorkNote() override { Ogre::ResourceGroupManager::getSingleton().removeResourceGroupListener(this); }
+    WorkNote(const WorkNote&) = delete;
+    WorkNote& operator=(const WorkNote&) = delete;
+
+    void scriptParseStarted(const Ogre::String& scriptName, bool&) override { m_current = scriptName; }
+    void scriptParseEnded(const Ogre::String&, bool) override { m_current.clear(); }
+    void resourceLoadStarted(const Ogre::ResourcePtr& resource) override
+    {
+        m_current = resource ? resource->getName() : std::string();
+    }
+    void resourceLoadEnded() override { m_current.clear(); }
+
+    // What OGRE was at; "" between files.
+    const std::string& Current() const { return m_current; }
+
+private:
+    std::string m_current;
+};
+
 // Creates the group afresh, adds the locations in order, then initialises it (which parses its ".tdf"
-// files) and loads it. What OGRE refuses (a missing archive, a broken resource) is logged and passed over.
-void LoadResourceGroup(const std::string& group, const std::vector<Location>& locations)
+// files) and loads it. A location OGRE refuses (a missing archive) is logged and passed over; false when
+// the group itself failed (a broken resource stops OGRE half-way, leaving the group's data incomplete).
+bool LoadResourceGroup(const std::string& group, const std::vector<Location>& locations)
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.createResourceGroup(group, true);
@@ -102,6 +129,7 @@ void LoadResourceGroup(const std::string& group, const std::vector<Location>& lo
                       group.c_str(), exception.getDescription().c_str());
         }
     }
+    const WorkNote work;
     try
     {
         groups.initialiseResourceGroup(group);
@@ -109,9 +137,12 @@ void LoadResourceGroup(const std::string& group, const std::vector<Location>& lo
     }
     catch (const Ogre::Exception& exception)
     {
-        LOG_ERROR("Couldn't load the resource group '%s': %s", group.c_str(),
-                  exception.getDescription().c_str());
+        LOG_ERROR("Couldn't load the resource group '%s': %s%s%s", group.c_str(),
+                  exception.getDescription().c_str(), work.Current().empty() ? "" : " in ",
+                  work.Current().c_str());
+        return false;
     }
+    return true;
 }
 
 // The in-game menu, or null before the user interface exists.
@@ -320,14 +351,14 @@ std::string cl_TarqdataLoader::GetStartScene(const std::string& id) const
     return std::string();
 }
 
-void cl_TarqdataLoader::LoadChapter(const std::string& id)
+bool cl_TarqdataLoader::LoadChapter(const std::string& id)
 {
     Ogre::Root* root = Ogre::Root::getSingletonPtr();
     Ogre::RenderWindow* window = root ? root->getAutoCreatedWindow() : nullptr;
     if (!window)
     {
         LOG_ERROR("Couldn't load the chapter '%s': there is no render window", id.c_str());
-        return;
+        return true;
     }
 
     cl_IngameMenu* menu = IngameMenu();
@@ -335,6 +366,7 @@ void cl_TarqdataLoader::LoadChapter(const std::string& id)
     if (drawsPointer)
         menu->HideMouse();
     WriteToOgreLog("LoadChapter");
+    bool loaded = false;
     {
         LoadingScene loadingScene(*root, window->hasViewportWithZOrder(0) ? window->getViewportByZOrder(0)
                                                                           : nullptr);
@@ -355,7 +387,7 @@ void cl_TarqdataLoader::LoadChapter(const std::string& id)
             window->update(true);
             Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
             groups.addResourceGroupListener(&screen);
-            LoadChapterData(chapter, screen);
+            loaded = LoadChapterData(chapter, screen);
             screen.OnEnd();
             screen.SetRenderWindow(nullptr);
             groups.removeResourceGroupListener(&screen);
@@ -364,6 +396,7 @@ void cl_TarqdataLoader::LoadChapter(const std::string& id)
     }
     if (drawsPointer)
         menu->ShowMouse();
+    return loaded;
 }
 
 bool cl_TarqdataLoader::UnloadChapter(const std::string& id)
@@ -394,7 +427,7 @@ void cl_TarqdataLoader::CloseChapter()
         gameState->Clear();
 }
 
-void cl_TarqdataLoader::LoadChapterData(const cl_Chapter& chapter, ILoadingProgress& progress)
+bool cl_TarqdataLoader::LoadChapterData(const cl_Chapter& chapter, ILoadingProgress& progress)
 {
     const cl_Config* config = cl_Config::GetInstance();
     const std::string gameData = config ? config->GetGameDataPath() : std::string();
@@ -422,7 +455,7 @@ void cl_TarqdataLoader::LoadChapterData(const cl_Chapter& chapter, ILoadingProgr
         speechLocations.emplace_back(speech + entry, "Zip");
     for (const std::string& entry : chapter.m_speechLocations)
         speechLocations.emplace_back(speech + entry, "FileSystem");
-    LoadResourceGroup(SPEECH_GROUP, speechLocations);
+    const bool speechLoaded = LoadResourceGroup(SPEECH_GROUP, speechLocations);
 
     std::vector<Location> chapterLocations;
     for (const std::string& entry : chapter.m_resourceLocationsZip)
@@ -432,7 +465,7 @@ void cl_TarqdataLoader::LoadChapterData(const cl_Chapter& chapter, ILoadingProgr
         chapterLocations.emplace_back(gameData + entry, "FileSystem");
         chapterLocations.emplace_back(speech + entry, "FileSystem");
     }
-    LoadResourceGroup(CHAPTER_GROUP, chapterLocations);
+    const bool chapterLoaded = LoadResourceGroup(CHAPTER_GROUP, chapterLocations);
 
     if (cl_CharacterManager* characters = cl_CharacterManager::GetInstance())
         characters->LoadChapterCharacters();
@@ -455,6 +488,7 @@ void cl_TarqdataLoader::LoadChapterData(const cl_Chapter& chapter, ILoadingProgr
                 pools->GetSpokentextPool()->LoadLeafIds(*stream);
         }
     }
+    return speechLoaded && chapterLoaded;
 }
 
 void cl_TarqdataLoader::UnloadResourceGroup(const std::string& group)

@@ -68,9 +68,10 @@ public:
     // groups "SPEACHDATA" and "CHAPTERDATA" (the chapter's own ".tdf" files are parsed then), its
     // characters, its token files and its leaf-id files (into the spoken-text pool). Groups left from
     // an earlier load are unloaded first. An unknown id loads an empty chapter. Needs OGRE's root with its
-    // automatic render window: without one it logs and does nothing. Locations and groups that OGRE refuses
-    // are logged and passed over.
-    void LoadChapter(const std::string& id);
+    // automatic render window: without one it logs and does nothing. Locations that OGRE refuses are logged
+    // and passed over. False only when a resource group failed to load (logged): the chapter's data is
+    // then incomplete and cannot be played.
+    bool LoadChapter(const std::string& id);
     // Empties the scene, the items and the characters, and unloads "CHAPTERDATA" and then "SPEACHDATA"
     // (every parser is told first). The chapter record stays. False, doing nothing, for an empty id.
     bool UnloadChapter(const std::string& id);
@@ -83,7 +84,8 @@ public:
 
 private:
     // The chapter's pools, resource groups, characters and token files, with progress told of the pools.
-    void LoadChapterData(const cl_Chapter& chapter, ILoadingProgress& progress);
+    // False when a resource group failed to load.
+    bool LoadChapterData(const cl_Chapter& chapter, ILoadingProgress& progress);
     // Tells every parser (each once, in registry order) that the group goes, then unloads and destroys
     // the OGRE group when it exists.
     void UnloadResourceGroup(const std::string& group);

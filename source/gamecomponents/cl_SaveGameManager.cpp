@@ -287,8 +287,10 @@ bool cl_SaveGameManager::LoadEntry(const SaveEntry& entry)
     TiXmlElement& gamestate = *savegame->FirstChildElement("gamestate");
     if (!ApplyGameState(loaded.chapter, std::move(document), gamestate))
     {
-        m_failure = Format("The save game '%s' belongs to the chapter '%s', which does not exist.",
-                           name.c_str(), loaded.chapter.c_str());
+        // Else the chapter's data failed to load, which the failure says already.
+        if (m_failure.empty())
+            m_failure = Format("The save game '%s' belongs to the chapter '%s', which does not exist.",
+                               name.c_str(), loaded.chapter.c_str());
         return false;
     }
     CheckReferences(loaded.file);
@@ -320,7 +322,11 @@ bool cl_SaveGameManager::ApplyGameState(const std::string& chapterId, std::uniqu
         SetMode(TarqApp::MODE_MAINMENU);
         return false;
     }
-    SwitchToChapter(chapterId);
+    if (!SwitchToChapter(chapterId))
+    {
+        SetMode(TarqApp::MODE_MAINMENU);
+        return false;
+    }
     cl_GameState* gameState = cl_GameState::GetInstance();
     if (gameState)
         gameState->AdoptTree(std::move(document), gamestate);
@@ -338,16 +344,21 @@ void cl_SaveGameManager::CheckReferences(const std::string& source)
         AssetReferenceCheck(*pools).Check(*gameState->GetRoot(), source);
 }
 
-void cl_SaveGameManager::SwitchToChapter(const std::string& chapterId)
+bool cl_SaveGameManager::SwitchToChapter(const std::string& chapterId)
 {
     cl_TarqdataLoader* loader = cl_TarqdataLoader::GetInstance();
     if (!loader || chapterId == loader->GetCurrentChapterId())
-        return;
+        return true;
     loader->UnloadChapter(loader->GetCurrentChapterId());
     loader->SetCurrentChapterId(chapterId);
     if (cl_GameState* gameState = cl_GameState::GetInstance())
         gameState->Clear();
-    loader->LoadChapter(chapterId);
+    if (loader->LoadChapter(chapterId))
+        return true;
+    // Half its data would show a black screen: nothing of the chapter stays, the menu says why.
+    loader->CloseChapter();
+    m_failure = Format("The chapter '%s' cannot be loaded: its data is damaged.", chapterId.c_str());
+    return false;
 }
 
 void cl_SaveGameManager::ShowScene(const std::string& sceneId, const std::string& backdrop, bool sendEvents)
@@ -387,7 +398,8 @@ bool cl_SaveGameManager::StartChapter(const std::string& chapterId, int difficul
         m_failure = Format("There is no chapter '%s'.", chapterId.c_str());
         return false;
     }
-    SwitchToChapter(chapterId);
+    if (!SwitchToChapter(chapterId))
+        return false;
 
     const std::string file = loader->GetChapterDataFile(chapterId) + "/gamestate.xml";
     TiXmlDocument document;

@@ -105,13 +105,15 @@ private:
     // the current entry.
     bool WriteEntry(SaveEntry& entry);
     // Music off, the loading mode, the chapter, the tree, the game mode and the saved scene. The game state
-    // takes the save's document, which holds gamestate, as its tree.
+    // takes the save's document, which holds gamestate, as its tree. False in the main menu's mode, with
+    // the failure saying why, for an unknown chapter or one whose data fails to load.
     bool ApplyGameState(const std::string& chapterId, std::unique_ptr<TiXmlDocument> document,
                         TiXmlElement& gamestate);
     // Logs the ids that the chapter's pools and the game state (read from source) name but no pool holds.
     void CheckReferences(const std::string& source);
-    // Unloads the current chapter and loads chapterId when they differ.
-    void SwitchToChapter(const std::string& chapterId);
+    // Unloads the current chapter and loads chapterId when they differ. When its data fails to load, the
+    // chapter is closed again and the failure says so: false.
+    bool SwitchToChapter(const std::string& chapterId);
     // Closes the curtain at once and switches the scene manager to the scene.
     void ShowScene(const std::string& sceneId, const std::string& backdrop, bool sendEvents);
     void SortEntries();

@@ -18,6 +18,7 @@
 #include <OgreRenderSystem.h>
 #include <OgreRoot.h>
 #include <OgreStringConverter.h>
+#include <boost/filesystem/path.hpp>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -514,6 +515,14 @@ bool cl_MainMenu::ReadSelection(const std::string& argument, int& number)
     return true;
 }
 
+std::string cl_MainMenu::RowText(const SaveEntry& entry)
+{
+    // A file the scan could not read has no header: an empty row would hide it from the player.
+    if (entry.date.time != 0)
+        return entry.name;
+    return boost::filesystem::path(entry.file).filename().string() + " (damaged)";
+}
+
 MenuEntry cl_MainMenu::ListRow(const std::string& text, const std::string& event, int row, bool editable)
 {
     MenuEntry entry;
@@ -551,12 +560,12 @@ void cl_MainMenu::BuildSaveGamePage(const std::string& pageId, bool withEmptySlo
     {
         const int row = i - m_gameListOffset;
         if (!withEmptySlot)
-            page.push_back(ListRow(saves->GetEntries()[static_cast<size_t>(i)].name,
+            page.push_back(ListRow(RowText(saves->GetEntries()[static_cast<size_t>(i)]),
                                    "selectgame:" + std::to_string(i), row, false));
         else if (i == 0)
             page.push_back(ListRow(TextOf("$_empty_slot$"), "selectgame:-1", row, true));
         else
-            page.push_back(ListRow(saves->GetEntries()[static_cast<size_t>(i - 1)].name,
+            page.push_back(ListRow(RowText(saves->GetEntries()[static_cast<size_t>(i - 1)]),
                                    "selectgame:" + std::to_string(i - 1), row, true));
     }
 }
@@ -655,6 +664,7 @@ void cl_MainMenu::ExecuteEvent(const std::string& event, bool reverse)
 
 void cl_MainMenu::OnQuitGame(const std::string&, bool)
 {
+    LOG_INFO("Quit from the main menu");
     if (cl_SaveGameManager* saves = SaveGames())
         saves->Autosave();
     if (TarqApp* application = Application())

@@ -35,12 +35,11 @@ private:
     cl_Argument m_saved;
 };
 
-// Runs code with "this" set to the value of the global named ownerId and, when bindEventData holds,
-// "eventdata" set to eventData (kept when there is none). Both are written back afterwards, "this" first.
-// With results, the returned values are appended to them (the last returned value first). False when the
-// code failed (the script system logs why) or there is no script system.
-bool RunBound(const std::string& code, const std::string& ownerId, bool bindEventData,
-              const cl_Argument* eventData, cl_ArgList* results)
+// Runs the code through run(scripts) with "this" set to the value of the global named ownerId and, when
+// bindEventData holds, "eventdata" set to eventData (kept when there is none). Both are written back
+// afterwards, "this" first. False when run failed or there is no script system.
+template <typename Run>
+bool RunBoundWith(const std::string& ownerId, bool bindEventData, const cl_Argument* eventData, Run run)
 {
     cl_ScriptSystem* scripts = cl_ScriptSystem::GetInstance();
     if (!scripts)
@@ -56,7 +55,19 @@ bool RunBound(const std::string& code, const std::string& ownerId, bool bindEven
     if (boundEventData && eventData)
         boundEventData->Set(*eventData);
 
-    return results ? scripts->ExecuteString(code, *results) : scripts->ExecuteString(code);
+    return run(*scripts);
+}
+
+// RunBoundWith for code run as a piece of text. With results, the returned values are appended to them
+// (the last returned value first). The script system logs why the code failed.
+bool RunBound(const std::string& code, const std::string& ownerId, bool bindEventData,
+              const cl_Argument* eventData, cl_ArgList* results)
+{
+    return RunBoundWith(ownerId, bindEventData, eventData,
+                        [&](cl_ScriptSystem& scripts) {
+                            return results ? scripts.ExecuteString(code, *results)
+                                           : scripts.ExecuteString(code);
+                        });
 }
 } // namespace
 
@@ -94,6 +105,16 @@ void cl_SCLuaDataBinding::RunScript(const std::string& script, const std::string
 {
     if (!m_disabled && !RunBound(script, ownerId, false, nullptr, nullptr))
         LOG_ERROR("A script run for %s failed", ownerId.c_str());
+}
+
+bool cl_SCLuaDataBinding::RunNamedScript(const std::string& script, const std::string& ownerId,
+                                         const std::string& name, std::string& error)
+{
+    if (m_disabled)
+        return true;
+    error = "there is no script system";
+    return RunBoundWith(ownerId, false, nullptr,
+                        [&](cl_ScriptSystem& scripts) { return scripts.ExecuteNamed(script, name, error); });
 }
 
 void cl_SCLuaDataBinding::SaveGlobals()

@@ -35,6 +35,10 @@ public:
     // Runs Lua text with only `this` bound (for the script actions of sequences); "eventdata" stays as it
     // is. Failures are logged as for ExecuteAction. Nothing runs while disabled.
     void RunScript(const std::string& script, const std::string& ownerId);
+    // RunScript as a Lua chunk of that name, logging nothing: false when it failed, with Lua's message
+    // (which starts with the name) in error. True while disabled, as nothing ran.
+    bool RunNamedScript(const std::string& script, const std::string& ownerId, const std::string& name,
+                        std::string& error);
     // While disabled, every condition is false and no content runs, without a log line. Set while pools
     // are deleted, reloaded or restored, so that charts stopped meanwhile run no exit content.
     void SetDisabled(bool disabled) { m_disabled = disabled; }

@@ -155,7 +155,7 @@ protected:
 
 TEST_F(ChapterLoading, LoadsTheChapterGroupsBehindTheLoadingScene)
 {
-    m_loader->LoadChapter("chapter1");
+    EXPECT_TRUE(m_loader->LoadChapter("chapter1"));
 
     EXPECT_TRUE(GroupExists("SPEACHDATA"));
     EXPECT_TRUE(GroupExists("CHAPTERDATA"));
@@ -237,7 +237,7 @@ TEST_F(ChapterLoading, MissingArchivesAndUnknownChaptersAreLoggedAndPassedOver)
                        "<language>missing.csv</language>"
                        "</chapterdata></tarqdata>",
                        "chapters.tdf", false);
-    m_loader->LoadChapter("broken");
+    EXPECT_TRUE(m_loader->LoadChapter("broken")) << "what is missing is passed over";
     EXPECT_TRUE(m_log.Contains("missing.zip", cl_Logger::LEVEL_ERROR));
     EXPECT_TRUE(m_log.Contains("missing.csv", cl_Logger::LEVEL_ERROR));
     EXPECT_EQ(m_markers.Names(), (Names{"chapter", "chapter speech"}));
@@ -249,5 +249,13 @@ TEST_F(ChapterLoading, MissingArchivesAndUnknownChaptersAreLoggedAndPassedOver)
     m_loader->GetChapterIds(ids);
     EXPECT_EQ(ids, (Names{"broken", "chapter1"}));
     EXPECT_EQ(m_viewport->getCamera(), m_gameCamera);
+}
+TEST_F(ChapterLoading, AChapterWhoseResourceGroupFailsIsReportedAsNotLoaded)
+{
+    // A script OGRE's parser refuses stops the whole group half-way.
+    m_folder.WriteFile("gamedata/chapter1/damaged.material", "material damaged : $nothing\n{\n}\n");
+    EXPECT_FALSE(m_loader->LoadChapter("chapter1"));
+    EXPECT_TRUE(m_log.Contains("Couldn't load the resource group 'CHAPTERDATA'", cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(m_log.Contains("in damaged.material", cl_Logger::LEVEL_ERROR)) << "the file is named";
 }
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "TarqApp.h"
 #include "common/cl_Config.h"
+#include "common/cl_Logger.h"
+#include "common/cl_ScriptSystem.h"
 #include "gamecomponents/SaveEntry.h"
 #include "gamecomponents/cl_SaveGameManager.h"
 #include "graphics/scene/cl_SceneManager.h"
@@ -701,6 +703,53 @@ TEST_F(MainMenu, AGameThatCannotStartOrLoadTakesThePlayerBackToTheMenuWhichSaysW
     }
 }
 
+TEST_F(MainMenu, ALoadFromAScriptThatLeavesTheGameShowsTheMenuWhichSaysWhy)
+{
+    cl_MainMenu& menu = cl_GUISystem::GetInstance()->GetMainMenu();
+    MenuWorld::Load(menu, PAGES);
+    const struct
+    {
+        const char* command;
+        const char* file;
+        const char* name;
+    } cases[] = {{"quickload", "_system.tsg", "Quicksave"}, {"autoload", "_autosave.tsg", "Autosave"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+        m_app->SetMode(TarqApp::MODE_INGAME);
+        ASSERT_FALSE(menu.IsShown());
+        boost::filesystem::create_directories(m_game.UserFile("savegames"));
+        WriteTextFile(
+            m_game.UserFile(std::string("savegames/") + c.file),
+            std::string("<savegame version=\"1.03\"><name>") + c.name +
+                "</name><chapter>chapter9</chapter><datetime>1700000000</datetime><gamestate/></savegame>");
+        Saves().ScanSaveGames();
+        m_world.log.Clear();
+        ASSERT_TRUE(cl_ScriptSystem::GetInstance()->ExecuteString(std::string("sendcmd('tarq', '") +
+                                                                  c.command + "')"));
+        const std::string message = std::string("The save game '") + c.name +
+                                    "' belongs to the chapter 'chapter9', which does not exist.";
+        EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
+        EXPECT_TRUE(menu.IsShown()) << "not a black screen";
+        EXPECT_EQ(menu.GetFailureMessage(), message);
+        EXPECT_TRUE(m_world.log.Contains(message, cl_Logger::LEVEL_ERROR));
+        menu.DestroyScene();
+    }
+}
+
+TEST_F(MainMenu, ASaveThatCannotBeReadStaysOnTheLoadPageMarkedAsDamaged)
+{
+    Load(PAGES);
+    AddSaveGames(1);
+    WriteTextFile(m_game.UserFile("savegames/savegame7.tsg"), "<savegame version=\"1.03\"><name>Tu");
+    m_world.log.Clear();
+    Saves().ScanSaveGames();
+    m_menu.GoToPage("LoadGame");
+    EXPECT_EQ(Texts("LoadGame"), (std::vector<std::string>{"Laden", "Spiel 0", "savegame7.tsg (damaged)"}));
+    EXPECT_TRUE(m_world.log.Contains("savegame7.tsg is no XML", cl_Logger::LEVEL_ERROR));
+}
+
 TEST_F(MainMenu, QuittingSavesTheRunningGameFirst)
 {
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
@@ -708,6 +757,7 @@ TEST_F(MainMenu, QuittingSavesTheRunningGameFirst)
     m_menu.ExecuteEvent("quitgame", false);
     EXPECT_TRUE(Saves().HasAutosave());
     EXPECT_TRUE(m_app->IsQuitRequested());
+    EXPECT_TRUE(m_world.log.Contains("Quit from the main menu", cl_Logger::LEVEL_INFO));
 }
 
 TEST(MainMenuVideoModes, ResolutionsComeFromWideModesOfMoreThan16BitColour)

@@ -13,6 +13,8 @@
 namespace
 {
 const char* const TARQ_WORD = "TarqScriptAction";
+// What Lua's messages call the script, before its line number.
+const char* const CHUNK_NAME = "script";
 } // namespace
 
 cl_ScriptSeqAction::cl_ScriptSeqAction(const TiXmlElement* element)
@@ -41,11 +43,31 @@ void cl_ScriptSeqAction::Start()
     const cl_AssetLogic* owner = GetSequence() ? GetSequence()->GetOwnerLogic() : nullptr;
     const cl_StateChartSystem* charts = cl_StateChartSystem::GetInstance();
     cl_ScriptSystem* script = cl_ScriptSystem::GetInstance();
+    std::string error;
     if (owner && charts)
-        charts->GetDataBinding()->RunScript(m_script, owner->GetAssetId());
+    {
+        if (!charts->GetDataBinding()->RunNamedScript(m_script, owner->GetAssetId(), CHUNK_NAME, error))
+            ReportFailure(error);
+    }
     else if (m_tarq && script)
-        script->ExecuteString(m_script);
+    {
+        if (!script->ExecuteNamed(m_script, CHUNK_NAME, error))
+            ReportFailure(error);
+    }
     else
         LOG_ERROR("ScriptSeqAction '%s' failed to execute!", GetId().c_str());
     Finish(true);
+}
+
+void cl_ScriptSeqAction::ReportFailure(const std::string& error)
+{
+    // A background sequence reruns its actions again and again; the author needs the line once.
+    if (m_failureReported)
+        return;
+    m_failureReported = true;
+    const cl_SequenceAsset* sequence = GetSequence();
+    const std::string file = sequence ? sequence->GetSourceFile() : std::string();
+    LOG_ERROR("The script of the action '%s' of the sequence '%s' (%s) failed: %s", GetId().c_str(),
+              sequence ? sequence->GetId().c_str() : "", file.empty() ? "no file" : file.c_str(),
+              error.c_str());
 }

@@ -17,10 +17,14 @@ public:
 
 protected:
     // Reports started, runs the script (a "ScriptAction" without owner logs an error instead), then
-    // finishes with success; Lua errors are the script system's to log.
+    // finishes with success. The first Lua error of this action is logged with the action, the sequence
+    // and its file; later ones are not, as a background sequence would repeat them every run.
     void Start() override;
 
 private:
+    void ReportFailure(const std::string& error);
+
     std::string m_script;
     bool m_tarq;
+    bool m_failureReported = false;
 };

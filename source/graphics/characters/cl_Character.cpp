@@ -877,7 +877,7 @@ void cl_Character::ForgetPlayLocation()
 void cl_Character::WarnIfActionRunning() const
 {
     if (IsActionRunning())
-        LOG_WARNING("External call to SetLocation while processing an action!");
+        m_placementWarning.Warn("character", GetName(), m_initiator);
 }
 
 void cl_Character::SetLocation(Ogre::SceneNode* node)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IGameTimeListener.h"
+#include "graphics/characters/PlacementWarning.h"
 #include "graphics/controls/EnvironmentType.h"
 #include "graphics/controls/IPuppetControlListener.h"
 #include "graphics/navigation/cl_Navmesh.h"
@@ -373,6 +374,7 @@ private:
     cl_Navmesh* m_navmesh = nullptr;
     Activity m_activity = ACTIVITY_NEVER_ACTIVE;
     ISyncedActionInitiator* m_initiator = nullptr;
+    mutable PlacementWarning m_placementWarning;
     bool m_startNotReported = false;
     Ogre::SceneNode* m_actionTargetNode = nullptr;
     Ogre::SceneNode* m_followUpNode = nullptr;

@@ -152,7 +152,7 @@ void cl_SceneItem::BeforeExternalPlacement()
 {
     m_moved = false;
     if (m_initiator)
-        LOG_WARNING("External call to SetLocation while processing an action!");
+        m_placementWarning.Warn("item", GetName(), m_initiator);
 }
 
 void cl_SceneItem::SetLocation(Ogre::SceneNode* node)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/characters/PlacementWarning.h"
 #include "graphics/controls/IPuppetControlListener.h"
 #include "graphics/scene/cl_SceneObject.h"
 
@@ -67,6 +68,7 @@ private:
     st_ObjectPlacement m_playPlacement;
     bool m_moved = false;
     ISyncedActionInitiator* m_initiator = nullptr;
+    PlacementWarning m_placementWarning;
     bool m_startPending = false;
     cl_IdleAnimationControl* m_idleControl = nullptr;
     cl_SpecialAnimationControl* m_specialControl = nullptr;

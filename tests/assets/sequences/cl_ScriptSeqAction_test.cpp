@@ -50,3 +50,32 @@ TEST(ScriptAction, RunsOnBehalfOfTheOwnerElseOnlyWhenBuiltAsTarqScriptAction)
             EXPECT_EQ(world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
     }
 }
+
+TEST(ScriptAction, AFailingScriptIsNamedOnceWithItsActionSequenceAndFile)
+{
+    AssetWorld world;
+    world.LoadChapter(DemoChapterFolder());
+    ASSERT_TRUE(world.LoadGameState(DemoNewGameState()));
+    cl_SequencePool pool;
+    for (const bool owner : {true, false})
+    {
+        SCOPED_TRACE(owner ? "for the owner" : "without owner");
+        world.log.Clear();
+        std::unique_ptr<cl_SequenceAsset> sequence =
+            ReadSequence(pool, "<asset id='seq_bell'><action id='ring' type='TarqScriptAction'>x = "
+                               "1\nnowhere()</action></asset>");
+        sequence->SetSourceFile("pimb/chapter1/sequences/bell.xml");
+        sequence->SetOwnerLogic(owner ? &world.Logic("items_door") : nullptr);
+        // A background sequence reruns, every time into the same error.
+        for (int run = 0; run < 3; ++run)
+        {
+            sequence->Start();
+            EXPECT_TRUE(sequence->FindAction("ring")->IsDone());
+        }
+        EXPECT_EQ(world.log.Count(cl_Logger::LEVEL_ERROR), 1u);
+        EXPECT_TRUE(world.log.Contains("The script of the action 'ring' of the sequence 'seq_bell' "
+                                       "(pimb/chapter1/sequences/bell.xml) failed: script:2: attempt to call "
+                                       "global 'nowhere'",
+                                       cl_Logger::LEVEL_ERROR));
+    }
+}

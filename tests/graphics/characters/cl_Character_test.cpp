@@ -592,7 +592,16 @@ TEST_F(Act, PlacementByNameAndScaleFades)
     m_hero->SetLocation(st_ObjectPlacement{m_world.GameRoot()});
     EXPECT_TRUE(
         m_log.Contains("External call to SetLocation while processing an action!", cl_Logger::LEVEL_WARNING));
+    EXPECT_TRUE(
+        m_log.Contains("character '" + m_hero->GetName() + "' is placed while it carries out 'walk'"));
     EXPECT_EQ(m_hero->GetInitiator(), &walk) << "the action goes on";
+    // A script placing him every frame: the line is not repeated for the same action, but for the next.
+    m_hero->SetLocation(st_ObjectPlacement{m_world.GameRoot()});
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 1u);
+    RecordingInitiator stroll("stroll");
+    m_hero->MoveAlongPath(Vector3(100, 0, 400), &stroll);
+    m_hero->SetLocation(st_ObjectPlacement{m_world.GameRoot()});
+    EXPECT_TRUE(m_log.Contains("carries out 'stroll'", cl_Logger::LEVEL_WARNING));
     m_hero->AbortAll();
 
     struct Case

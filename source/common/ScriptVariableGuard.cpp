@@ -1,0 +1,53 @@
+#include "common/ScriptVariableGuard.h"
+
+#include "common/LogCall.h"
+
+#include <utility>
+#include <vector>
+
+ScriptVariableGuard::ScriptVariableGuard()
+{
+    Ogre::ScriptCompilerManager::getSingleton().setListener(this);
+}
+
+ScriptVariableGuard::~ScriptVariableGuard()
+{
+    if (Ogre::ScriptCompilerManager* compilers = Ogre::ScriptCompilerManager::getSingletonPtr())
+        compilers->setListener(nullptr);
+}
+
+void ScriptVariableGuard::preConversion(Ogre::ScriptCompiler*, Ogre::ConcreteNodeListPtr nodes)
+{
+    if (!nodes)
+        return;
+    // Walked with a list of its own: the check must not overflow where OGRE would.
+    std::vector<std::pair<const Ogre::ConcreteNode*, int>> open;
+    for (const Ogre::ConcreteNodePtr& node : *nodes)
+        open.emplace_back(node.get(), 1);
+    while (!open.empty())
+    {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        const char* problem = nullptr;
+        if (depth > MAX_DEPTH)
+            problem = "its blocks nest too deep";
+        else if (node->type == Ogre::CNT_VARIABLE_ASSIGN)
+        {
+            // The children are the variable and its value.
+            for (auto child = std::next(node->children.begin()); child != node->children.end() && !problem;
+                 ++child)
+            {
+                if ((*child)->token.find('$') != Ogre::String::npos)
+                    problem = "a variable takes its value from a variable";
+            }
+        }
+        if (problem)
+        {
+            LOG_ERROR("The script %s is not used: %s (line %u)", node->file.c_str(), problem, node->line);
+            nodes->clear();
+            return;
+        }
+        for (const Ogre::ConcreteNodePtr& child : node->children)
+            open.emplace_back(child.get(), depth + 1);
+    }
+}
