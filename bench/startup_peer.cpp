@@ -16,6 +16,7 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTechnique.h>
+#include <OgreTextureManager.h>
 #include <OgreViewport.h>
 #include <Overlay/OgreOverlay.h>
 #include <Overlay/OgreOverlayContainer.h>
@@ -88,6 +89,8 @@ int main(int argc, char** argv)
     window->addViewport(camera);
     camera->setAspectRatio(static_cast<float>(desktop.width) / static_cast<float>(desktop.height));
 
+    // The game's textures have 5 mipmaps.
+    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
     Ogre::ResourceGroupManager& resources = Ogre::ResourceGroupManager::getSingleton();
     resources.initialiseAllResourceGroups();
     resources.loadResourceGroup("INTERFACEDATA");

@@ -138,6 +138,7 @@ TEST_F(RecordedSound, TheProbedSourcesAreSharedOutAmongTheChannels)
     } cases[] = {
         {"", "", {1, 5, 21, 4}},
         {"16", "nosuch device", {1, 5, 5, 4}},
+        {"", "Wave File Writer", {1, 5, 21, 4}}, // the device of the tests, by its name
         {"15", "", {1, 5, 7, 1}},
         {"5", "", {1, 5, 2, 1}},
     };
