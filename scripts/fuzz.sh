@@ -33,4 +33,12 @@ export -f run_target
 shopt -s nullglob
 targets=("$build"/fuzz/*_fuzz)
 [[ ${#targets[@]} -eq 0 ]] && exit 0
-printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_target "$1" "$2"' _ {} "$seconds"
+# These build a whole scene, the demo's hero or dialog world, or the menu's book for every input and manage
+# fewer than 30 inputs a second: they get three times the time, so that their short run still goes deep.
+slow=" scene dialog controlreaders mainmenu "
+printf '%s\n' "${targets[@]}" |
+    while read -r target; do
+        name=$(basename "$target" _fuzz)
+        [[ $slow == *" $name "* ]] && echo "$target $((seconds * 3))" || echo "$target $seconds"
+    done |
+    xargs -P "$(nproc)" -L 1 bash -c 'run_target "$1" "$2"' _

@@ -36,6 +36,7 @@ e2e_chapter_notes
 e2e_lua_commands
 e2e_ticks_everywhere
 crashes=0
+quits=0
 starts=0
 launch() {
     starts=$((starts + 1))
@@ -74,9 +75,14 @@ while ((SECONDS - start < total)); do
     if ! kill -0 "$E2E_PID" 2>/dev/null; then
         E2E_EXIT=0
         wait "$E2E_PID" || E2E_EXIT=$?
-        echo "soak: the game ended by itself after $((SECONDS - start)) s (exit code $E2E_EXIT); started again"
-        cp "$(e2e_user_file welk.log)" "$E2E_ROOT/welk.crash$crashes.log" 2>/dev/null || true
-        crashes=$((crashes + 1))
+        echo "soak: the game ended after $((SECONDS - start)) s with exit code $E2E_EXIT; started again"
+        cp "$(e2e_user_file welk.log)" "$E2E_ROOT/welk.run$starts.log" 2>/dev/null || true
+        # A click on the menu's quit ends the game as it should.
+        if ((E2E_EXIT == 0)) && grep -qF "Quit from the main menu" "$(e2e_user_file welk.log)"; then
+            quits=$((quits + 1))
+        else
+            crashes=$((crashes + 1))
+        fi
         launch
         sleep 20
         continue
@@ -95,12 +101,13 @@ e2e_wait_exit 120 || true
 
 log=$(e2e_user_file welk.log)
 reports=$(cat "$E2E_ROOT"/asan* "$E2E_ROOT"/ubsan* 2>/dev/null | grep -cE 'ERROR: AddressSanitizer|runtime error:' || true)
-echo "soak: $minutes min, $actions actions, $starts start(s), $crashes crash(es), exit code ${E2E_EXIT:-?}"
+echo "soak: $minutes min, $actions actions, $starts start(s), $quits quit(s) from the menu, $crashes crash(es)," \
+    "last exit code ${E2E_EXIT:-?}"
 echo "soak: sanitizer reports: $reports"
 echo "soak: resident memory (KiB) at start $rss_start, middle $rss_middle, end $rss_end"
 echo "soak: log lines that repeat most (count, line without its time):"
 # OGRE's lines start with a time stamp; the program's end with where they were written.
-sed -E 's/^[0-9:.]+: //' "$log" "$E2E_ROOT"/welk.crash*.log 2>/dev/null | sort | uniq -c | sort -rn | head -n 15
+sed -E 's/^[0-9:.]+: //' "$log" "$E2E_ROOT"/welk.run*.log 2>/dev/null | sort | uniq -c | sort -rn | head -n 15
 if ((reports > 0)); then
     cat "$E2E_ROOT"/asan* "$E2E_ROOT"/ubsan* 2>/dev/null | head -n 60
 fi

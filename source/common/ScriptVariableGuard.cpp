@@ -2,6 +2,7 @@
 
 #include "common/LogCall.h"
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,7 @@ void ScriptVariableGuard::preConversion(Ogre::ScriptCompiler*, Ogre::ConcreteNod
         const char* problem = nullptr;
         if (depth > MAX_DEPTH)
             problem = "its blocks nest too deep";
-        else if (node->type == Ogre::CNT_VARIABLE_ASSIGN)
+        else if (node->type == Ogre::CNT_VARIABLE_ASSIGN && !node->children.empty())
         {
             // The children are the variable and its value.
             for (auto child = std::next(node->children.begin()); child != node->children.end() && !problem;

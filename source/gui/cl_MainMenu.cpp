@@ -1,6 +1,7 @@
 #include "gui/cl_MainMenu.h"
 
 #include "TarqApp.h"
+#include "common/LogCall.h"
 #include "common/OgreResources.h"
 #include "common/StringHelpers.h"
 #include "common/XmlNumbers.h"
