@@ -86,13 +86,15 @@ InventoryItemPanel::Step InventoryItemPanel::Animate(float dt, bool rowOpen)
 InventoryItemPanel::Rect InventoryItemPanel::Place(float slotLeft, float slotWidth, float slotHeight,
                                                    float rowHeight) const
 {
-    const float e = Ease();
+    // Most icons rest (no pop-up): their rise is 0 and they need neither the easing nor the sine.
+    const float e = timer > 0.0f ? Ease() : 0.0f;
     const float halfPi = 1.57079633f;
+    const float rise = e > 0.0f ? POP_UP_RISE * std::sin(e * halfPi) : 0.0f;
     Rect rect;
     rect.width = slotWidth * scale;
     rect.height = slotHeight * scale;
     // A scaled icon stays centred in its slot and grows upward from the row's bottom.
     rect.left = slotLeft - POP_UP_SHIFT * e + 0.5f * (1.0f - scale) * slotWidth;
-    rect.top = rowHeight - POP_UP_RISE * std::cos((1.0f - e) * halfPi) - rect.height;
+    rect.top = rowHeight - rise - rect.height;
     return rect;
 }

@@ -199,8 +199,11 @@ void cl_InventoryGui::Layout()
     for (const InventoryItemPanel& icon : m_items)
     {
         const InventoryItemPanel::Rect rect = icon.Place(slotLeft, slotWidth, slotHeight, m_height);
-        icon.panel->setPosition(rect.left, rect.top);
-        icon.panel->setDimensions(rect.width, rect.height);
+        // Mostly one icon grows or shrinks; the others keep their place, and OGRE need not hear of it.
+        if (rect.left != icon.panel->getLeft() || rect.top != icon.panel->getTop())
+            icon.panel->setPosition(rect.left, rect.top);
+        if (rect.width != icon.panel->getWidth() || rect.height != icon.panel->getHeight())
+            icon.panel->setDimensions(rect.width, rect.height);
         slotLeft += slotWidth;
     }
 }
