@@ -112,7 +112,7 @@ Asset* FindIn(const cl_Command& cmd, Pool* (cl_PoolManager::*pool)() const, cons
     const Pool* found = (pools->*pool)();
     auto* asset = dynamic_cast<Asset*>(found->FindAsset(id));
     if (!asset)
-        LOG_WARNING("game %s: the pool '%s' has no asset '%s'.", cmd.GetName().c_str(),
+        LOG_WARNING("%s: the pool '%s' has no asset '%s'; nothing done", cmd.GetName().c_str(),
                     found->GetName().c_str(), id.c_str());
     return asset;
 }
@@ -563,7 +563,7 @@ void cl_GameComponents::StartSequence(cl_Command& cmd, bool foreground, bool enq
     cl_AssetLogic* caller = FindLogic(args.String(0));
     const std::string sequenceId = caller ? caller->GetParam(args.String(1)) : std::string();
     if (sequenceId.empty())
-        LOG_WARNING("game %s: '%s' has no logic with a parameter '%s' that names a sequence.",
+        LOG_WARNING("%s: the asset '%s' names no sequence in its parameter '%s'; nothing started",
                     cmd.GetName().c_str(), args.String(0).c_str(), args.String(1).c_str());
     cl_SequenceAsset* sequence = FindIn<cl_SequenceAsset>(cmd, &cl_PoolManager::GetSequencePool, sequenceId);
     if (!sequence)

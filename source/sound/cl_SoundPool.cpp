@@ -102,9 +102,7 @@ bool cl_SoundPool::GetSoundDefinition(const std::string& id, cl_SoundDefinition&
     const cl_SoundDefinition* found = Find(id);
     if (!found)
     {
-        // A step sound asks at every step: an unknown id is named once.
-        if (m_unknownIds.insert(id).second)
-            LOG_ERROR("Sound Definition '%s' not found.", id.c_str());
+        LOG_ERROR("Sound Definition '%s' not found.", id.c_str());
         return false;
     }
     definition = *found;

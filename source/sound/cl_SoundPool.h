@@ -4,7 +4,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -35,8 +34,7 @@ public:
     // false for another. The definitions stay; they live as long as the pool.
     bool Unload(const TiXmlElement& element) const;
 
-    // Copies the definition of the id into definition; false when there is none, with an error line the
-    // first time the id is asked for.
+    // Copies the definition of the id into definition; false with an error line when there is none.
     bool GetSoundDefinition(const std::string& id, cl_SoundDefinition& definition) const;
     bool HasSoundDefinition(const std::string& id) const;
     // A definition of that name, or a file name + ".wav" in the sound groups.
@@ -74,6 +72,4 @@ private:
     cl_SoundLoader& m_loader;
     Folder m_root;
     std::vector<std::unique_ptr<cl_PlaybackObject>> m_playbacks;
-    // The ids asked for that have no definition, each logged once.
-    mutable std::set<std::string> m_unknownIds;
 };

@@ -262,10 +262,6 @@ TEST_F(PlaybackKinds, FilesLoopCountAndStreamingChooseTheKind)
     }
     EXPECT_EQ(m_pool.CreatePlaybackObject("nosuch"), nullptr);
     EXPECT_TRUE(m_log.Contains("Sound Definition 'nosuch' not found."));
-    // A step sound asks at every step: the unknown id is named the first time only.
-    m_log.Clear();
-    EXPECT_EQ(m_pool.CreatePlaybackObject("nosuch"), nullptr);
-    EXPECT_TRUE(m_log.Lines().empty());
 }
 
 TEST_F(PlaybackKinds, ThePoolDestroysWhatItMadeAndDeletesWhatItDidNot)

@@ -1,10 +1,12 @@
 #include "graphics/controls/cl_StepSound.h"
 
+#include "common/LogCall.h"
 #include "common/XmlNumbers.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundMixer.h"
+#include "sound/cl_SoundPool.h"
 
 #include <tinyxml.h>
 
@@ -63,8 +65,18 @@ std::string cl_StepSound::GetSoundId(int32_t surface)
 
 void cl_StepSound::OnAnimationEvent(const std::string&)
 {
-    // An id the sound definitions lack is logged by the mixer and plays nothing.
-    if (cl_Sound* sound = cl_Sound::GetInstance())
-        sound->GetMixer().PlaySound(GetSoundId(m_character.GetSurfaceType()), nullptr, STEP_CHANNEL,
-                                    STEP_VOLUME);
+    cl_Sound* sound = cl_Sound::GetInstance();
+    if (!sound)
+        return;
+    const std::string id = GetSoundId(m_character.GetSurfaceType());
+    // The sound definitions would name an unknown id at every step: it is named once, with its character.
+    if (!sound->GetSoundPool().HasSoundDefinition(id))
+    {
+        if (m_silentIds.insert(id).second)
+            LOG_WARNING(
+                "The step sound '%s' of '%s' is no sound of the sound definitions; those steps are silent.",
+                id.c_str(), m_character.GetName().c_str());
+        return;
+    }
+    sound->GetMixer().PlaySound(id, nullptr, STEP_CHANNEL, STEP_VOLUME);
 }

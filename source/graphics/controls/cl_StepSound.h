@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
     void SetSurfaceSound(int32_t surface, const std::string& soundId);
     // Plays a step on the event key from now on.
     void AddEvent(const std::string& event);
-    // Plays the step of the surface under the character, whatever the event.
+    // Plays the step of the surface under the character, whatever the event; a sound id the sound
+    // definitions lack is logged the first time only.
     void OnAnimationEvent(const std::string& event) override;
 
     // The sound a step on that surface plays; empty when neither it nor surface 0 has one.
@@ -43,4 +45,6 @@ private:
     std::map<int32_t, std::string> m_surfaceSounds;
     std::vector<std::string> m_events;
     cl_Character& m_character;
+    // The ids already logged as no sound.
+    std::set<std::string> m_silentIds;
 };

@@ -408,21 +408,18 @@ void cl_Scene::Activate()
     }
     SpawnSceneObjects();
     const std::string navmesh = GetNavmeshName();
-    if (!navmesh.empty() && FindNavmesh(navmesh))
-        ApplyNavmesh();
-    else if (!m_environments.empty())
+    if (!navmesh.empty())
     {
-        // A name the scene lacks would leave the characters no ground to walk on.
-        if (!navmesh.empty())
+        // The name stands, as a script may have set it on purpose; but the characters then walk nowhere.
+        if (!FindNavmesh(navmesh))
             LOG_WARNING(
-                "The state of the scene '%s' names the navmesh '%s', which the scene does not have; it "
-                "uses '%s'.",
-                GetId().c_str(), navmesh.c_str(), m_environments.begin()->first.c_str());
-        SetNavmesh(m_environments.begin()->first);
+                "The state of the scene '%s' names the navmesh '%s', which the scene does not have; the "
+                "characters have none.",
+                GetId().c_str(), navmesh.c_str());
+        ApplyNavmesh();
     }
-    else if (!navmesh.empty())
-        LOG_WARNING("The state of the scene '%s' names the navmesh '%s', but the scene has none.",
-                    GetId().c_str(), navmesh.c_str());
+    else if (!m_environments.empty())
+        SetNavmesh(m_environments.begin()->first);
 }
 
 void cl_Scene::Deactivate()

@@ -125,10 +125,18 @@ TEST_F(Steps, AStepSoundsTheSurfaceUnderTheCharacterOrThatOfSurfaceZero)
 
 TEST_F(Steps, WithoutASoundForTheSurfaceOrForZeroNothingPlays)
 {
-    MakeHero(R"(<stepsound><surfacesound type="3">step_wood</surfacesound></stepsound>)");
-    m_hero->GetStepSound()->OnAnimationEvent("step");
-    EXPECT_TRUE(Playing().empty());
-    EXPECT_TRUE(m_log.Contains("Sound Definition '' not found."));
+    MakeHero(R"(<stepsound><surfacesound type="3">step_wood</surfacesound>)"
+             R"(<surfacesound type="0">step_gone</surfacesound></stepsound>)");
+    for (int step = 0; step < 3; ++step)
+    {
+        m_hero->GetStepSound()->OnAnimationEvent("step");
+        EXPECT_TRUE(Playing().empty());
+    }
+    // Named with its character the first time only, not at every step.
+    EXPECT_EQ(m_log.Lines().size(), 1u);
+    EXPECT_TRUE(m_log.Contains("The step sound 'step_gone' of 'characters_hero' is no sound of the sound "
+                               "definitions; those steps are silent.",
+                               cl_Logger::LEVEL_WARNING));
 }
 
 TEST_F(Steps, TheFootContactsOfTheWalkPlayStepsUntilTheStepSoundIsGone)

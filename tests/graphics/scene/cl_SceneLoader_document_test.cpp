@@ -392,19 +392,6 @@ TEST_F(SceneDocument, NavigationMeshesComeFromTheirEntities)
     cl_Scene& again = m_world.LoadScene(Document(entities, R"(<environment surface="3"/>)"));
     EXPECT_EQ(again.GetNavmeshName(), navmesh);
     EXPECT_EQ(again.GetNavmesh()->GetTriangle(0).surfaces, std::set<int>{0});
-
-    // A state naming a navmesh the scene lacks (an edited save) is named, and the first environment serves.
-    ASSERT_NE(again.GetAsset(), nullptr);
-    again.GetAsset()->SetNavMesh("nowhere.mesh");
-    m_world.UnloadScene();
-    cl_Scene& named = m_world.LoadScene(Document(entities, R"(<environment surface="3"/>)"));
-    EXPECT_TRUE(
-        m_world.assets.log.Contains("The state of the scene 'scenes_a' names the navmesh 'nowhere.mesh', "
-                                    "which the scene does not have; it uses '" +
-                                        navmesh + "'.",
-                                    cl_Logger::LEVEL_WARNING));
-    EXPECT_EQ(named.GetNavmeshName(), navmesh);
-    EXPECT_NE(m_world.characters.GetNavmesh(), nullptr);
 }
 
 TEST_F(SceneDocument, AmbientLightAndFogAreSetAndTheUnloadClearsTheFog)

@@ -205,8 +205,13 @@ TEST_F(SceneTest, TheStatesNavmeshOrElseTheFirstEnvironmentIsCurrent)
     EXPECT_EQ(m_world.characters.GetNavmesh(), nullptr);
     m_world.UnloadScene();
 
+    m_world.assets.log.Clear();
     m_world.LoadScene(environments({"walk_b.mesh", "walk_a.mesh"}));
     EXPECT_EQ(m_world.characters.GetNavmesh(), nullptr) << "the state's name stands";
+    EXPECT_TRUE(
+        m_world.assets.log.Contains("The state of the scene 'scenes_b' names the navmesh 'walk_c.mesh', "
+                                    "which the scene does not have; the characters have none.",
+                                    cl_Logger::LEVEL_WARNING));
 }
 
 TEST_F(SceneA, SpawnsWhatTheStatePlacesHere)
