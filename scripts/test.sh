@@ -11,8 +11,12 @@ bash scripts/check-format.sh
 bash scripts/check-rooms.sh
 
 build=build/test
+# CI runs no debugger: line tables give the sanitizers' reports their lines, and full debug information
+# only makes every object and link of the build larger and slower.
+debug_info=()
+[[ -z "${CI:-}" ]] || debug_info=(-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQUILLMERE_SANITIZE=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_FUZZ=ON >/dev/null
+    -DQUILLMERE_SANITIZE=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_FUZZ=ON "${debug_info[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 source scripts/test-env.sh
