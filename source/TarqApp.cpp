@@ -957,6 +957,11 @@ void TarqApp::TimeOut(float)
     OnDone(RESULT_ABORTED);
 }
 
+std::string TarqApp::GetName() const
+{
+    return "walk to the clicked point";
+}
+
 void TarqApp::SendToCurrentCharacter(const std::string& event) const
 {
     cl_Asset* asset = m_poolManager->FindAsset(m_gameState->GetCurrentCharacterId());

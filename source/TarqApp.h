@@ -91,6 +91,8 @@ public:
     void OnStarted() override;
     // The walk has ended all the same: as OnDone.
     void TimeOut(float seconds) override;
+    // What the character's log lines call the walk a ground click started.
+    std::string GetName() const override;
     // A window the player cannot see renders nothing.
     void windowFocusChange(Ogre::RenderWindow* window) override;
     // Closing the window keeps a game that may be saved now in the autosave, which the next start offers

@@ -273,6 +273,8 @@ protected:
     std::function<void(const std::string& event)> m_onEvent;
     std::unique_ptr<TarqApp> m_app;
 
+    const LogCapture& Log() const { return *m_log; }
+
 private:
     OIS::KeyListener& Keys() { return *m_app; }
     OIS::MouseListener& Mouse() { return *m_app; }
@@ -410,6 +412,16 @@ TEST_F(Input, ButtonReleasesGoToTheMinigameTheHubTheExitOrAWalk)
         EXPECT_EQ(m_seen, c.seen);
         EXPECT_EQ(IdOf(Hub().GetSelectedItem()), c.heldAfter);
     }
+}
+
+TEST_F(Input, TheCharactersLinesNameTheWalkOfAGroundClick)
+{
+    Arrange(TarqApp::MODE_INGAME, {});
+    MousePressed(WIDTH / 4, HEIGHT / 2, OIS::MB_Left);
+    MouseReleased(WIDTH / 4, HEIGHT / 2, OIS::MB_Left);
+    ASSERT_EQ(m_seen.back(), "event character.Moved") << "the walk has ended";
+    EXPECT_TRUE(Log().Contains("action 'walk to the clicked point'"));
+    EXPECT_FALSE(Log().Contains("action 'unknown'"));
 }
 
 TEST_F(Input, ClicksBeyondTheWindowCountAsOnItsBorder)

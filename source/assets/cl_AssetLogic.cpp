@@ -167,6 +167,11 @@ bool cl_AssetLogic::IsInState(const std::string& stateId) const
     return m_interpreter && m_interpreter->IsInState(stateId, m_assetId);
 }
 
+std::vector<std::string> cl_AssetLogic::GetActiveStateIds() const
+{
+    return m_interpreter ? m_interpreter->GetActiveStateIds(m_assetId) : std::vector<std::string>();
+}
+
 void cl_AssetLogic::Start()
 {
     if (m_started)

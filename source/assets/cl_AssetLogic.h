@@ -70,6 +70,8 @@ public:
     void CheckTriggers();
     // Whether the chart is in the state with exactly this id.
     bool IsInState(const std::string& stateId) const;
+    // The ids of the active atomic states and finals, in document order; none without a chart.
+    std::vector<std::string> GetActiveStateIds() const;
 
     // Defines the Lua global named by the asset id (its value the id), then restores the chart from the
     // bound element's "state" and "history" children, or starts it from its initial state when no state

@@ -16,12 +16,6 @@ namespace
 const char* const INTERACTION = "interaction";
 const char* const INTERACT_MOUSE_OVER = "interactmouseover";
 const char* const USED_BY = "used_by";
-
-void LogMissingMouseOverText(const std::string& id)
-{
-    LOG_ERROR("Current MouseOver-Text couldn't be retrieved for item-asset '%s'. State corrupted?",
-              id.c_str());
-}
 } // namespace
 
 std::string cl_ItemAsset::GetType() const
@@ -37,6 +31,7 @@ std::string cl_ItemAsset::GetThingType() const
 void cl_ItemAsset::BindState(cl_GameState* gameState)
 {
     m_state = gameState ? gameState->GetItemState(GetId()) : nullptr;
+    m_missingTextsReported.clear();
     cl_Asset::BindState(gameState);
 }
 
@@ -48,7 +43,7 @@ std::string cl_ItemAsset::GetCurrentMouseOverTextId(const cl_Asset* heldItem) co
     {
         const std::string textId = ReadState("mouseoverref");
         if (textId.empty())
-            LogMissingMouseOverText(GetId());
+            ReportMissingMouseOverText(heldItem);
         return textId;
     }
     const cl_AssetLogic* logic = GetLogic();
@@ -69,8 +64,23 @@ std::string cl_ItemAsset::GetCurrentMouseOverTextId(const cl_Asset* heldItem) co
     }
     if (unconditional && unconditional->Attribute("textref"))
         return AttributeOrEmpty(*unconditional, "textref");
-    LogMissingMouseOverText(GetId());
+    ReportMissingMouseOverText(heldItem);
     return std::string();
+}
+
+void cl_ItemAsset::ReportMissingMouseOverText(const cl_Asset* heldItem) const
+{
+    // Asked for every frame the pointer rests on the item: one line for each held item and state of the
+    // logic in which the text is missing.
+    std::string situation = heldItem ? heldItem->GetId() : std::string();
+    if (const cl_AssetLogic* logic = GetLogic())
+    {
+        for (const std::string& state : logic->GetActiveStateIds())
+            situation += " " + state;
+    }
+    if (m_missingTextsReported.insert(situation).second)
+        LOG_ERROR("Current MouseOver-Text couldn't be retrieved for item-asset '%s'. State corrupted?",
+                  GetId().c_str());
 }
 
 std::string cl_ItemAsset::GetInteractionSequence(const std::string& mode) const

@@ -2,6 +2,7 @@
 
 #include "assets/cl_Asset.h"
 
+#include <set>
 #include <string>
 
 class TiXmlElement;
@@ -31,7 +32,8 @@ public:
 
     // The text id to show while the mouse is over the item, heldItem being on the pointer (may be null).
     // Empty with bit 17 set; empty when a held item is not one the logic accepts. Missing mouse-over data
-    // is logged as corrupt state and gives the empty id.
+    // is logged as corrupt state, once for each held item and state of the logic until the item is bound
+    // again, and gives the empty id.
     virtual std::string GetCurrentMouseOverTextId(const cl_Asset* heldItem) const;
     // The "sequenceref" of the first `interaction` of that mode; "none" when there is none.
     virtual std::string GetInteractionSequence(const std::string& mode) const;
@@ -69,10 +71,14 @@ public:
                                  const std::string& condition);
 
 private:
+    // Logs the missing mouse-over text unless it was logged for the held item in the logic's present state.
+    void ReportMissingMouseOverText(const cl_Asset* heldItem) const;
     // Whether the item's logic is in the state the condition names; false without a logic.
     bool ConditionHolds(const std::string& condition) const;
     std::string ReadState(const char* attribute) const;
     void WriteState(const char* attribute, const std::string& value);
 
     TiXmlElement* m_state = nullptr;
+    // Held item id and active states of each missing mouse-over text already logged.
+    mutable std::set<std::string> m_missingTextsReported;
 };

@@ -2,6 +2,10 @@
 
 #include "assets/cl_AssetLogic.h"
 #include "assets/cl_ItemPool.h"
+#include "assets/cl_SceneAsset.h"
+#include "assets/cl_ScenePool.h"
+#include "assets/cl_TextPool.h"
+#include "assets/sequences/cl_SequencePool.h"
 #include "common/cl_Logger.h"
 #include "statechart/StateChartTemplate.h"
 #include "support/AssetWorld.h"
@@ -12,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -192,6 +197,41 @@ TEST_F(ItemAssetTest, SettingTheMouseOverTextWritesNoneOnlyWhereNoConditionAppli
     }
 }
 
+// The text is asked for every frame the pointer rests on the item: its lack is logged once for each held
+// item and state of the logic, and again after the item is bound anew.
+TEST_F(ItemAssetTest, AMissingMouseOverTextIsLoggedOncePerHeldItemAndState)
+{
+    cl_ItemAsset& box = Box("<item idref='items_box'/>", "<interactionitem item='items_key'/>");
+    cl_ItemAsset stone;
+    stone.SetId("items_stone");
+    const auto frames = [&](const cl_ItemAsset* held)
+    {
+        for (int frame = 0; frame < 10; ++frame)
+            EXPECT_EQ(box.GetCurrentMouseOverTextId(held), "");
+    };
+    const auto logged = [&] { return m_world.log.Count(cl_Logger::LEVEL_ERROR); };
+
+    frames(nullptr);
+    EXPECT_EQ(logged(), 1u) << "no held item";
+    frames(&m_key);
+    EXPECT_EQ(logged(), 2u) << "the key held";
+    frames(&stone);
+    EXPECT_EQ(logged(), 2u) << "an item the logic does not take has no text to miss";
+    frames(nullptr);
+    EXPECT_EQ(logged(), 2u) << "back to no held item in the same state";
+
+    m_box->GetLogic()->SendEvent("open", nullptr);
+    ASSERT_TRUE(m_box->GetLogic()->IsInState("open"));
+    frames(nullptr);
+    frames(&m_key);
+    EXPECT_EQ(logged(), 4u) << "a changed state misses its texts anew";
+
+    box.BindState(&m_world.gameState);
+    frames(nullptr);
+    EXPECT_EQ(logged(), 5u) << "bound anew, as after a load";
+    EXPECT_TRUE(m_world.log.Contains(MOUSE_OVER_ERROR, cl_Logger::LEVEL_ERROR));
+}
+
 TEST_F(ItemAssetTest, InteractionSequencesByMode)
 {
     cl_ItemAsset& box = Box("<item idref='items_box'><interaction mode='take' sequenceref='sequences_take'/>"
@@ -333,5 +373,55 @@ TEST(ItemAssetDemo, TheDoorShowsAndUsesTheKeyWhileLocked)
     EXPECT_EQ(door.GetCurrentMouseOverTextId(&key), "") << "the door no longer takes the key";
     EXPECT_EQ(door.GetUsedBySequence(&key), "");
     EXPECT_EQ(world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
+// The cloth held over the demo's key names what it does, on the bench and in the pocket.
+TEST(ItemAssetDemo, TheKeyShowsATextForTheClothLyingAndCarried)
+{
+    AssetWorld world;
+    world.LoadChapter(DemoChapterFolder());
+    ASSERT_TRUE(world.LoadGameState(DemoNewGameState()));
+    const auto& key = dynamic_cast<const cl_ItemAsset&>(world.Asset("items_key"));
+    const cl_Asset& cloth = world.Asset("items_cloth");
+
+    for (const char* state : {"lying", "carried"})
+    {
+        if (std::string(state) == "carried")
+            world.Logic("items_key").SendEvent("take", nullptr);
+        ASSERT_TRUE(world.Logic("items_key").IsInState(state));
+        const std::string text = key.GetCurrentMouseOverTextId(&cloth);
+        EXPECT_NE(text, "") << state;
+        EXPECT_NE(world.poolManager.GetTextPool()->FindAsset(text), nullptr) << state << ": " << text;
+    }
+    EXPECT_EQ(world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
+// A click on an object of the demo's scenes whose mode is "use" plays its own sequence: without one the
+// sequence player makes an empty one and warns of it, as the open door did after the cutscene.
+TEST(ItemAssetDemo, EveryObjectToUseInTheScenesHasItsSequence)
+{
+    AssetWorld world;
+    world.LoadChapter(DemoChapterFolder());
+    ASSERT_TRUE(world.LoadGameState(DemoNewGameState()));
+    std::vector<cl_Asset*> scenes;
+    world.poolManager.GetScenePool()->GetAllAssets(scenes);
+    ASSERT_FALSE(scenes.empty());
+    for (const cl_Asset* asset : scenes)
+    {
+        std::vector<const TiXmlElement*> objects;
+        dynamic_cast<const cl_SceneAsset&>(*asset).GetSceneObjects(objects);
+        for (const TiXmlElement* object : objects)
+        {
+            const std::string id = object->Attribute("itemref") ? object->Attribute("itemref") : "";
+            const auto* item =
+                dynamic_cast<const cl_ItemAsset*>(world.poolManager.GetItemPool()->FindAsset(id));
+            ASSERT_NE(item, nullptr) << asset->GetId() << ": " << id;
+            if (item->GetInteractionMode() != "use")
+                continue;
+            const std::string sequence = item->GetInteractionSequence("use");
+            EXPECT_NE(world.poolManager.GetSequencePool()->FindAsset(sequence), nullptr)
+                << asset->GetId() << ": " << id << " uses '" << sequence << "'";
+        }
+    }
 }
 } // namespace

@@ -72,6 +72,8 @@
 #   e2e_colour_box SHOT WIDTH HEIGHT LEFT TOP R G B [FUZZ]
 #                                  "width left top" of the pixels of about that colour in that rectangle,
 #                                  relative to it; width 0 when there are none
+#   e2e_colour_extent SHOT WIDTH HEIGHT LEFT TOP R G B [FUZZ]
+#                                  "width height left top" of the same pixels
 #   e2e_saved_offset SAVE CHARACTER
 #                                  the character's saved "offset" ("x y z") in the save file; nothing when
 #                                  it holds none
@@ -429,10 +431,16 @@ e2e_ink_box() {
 }
 
 e2e_colour_box() {
+    local width left top
+    read -r width _ left top <<<"$(e2e_colour_extent "$@")"
+    echo "$width $left $top"
+}
+
+e2e_colour_extent() {
     # Every other pixel turns black first, so that white of the picture's own does not count.
     convert "$E2E_SHOTS/$1.png" -crop "${2}x${3}+${4}+${5}" +repage -fuzz "${9:-10}%" \
         -fill black +opaque "rgb($6,$7,$8)" -fill white -opaque "rgb($6,$7,$8)" -format '%@' info: 2>/dev/null |
-        sed -E 's/^([0-9]+)x[0-9]+\+([0-9]+)\+([0-9]+)$/\1 \2 \3/'
+        sed -E 's/^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4/'
 }
 
 e2e_saved_offset() {

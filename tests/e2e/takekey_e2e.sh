@@ -2,10 +2,12 @@
 # The golden key taken with a click, as a player on an 800 x 600 screen: chapter 1 is started from Lua and
 # the hall shows in its shot "default", the keeper sent out of the hall so that the key on the bench shows
 # (a gold bar about backdrop 612..637, 470..478). The pointer on the key and a click: the hero's chart hears
-# "character.Interact" with the key and sends "itemmanager" "RemoveItem" and "inventory" "AddItem", so the
-# key's gold leaves its region of the hall. The inventory row, opened with the pointer on the screen's last
-# pixel row, shows the key's icon. A quicksave holds the key in the hero's inventory and no element for it
-# under "itemmanager", where the lamp, still in the hall, has its own.
+# "character.Interact" with the key and sends "scenemanager" "RemoveItemFromScene" and "inventory"
+# "AddItem", so the key's gold leaves its region of the hall. The inventory row, opened with the pointer on
+# the screen's last pixel row, shows the key's icon. A quicksave holds the key in the hero's inventory, no
+# element for it under "itemmanager", where the lamp, still in the hall, has its own, and no place for it
+# in the hall. A quickload leaves the bench empty. Once the key is used up (taken from the inventory), a
+# click where it lay gives it no second time.
 # Usage: takekey_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -23,6 +25,8 @@ e2e_lua_commands 'if tick == 1 then
         sendcmd("camera", "ActivateShot", "default")
         sendcmd("charactermanager", "RemoveCharacter", "characters_keeper")
     end'
+# The ticks go on after the quickload.
+e2e_ticks_everywhere
 
 # Checks for e2e_await_shot, given the shot's name.
 key_shows() { (($(e2e_count_colour "$1" $KEY_BOX $KEY_RGB 12) > 20)); }
@@ -41,16 +45,40 @@ xdotool mousemove --window "$E2E_WINDOW" 400 599
 e2e_await_shot row 20 icon_in_row || e2e_fail "the inventory row shows no key"
 
 saves=$(e2e_user_file savegames)
-e2e_lua 'sendcmd("tarq", "quicksave")'
-e2e_wait_file "$saves/_system.tsg" 30
-e2e_close_window
-e2e_wait_exit 60
-[[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
+# quicksave NAME: the quicksave, kept as NAME in the test's folder.
+quicksave() {
+    rm -f "$saves/_system.tsg"
+    e2e_lua 'sendcmd("tarq", "quicksave")'
+    e2e_wait_file "$saves/_system.tsg" 30
+    sleep 0.5
+    cp "$saves/_system.tsg" "$E2E_ROOT/$1.tsg"
+}
 
-save=$(grep -l "<itemmanager" "$saves"/* | head -n 1)
-[[ -n $save ]] || e2e_fail "no save holds an itemmanager element: $(ls "$saves")"
+quicksave taken
+save="$E2E_ROOT/taken.tsg"
 items=$(sed -n '/<itemmanager/,/<\/itemmanager>/p' "$save")
 grep -q "<items_lamp" <<<"$items" || e2e_fail "the lamp in the hall has no element under itemmanager: $items"
 ! grep -q "<items_key" <<<"$items" || e2e_fail "the key taken still has an element under itemmanager: $items"
 grep -q 'itemid="items_key"' "$save" || e2e_fail "the key is not in the saved inventory"
+! grep -q 'sceneobject itemref="items_key"' "$save" || e2e_fail "the saved hall still holds the key taken"
+
+# The load brings the keeper back; he is sent out again, in the same shot, to see the bench.
+e2e_lua 'sendcmd("tarq", "quickload")'
+e2e_lua 'sendcmd("camera", "ActivateShot", "default")
+    sendcmd("charactermanager", "RemoveCharacter", "characters_keeper")'
+sleep 1
+e2e_screenshot loaded
+key_gone loaded || e2e_fail "the quickload brings the key taken back to the bench"
+
+# Used up: a click where it lay must not give it again.
+e2e_lua 'sendcmd("inventory", "RemoveItem", "items_key")'
+xdotool mousemove --window "$E2E_WINDOW" $KEY_POINT
+sleep 0.5
+xdotool click 1
+sleep 3
+quicksave used
+! grep -q 'itemid="items_key"' "$E2E_ROOT/used.tsg" || e2e_fail "a click where the key lay gave it again"
+e2e_close_window
+e2e_wait_exit 60
+[[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
 echo "takekey: passed"

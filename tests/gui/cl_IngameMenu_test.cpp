@@ -1,6 +1,7 @@
 #include "gui/cl_IngameMenu.h"
 
 #include "common/cl_CommandDistributor.h"
+#include "common/cl_Localizer.h"
 #include "gamecomponents/cl_Inventory.h"
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
@@ -93,6 +94,26 @@ TEST(IngameMenu, HotspotMarkersDependOnDifficultyAndSetting)
     for (const auto& c : cases)
         EXPECT_EQ(cl_IngameMenu::HotspotsAllowed(c.difficulty, c.setting), c.allowed)
             << "difficulty " << c.difficulty << ", hotspots '" << c.setting << "'";
+}
+
+// Space shows the demo's "hotspot_hint_normal" only while the player has switched the markers off at the
+// easy level (the case above where markers are withheld at difficulty 0): the hint must not promise
+// markers that do not come, but name the setting of the settings page that brings them.
+TEST(IngameMenuDemo, TheHintForSwitchedOffMarkersNamesTheSettingThatBringsThem)
+{
+    cl_Localizer localizer;
+    for (const char* file : {"data/common/quillmere.tdf", "data/interface/mainmenu.tdf"})
+    {
+        TiXmlDocument document;
+        ASSERT_TRUE(document.LoadFile(std::string(QUILLMERE_DEMO_DIR) + file)) << file;
+        for (const TiXmlElement* language = document.RootElement()->FirstChildElement("language"); language;
+             language = language->NextSiblingElement("language"))
+            localizer.ParseElement(language, "GAMEDATA", false);
+    }
+    const std::string setting = localizer.FindToken("mm_hotspots");
+    const std::string hint = localizer.FindToken("hotspot_hint_normal");
+    ASSERT_NE(setting, "mm_hotspots");
+    EXPECT_NE(hint.find(setting), std::string::npos) << hint;
 }
 
 TEST(IngameMenu, TheHardwareCursorFollowsThePointerWordAndThePress)
