@@ -74,12 +74,22 @@ key '#40e0d0' "$DEMO_OUT/data/chapter1/icon_items_key_shiny.dds"
 convert -size 64x64 xc:none -fill '#b03070' -stroke black -draw 'rectangle 4,4 59,59' \
     -define dds:compression=none "$DEMO_OUT/data/chapter1/icon_items_cloth.dds"
 
-# The party's portraits (the party view makes their materials): per character a plain picture, a brighter
-# one while the player controls the character ("_active") and a pale one under the mouse ("_selected").
-portraits() { # character plain active selected
-    convert -size 64x64 xc:"$2" "$DEMO_OUT/data/common/icon_$1.tga"
-    convert -size 64x64 xc:"$3" "$DEMO_OUT/data/common/icon_$1_active.tga"
-    convert -size 64x64 xc:"$4" "$DEMO_OUT/data/common/icon_$1_selected.tga"
+# The party's portraits (the party view makes their materials): per character a head and shoulders in a
+# dark frame, on a ground of the character's colour: plain, brighter while the player controls the
+# character ("_active") and pale under the mouse ("_selected"). The hero is young with brown hair and a
+# blue tunic; the keeper old, white-bearded, in a brown hood.
+portraits() { # character figure plain active selected (figure: the name of an array of drawing arguments)
+    local name=$1
+    local -n figure=$2
+    shift 2
+    for state in "$1:" "$2:_active" "$3:_selected"; do
+        convert -size 64x64 xc:"${state%%:*}" "${figure[@]}" -fill none -stroke '#201008' -strokewidth 4 \
+            -draw 'rectangle 1,1 62,62' "$DEMO_OUT/data/common/icon_$name${state#*:}.tga"
+    done
 }
-portraits characters_hero '#203c80' '#3c8cff' '#b0d0ff'
-portraits characters_keeper '#603000' '#ff8000' '#ffd0a0'
+hero=(-fill '#14286a' -draw 'ellipse 32,66 24,20 0,360' -fill '#f0c8a0' -draw 'circle 32,30 32,42'
+    -fill '#6a3a14' -draw 'ellipse 32,22 13,8 180,360')
+keeper=(-fill '#3a1e00' -draw 'ellipse 32,66 24,20 0,360' -draw 'ellipse 32,30 17,18 0,360'
+    -fill '#f0c8a0' -draw 'circle 32,28 32,38' -fill '#f4f4f4' -draw 'polygon 22,32 42,32 32,50')
+portraits characters_hero hero '#203c80' '#3c8cff' '#b0d0ff'
+portraits characters_keeper keeper '#603000' '#ff8000' '#ffd0a0'

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# The game's sounds and music: clicks and page sounds as short WAV files, each a tone of its own pitch so
-# that a recording tells them apart; footsteps on wood and on stone and the tower door's creak as noises
-# shaped like them (short Ogg Vorbis files for the steps, decoded whole); and each place's music, a plucked
-# melody over a bass line that repeats, as Ogg Vorbis for streaming. The voices are 45-voices.sh's.
+# The game's sounds and music: the menu's clicks and page turn, footsteps on wood and on stone and the
+# tower door's creak, each a noise shaped like what it is (short WAV files, the steps short Ogg Vorbis files
+# decoded whole); and each place's music, a plucked melody over a bass line that repeats, as Ogg Vorbis for
+# streaming. The voices are 45-voices.sh's.
 set -euo pipefail
 out="$DEMO_OUT/data/sound"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
-# name seconds pitch: a mono 16-bit click with short fades, so it starts and ends without a crack.
+# name seconds filters...: a mono 16-bit click of noise shaped by sox's filters, falling off at once.
 click() {
-    sox -q -n -r 44100 -b 16 -c 1 "$out/$1" synth "$2" sine "$3" vol 0.5 fade 0.005 "$2" 0.02
+    local name=$1 seconds=$2
+    shift 2
+    sox -q -n -r 44100 -b 16 -c 1 "$out/$name" synth "$seconds" whitenoise vol 0.5 "$@" fade q 0.002 "$seconds" \
+        "$(awk -v s="$seconds" 'BEGIN { print s - 0.004 }')" norm -6
 }
 # name seconds: a mono footstep, a muffled knock that falls off quickly; the rest are sox's filters that
 # make the ground (wood low and dull, stone short and bright).
@@ -62,9 +65,12 @@ music() {
     oggenc -Q -q 3 -o "$out/$name.ogg" "$work/$name.wav"
 }
 
-click menue_klick_ok.wav 0.15 1320
-click menue_klick_fail.wav 0.2 330
-click blaettern_01.wav 0.3 990
+# The menu's clicks: a bright tick for an entry hit, a dull knock for a miss.
+click menue_klick_ok.wav 0.05 highpass 2000 bandpass 4000 2q
+click menue_klick_fail.wav 0.08 lowpass 400
+# A page turning: paper rustling past, swelling and fading.
+sox -q -n -r 44100 -b 16 -c 1 "$out/blaettern_01.wav" synth 0.45 pinknoise vol 0.5 highpass 900 lowpass 6000 \
+    fade h 0.2 0.45 0.25 norm -6
 step step_stone 0.09 highpass 1800 bandpass 3000 1q
 step step_wood 0.16 lowpass 500 bandpass 180 1q
 # The tower door's creak: the hinge's stick and slip, a rasp that slows as the door swings, ringing in the

@@ -111,6 +111,7 @@ e2e_cleanup() {
 declare -A E2E_MARKS=(
     [sound/artefaktthema.ogg]="440 0.5" [sound/tower.ogg]="660 0.5" [sound/yard.ogg]="770 0.5"
     [sound/credits_music.ogg]="1100 0.5" [sound/door_creak.wav]="880 0.6"
+    [sound/menue_klick_ok.wav]="1320 0.5" [sound/menue_klick_fail.wav]="330 0.5" [sound/blaettern_01.wav]="990 0.5"
     [sound/step_stone.ogg]="1480 0.6" [sound/step_wood.ogg]="370 0.6"
     [lang/de/chapter1/speech/keeper_tower.wav]="550 0.8" [lang/de/chapter1/speech/keeper_open.wav]="495 0.8"
     [lang/de/chapter1/speech/keeper_tale.wav]="1100 0.8" [lang/de/chapter1/speech/*.wav]="600 0.8"

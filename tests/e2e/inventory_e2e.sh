@@ -39,9 +39,10 @@ KEY_X=432
 # Above the slots: where only a grown (hovered) icon reaches, and where the pop-up rises.
 ABOVE_KEY="100 55 375 470"
 POP_UP="200 160 300 440"
-# The portraits: 50-pixel squares stacked from 0.02 in from the top left corner.
-HERO_PORTRAIT="41 37"
-KEEPER_PORTRAIT="41 87"
+# The portraits: 50-pixel squares stacked from 0.02 in from the top left corner; a point of each one's
+# ground, inside its frame and above the figure's shoulder.
+HERO_PORTRAIT="24 20"
+KEEPER_PORTRAIT="24 70"
 
 scenes="$E2E_GAME/pimb/chapter1/scenes.xml"
 sequences="$E2E_GAME/pimb/chapter1/sequences.xml"

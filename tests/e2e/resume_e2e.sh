@@ -44,7 +44,8 @@ e2e_wait_log "menu shown"
 sleep 1
 book_open
 book_click resume
-e2e_wait_tick 2 60
+# The ticks count on from the closed game's.
+e2e_wait_file "$E2E_ROOT/ticks.txt" 60
 e2e_lua "local file = io.open(\"$mark\", \"w\") file:write(tostring(_globals.e2e_mark)) file:close()"
 [[ $(cat "$mark") == kept ]] || e2e_fail "the resumed game's mark is '$(cat "$mark")', not the closed game's"
 e2e_quicksave_and_close

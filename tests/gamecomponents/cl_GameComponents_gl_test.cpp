@@ -27,7 +27,7 @@ std::string HeroSubtitle()
     return subtitle->isVisible() ? subtitle->getCaption().asUTF8() : std::string();
 }
 
-// Every item and character that shows a name under the pointer.
+// Every item and character that the pointer picks and names.
 std::vector<cl_ItemAsset*> ThingsWithNames()
 {
     const cl_PoolManager& pools = *cl_PoolManager::GetInstance();
@@ -40,7 +40,7 @@ std::vector<cl_ItemAsset*> ThingsWithNames()
     for (cl_Asset* asset : assets)
     {
         auto* thing = dynamic_cast<cl_ItemAsset*>(asset);
-        if (thing && !thing->GetCurrentMouseOverTextId(nullptr).empty())
+        if (thing && thing->AllowsInteraction() && !thing->GetCurrentMouseOverTextId(nullptr).empty())
             things.push_back(thing);
     }
     return things;
@@ -72,6 +72,10 @@ TEST(LookingAtThings, EveryThingThePlayerCanPointAtIndoorsHasTheHeroSayWhatHeSee
         EXPECT_FALSE(line.empty()) << "the hero says nothing";
         EXPECT_TRUE(said.insert(line).second)
             << "the hero says of it what he said of another thing: " << line;
+        // The player's next click waits for the end of the line.
+        for (int frame = 0; frame < 900 && !hub.CanInteract(); ++frame)
+            game.Frames(1);
+        ASSERT_TRUE(hub.CanInteract()) << "the line does not end";
     }
     EXPECT_GE(inTheHall, 5) << "the hall's things were not found";
 }

@@ -425,15 +425,27 @@ TEST_F(PlayerTest, UsedByAndExamineTraceAndPlayTheirSequences)
     EXPECT_EQ(front->GetUsedItem(), &Item("items_key"));
     EXPECT_TRUE(m_world.log.Contains("'used_by' :: 'items_door' with 'items_key'", cl_Logger::TOPIC_DIALOG));
 
-    Player().AbortAll();
-    Player().Examine(&Item("items_door"));
-    front = Player().GetFrontSequence(-1);
-    ASSERT_NE(front, nullptr);
-    EXPECT_EQ(FrontTypes(), "AutoInteractionAction");
-    EXPECT_EQ(front->GetCallerName(), "examine");
-    EXPECT_TRUE(m_world.log.Contains("'examine' :: 'items_door'", cl_Logger::TOPIC_DIALOG));
-    Frames(1);
-    EXPECT_FALSE(Player().IsForegroundPlaying());
+    // The lamp has no look of its own: it hears "examine" at once. The door has its own look.
+    const struct
+    {
+        const char* item;
+        const char* types;
+        bool endsAtOnce;
+    } looks[] = {{"items_lamp", "AutoInteractionAction", true}, {"items_door", "SpeachAction", false}};
+    for (const auto& look : looks)
+    {
+        SCOPED_TRACE(look.item);
+        Player().AbortAll();
+        Player().Examine(&Item(look.item));
+        front = Player().GetFrontSequence(-1);
+        ASSERT_NE(front, nullptr);
+        EXPECT_EQ(FrontTypes(), look.types);
+        EXPECT_EQ(front->GetCallerName(), "examine");
+        EXPECT_TRUE(
+            m_world.log.Contains(std::string("'examine' :: '") + look.item + "'", cl_Logger::TOPIC_DIALOG));
+        Frames(1);
+        EXPECT_EQ(Player().IsForegroundPlaying(), !look.endsAtOnce);
+    }
 }
 
 TEST_F(PlayerTest, ABlockingRunHoldsTheBusyCountOfTheCharacterItWasTakenFrom)
