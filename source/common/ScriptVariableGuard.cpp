@@ -22,9 +22,10 @@ void ScriptVariableGuard::preConversion(Ogre::ScriptCompiler*, Ogre::ConcreteNod
     if (!nodes)
         return;
     // Walked with a list of its own: the check must not overflow where OGRE would.
+    // Taken from the back, so pushed in reverse: the first problem in the file is the one named.
     std::vector<std::pair<const Ogre::ConcreteNode*, int>> open;
-    for (const Ogre::ConcreteNodePtr& node : *nodes)
-        open.emplace_back(node.get(), 1);
+    for (auto node = nodes->rbegin(); node != nodes->rend(); ++node)
+        open.emplace_back(node->get(), 1);
     while (!open.empty())
     {
         const auto [node, depth] = open.back();
@@ -48,7 +49,7 @@ void ScriptVariableGuard::preConversion(Ogre::ScriptCompiler*, Ogre::ConcreteNod
             nodes->clear();
             return;
         }
-        for (const Ogre::ConcreteNodePtr& child : node->children)
-            open.emplace_back(child.get(), depth + 1);
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
+            open.emplace_back(child->get(), depth + 1);
     }
 }
