@@ -6,6 +6,16 @@
 #include <utility>
 #include <vector>
 
+namespace
+{
+bool IsFontDefinition(const std::string& file)
+{
+    static const std::string EXTENSION = ".fontdef";
+    return file.size() >= EXTENSION.size() &&
+           file.compare(file.size() - EXTENSION.size(), EXTENSION.size(), EXTENSION) == 0;
+}
+} // namespace
+
 ScriptVariableGuard::ScriptVariableGuard()
 {
     Ogre::ScriptCompilerManager::getSingleton().setListener(this);
@@ -43,6 +53,11 @@ void ScriptVariableGuard::preConversion(Ogre::ScriptCompiler*, Ogre::ConcreteNod
                     problem = "a variable takes its value from a variable";
             }
         }
+        // OGRE's compiler follows dangling parents when it looks a variable up in a damaged font
+        // definition; fonts need no variables.
+        if (!problem && IsFontDefinition(node->file) &&
+            (node->type == Ogre::CNT_VARIABLE || node->type == Ogre::CNT_VARIABLE_ASSIGN))
+            problem = "font definitions take no variables";
         if (problem)
         {
             LOG_ERROR("The script %s is not used: %s (line %u)", node->file.c_str(), problem, node->line);
