@@ -724,7 +724,7 @@ bool TarqApp::ExecuteCmd(cl_Command& cmd)
         {"quit", "", true,
          [](TarqApp& app, const CommandArguments&, cl_Command&)
          {
-             LOG_INFO("Quit by the command 'quit'");
+             WriteToOgreLog("Quit by the command 'quit'");
              app.RequestQuit();
          }},
         // Loads the quick-save entry when it holds a game.

@@ -6,6 +6,16 @@
 #include <utility>
 #include <vector>
 
+namespace
+{
+bool IsFontDefinition(const std::string& file)
+{
+    static const std::string EXTENSION = ".fontdef";
+    return file.size() >= EXTENSION.size() &&
+           file.compare(file.size() - EXTENSION.size(), EXTENSION.size(), EXTENSION) == 0;
+}
+} // namespace
+
 ScriptVariableGuard::ScriptVariableGuard()
 {
     Ogre::ScriptCompilerManager::getSingleton().setListener(this);
@@ -22,9 +32,10 @@ void ScriptVariableGuard::preConversion(Ogre::ScriptCompiler*, Ogre::ConcreteNod
     if (!nodes)
         return;
     // Walked with a list of its own: the check must not overflow where OGRE would.
+    // Taken from the back, so pushed in reverse: the first problem in the file is the one named.
     std::vector<std::pair<const Ogre::ConcreteNode*, int>> open;
-    for (const Ogre::ConcreteNodePtr& node : *nodes)
-        open.emplace_back(node.get(), 1);
+    for (auto node = nodes->rbegin(); node != nodes->rend(); ++node)
+        open.emplace_back(node->get(), 1);
     while (!open.empty())
     {
         const auto [node, depth] = open.back();
@@ -42,13 +53,18 @@ void ScriptVariableGuard::preConversion(Ogre::ScriptCompiler*, Ogre::ConcreteNod
                     problem = "a variable takes its value from a variable";
             }
         }
+        // OGRE's compiler follows dangling parents when it looks a variable up in a damaged font
+        // definition; fonts need no variables.
+        if (!problem && IsFontDefinition(node->file) &&
+            (node->type == Ogre::CNT_VARIABLE || node->type == Ogre::CNT_VARIABLE_ASSIGN))
+            problem = "font definitions take no variables";
         if (problem)
         {
             LOG_ERROR("The script %s is not used: %s (line %u)", node->file.c_str(), problem, node->line);
             nodes->clear();
             return;
         }
-        for (const Ogre::ConcreteNodePtr& child : node->children)
-            open.emplace_back(child.get(), depth + 1);
+        for (auto child = node->children.rbegin(); child != node->children.rend(); ++child)
+            open.emplace_back(child->get(), depth + 1);
     }
 }

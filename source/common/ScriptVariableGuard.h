@@ -4,8 +4,9 @@
 
 // Looks at every OGRE script (materials, fonts, overlays) after OGRE has parsed it and before OGRE converts
 // it, and keeps from OGRE what would crash it: a variable whose value names a variable, which OGRE expands
-// again and again without end when two refer to each other, and blocks nested so deep that OGRE's
-// recursive conversion would overflow the stack. Such a script is logged with its file and line and not
+// again and again without end when two refer to each other, blocks nested so deep that OGRE's recursive
+// conversion would overflow the stack, and any variable in a font definition, where OGRE's variable lookup
+// crashes on damaged nesting. Such a script is logged with its file and line and not
 // used; the other scripts are not touched.
 class ScriptVariableGuard : public Ogre::ScriptCompilerListener
 {

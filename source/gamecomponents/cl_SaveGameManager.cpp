@@ -268,7 +268,7 @@ bool cl_SaveGameManager::SaveToSlot(int index, const std::string& name)
 bool cl_SaveGameManager::LoadEntry(const SaveEntry& entry)
 {
     if (Ogre::LogManager* ogreLog = Ogre::LogManager::getSingletonPtr())
-        ogreLog->logMessage("LoadEntry");
+        ogreLog->logMessage("LoadEntry " + entry.file);
     // The entry may be one of ours, which the load must not change under its feet.
     const SaveEntry loaded = entry;
     m_failure.clear();

@@ -1,7 +1,6 @@
 #include "gui/cl_MainMenu.h"
 
 #include "TarqApp.h"
-#include "common/LogCall.h"
 #include "common/OgreResources.h"
 #include "common/StringHelpers.h"
 #include "common/XmlNumbers.h"
@@ -665,7 +664,8 @@ void cl_MainMenu::ExecuteEvent(const std::string& event, bool reverse)
 
 void cl_MainMenu::OnQuitGame(const std::string&, bool)
 {
-    LOG_INFO("Quit from the main menu");
+    // In the log file whatever its level: a game that ends should say why.
+    WriteToOgreLog("Quit from the main menu");
     if (cl_SaveGameManager* saves = SaveGames())
         saves->Autosave();
     if (TarqApp* application = Application())

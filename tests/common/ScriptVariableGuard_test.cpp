@@ -39,8 +39,8 @@ TEST(ScriptVariableGuard, KeepsScriptsThatWouldCrashOgreFromItAndNamesThem)
         const char* logged; // "" when the script is used
     } cases[] = {
         {"a plain font", plain, "Plain", ""},
-        {"a variable with a plain value", "set $s 16\nfont Sized\n{\n type truetype\n size $s\n}\n", "Sized",
-         ""},
+        {"a font with a variable", "set $s 16\nfont Sized\n{\n type truetype\n size $s\n}\n", "Sized",
+         "The script sized.fontdef is not used: font definitions take no variables (line 1)"},
         {"two variables naming each other", "font Loop\n{\n set $x \"$y\"\n set $y \"$x\"\n size $x\n}\n",
          "Loop", "The script loop.fontdef is not used: a variable takes its value from a variable (line 3)"},
         {"a variable naming itself", "set $x \"$x 1\"\nfont Self\n{\n size $x\n}\n", "Self",

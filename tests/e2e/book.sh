@@ -14,6 +14,8 @@
 #   book_opened SHOT         whether the screenshot shows the book open and zoomed in: the title on the
 #                            left-hand page, and the page's paper filling the part below the title
 #   book_open                the pointer on the closed cover, a click, the book opened within 60 s
+#   book_shows_message SHOT  whether a screenshot within 60 s shows the open book with a failure message's
+#                            red letters on the left-hand page below the title
 declare -A POINT=(
     [cover]="600 300"
     [resume]="586 193"
@@ -88,4 +90,14 @@ book_open() {
         sleep 0.5
     done
     e2e_fail "the book did not open with its title on the left-hand page"
+}
+
+book_shows_message() {
+    for _ in $(seq 120); do
+        e2e_screenshot "$1"
+        book_opened "$1" && (($(book_pixels "$1" 310 140 60 330 'r > g + 0.15 && r > b + 0.15') > 300)) &&
+            return 0
+        sleep 0.5
+    done
+    return 1
 }

@@ -30,18 +30,6 @@ play() {
     echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
 }
 
-# Whether a screenshot within 60 s shows the open book with the failure message's red letters on the
-# left-hand page below the title.
-shows_message() {
-    for _ in $(seq 120); do
-        e2e_screenshot "$1"
-        book_opened "$1" && (($(book_pixels "$1" 310 140 60 330 'r > g + 0.15 && r > b + 0.15') > 300)) &&
-            return 0
-        sleep 0.5
-    done
-    return 1
-}
-
 # One case: the damage (a shell function), what happens ("runs", "menu" or "fails") and the log line it
 # must give; with a fifth word "once", the log holds that line exactly once when the game has ended.
 check() {
@@ -54,7 +42,7 @@ check() {
         e2e_start
         e2e_wait_log "$logged"
         if [[ $outcome == menu ]]; then
-            shows_message "${name// /_}" || e2e_fail "$name: no main menu that says why"
+            book_shows_message "${name// /_}" || e2e_fail "$name: no main menu that says why"
         else
             e2e_wait_log "Finished loading resource group GAMEDATA"
             sleep 1
@@ -169,7 +157,7 @@ sleep 1
 book_open
 book_click newgame
 book_click chapter
-shows_message from_menu || e2e_fail "the menu's new game: no main menu that says why"
+book_shows_message from_menu || e2e_fail "the menu's new game: no main menu that says why"
 e2e_wait_log "chapter1/gamestate.xml in row"
 book_click quit
 e2e_wait_exit 60

@@ -16,18 +16,6 @@ fresh_game() {
     mkdir -p "$E2E_HOME" "$(e2e_user_file savegames)"
 }
 
-# Whether a screenshot within 60 s shows the open book with the failure message's red letters on the
-# left-hand page below the title.
-shows_message() {
-    for _ in $(seq 120); do
-        e2e_screenshot "$1"
-        book_opened "$1" && (($(book_pixels "$1" 310 140 60 330 'r > g + 0.15 && r > b + 0.15') > 300)) &&
-            return 0
-        sleep 0.5
-    done
-    return 1
-}
-
 quit_from_menu() {
     book_click quit
     e2e_wait_exit 60
@@ -44,7 +32,7 @@ e2e_start
 e2e_wait_log "Couldn't load the resource group 'CHAPTERDATA'"
 grep "Couldn't load the resource group 'CHAPTERDATA'" "$(e2e_user_file welk.log)" | grep -qF "items.material" ||
     e2e_fail "a damaged material: the log does not name the file"
-shows_message damaged_material || e2e_fail "a damaged material: no main menu that says why"
+book_shows_message damaged_material || e2e_fail "a damaged material: no main menu that says why"
 e2e_wait_log "chapter 'chapter1' cannot be started... back to the main menu"
 quit_from_menu "a damaged material"
 
@@ -57,7 +45,7 @@ e2e_lua_commands
 e2e_start
 e2e_wait_tick 2 60
 e2e_lua 'sendcmd("tarq", "quickload")'
-shows_message quickload || e2e_fail "a failed quickload: no main menu that says why"
+book_shows_message quickload || e2e_fail "a failed quickload: no main menu that says why"
 e2e_wait_log "The save game 'Quicksave' belongs to the chapter 'chapter9', which does not exist."
 quit_from_menu "a failed quickload"
 echo "failed_load: passed"

@@ -757,7 +757,6 @@ TEST_F(MainMenu, QuittingSavesTheRunningGameFirst)
     m_menu.ExecuteEvent("quitgame", false);
     EXPECT_TRUE(Saves().HasAutosave());
     EXPECT_TRUE(m_app->IsQuitRequested());
-    EXPECT_TRUE(m_world.log.Contains("Quit from the main menu", cl_Logger::LEVEL_INFO));
 }
 
 TEST(MainMenuVideoModes, ResolutionsComeFromWideModesOfMoreThan16BitColour)
