@@ -53,6 +53,13 @@ void SetMode(int mode)
         application->SetMode(mode);
 }
 
+// A running minigame holds objects of the scene that a new game or a load takes down: it ends first.
+void EndRunningMinigame()
+{
+    if (cl_MinigameManager* minigames = cl_MinigameManager::GetInstance())
+        minigames->StopMinigame();
+}
+
 std::string CurrentChapterId()
 {
     const cl_TarqdataLoader* loader = cl_TarqdataLoader::GetInstance();
@@ -322,6 +329,7 @@ bool cl_SaveGameManager::ApplyGameState(const std::string& chapterId, std::uniqu
         SetMode(TarqApp::MODE_MAINMENU);
         return false;
     }
+    EndRunningMinigame();
     if (!SwitchToChapter(chapterId))
     {
         SetMode(TarqApp::MODE_MAINMENU);
@@ -398,6 +406,7 @@ bool cl_SaveGameManager::StartChapter(const std::string& chapterId, int difficul
         m_failure = Format("There is no chapter '%s'.", chapterId.c_str());
         return false;
     }
+    EndRunningMinigame();
     if (!SwitchToChapter(chapterId))
         return false;
 

@@ -22,11 +22,13 @@
 #include "gamecomponents/cl_Party.h"
 #include "gamecomponents/cl_QuestSystem.h"
 #include "graphics/scene/cl_SceneManager.h"
+#include "minigames/cl_MinigameManager.h"
 #include "support/ArgumentText.h"
 #include "support/DemoWorkingFolder.h"
 #include "support/GameComponentsStandIns.h"
 #include "support/LogCapture.h"
 #include "support/PrintedXml.h"
+#include "support/RecordingMinigame.h"
 #include "support/RepeatedText.h"
 #include "support/TemporaryFolder.h"
 
@@ -39,6 +41,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -939,5 +942,34 @@ TEST_F(SaveGames, TheTarqCommandsSaveAndLoadFromLua)
     Lua("sendcmd('tarq', 'autoload')");
     EXPECT_EQ(Lua("return _globals.slot"), "string auto");
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
+// A minigame keeps pointers to objects of its scene; a load or a new game from Lua, which takes the scene
+// down while the minigame runs, used to leave it updating freed objects.
+TEST_F(SaveGames, ALoadOrANewGameEndsTheRunningMinigameBeforeTheSceneGoes)
+{
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    Lua("sendcmd('tarq', 'quicksave')");
+    const struct
+    {
+        const char* way;
+        std::function<void()> take;
+    } ways[] = {
+        {"quickload from Lua", [] { Lua("sendcmd('tarq', 'quickload')"); }},
+        {"new game", [this] { Saves().NewGame("chapter1", 0); }},
+    };
+    cl_MinigameManager& minigames = *cl_MinigameManager::GetInstance();
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.way);
+        std::vector<std::string> seen;
+        minigames.ReplaceMinigame("puzzle", std::make_unique<RecordingMinigame>("puzzle", seen));
+        minigames.StartMinigame("puzzle", nullptr);
+        ASSERT_NE(minigames.GetCurrentMinigame(), nullptr);
+        way.take();
+        EXPECT_EQ(minigames.GetCurrentMinigame(), nullptr);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "puzzle end"), seen.end());
+        minigames.ReplaceMinigame("puzzle", nullptr);
+    }
 }
 } // namespace
