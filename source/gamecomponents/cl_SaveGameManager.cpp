@@ -210,6 +210,7 @@ bool cl_SaveGameManager::WriteEntry(SaveEntry& entry)
     if (!gameState || !gameState->GetRoot())
     {
         LOG_ERROR("There is no running game to save into %s", entry.file.c_str());
+        m_failure = "There is no running game to save.";
         return false;
     }
     SaveEntry written = entry;
@@ -225,7 +226,10 @@ bool cl_SaveGameManager::WriteEntry(SaveEntry& entry)
     gameState->NotifySaving();
     written.difficulty = SaveGameFile::ReadDifficulty(*gameState->GetRoot());
     if (!WriteFileSafely(written.file, SaveGameFile::Write(written, *gameState->GetRoot())))
+    {
+        m_failure = Format("The game could not be saved: %s cannot be written.", written.file.c_str());
         return false;
+    }
     ClearLogRecord();
     entry = written;
     m_current = written;

@@ -58,8 +58,9 @@ public:
     bool LoadEntry(const SaveEntry& entry);
     // LoadEntry of the autosave entry when there is one; else false, with no failure to tell.
     bool LoadAutosave();
-    // Why the last load or chapter start failed, a sentence for the player naming the save game or the
-    // chapter and what is wrong (the log has the details); empty after one that worked.
+    // Why the last load, chapter start or save failed, a sentence for the player naming the save game, the
+    // chapter or the file and what is wrong (the log has the details); empty after a load or start that
+    // worked.
     const std::string& GetFailure() const { return m_failure; }
 
     // Write the running game (false, with a log line, when none runs or the file cannot be written; an

@@ -828,9 +828,15 @@ void cl_MainMenu::SaveToSelectedSlot(int index)
 {
     if (m_saveName.empty())
         m_saveName = "newgame";
-    if (cl_SaveGameManager* saves = SaveGames())
-        saves->SaveToSlot(index, m_saveName);
+    cl_SaveGameManager* saves = SaveGames();
+    const bool saved = !saves || saves->SaveToSlot(index, m_saveName);
     GoToPage(LAST_PAGE);
+    // A save that failed must not look like one that worked: the page the player comes back to says so.
+    if (!saved)
+    {
+        m_failureMessage = saves->GetFailure();
+        RenderAllPages();
+    }
 }
 
 cl_SaveGameManager* cl_MainMenu::SaveGames() const

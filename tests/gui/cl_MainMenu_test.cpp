@@ -750,6 +750,34 @@ TEST_F(MainMenu, ASaveThatCannotBeReadStaysOnTheLoadPageMarkedAsDamaged)
     EXPECT_TRUE(m_world.log.Contains("savegame7.tsg is no XML", cl_Logger::LEVEL_ERROR));
 }
 
+// A failed save used to turn the page back as if it had worked.
+TEST_F(MainMenu, ASaveThatCannotBeWrittenSaysSoOnThePageThePlayerComesBackTo)
+{
+    Load(PAGES);
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    ASSERT_TRUE(Saves().SaveToSlot(-1, "eins"));
+    const SaveEntry before = Saves().GetEntries()[0];
+    m_app->SetMode(TarqApp::MODE_MAINMENU);
+    m_menu.CreateScene("");
+    m_menu.OnMouseReleased(0);
+    m_menu.SetSelectedGame(0);
+    for (const bool blocked : {true, false})
+    {
+        SCOPED_TRACE(blocked ? "the write fails" : "the write works");
+        // Something in the way of the temporary file the save is written to first.
+        if (blocked)
+            boost::filesystem::create_directory(before.file + ".tmp");
+        else
+            boost::filesystem::remove(before.file + ".tmp");
+        m_menu.GoToPage("SaveGame");
+        m_menu.ExecuteEvent("savegame", false);
+        EXPECT_EQ(Stack(), "MainPageIngame_left,MainPageIngame");
+        EXPECT_EQ(m_menu.GetFailureMessage(),
+                  blocked ? "The game could not be saved: " + before.file + " cannot be written." : "");
+        EXPECT_EQ(Saves().GetEntries()[0].name, blocked ? "eins" : "newgame");
+    }
+}
+
 TEST_F(MainMenu, QuittingSavesTheRunningGameFirst)
 {
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
