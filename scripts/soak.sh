@@ -16,6 +16,10 @@ RANDOM=${SOAK_SEED:-$$}
 source scripts/test-env.sh
 source tests/e2e/harness.sh
 e2e_setup "$build/quillmere" "$build"
+# The reports and logs are what the soak is for: they stay, also when the script ends early.
+E2E_KEEP=1
+# The numbered logs of earlier runs exist only when the game was started again.
+shopt -s nullglob
 e2e_screen 800x600
 # Sanitizer reports go to files of their own, so that none is lost among the game's output.
 export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$E2E_ROOT/asan"
@@ -98,6 +102,8 @@ done
 rss_end=$(rss)
 e2e_close_window
 e2e_wait_exit 120 || true
+# Closing the window ends the game with 0; anything else (a sanitizer's abort at the end) is a crash too.
+[[ ${E2E_EXIT:-} == 0 ]] || crashes=$((crashes + 1))
 
 log=$(e2e_user_file welk.log)
 reports=$(cat "$E2E_ROOT"/asan* "$E2E_ROOT"/ubsan* 2>/dev/null | grep -cE 'ERROR: AddressSanitizer|runtime error:' || true)
@@ -112,5 +118,4 @@ if ((reports > 0)); then
     cat "$E2E_ROOT"/asan* "$E2E_ROOT"/ubsan* 2>/dev/null | head -n 60
 fi
 echo "soak: the game's folder, log and reports stay in $E2E_ROOT"
-E2E_KEEP=1
 ((crashes == 0 && reports == 0))

@@ -37,7 +37,11 @@ e2e_tower_ticks_on_return
 e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
 
 hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }
-study_shows() { e2e_colour_near "$1" $WALL_POINT 96 120 88 && (($(e2e_count_colour "$1" $CAULDRON_BOX $BREW_RGB 10) > 300)); }
+# The hero who walked up to the cauldron may hide part of it on the way back: half of its brew will do.
+study_shows() { # shot [brew pixels]
+    e2e_colour_near "$1" $WALL_POINT 96 120 88 && (($(e2e_count_colour "$1" $CAULDRON_BOX $BREW_RGB 10) > ${2:-300}))
+}
+study_back_shows() { study_shows "$1" 150; }
 shelf_shows() { (($(e2e_count_colour "$1" $SHELF_BOX $SHELF_RGB 8) > 20000)); }
 mushrooms_on_shelf() { (($(e2e_count_colour "$1" $MUSHROOMS_BOX $MUSHROOMS_RGB 8) > 300)); }
 mushrooms_gone() { ! mushrooms_on_shelf "$1"; }
@@ -63,15 +67,18 @@ carry() {
         sleep 0.03
     done
 }
-# Circles of radius 180 px round the cauldron's centre, clockwise on the screen, 24 moves a circle.
+# Circles of radius 180 px round the cauldron's centre, clockwise on the screen, 24 moves a circle 40 ms
+# apart: one xdotool chain, so that the pace (which the stirring's sound needs) holds on a busy machine too.
 stir() { # circles
-    local step
-    for step in $(seq 0 $(($1 * 24))); do
-        read -r x y < <(awk -v s="$step" -v cx=$CENTRE_X -v cy=$CENTRE_Y \
-            'BEGIN { a = s * 3.14159265 / 12; printf "%d %d\n", cx + 180 * sin(a), cy - 180 * cos(a) }')
-        xdotool mousemove --window "$E2E_WINDOW" "$x" "$y"
-        sleep 0.04
-    done
+    local moves
+    moves=$(awk -v circles="$1" -v w="$E2E_WINDOW" -v cx=$CENTRE_X -v cy=$CENTRE_Y 'BEGIN {
+        for (s = 0; s <= circles * 24; ++s) {
+            a = s * 3.14159265 / 12
+            printf "mousemove --window %s %d %d sleep 0.04 ", w, cx + 180 * sin(a), cy - 180 * cos(a)
+        }
+    }')
+    # shellcheck disable=SC2086 # the chain is words on purpose
+    xdotool $moves
 }
 
 e2e_start
@@ -100,7 +107,7 @@ e2e_await_shot stirred 10 liquid_green || e2e_fail "the brew does not turn green
 click_at $MINT_POINT
 carry $MINT_POINT $CENTRE_X $CENTRE_Y
 xdotool click 1
-e2e_await_shot back 30 study_shows || e2e_fail "the study does not come back after a wrong ingredient"
+e2e_await_shot back 30 study_back_shows || e2e_fail "the study does not come back after a wrong ingredient"
 
 click_at $STUDY_DOORWAY
 e2e_await_shot hall_again 30 hall_shows || e2e_fail "the study's doorway does not lead back to the hall"
