@@ -117,17 +117,21 @@ TEST_F(MultiFile, FilesFollowEachOtherAsTheDefinitionSays)
 
 TEST_F(MultiFile, FilesThatCannotBeLoadedCountAsPlayed)
 {
+    // Each case misses files of its own: a missing file is logged the first time it is asked for.
     const struct
     {
         const char* name;
         cl_SoundDefinition definition;
         const char* heard;
         size_t logged;
+        const char* missing;
     } cases[] = {
-        {"a missing file in the middle", Definition({"f0.wav", "gone.wav", "f2.wav"}, 3), "f0 f2", 1},
-        {"every file missing, endless", Definition({"gone.wav", "lost.wav"}, -1, "random"), "", 2},
-        {"every file missing, opening and closing", Definition({"gone.wav", "lost.wav"}, 5, "", true, true),
-         "", 2},
+        {"a missing file in the middle", Definition({"f0.wav", "gone.wav", "f2.wav"}, 3), "f0 f2", 1,
+         "gone.wav"},
+        {"every file missing, endless", Definition({"gone1.wav", "lost1.wav"}, -1, "random"), "", 2,
+         "gone1.wav"},
+        {"every file missing, opening and closing", Definition({"gone2.wav", "lost2.wav"}, 5, "", true, true),
+         "", 2, "gone2.wav"},
     };
     for (const auto& c : cases)
     {
@@ -139,7 +143,9 @@ TEST_F(MultiFile, FilesThatCannotBeLoadedCountAsPlayed)
         EXPECT_EQ(Sequence(), c.heard) << c.name;
         EXPECT_EQ(m_callback.ends.size(), 1u) << c.name;
         EXPECT_GE(m_log.Count(cl_Logger::LEVEL_ERROR), c.logged) << c.name;
-        EXPECT_TRUE(m_log.Contains("Unable to buffer sound 'gone.wav'. File not found.")) << c.name;
+        EXPECT_TRUE(
+            m_log.Contains(std::string("Unable to buffer sound '") + c.missing + "'. File not found."))
+            << c.name;
     }
 }
 
