@@ -14,20 +14,29 @@ cl_FadePatchAction::cl_FadePatchAction(const TiXmlElement* element) : cl_AlphaFa
         m_patchName = AttributeOrEmpty(*element, "patchname");
 }
 
-bool cl_FadePatchAction::FindTarget()
+cl_Patch* cl_FadePatchAction::CurrentPatch() const
 {
     const cl_Scene* scene = cl_Camera::CurrentScene();
-    m_patch = scene ? scene->GetPatch(m_patchName) : nullptr;
-    if (!m_patch)
-        LOG_ERROR("unable to fade patch with name %s. Patch was not found!", m_patchName.c_str());
-    return m_patch != nullptr;
+    return scene ? scene->GetPatch(m_patchName) : nullptr;
+}
+
+bool cl_FadePatchAction::FindTarget()
+{
+    if (CurrentPatch())
+        return true;
+    LOG_ERROR("unable to fade patch with name %s. Patch was not found!", m_patchName.c_str());
+    return false;
 }
 
 void cl_FadePatchAction::ApplyAlpha(float alpha)
 {
-    m_patch->SetManualAlpha(true);
-    m_patch->SetAlpha(alpha);
-    m_patch->UpdateMaterial();
+    // Found anew each step: a change of scene takes the patch down while it fades.
+    cl_Patch* patch = CurrentPatch();
+    if (!patch)
+        return;
+    patch->SetManualAlpha(true);
+    patch->SetAlpha(alpha);
+    patch->UpdateMaterial();
 }
 
 void cl_FadePatchAction::WriteTarget(TiXmlElement& element) const

@@ -19,6 +19,8 @@ protected:
     void WriteTarget(TiXmlElement& element) const override;
 
 private:
+    // The patch of that name in the current scene, if any.
+    cl_Patch* CurrentPatch() const;
+
     std::string m_patchName;
-    cl_Patch* m_patch = nullptr;
 };

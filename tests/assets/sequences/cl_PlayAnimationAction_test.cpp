@@ -104,6 +104,20 @@ TEST_F(ScreenActions, APatchFadesLinearlyFromItsStartToItsEndAlpha)
     EXPECT_EQ(atOnce.trace, "SD");
 }
 
+// The fade used to keep the patch it found: a change of scene that took the patch down left it fading
+// freed memory.
+TEST_F(ScreenActions, APatchThatLeavesWhileItFadesEndsTheFadeWithoutHarm)
+{
+    ActionProbe fade("<action type='FadePatchAction' patchname='items_key' startalpha='1' endalpha='0' "
+                     "fadetime='2'/>");
+    fade.Start();
+    fade.Frames(5, 0.1f);
+    m_actions.world.Scene().DestroyBackdrops();
+    ASSERT_EQ(m_actions.world.Scene().GetPatch("items_key"), nullptr);
+    fade.Frames(20, 0.1f);
+    EXPECT_EQ(fade.trace, "SD");
+}
+
 TEST_F(ScreenActions, AFadeWithoutTargetIsLoggedAndFinishes)
 {
     const struct
