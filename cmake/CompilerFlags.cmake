@@ -20,10 +20,13 @@ if(QUILLMERE_LLD)
     target_link_options(quillmere_flags INTERFACE -fuse-ld=lld)
 endif()
 
+# Coverage guides the fuzzers through the engine's code and the targets' own; the tests and their helpers
+# need none, and it would make each of their objects a sixth slower to build. The fuzzer runtime itself is
+# linked into the fuzz targets alone.
+add_library(quillmere_fuzz_coverage INTERFACE)
 if(QUILLMERE_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "QUILLMERE_FUZZ needs clang (CXX=clang++)")
     endif()
-    # Coverage for the fuzzers; the fuzzer runtime itself is linked into the fuzz targets alone.
-    target_compile_options(quillmere_flags INTERFACE -fsanitize=fuzzer-no-link)
+    target_compile_options(quillmere_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
 endif()

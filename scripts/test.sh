@@ -15,8 +15,9 @@ build=build/test
 # only makes every object and link of the build larger and slower.
 debug_info=()
 [[ -z "${CI:-}" ]] || debug_info=(-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
+# No test runs the benchmarks: scripts/bench.sh builds them in Release in a tree of their own.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQUILLMERE_SANITIZE=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_FUZZ=ON "${debug_info[@]}" >/dev/null
+    -DQUILLMERE_SANITIZE=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_FUZZ=ON -DQUILLMERE_BENCH=OFF "${debug_info[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 source scripts/test-env.sh

@@ -122,7 +122,7 @@ void cl_IngameMenu::CreateOverlays()
     m_currentHintElement = CreateTextElement("_currenthint", 0.0f, 0.0f, 0.0f, 0.0f);
     for (cl_TarqTextAreaOverlayElement* text : {m_mouseOverElement, m_currentHintElement})
     {
-        m_ingameMenuRoot->addChild(text);
+        AddToRoot(*text);
         text->show();
     }
 
@@ -322,7 +322,7 @@ void cl_IngameMenu::AddCustomOverlay(const std::string& name, const std::string&
             return;
         }
         panel = CreatePanel(name, material, "a custom panel");
-        m_ingameMenuRoot->addChild(panel);
+        AddToRoot(*panel);
         m_namedElements[name] = panel;
     }
     panel->setPosition(left, top);
@@ -338,6 +338,12 @@ void cl_IngameMenu::RemoveCustomOverlay(const std::string& name)
     Ogre::OverlayElement* element = found->second;
     m_namedElements.erase(found);
     DestroyElement(element);
+}
+
+void cl_IngameMenu::AddToRoot(Ogre::OverlayElement& element)
+{
+    m_ingameMenuRoot->addChild(&element);
+    m_ingameMenu->setZOrder(m_ingameMenu->getZOrder());
 }
 
 Ogre::OverlayElement* cl_IngameMenu::FindElement(const std::string& name) const
@@ -545,7 +551,7 @@ cl_TarqTextAreaOverlayElement* cl_IngameMenu::OnScreenText(const std::string& id
     cl_TarqTextAreaOverlayElement* text = CreateTextElement(name, 0.05f, 0.2f, m_textWidth, 0.5f);
     if (!text)
         return nullptr;
-    m_ingameMenuRoot->addChild(text);
+    AddToRoot(*text);
     m_namedElements[name] = text;
     isNew = true;
     return text;

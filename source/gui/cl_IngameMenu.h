@@ -190,6 +190,10 @@ private:
     Ogre::PanelOverlayElement* CreatePanel(const std::string& name, const std::string& material,
                                            const char* use);
     void DestroyElement(Ogre::OverlayElement* element);
+    // Adds the element to the in-game layer's root panel. OGRE gives an added element its parent's depth plus
+    // one, the same as its siblings', and then draws them in no set order (a hint's text could fall under
+    // its darkening): the siblings are numbered anew, one depth each, in the order of their names.
+    void AddToRoot(Ogre::OverlayElement& element);
     // The closed dialog panel between the bars, on the picture's bottom edge.
     void PlaceDialogPanel();
     // The text "st_<id>", made and stored when new (isNew tells); null when the name belongs to something

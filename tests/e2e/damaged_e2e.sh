@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Damaged files as a player's disk or an author's editor makes them, each in a fresh copy of the demo with a
-# fresh HOME: every one gives a log line that names the file or id, and the game either runs on (and ends
-# with exit code 0 when its window is closed), or goes back to the main menu, whose open book says why in
-# red on its left-hand page, or, where it cannot go on, ends with a non-zero exit code.
+# Damaged files as a player's disk or an author's editor makes them, in fresh copies of the demo with a fresh
+# HOME (damages of different files share one): every one gives a log line that names the file or id, and
+# the game either runs on (and ends with exit code 0 when its window is closed), or goes back to the main
+# menu, whose open book says why in red on its left-hand page, or, where it cannot go on, ends with a
+# non-zero exit code.
 # Cases marked "play" start the first chapter from the start-up Lua, as the main menu's new game does; the
 # last case starts a chapter with a broken new game through the menu, clicking like a player.
 # Usage: damaged_e2e.sh BINARY BUILD_DIR
@@ -26,21 +27,36 @@ fresh_game() {
     mkdir -p "$E2E_HOME" "$(e2e_user_file savegames)"
 }
 
+# Starts the chapter from the start-up Lua; several damages of one game may ask for it.
 play() {
-    echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
+    local lua=$E2E_GAME/pimb/Functions.lua line='sendcmd("game", "StartChapter", "chapter1")'
+    grep -qxF -- "$line" "$lua" || echo "$line" >>"$lua"
 }
 
 # One case: the damage (a shell function), what happens ("runs", "menu" or "fails") and the log line it
 # must give; with a fifth word "once", the log holds that line exactly once when the game has ended.
 check() {
-    local name=$1 damage=$2 outcome=$3 logged=$4 times=${5:-} log
+    check_together "$1" "$3" "$2|$4|${5:-}"
+}
+
+# Cases given to one game together: each damages files of its own and gives a log line of its own, so that
+# one start of the game checks them all. Each row is "damage|log line|once" (or nothing for the last word).
+check_together() {
+    local name=$1 outcome=$2 log row damage logged times
+    shift 2
     echo "case: $name"
     fresh_game
-    "$damage"
+    for row in "$@"; do
+        damage=${row%%|*}
+        "$damage"
+    done
     log=$(e2e_user_file welk.log)
     if [[ $outcome != fails ]]; then
         e2e_start
-        e2e_wait_log "$logged"
+        for row in "$@"; do
+            IFS='|' read -r damage logged times <<<"$row"
+            e2e_wait_log "$logged"
+        done
         if [[ $outcome == menu ]]; then
             book_shows_message "${name// /_}" || e2e_fail "$name: no main menu that says why"
         else
@@ -51,15 +67,21 @@ check() {
         e2e_close_window
         e2e_wait_exit 60
         [[ $E2E_EXIT -eq 0 ]] || e2e_fail "$name: the game ended with exit code $E2E_EXIT"
-        if [[ $times == once ]]; then
-            (($(grep -cF -- "$logged" "$log") == 1)) || e2e_fail "$name: '$logged' is logged more than once"
-        fi
+        for row in "$@"; do
+            IFS='|' read -r damage logged times <<<"$row"
+            if [[ $times == once ]]; then
+                (($(grep -cF -- "$logged" "$log") == 1)) || e2e_fail "$name: '$logged' is logged more than once"
+            fi
+        done
     else
         (cd "$E2E_GAME" && HOME="$E2E_HOME" exec "$E2E_BINARY") >"$E2E_ROOT/output.txt" 2>&1 &
         E2E_PID=$!
         e2e_wait_exit 120
         [[ $E2E_EXIT -ne 0 ]] || e2e_fail "$name: the game ended with exit code 0"
-        grep -qF -- "$logged" "$log" || e2e_fail "$name: no '$logged' in the log"
+        for row in "$@"; do
+            IFS='|' read -r damage logged times <<<"$row"
+            grep -qF -- "$logged" "$log" || e2e_fail "$name: no '$logged' in the log"
+        done
     fi
 }
 
@@ -119,28 +141,25 @@ empty_gamestate_no_menu() {
 }
 
 check "deep config.xml" deep_config runs "config.xml nests elements 40001 levels deep"
-check "deep save game" deep_save runs "savegame5.tsg nests elements 40002 levels deep"
-check "deep .tdf" deep_tdf runs "deep.tdf nests elements 40001 levels deep"
-check "deep pool file" deep_pool runs "items/deep.xml nests elements 40001 levels deep"
-check "deep state chart" deep_chart runs "charts/door.scxml nests elements 40001 levels deep"
+check_together "damaged files read at the start" runs \
+    "deep_save|savegame5.tsg nests elements 40002 levels deep|" \
+    "deep_tdf|deep.tdf nests elements 40001 levels deep|" \
+    "bad_resource|resources.cfg: the resource location Bogus=nowhere|"
 check "empty ogre.cfg" empty_ogre_cfg runs "ogre.cfg cannot be used"
 check "garbage ogre.cfg" garbage_ogre_cfg runs "ogre.cfg cannot be used"
-check "bad resources.cfg entry" bad_resource runs "resources.cfg: the resource location Bogus=nowhere"
 check "missing asset file" missing_asset_file runs "charts/key.scxml cannot be read"
 check "unknown start scene" unknown_start_scene runs "starts in the scene 'scenes_nowhere'"
-check "a topic for a player character no pool holds" topic_for_nobody runs \
-    "topics.xml names the character 'characters_nobody', which no pool holds" once
-check "a character's topic no pool holds" unknown_topic runs \
-    "characters.xml names the topic 'topics_farewell', which no pool holds" once
 check "a removed pool file" removed_pool_file runs "gamestate.xml names the item 'items_key', which no pool holds" once
-check "an interaction's sequence no pool holds" unknown_sequence runs \
-    "gamestate.xml names the sequence 'sequences_nowhere', which no pool holds" once
-check "a navmesh the scene lacks" unknown_navmesh runs \
-    "The state of the scene 'scenes_tower' names the navmesh 'nowhere.mesh', which the scene does not have" once
-check "a wait whose duration is no number" wait_soon runs \
-    "The wait 'pause' of the sequence 'sequences_tower_ambience' (row 5) has the duration 'soon'" once
+check_together "damaged files of the chapter" runs \
+    "deep_pool|items/deep.xml nests elements 40001 levels deep|" \
+    "deep_chart|charts/door.scxml nests elements 40001 levels deep|" \
+    "topic_for_nobody|topics.xml names the character 'characters_nobody', which no pool holds|once" \
+    "unknown_topic|characters.xml names the topic 'topics_farewell', which no pool holds|once" \
+    "unknown_sequence|gamestate.xml names the sequence 'sequences_nowhere', which no pool holds|once" \
+    "unknown_navmesh|The state of the scene 'scenes_tower' names the navmesh 'nowhere.mesh', which the scene does not have|once" \
+    "wait_soon|The wait 'pause' of the sequence 'sequences_tower_ambience' (row 5) has the duration 'soon'|once" \
+    "autosave_negative|config.xml: the setting 'autosave' is -5|once"
 check "a frame cap that is no number" fpscap_fast runs "config.xml: the setting 'fpscap' is 'fast'" once
-check "a negative autosave interval" autosave_negative runs "config.xml: the setting 'autosave' is -5" once
 check "a video mode the render system lacks" bad_video_mode runs "ogre.cfg: the video mode '12345 x 678'" once
 check "deep gamestate.xml" deep_gamestate menu "gamestate.xml nests elements 40001 levels deep"
 check "empty gamestate.xml" empty_gamestate menu "chapter 'chapter1' cannot be started... back to the main menu"

@@ -465,9 +465,16 @@ TEST_F(VideoOnScreen, AVideoThatCannotBePlayedIsLoggedAndTheGameGoesOn)
     }
 }
 
-TEST_F(VideoOnScreen, TheVideosSoundIsHeardAtTheSpeechVolumeWhileTheMusicPauses)
+// The game heard through OpenAL Soft's wave driver, which is chosen once per process and before its first
+// OpenAL call: a suite of its own, which the test run starts in a program of its own.
+class VideoSound : public VideoOnScreen
 {
-    WaveDriver::Recording(); // before any OpenAL call of the process
+public:
+    static void SetUpTestSuite() { WaveDriver::Recording(); }
+};
+
+TEST_F(VideoSound, TheVideosSoundIsHeardAtTheSpeechVolumeWhileTheMusicPauses)
+{
     const std::string config = m_game.PathOf("config.xml");
     std::string settings = ReadTextFile(config);
     settings.replace(settings.find("<speach>100</speach>"), std::string("<speach>100</speach>").size(),
