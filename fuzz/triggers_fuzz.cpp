@@ -56,7 +56,6 @@ public:
     }
     void OnStarted() override {}
     void TimeOut(float) override {}
-    std::string GetName() const override { return "checking"; }
 
     bool done = false;
 };

@@ -13,7 +13,7 @@ bool ISyncedActionInitiator::HasSyncToken() const
     return sync && sync->HasToken(GetSyncToken());
 }
 
-bool ISyncedActionInitiator::ExpectsReplacement() const
+std::string ISyncedActionInitiator::GetName() const
 {
-    return false;
+    return "unknown";
 }

@@ -66,7 +66,6 @@ public:
     void OnDone(int result) override;
     void OnStarted() override;
     void TimeOut(float) override {}
-    std::string GetName() const override { return "stone wheels' check animation"; }
 
     // What a click on the object of that name does.
     void ClickObject(const std::string& name);
