@@ -8,7 +8,7 @@
 
 namespace
 {
-// The demo's portrait colours (demo/media/40-gui.sh).
+// The grounds of the demo's portraits (demo/media/40-gui.sh).
 const Ogre::ColourValue HERO_ACTIVE(0x3c / 255.0f, 0x8c / 255.0f, 1.0f);
 const Ogre::ColourValue KEEPER(0x60 / 255.0f, 0x30 / 255.0f, 0.0f);
 const Ogre::ColourValue KEEPER_SELECTED(1.0f, 0xd0 / 255.0f, 0xa0 / 255.0f);
@@ -21,19 +21,23 @@ TEST(PartyColumn, PortraitsStandSquareAtTheTopLeftOfThePictureOnceTheHeroHasComp
     const int heroX = 89 + 40;
     const int heroY = 14 + 40;
     const int keeperY = heroY + 80;
+    // A portrait's ground, beside its figure: 15 pixels into its top-left corner, inside the frame.
+    const int groundX = 89 + 15;
+    const int heroGroundY = 14 + 15;
+    const int keeperGroundY = heroGroundY + 80;
     EXPECT_TRUE(NearColour(screen.DrawnPixel(heroX, heroY), Ogre::ColourValue::White)) << "the hero alone";
 
     screen.world.hub.GetParty().AddMember("characters_keeper");
-    EXPECT_TRUE(NearColour(screen.DrawnPixel(heroX, heroY), HERO_ACTIVE))
-        << ColourText(screen.DrawnPixel(heroX, heroY));
-    EXPECT_TRUE(NearColour(screen.DrawnPixel(heroX, keeperY), KEEPER))
-        << ColourText(screen.DrawnPixel(heroX, keeperY));
+    EXPECT_TRUE(NearColour(screen.DrawnPixel(groundX, heroGroundY), HERO_ACTIVE))
+        << ColourText(screen.DrawnPixel(groundX, heroGroundY));
+    EXPECT_TRUE(NearColour(screen.DrawnPixel(groundX, keeperGroundY), KEEPER))
+        << ColourText(screen.DrawnPixel(groundX, keeperGroundY));
     for (int edge : {89 - 2, 89 + 80 + 2})
         EXPECT_TRUE(NearColour(screen.DrawnPixel(edge, heroY), Ogre::ColourValue::White)) << edge;
     EXPECT_TRUE(NearColour(screen.DrawnPixel(heroX, keeperY + 40 + 2), Ogre::ColourValue::White));
 
     EXPECT_EQ(screen.menu.GetIdAt(heroX / 1280.0f, keeperY / 720.0f), "characters_keeper");
-    EXPECT_TRUE(NearColour(screen.DrawnPixel(heroX, keeperY), KEEPER_SELECTED))
-        << ColourText(screen.DrawnPixel(heroX, keeperY));
+    EXPECT_TRUE(NearColour(screen.DrawnPixel(groundX, keeperGroundY), KEEPER_SELECTED))
+        << ColourText(screen.DrawnPixel(groundX, keeperGroundY));
 }
 } // namespace
