@@ -20,6 +20,7 @@
 #include "support/LogCapture.h"
 #include "support/Recording.h"
 #include "support/ScreenCapture.h"
+#include "support/ToneFiles.h"
 #include "support/WaitUntil.h"
 #include "support/WaveDriver.h"
 
@@ -52,8 +53,8 @@ const Colour BLUE{40, 60, 220};
 const Colour BLACK{0, 0, 0};
 const float FRAME = 0.04f;
 const float VIDEO_PITCH = 550.0f;
-const float MUSIC_PITCH = 440.0f;   // "artefaktthema", played in the game as a location plays its music
-const float MARKER_PITCH = 1320.0f; // "common\menue_klick_ok"
+const float MUSIC_PITCH = 440.0f; // "artefaktthema" made a steady tone, played as a location plays its music
+const float MARKER_PITCH = 1320.0f; // "common\menue_klick_ok" made a steady tone
 
 // A clip of width x height with count frames of each colour in turn, 25 a second, and its own tone.
 TheoraClipSpec Clip(int width, int height, const std::vector<Colour>& colours, int count = 1)
@@ -480,6 +481,17 @@ TEST_F(VideoSound, TheVideosSoundIsHeardAtTheSpeechVolumeWhileTheMusicPauses)
     settings.replace(settings.find("<speach>100</speach>"), std::string("<speach>100</speach>").size(),
                      "<speach>40</speach>");
     WriteTextFile(config, settings);
+    // The demo's music is a melody and its click a tick of noise: steady tones in their places show
+    // whether the music plays and where the video starts.
+    ToneSpec music;
+    music.frequency = MUSIC_PITCH;
+    music.seconds = 20.0f;
+    music.amplitude = 0.9f;
+    std::ofstream(m_game.PathOf("data/sound/artefaktthema.ogg"), std::ios::binary) << ToneOgg(music);
+    ToneSpec marker;
+    marker.frequency = MARKER_PITCH;
+    marker.seconds = 0.2f;
+    std::ofstream(m_game.PathOf("data/sound/menue_klick_ok.wav"), std::ios::binary) << ToneWav(marker);
     AddClip("tone.ogv", Clip(64, 48, {BLUE}, 60)); // 2.4 s
     Start();
     // The game's own music, as a location would play it (leaving the menu let the menu's music go).
