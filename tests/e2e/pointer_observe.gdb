@@ -12,7 +12,7 @@ set pagination off
 set confirm off
 set disable-randomization off
 
-break *cl_GUISystem::MouseMoved
+break *'cl_GUISystem::MouseMoved'
 commands
 silent
 set $state = *(char**)($rsi + 16)
@@ -23,7 +23,7 @@ end
 continue
 end
 
-break *cl_GUISystem::MouseReleased
+break *'cl_GUISystem::MouseReleased'
 commands
 silent
 set $state = *(char**)($rsi + 16)
