@@ -24,6 +24,7 @@
 #include <OgreCamera.h>
 #include <OgreEntity.h>
 #include <OgreLight.h>
+#include <OgrePass.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSceneQuery.h>
@@ -146,7 +147,13 @@ public:
         scene.SetCamera(m_camera);
         m_loader.LoadScene(scene, cl_SceneLoader::QUALITY_HIGH, false, "default");
     }
-    void UnloadOurs() { m_loader.UnloadScene(*m_scenes.GetLoadedScene(), false); }
+    void UnloadOurs()
+    {
+        m_loader.UnloadScene(*m_scenes.GetLoadedScene(), false);
+        // OGRE deletes the passes of removed materials when it next renders a frame. Nothing renders here:
+        // without this the passes would pile up, and the runs would time a heap that grows without end.
+        Ogre::Pass::processPendingPassUpdates();
+    }
     cl_Scene& Scene() const { return *m_scenes.GetLoadedScene(); }
     Ogre::Camera& Camera() const { return *m_camera; }
     Ogre::SceneManager& OgreScene() const { return m_ogre.SceneManager(); }

@@ -70,10 +70,10 @@ void AssetReferenceCheck::CheckPools()
             continue;
         const std::string source = SourceOf(topic->GetSourceFile(), topicPool);
         const std::string place = "in the topic '" + topic->GetId() + "'";
-        Note(topic->GetParentRef(), TOPIC, source, place + " (parentref)");
-        Note(topic->GetPlayerCharRef(), CHARACTER, source, place + " (playercharref)");
-        Note(topic->GetFileTitleRef(), TEXT, source, place + " (titleref)");
-        Note(topic->GetFileSequenceRef(), SEQUENCE, source, place + " (sequenceref)");
+        Note(topic->GetParentRef(), TOPIC, source, place, "parentref");
+        Note(topic->GetPlayerCharRef(), CHARACTER, source, place, "playercharref");
+        Note(topic->GetFileTitleRef(), TEXT, source, place, "titleref");
+        Note(topic->GetFileSequenceRef(), SEQUENCE, source, place, "sequenceref");
     }
     const cl_CharacterPool& characterPool = *m_pools.GetCharacterPool();
     characterPool.GetAllAssets(assets);
@@ -90,9 +90,9 @@ void AssetReferenceCheck::CheckPools()
 
 void AssetReferenceCheck::CheckTree(const TiXmlElement& gamestate, const std::string& source)
 {
-    const auto note = [this, &source](const TiXmlElement& element, const char* attribute, Kind kind,
-                                      const std::string& place)
-    { Note(AttributeOrEmpty(element, attribute), kind, source, place + " (" + attribute + ")"); };
+    const auto note =
+        [this, &source](const TiXmlElement& element, const char* attribute, Kind kind, std::string_view place)
+    { Note(AttributeOrEmpty(element, attribute), kind, source, place, attribute); };
 
     if (const TiXmlElement* scene = gamestate.FirstChildElement("currentscene"))
         note(*scene, "sceneid", SCENE, "as the current scene");
@@ -142,7 +142,7 @@ void AssetReferenceCheck::CheckTree(const TiXmlElement& gamestate, const std::st
 }
 
 void AssetReferenceCheck::Note(const std::string& id, Kind kind, const std::string& source,
-                               const std::string& place)
+                               std::string_view place, const char* attribute)
 {
     if (NamesNothing(id) || Holds(id, kind))
         return;
@@ -151,6 +151,8 @@ void AssetReferenceCheck::Note(const std::string& id, Kind kind, const std::stri
         return;
     unknown.kind = KindName(kind);
     unknown.firstPlace = place;
+    if (attribute)
+        unknown.firstPlace += std::string(" (") + attribute + ")";
 }
 
 bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const

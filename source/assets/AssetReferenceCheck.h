@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 class TiXmlElement;
 class cl_AssetPool;
@@ -44,8 +45,10 @@ private:
 
     void CheckPools();
     void CheckTree(const TiXmlElement& gamestate, const std::string& source);
-    // Notes the id when it names nothing of the kind; place says where, for the log.
-    void Note(const std::string& id, Kind kind, const std::string& source, const std::string& place);
+    // Notes the id when it names nothing of the kind; place and the attribute (when not null) say where,
+    // for the log. Most ids are found, so the place's text is put together only for an unknown one.
+    void Note(const std::string& id, Kind kind, const std::string& source, std::string_view place,
+              const char* attribute = nullptr);
     bool Holds(const std::string& id, Kind kind) const;
     static const char* KindName(Kind kind);
     // The file an asset of the pool came from: its asset file, else the pool's index file.

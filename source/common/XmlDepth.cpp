@@ -118,7 +118,8 @@ private:
     {
         while (at < m_size)
         {
-            if (m_encoding == Encoding::Utf8 &&
+            // All three marks begin with 0xEF: other bytes skip the comparisons.
+            if (m_encoding == Encoding::Utf8 && Byte(at) == 0xEF &&
                 (StartsWith(at, "\xEF\xBB\xBF", false) || StartsWith(at, "\xEF\xBF\xBE", false) ||
                  StartsWith(at, "\xEF\xBF\xBF", false)))
                 at += 3;
@@ -157,9 +158,9 @@ private:
 
     size_t QuotedValueEnd(size_t at) const
     {
-        const char quote[2] = {static_cast<char>(Byte(at)), '\0'};
+        const unsigned char quote = Byte(at);
         at = at + 1;
-        while (at < m_size && !StartsWith(at, quote, false))
+        while (at < m_size && Byte(at) != quote)
             at = Step(at);
         return at < m_size ? at + 1 : NONE;
     }

@@ -3,9 +3,11 @@
 #include <tinyxml.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 bool ReadNumber(const std::string& text, float& number)
 {
@@ -14,12 +16,19 @@ bool ReadNumber(const std::string& text, float& number)
 
 bool ReadNumber(const char* text, float& number)
 {
-    // strtod reads what "%lf" reads, without the cost of a formatted scan.
-    const char* start = text;
-    char* end = nullptr;
-    const double value = std::strtod(start, &end);
-    if (end == start)
-        return false;
+    // from_chars reads the plain decimals of the data several times faster than strtod, to the same
+    // correctly rounded double. What it reads otherwise or not at all (leading blanks, '+', hexadecimal,
+    // numbers out of range) goes to strtod, which reads what "%lf" reads.
+    double value = 0.0;
+    const char* last = text + std::strlen(text);
+    const std::from_chars_result read = std::from_chars(text, last, value);
+    if (read.ec != std::errc() || *read.ptr == 'x' || *read.ptr == 'X')
+    {
+        char* end = nullptr;
+        value = std::strtod(text, &end);
+        if (end == text)
+            return false;
+    }
     const float narrowed = static_cast<float>(value);
     if (!std::isfinite(value) || !std::isfinite(narrowed))
         return false;
