@@ -4,7 +4,7 @@
 # 300 + 1.976 z)), the keeper sent out so that every click lands on the floor. Each click replaces the walk
 # of the one before, which turns him again and again. The hero (his red front, blue back or grey sides) is
 # seen in every screenshot taken while the clicks come and after them, and he ends where the last click
-# pointed, within his stop distance (25), as his quicksaved "offset" tells. The log names no action
+# pointed, within his stop distance (25), as his quicksaved "offset" tells within 20 s. The log names no action
 # "unknown" and warns of no walk that a click replaced.
 # Usage: quickclicks_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
@@ -75,8 +75,21 @@ for shot in "$E2E_SHOTS"/during_*.png "$E2E_SHOTS"/after_*.png; do
 done
 ((shots > 15)) || e2e_fail "only $shots screenshots during and after the clicks"
 
-e2e_quicksave_and_close
-hero=$(e2e_saved_offset "$E2E_QUICKSAVE" characters_hero)
+# On a busy machine the game's clock runs slower than the wall's, and the last walk may still go on:
+# quicksaves, once a second for up to 20 s, tell where he stands until it is the last click's point.
+save="$(e2e_user_file savegames)/_system.tsg"
+for ((wait = 0; wait < 20; ++wait)); do
+    rm -f "$save"
+    e2e_lua 'sendcmd("tarq", "quicksave")'
+    e2e_wait_file "$save" 30
+    sleep 0.2
+    hero=$(e2e_saved_offset "$save" characters_hero)
+    [[ -n $hero ]] && ! e2e_apart "$hero" "$LAST_FLOOR" 25 && break
+    sleep 1
+done
+e2e_close_window
+e2e_wait_exit 60
+[[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
 [[ -n $hero ]] || e2e_fail "the quicksave holds no offset of the hero"
 ! e2e_apart "$hero" "$LAST_FLOOR" 25 || e2e_fail "the hero stands at $hero, not at the last click's $LAST_FLOOR"
 log=$(e2e_user_file welk.log)
