@@ -1050,6 +1050,10 @@ void cl_Character::Update(float dt)
     PuppetUpdateFocus();
     UpdateScaleFade(dt);
     UpdateIdle(dt);
+    // His fidgets wait for his own action to end: one due meanwhile would take his body between a turn and
+    // the walk or animation after it.
+    if (IsActionRunning() && m_autoActionControl)
+        m_autoActionControl->Postpone();
     CheckEarlyArrival();
     KeepOnNavmesh();
     if (m_blobShadow)

@@ -218,7 +218,7 @@ public:
     bool IsScaleFading() const { return m_scaleFadeRunning; }
     float GetScaleFadeTarget() const { return m_scaleFadeTo; }
     // A frame of the active character (time group "default"): focus, scale fade, the early end of a walk
-    // toward an object, the blob shadow.
+    // toward an object, the blob shadow; while an action of his own runs, his auto action is put off.
     void Update(float dt) override;
 
     // The current scene's navigation mesh (not owned, may be null): the character walks on it.

@@ -389,6 +389,29 @@ TEST_F(DemoHero, QuickOrdersKeepHimOnTheGroundAndHeEndsWhereTheLastOneSentHim)
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 0u);
 }
 
+TEST_F(DemoHero, HisScratchWaitsUntilHisWalkIsOver)
+{
+    // Left alone he scratches his head every 6 s. Sent off just before the next one is due, he turns, walks
+    // and arrives without scratching on the way: a scratch due during his turn does not take his body
+    // before the walk can.
+    m_world.Frames(static_cast<int>(5.5f / FRAME), FRAME);
+    RecordingInitiator initiator;
+    m_hero->MoveAlongPath(Vector3(0, 0, -300), &initiator);
+    const cl_PuppetAnimWeight* scratch = m_hero->GetPuppet()->ResolveAnimPath("skeletal/auto/scratch");
+    ASSERT_NE(scratch, nullptr);
+    float scratched = 0.0f;
+    const int frames = m_world.Frames(600, FRAME,
+                                      [&]
+                                      {
+                                          scratched = std::max(scratched, scratch->GetValue());
+                                          return initiator.calls.size() == 2;
+                                      });
+    EXPECT_EQ(initiator.calls, (Calls{"started", "done 0"}));
+    EXPECT_EQ(scratched, 0.0f);
+    // The half turn and a walk of about 300 at 120 a second.
+    EXPECT_LT(frames * FRAME, 5.0f);
+}
+
 TEST_F(DemoHero, HisGladStateSmilesAndAFacelessCharacterLogsTheEmotionItCannotShow)
 {
     m_hero->SetVisualState("glad");
