@@ -56,6 +56,7 @@ public:
     }
     void OnStarted() override {}
     void TimeOut(float) override {}
+    std::string GetName() const override { return "checking"; }
 
     bool done = false;
 };

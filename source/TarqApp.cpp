@@ -962,6 +962,11 @@ std::string TarqApp::GetName() const
     return "walk to the clicked point";
 }
 
+bool TarqApp::ExpectsReplacement() const
+{
+    return true;
+}
+
 void TarqApp::SendToCurrentCharacter(const std::string& event) const
 {
     cl_Asset* asset = m_poolManager->FindAsset(m_gameState->GetCurrentCharacterId());

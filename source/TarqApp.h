@@ -93,6 +93,8 @@ public:
     void TimeOut(float seconds) override;
     // What the character's log lines call the walk a ground click started.
     std::string GetName() const override;
+    // The player's walk gives way to his next click.
+    bool ExpectsReplacement() const override;
     // A window the player cannot see renders nothing.
     void windowFocusChange(Ogre::RenderWindow* window) override;
     // Closing the window keeps a game that may be saved now in the autosave, which the next start offers

@@ -432,9 +432,11 @@ std::vector<Clip> MakeClips(const Rig& rig)
     clips.push_back(Clip(rig, "turn_stand_180_left", 1.4f).TurnInPlace(180));
     clips.push_back(Clip(rig, "turn_stand_270", 1.0f).TurnInPlace(90));
     clips.push_back(Clip(rig, "turn_stand_360", 0.8f).TurnInPlace(0));
-    clips.push_back(Clip(rig, "turn_walk_90", 1.2f).Stride(25, 20, 1.2f, 2).Travel(100, -90));
-    clips.push_back(Clip(rig, "turn_walk_180", 1.6f).Stride(25, 20, 0.8f, 2).Travel(90, -180));
-    clips.push_back(Clip(rig, "turn_walk_270", 1.2f).Stride(25, 20, 1.2f, 2).Travel(100, 90));
+    // A walk turn turns within about a stride, well inside the point 60 ahead on the path it turns to:
+    // a wide arc would carry the figure past that point, or off a narrow floor.
+    clips.push_back(Clip(rig, "turn_walk_90", 1.2f).Stride(25, 20, 1.2f, 2).Travel(40, -90));
+    clips.push_back(Clip(rig, "turn_walk_180", 1.6f).Stride(25, 20, 0.8f, 2).Travel(30, -180));
+    clips.push_back(Clip(rig, "turn_walk_270", 1.2f).Stride(25, 20, 1.2f, 2).Travel(40, 90));
     clips.push_back(Clip(rig, "idle_breathe", 3.0f)
                         .Swing("spine", x, {{0, 0}, {1.5f, 2}, {3, 0}})
                         .Swing("arm_l", z, {{0, 0}, {1.5f, 3}, {3, 0}})

@@ -13,7 +13,7 @@ bool ISyncedActionInitiator::HasSyncToken() const
     return sync && sync->HasToken(GetSyncToken());
 }
 
-std::string ISyncedActionInitiator::GetName() const
+bool ISyncedActionInitiator::ExpectsReplacement() const
 {
-    return "unknown";
+    return false;
 }

@@ -29,8 +29,11 @@ public:
     virtual bool HasSyncToken() const;
     // The executing party gave up waiting after that many seconds (0: it does not say how long).
     virtual void TimeOut(float seconds) = 0;
-    // What log lines call the initiator; here "unknown".
-    virtual std::string GetName() const;
+    // What log lines call the initiator's action ("walk to the clicked point").
+    virtual std::string GetName() const = 0;
+    // Whether its action is meant to give way to whatever the player does next (the walk to a clicked
+    // point): an abort of it is then what was asked for, no warning. Here false.
+    virtual bool ExpectsReplacement() const;
 
 protected:
     // Initiators are never deleted through this interface.

@@ -66,6 +66,7 @@ public:
     void OnDone(int result) override;
     void OnStarted() override;
     void TimeOut(float) override {}
+    std::string GetName() const override { return "stone wheels' check animation"; }
 
     // What a click on the object of that name does.
     void ClickObject(const std::string& name);

@@ -124,9 +124,11 @@ e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
 
-# The blobs: the floor beside his feet before the doorway (350, 416) is dark while he stands there and of
-# the floor's brightness once he has gone; beside his feet where he walked to (390, 512) it is the other way
+# The blobs: the floor beside his feet before the doorway (346, 416) is dark while he stands there and of
+# the floor's brightness once he has gone; beside his feet where he walked to (332, 490) it is the other way
 # round. Brightness is the sum of the mean red, green and blue of a 20 x 16 rectangle; the floor's is 210.
+# The first rectangle keeps clear of his head, whose edge lies a few pixels either way as he stands, and of
+# the blob where he walked to, whose rim reaches up to it.
 brightness() {
     local r g b
     read -r r g b <<<"$(e2e_mean_colour "$1" 20 16 "$2" "$3")"
@@ -140,6 +142,6 @@ blob() {
     ((dark < 185 && light >= dark + 30)) ||
         e2e_fail "no blob at $3,$4 in $1 (brightness $dark) that goes with him in $2 ($light)"
 }
-blob standing walked 350 416
-blob walked standing 390 512
+blob standing walked 346 416
+blob walked standing 332 490
 echo "controls on screen: passed (action at $action_start s; $rounds rounds of the chain, up $shortest_up s or more, down $longest_down s or less)"

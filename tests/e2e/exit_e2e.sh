@@ -8,7 +8,10 @@
 # Over the right border the hardware cursor is the leave pointer (its arrow in the leave colour, read by
 # cursor_colour), in the middle it is not. In the yard a shot chosen from Lua and a quicksave; a fresh
 # run's quickload shows the yard in that shot (the screenshot matches the one before the save) without
-# scene events (the yard's chart counts no second visit and notes no second entry).
+# scene events (the yard's chart counts no second visit and notes no second entry). The hero stands in that
+# shot: before the save he is put into a state of the test's own that leaves him only breathing (no glances,
+# no scratching, his look straight ahead), since a load starts his idle behaviour afresh and the screenshots
+# are to compare the yard and where he stands, not the moment of a fidget.
 # Usage: exit_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -34,6 +37,12 @@ again='<script>sendcmd("game", "PlayBackgroundSequence", "scenes_tower", "ambien
 sed -i "s|<state id=\"door\">|&<transition event=\"sequence.Done\">$again</transition><transition event=\"game.Started\">$again</transition>|" \
     "$E2E_GAME/pimb/chapter1/charts/tower.scxml"
 grep -q 'event="sequence.Done">' "$E2E_GAME/pimb/chapter1/charts/tower.scxml" || e2e_fail "the tower's chart was not extended"
+# The hero's state "e2e_still": only his breathing idle, and the auto action off, which also ends his
+# glances.
+sed -i 's|<idle path="skeletal/idle/breathe" frequency="3"/>|&<idle path="skeletal/idle/breathe" mode="e2e_still"/>|
+    0,/<visualstate name="glad">/s||<visualstate name="e2e_still"><ctrl name="autoaction" enabled="false"/></visualstate>&|' \
+    "$E2E_GAME/data/chapter1/characters.tdf"
+(($(grep -c e2e_still "$E2E_GAME/data/chapter1/characters.tdf") == 2)) || e2e_fail "the hero has no still state"
 # The arrow colour of the demo's leave pointer.
 LEAVE_POINTER=30C0F0
 pointer() { "$(dirname "$E2E_BINARY")/cursor_colour"; }
@@ -71,8 +80,11 @@ done
 
 # The yard in a shot of its own, saved.
 saves=$(e2e_user_file savegames)
-e2e_lua 'sendcmd("camera", "ActivateShot", "yard_doorway")'
-sleep 1
+e2e_lua 'sendcmd("camera", "ActivateShot", "yard_doorway")
+    sendcmd("scenemanager", "SetVisualState", "characters_hero", "e2e_still")
+    sendcmd("tarq", "focus")'
+# A glance or scratch under way ends, his head turns back.
+sleep 3
 e2e_screenshot before_save
 rm -f "$saves/_system.tsg"
 e2e_lua 'sendcmd("tarq", "quicksave")'

@@ -13,6 +13,7 @@ public:
     void OnDone(int result) override { calls.push_back("done " + std::to_string(result)); }
     void OnStarted() override { calls.push_back("started"); }
     void TimeOut(float) override {}
+    std::string GetName() const override { return "recording"; }
 
     // How often it was told that its action ended.
     long Ends() const

@@ -68,6 +68,9 @@ const st_ResultLine RESULT_LINES[] = {
     {"'%s' failed to perform action '%s'!", LEVEL_ACTION | cl_Logger::LEVEL_WARNING},
     {"'%s' aborted action '%s'!", LEVEL_ACTION | cl_Logger::LEVEL_INFO},
 };
+// An abort its initiator expects (the player's walk given up for his next click) is what was asked for.
+const st_ResultLine EXPECTED_ABORT_LINE = {"'%s' gave up action '%s' for the next one.",
+                                           LEVEL_ACTION | cl_Logger::LEVEL_INFO};
 
 cl_Scene* LoadedScene()
 {
@@ -128,6 +131,9 @@ void cl_Character::NewAction(ISyncedActionInitiator* initiator, Activity kind)
     m_startNotReported = true;
     m_activity = kind;
     m_actionTargetNode = nullptr;
+    // An animation may take the character where it was made to, beside the mesh too.
+    if (kind == ACTIVITY_ANIMATION)
+        m_keepOnNavmesh = false;
 }
 
 void cl_Character::ActionDone(int result)
@@ -140,8 +146,13 @@ void cl_Character::ActionDone(int result)
             initiator->OnStarted();
     }
     if (initiator && result >= 0 && result < static_cast<int>(std::size(RESULT_LINES)))
-        LOG_LEVEL(RESULT_LINES[result].level, RESULT_LINES[result].text, GetName().c_str(),
-                  initiator->GetName().c_str());
+    {
+        const st_ResultLine& line =
+            result == ISyncedActionInitiator::RESULT_ABORTED && initiator->ExpectsReplacement()
+                ? EXPECTED_ABORT_LINE
+                : RESULT_LINES[result];
+        LOG_LEVEL(line.level, line.text, GetName().c_str(), initiator->GetName().c_str());
+    }
     m_idleTime = 0.0f;
     m_initiator = nullptr;
     // An inactive character stays inactive: an action given to it (or a loaded save's abort) must not
@@ -551,6 +562,22 @@ void cl_Character::CheckEarlyArrival()
         ActionDone(ISyncedActionInitiator::RESULT_FAILED);
 }
 
+void cl_Character::KeepOnNavmesh()
+{
+    Ogre::SceneNode* node = GetSceneNode();
+    if (!m_keepOnNavmesh || !m_navmesh || !node)
+    {
+        m_onNavmesh = false;
+        return;
+    }
+    const Ogre::Vector3 position = node->_getDerivedPosition();
+    Ogre::Vector3 ground;
+    if (m_navmesh->RayHit(position, DOWN, ground) >= 0)
+        m_onNavmesh = true;
+    else if (m_onNavmesh)
+        node->translate(m_navmesh->NearestBorderPoint(position) - position, Ogre::Node::TS_WORLD);
+}
+
 cl_Character::PlanResult cl_Character::PlanPath(const Ogre::Vector3& target, bool project)
 {
     m_path.clear();
@@ -572,6 +599,8 @@ cl_Character::PlanResult cl_Character::PlanPath(const Ogre::Vector3& target, boo
         return PLAN_FAILED;
     }
     m_navmesh->FindPath(project ? start.point : position, project ? end.point : target, m_path);
+    Ogre::Vector3 ground;
+    m_keepOnNavmesh = !m_path.empty() && m_navmesh->RayHit(m_path.back().position, DOWN, ground) >= 0;
     if (m_movementControl->TryContinuePath(m_path))
     {
         AwaitReport(*m_movementControl);
@@ -604,6 +633,13 @@ bool cl_Character::StartWalking()
 {
     if (!IsEnabled(m_movementControl))
         return false;
+    // The walk turn's clip has carried the character away from where the path began: the walk leads
+    // from where he stands to the path's end.
+    if (m_navmesh && !m_path.empty())
+    {
+        const Ogre::Vector3 end = m_path.back().position;
+        m_navmesh->FindPath(GetPosition(), end, m_path);
+    }
     AwaitReport(*m_movementControl);
     m_movementControl->SetWalkStartTime(m_turnControl ? m_turnControl->GetFinalFeetPosition() : 0.0f);
     m_movementControl->SetPath(m_path);
@@ -624,6 +660,8 @@ bool cl_Character::TurnToDirectionAt(const Ogre::Vector3& position, const Ogre::
 {
     if (!IsEnabled(m_turnControl))
         return false;
+    // The turn may draw the character onto a node beside the mesh.
+    m_keepOnNavmesh = false;
     AwaitReport(*m_turnControl);
     if (m_activity == ACTIVITY_FINAL_TURN)
         m_turnControl->SetStandTolerances(Ogre::Degree(15.0f).valueRadians(), m_minWalkDistanceToPosition);
@@ -884,6 +922,7 @@ void cl_Character::SetLocation(Ogre::SceneNode* node)
 {
     WarnIfActionRunning();
     ForgetPlayLocation();
+    m_keepOnNavmesh = false;
     m_locationName.clear();
     cl_SceneObject::SetLocation(node);
     ShowBlobShadowWherePlaced();
@@ -898,6 +937,7 @@ bool cl_Character::SetLocation(const st_ObjectPlacement& placement)
 {
     WarnIfActionRunning();
     ForgetPlayLocation();
+    m_keepOnNavmesh = false;
     m_locationName.clear();
     const bool placed = cl_SceneObject::SetLocation(placement);
     ShowBlobShadowWherePlaced();
@@ -1010,7 +1050,12 @@ void cl_Character::Update(float dt)
     PuppetUpdateFocus();
     UpdateScaleFade(dt);
     UpdateIdle(dt);
+    // His fidgets wait for his own action to end: one due meanwhile would take his body between a turn and
+    // the walk or animation after it.
+    if (IsActionRunning() && m_autoActionControl)
+        m_autoActionControl->Postpone();
     CheckEarlyArrival();
+    KeepOnNavmesh();
     if (m_blobShadow)
         m_blobShadow->Update();
 }

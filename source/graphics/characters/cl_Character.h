@@ -85,8 +85,8 @@ public:
     // Walks to point (a world position, projected onto the navigation mesh; beside it, to the mesh's
     // nearest triangle). A point closer than the minimum walk distance ends the action at once with 0. A
     // walk that needs no turn first goes on from the walk under way; otherwise the character turns toward
-    // the path with a walk turn and then walks it. Without navigation mesh, enabled movement and turn
-    // controls, or ground under the character or the point, the action fails (2).
+    // the path with a walk turn and then walks from where the turn left him. Without navigation mesh,
+    // enabled movement and turn controls, or ground under the character or the point, the action fails (2).
     void MoveAlongPath(const Ogre::Vector3& point, ISyncedActionInitiator* initiator);
     // The examine walk toward node (null fails): the walk ends where the character stands within reach
     // (in the navmesh zone reachZone when the mesh has one of that name, else closer than reach; 0 or
@@ -218,7 +218,7 @@ public:
     bool IsScaleFading() const { return m_scaleFadeRunning; }
     float GetScaleFadeTarget() const { return m_scaleFadeTo; }
     // A frame of the active character (time group "default"): focus, scale fade, the early end of a walk
-    // toward an object, the blob shadow.
+    // toward an object, the blob shadow; while an action of his own runs, his auto action is put off.
     void Update(float dt) override;
 
     // The current scene's navigation mesh (not owned, may be null): the character walks on it.
@@ -363,6 +363,10 @@ private:
     void GlanceAtObject();
     // The walk toward an object ends once the character is within 0.8 of the reach.
     void CheckEarlyArrival();
+    // Each frame of a walk that ends on the navigation mesh: once the character has stood on the mesh,
+    // whatever moves him beyond its border (the walk turn's clip, the steps fading out after the walk)
+    // leaves him on the border instead.
+    void KeepOnNavmesh();
     Ogre::Vector3 GetPosition() const;
     // Shows the blob shadow while the character hangs under a node, hides it otherwise.
     void ShowBlobShadowWherePlaced();
@@ -389,6 +393,11 @@ private:
     float m_turnLimit = 0.0f;
     // Within it the walk's last turn may draw the character onto its target; it raises the minimum walk.
     float m_slideDistance = 0.0f;
+    // Whether the last walk keeps the character on the navigation mesh (its path ended there), and
+    // whether he stood on it in the frame before. An animation action, a placement or a turn that draws
+    // him onto a node ends the keeping.
+    bool m_keepOnNavmesh = false;
+    bool m_onNavmesh = false;
 
     cl_SceneObject* m_focusObject = nullptr;
     Ogre::Vector3 m_focusPoint = Ogre::Vector3::ZERO;

@@ -23,6 +23,7 @@ public:
     void OnDone(int result) override;
     void OnStarted() override {}
     void TimeOut(float) override {}
+    std::string GetName() const override { return "patch animation of a minigame"; }
 
 private:
     bool m_done = true;

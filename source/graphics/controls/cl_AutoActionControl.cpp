@@ -77,6 +77,12 @@ void cl_AutoActionControl::OnActivated(const st_ActivationRequest&)
     StartAction();
 }
 
+void cl_AutoActionControl::Postpone()
+{
+    m_timer = 0.0f;
+    m_pending = false;
+}
+
 void cl_AutoActionControl::TriggerAction()
 {
     m_timer = 0.0f;

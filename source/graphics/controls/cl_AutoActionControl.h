@@ -48,6 +48,9 @@ public:
     // Asks for an action now: the timer starts again, and when the owner's visual state has actions the
     // control requests the channels from its next update on.
     void TriggerAction();
+    // Drops a trigger whose action has not started yet and starts the timer again; a playing action goes
+    // on.
+    void Postpone();
     // Adds the name of every visual state that has actions.
     void CollectVisualStates(std::set<std::string>& states) const;
 

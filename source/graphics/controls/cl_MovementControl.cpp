@@ -295,7 +295,7 @@ void cl_MovementControl::DropPassedWaypoints()
     // The arrival radius: 1.5 stop distances while the feet pass each other, 0.5 with the stride open.
     const float phase = GetWalkPhase();
     const float s = 4.0f * std::min({phase, std::abs(0.5f - phase), 1.0f - phase});
-    if (closest.distance(m_path.back().position) < m_stopDistance * (1.5f - s * s))
+    if (GetNodePosition().distance(m_path.back().position) < m_stopDistance * (1.5f - s * s))
     {
         EndWalk();
         return;

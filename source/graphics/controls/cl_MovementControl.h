@@ -69,7 +69,8 @@ public:
     EnvironmentType GetEnvironmentType() const { return m_environmentType; }
     void SetRunAllowed(bool allowed) { m_runAllowed = allowed; }
     bool IsRunAllowed() const { return m_runAllowed; }
-    // The walk ends within 0.5 to 1.5 times this distance of the path's end, by the walk cycle's phase.
+    // The walk ends once the node comes within 0.5 to 1.5 times this distance of the path's end, by the
+    // walk cycle's phase.
     void SetStopDistance(float distance) { m_stopDistance = distance; }
     float GetStopDistance() const { return m_stopDistance; }
     float GetMinRunDistance() const { return m_minRunDistance; }

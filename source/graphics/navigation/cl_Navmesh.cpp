@@ -614,6 +614,29 @@ bool cl_Navmesh::IsAtTarget(const Ogre::Vector3& point, const Ogre::Vector3& tar
     return hit.point.distance(lifted) < radius;
 }
 
+Ogre::Vector3 cl_Navmesh::NearestBorderPoint(const Ogre::Vector3& point) const
+{
+    Ogre::Vector3 nearest = point;
+    float nearestDistance = std::numeric_limits<float>::max();
+    for (const st_NavEdge& edge : m_edges)
+    {
+        if (!edge.IsBorder())
+            continue;
+        const Ogre::Vector3& a = m_vertices[edge.a];
+        const Ogre::Vector3 along = m_vertices[edge.b] - a;
+        const float length = along.squaredLength();
+        const float t = length > 0.0f ? std::clamp(along.dotProduct(point - a) / length, 0.0f, 1.0f) : 0.0f;
+        const Ogre::Vector3 candidate = a + along * t;
+        const float distance = candidate.squaredDistance(point);
+        if (distance < nearestDistance)
+        {
+            nearest = candidate;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 void cl_Navmesh::FindPath(const Ogre::Vector3& start, const Ogre::Vector3& target,
                           std::vector<st_NavPathPoint>& path)
 {

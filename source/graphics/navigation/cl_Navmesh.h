@@ -124,6 +124,9 @@ public:
     // than radius to target, measured at the height of the ground under point.
     bool IsAtTarget(const Ogre::Vector3& point, const Ogre::Vector3& target, float radius,
                     const std::string& surfaceName) const;
+    // The point of the mesh's border edges nearest to point (where a walker beside the mesh steps back
+    // onto it); point itself for a mesh without border.
+    Ogre::Vector3 NearestBorderPoint(const Ogre::Vector3& point) const;
 
     // Fills path (emptied first) with the walk from start to target over the mesh: the start, smoothed
     // crossings of the edges on the way, the target; points at least 20.0 apart. An unreachable target

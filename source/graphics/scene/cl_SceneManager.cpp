@@ -164,6 +164,11 @@ void cl_SceneManager::GoToScene(const std::string& sceneId)
     walker->WalkToLocation(sceneId, m_location, this);
 }
 
+std::string cl_SceneManager::GetName() const
+{
+    return m_characterSwitchPending ? "turn to the next character" : "walk out of the scene";
+}
+
 void cl_SceneManager::OnDone(int)
 {
     if (m_changePending && m_exitArmed)

@@ -77,6 +77,8 @@ public:
     void OnDone(int result) override;
     void OnStarted() override {}
     void TimeOut(float /*seconds*/) override {}
+    // The turn of a character switch while one is pending, else the walk out of the scene.
+    std::string GetName() const override;
 
     // level: 0, 1 or 2 (low, mid, high). A new level reloads the current scene in place.
     void SetQualityLevel(int level);

@@ -32,6 +32,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,17 +57,22 @@ const char* const CONTROLS = R"(<controls><movectrl name="move"/><turnctrl name=
 class RecordingInitiator final : public ISyncedActionInitiator
 {
 public:
-    explicit RecordingInitiator(const std::string& name = "walk") : m_name(name) {}
+    explicit RecordingInitiator(const std::string& name = "walk", bool expectsReplacement = false)
+        : m_name(name), m_expectsReplacement(expectsReplacement)
+    {
+    }
 
     void OnDone(int result) override { calls.push_back("done " + std::to_string(result)); }
     void OnStarted() override { calls.push_back("started"); }
     void TimeOut(float) override {}
     std::string GetName() const override { return m_name; }
+    bool ExpectsReplacement() const override { return m_expectsReplacement; }
 
     Calls calls;
 
 private:
     std::string m_name;
+    bool m_expectsReplacement;
 };
 
 // The walker as the character "hero" with its controls, on the test ground, which is narrow as a room.
@@ -178,6 +185,39 @@ TEST_F(Walk, ANewWalkEndsTheOldOne)
     EXPECT_EQ(second.calls, (Calls{"started", "done 0"}));
     EXPECT_LT(Position().distance(Vector3(300, 0, 300)), 60.0f) << Position();
     EXPECT_EQ(first.calls.size(), 2u);
+}
+
+TEST_F(Walk, AnAbortItsInitiatorExpectsIsInformationAnyOtherAWarning)
+{
+    struct Case
+    {
+        const char* name;
+        bool expected;
+        const char* line;
+        int level;
+    } cases[] = {
+        {"the player's walk given up for his next click", true,
+         "'hero' gave up action 'first' for the next one.",
+         cl_Logger::TOPIC_CHARACTER | cl_Logger::LEVEL_INFO},
+        {"a sequence's walk cut off", false, "'hero' aborted processing of action 'first'!",
+         cl_Logger::TOPIC_CHARACTER | cl_Logger::LEVEL_WARNING},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build();
+        RecordingInitiator first("first", c.expected);
+        RecordingInitiator second("second");
+        m_hero->MoveAlongPath(Vector3(0, 0, 400), &first);
+        m_world.Frames(10, FRAME);
+        m_log.Clear();
+        m_hero->MoveAlongPath(Vector3(300, 0, 300), &second);
+        EXPECT_EQ(first.calls, (Calls{"started", "done 1"})) << "told the same either way";
+        EXPECT_TRUE(m_log.Contains(c.line, c.level));
+        EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), c.expected ? 0u : 1u);
+        // Ended while its initiator lives.
+        m_hero->AbortAll();
+    }
 }
 
 TEST_F(Walk, AWalkTheSameWayGoesOnWithoutATurn)
@@ -316,6 +356,60 @@ TEST_F(DemoHero, WalksWhereHeIsSentAndTurnsToWalkThere)
     }
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 0u);
+}
+
+TEST_F(DemoHero, QuickOrdersKeepHimOnTheGroundAndHeEndsWhereTheLastOneSentHim)
+{
+    // He stands near the ground's edge (z 500) facing it. His walk turns are wide arcs that start forward:
+    // each order, a few frames after the one before, sends him another way and starts such a turn again.
+    m_hero->GetSceneNode()->setPosition(Vector3(0, 0, 440));
+    float beyond = 0.0f;
+    const auto watch = [&]
+    {
+        // Looked at between frames: his own frame brings back what the last one's clips carried too far.
+        beyond = std::max({beyond, std::abs(Position().x) - 500.0f, std::abs(Position().z) - 500.0f});
+        return false;
+    };
+    RecordingInitiator clicks("walk to the clicked point", true);
+    for (const Vector3& target : {Vector3(-300, 0, 440), Vector3(300, 0, 420), Vector3(-200, 0, 470),
+                                  Vector3(250, 0, 300), Vector3(-300, 0, 480), Vector3(100, 0, 460)})
+    {
+        m_hero->MoveAlongPath(target, &clicks);
+        m_world.Frames(6, FRAME, watch);
+    }
+    const Vector3 last(-150, 0, 450);
+    m_hero->MoveAlongPath(last, &clicks);
+    m_world.Frames(600, FRAME,
+                   [&] { return watch() || m_hero->GetActivity() == cl_Character::ACTIVITY_IDLE; });
+    // The steps fade out.
+    m_world.Frames(30, FRAME, watch);
+    EXPECT_LT(beyond, 6.0f) << "he left the ground";
+    // Within the stop distance of the last point.
+    EXPECT_LT(Position().distance(last), 25.0f) << Position();
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 0u);
+}
+
+TEST_F(DemoHero, HisScratchWaitsUntilHisWalkIsOver)
+{
+    // Left alone he scratches his head every 6 s. Sent off just before the next one is due, he turns, walks
+    // and arrives without scratching on the way: a scratch due during his turn does not take his body
+    // before the walk can.
+    m_world.Frames(static_cast<int>(5.5f / FRAME), FRAME);
+    RecordingInitiator initiator;
+    m_hero->MoveAlongPath(Vector3(0, 0, -300), &initiator);
+    const cl_PuppetAnimWeight* scratch = m_hero->GetPuppet()->ResolveAnimPath("skeletal/auto/scratch");
+    ASSERT_NE(scratch, nullptr);
+    float scratched = 0.0f;
+    const int frames = m_world.Frames(600, FRAME,
+                                      [&]
+                                      {
+                                          scratched = std::max(scratched, scratch->GetValue());
+                                          return initiator.calls.size() == 2;
+                                      });
+    EXPECT_EQ(initiator.calls, (Calls{"started", "done 0"}));
+    EXPECT_EQ(scratched, 0.0f);
+    // The half turn and a walk of about 300 at 120 a second.
+    EXPECT_LT(frames * FRAME, 5.0f);
 }
 
 TEST_F(DemoHero, HisGladStateSmilesAndAFacelessCharacterLogsTheEmotionItCannotShow)

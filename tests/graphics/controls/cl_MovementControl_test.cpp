@@ -107,6 +107,17 @@ TEST_F(Walking, TheArrivalRadiusFollowsTheStride)
     }
 }
 
+TEST_F(Walking, AWalkerBesideThePathArrivesOnlyOnceHeIsNearItsEnd)
+{
+    // Beside the end, 40 from it: the path's point nearest to him is the end itself.
+    Node().setPosition(40, 0, 300);
+    Walk({Vector3(0, 0, 200), Vector3(0, 0, 300)});
+    m_world.Frames(1, 0.0f);
+    EXPECT_FALSE(m_move->GetPath().empty()) << "40 lies beyond the largest arrival radius";
+    m_world.Frames(100, FRAME, [this] { return m_move->GetPath().empty(); });
+    EXPECT_LT(Node()._getDerivedPosition().distance(Vector3(0, 0, 300)), 37.5f);
+}
+
 TEST_F(Walking, AWalkWithoutASegmentOrClockStillEnds)
 {
     struct Case

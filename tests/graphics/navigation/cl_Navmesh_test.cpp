@@ -430,6 +430,31 @@ TEST_F(NavmeshTest, ARayBesideEveryTriangleFallsBackToTheNearestCentre)
     EXPECT_EQ(point, origin);
 }
 
+TEST_F(NavmeshTest, ThePointOfTheBorderNearestToAPointIsOnAnOuterEdge)
+{
+    // An L of three cells: the fourth, (row 1, column 1), is missing.
+    ASSERT_TRUE(Load(MakeFloor({"##", "#."}, 10)));
+    struct Case
+    {
+        const char* name;
+        Vector3 point;
+        Vector3 nearest;
+    } cases[] = {
+        {"beside a side: its foot", {25, 0, 5}, {20, 0, 5}},
+        {"beyond a corner: the corner", {25, 0, -5}, {20, 0, 0}},
+        {"in the missing cell: the nearer of its sides", {16, 0, 13}, {16, 0, 10}},
+        {"inside, nearer to edges between triangles: the outer edge", {12, 0, 3}, {12, 0, 0}},
+        {"above the ground: the border at its height", {5, 30, -8}, {5, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ExpectNear(m_navmesh.NearestBorderPoint(c.point), c.nearest);
+    }
+    ASSERT_TRUE(Load({}, {}));
+    EXPECT_EQ(m_navmesh.NearestBorderPoint(Vector3(1, 2, 3)), Vector3(1, 2, 3)) << "no border";
+}
+
 TEST_F(NavmeshTest, ANearMissOutscoresAFarHit)
 {
     // A floor at y = 0 and a small ledge at y = 95 just beside the ray: the ledge's fallback score
