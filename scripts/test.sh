@@ -24,7 +24,7 @@ source scripts/test-env.sh
 # Window and end-to-end tests wait on frames and screenshots; one that fails on a busy machine gets one
 # more try, and a fault fails both. A window test counts as two processors and an end-to-end test as
 # three; much of their time goes to waiting on the game's clock, so even two cores run two end-to-end tests
-# at once (measured on two cores: eight of them in 255 s instead of 422 s one at a time).
+# at once (eight of them on two cores beside another test run: 255 s against 422 s one at a time).
 jobs=$(nproc)
 ((jobs >= 6)) || jobs=6
 bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 \
