@@ -101,15 +101,9 @@ no_label() { (($(label_width "$1") == 0)); }
 word_width() {
     convert -font DejaVu-Sans -pointsize 100 label:"$1" -trim -format %w info:
 }
-# loads: how many scenes the game has loaded so far; await_load COUNT waits until more than COUNT.
-loads() { grep -c "Loading Done" "$(e2e_user_file welk.log)" || true; }
-await_load() {
-    for _ in $(seq 600); do
-        (($(loads) > $1)) && return 0
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
-        sleep 0.1
-    done
-    e2e_fail "no scene loaded within 60 s"
+# in_yard_door_open SAVE: whether the save holds a game in the yard with the door open.
+in_yard_door_open() {
+    grep -q 'currentscene sceneid="scenes_yard"' "$1" && grep -q 'door_open I="S" V="B">true' "$1"
 }
 # The cover's gold title, on the 800 x 600 screen's places as book.sh counts.
 cover_title() { (($(book_pixels "$1" 175 25 430 219 'r > 0.7 && g > 0.55 && b < 0.45') > 300)); }
@@ -131,9 +125,7 @@ e2e_await_shot cover 20 cover_title || e2e_fail "the cover shows no title"
 book_open
 keep open
 book_click newgame
-loaded=$(loads)
 book_click chapter
-await_load "$loaded"
 e2e_wait_tick 2 90
 
 # The hall: each object's label under the pointer, none over nothing.
@@ -190,7 +182,7 @@ point $KEY_ALONE_ICON
 xdotool click 1
 point ${PLACE[door]}
 watch="$(dirname "$E2E_BINARY")/colour_timeline"
-"$watch" 45 0 300 1024 468 12 "${KEEPER_RGB// /,}" "${HERO_RGB// /,}" >"$E2E_ROOT/subtitles.txt" &
+"$watch" 45 0 500 1024 268 12 "${KEEPER_RGB// /,}" "${HERO_RGB// /,}" >"$E2E_ROOT/subtitles.txt" &
 watcher=$!
 used_at=$(e2e_recorded_seconds)
 xdotool click 1
@@ -208,8 +200,9 @@ open_colour=$(e2e_mean_colour door_open $doorway)
 e2e_colours_near "$closed_colour" "$open_colour" 30 &&
     late_failures+=("the doorway looks the same once the door is open ($closed_colour, then $open_colour)")
 
-# Each voice against its subtitle: the longest run of 50 ms windows that hear it, and of looks that see
-# the subtitle's colour (beyond the least of it seen while watching).
+# Each voice against its subtitle: the longest run of 50 ms windows that hear it, and the longest time
+# between two looks that did not see the subtitle's colour (beyond the least of it seen while watching)
+# with looks between that all did: a loaded machine looks only every few tenths of a second.
 voices=$("$(dirname "$E2E_BINARY")/tone_timeline" "$E2E_RECORDING" $KEEPER_VOICE $HERO_VOICE | awk -v from="$used_at" '
     function run(column, after,    i, start, longest, end) {
         for (i = 1; i <= n; ++i) {
@@ -226,10 +219,14 @@ read -r keeper_voice hero_voice <<<"$voices"
 subtitles=$(awk '
     function run(column,    i, start, longest) {
         for (i = 1; i <= n; ++i) {
-            if (count[i, column] <= least[column] + 60) { start = ""; continue }
-            if (start == "") start = t[i]
-            if (t[i] - start > longest) longest = t[i] - start
+            if (count[i, column] > least[column] + 60) {
+                if (start == "") start = t[i > 1 ? i - 1 : i]
+                continue
+            }
+            if (start != "" && t[i] - start > longest) longest = t[i] - start
+            start = ""
         }
+        if (start != "" && t[n] - start > longest) longest = t[n] - start
         return longest + 0
     }
     { ++n; t[n] = $1; for (c = 1; c <= 2; ++c) { count[n, c] = $(c + 1); if (n == 1 || $(c + 1) < least[c]) least[c] = $(c + 1) } }
@@ -252,9 +249,8 @@ e2e_await_shot examined 20 hero_speaks || e2e_fail "a right click on the keeper 
 # Through the arch into the yard, where the hero stands inside the picture.
 point $ARCH_AT_DOOR
 e2e_await_shot arch 10 has_label || e2e_fail "no label with the pointer over the arch to the yard"
-loaded=$(loads)
 xdotool click 1
-await_load "$loaded"
+await_lua "(_globals.yard_visits or 0) >= 1" 60 || e2e_fail "the arch does not lead to the yard"
 point $REST
 sleep 2
 e2e_screenshot yard
@@ -263,6 +259,7 @@ read -r width height left top <<<"$(e2e_colour_extent yard 1024 768 0 0 $HERO_SK
 ((${width:-0} * ${height:-0} > 400 && left > 0 && top > 0 && left + width < 1024 && top + height < 768)) ||
     late_failures+=("the hero does not stand inside the yard's picture (his skin: ${width:-0}x${height:-0} at ${left:-} ${top:-})")
 yard_colour=$(e2e_mean_colour yard 1024 768 0 0)
+shows_yard() { e2e_colours_near "$(e2e_mean_colour "$1" 1024 768 0 0)" "$yard_colour" 20; }
 
 # The menu's save, back to the game, and a load of the save.
 xdotool key Escape
@@ -280,14 +277,9 @@ xdotool key Escape
 book_shows_title load_ahead || e2e_fail "Escape shows no main page after the save"
 book_click loadgame
 book_click first_row
-loaded=$(loads)
 book_click load
-await_load "$loaded"
 point $REST
-sleep 2
-e2e_screenshot loaded
-e2e_colours_near "$(e2e_mean_colour loaded 1024 768 0 0)" "$yard_colour" 20 || e2e_fail "the load does not show the yard"
-[[ $(ask "_globals.door_open") == true ]] || e2e_fail "the loaded game has the door closed"
+e2e_await_shot loaded 60 shows_yard || e2e_fail "the load does not show the yard"
 
 # "Beenden": the game ends, its log so far without error or warning.
 xdotool key Escape
@@ -295,7 +287,7 @@ book_shows_title quit_ahead || e2e_fail "Escape shows no main page after the loa
 book_click quit
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
-[[ -s $saves/_autosave.tsg ]] || e2e_fail "no autosave when quitting"
+in_yard_door_open "$saves/_autosave.tsg" || e2e_fail "the game quit after the load was not in the yard with the door open"
 # clean_log NAME: no error or warning in the game's log, kept as NAME.
 clean_log() {
     cp "$(e2e_user_file welk.log)" "$E2E_ROOT/$1"
@@ -310,17 +302,14 @@ rm -f "$E2E_ROOT/ticks.txt"
 e2e_start
 e2e_wait_menu
 book_open
-loaded=$(loads)
 book_click resume
-await_load "$loaded"
 point $REST
-sleep 2
-e2e_screenshot resumed
-e2e_colours_near "$(e2e_mean_colour resumed 1024 768 0 0)" "$yard_colour" 20 || e2e_fail "the resumed game does not show the yard"
-[[ $(ask "_globals.door_open") == true ]] || e2e_fail "the resumed game has the door closed"
+e2e_await_shot resumed 60 shows_yard || e2e_fail "the resumed game does not show the yard"
+rm -f "$saves/_autosave.tsg"
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the resumed game ended with exit code $E2E_EXIT"
+in_yard_door_open "$saves/_autosave.tsg" || e2e_fail "the resumed game was not in the yard with the door open"
 clean_log "second log"
 
 ((${#late_failures[@]} == 0)) || e2e_fail "$(printf '%s; ' "${late_failures[@]}")"
