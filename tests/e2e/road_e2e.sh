@@ -255,7 +255,7 @@ point $REST
 sleep 2
 e2e_screenshot yard
 keep yard
-read -r width height left top <<<"$(e2e_colour_extent yard 1024 768 0 0 $HERO_SKIN_RGB 8)"
+read -r width height left top <<<"$(e2e_colour_extent yard 1024 768 0 0 $HERO_SKIN_RGB 3)"
 ((${width:-0} * ${height:-0} > 400 && left > 0 && top > 0 && left + width < 1024 && top + height < 768)) ||
     late_failures+=("the hero does not stand inside the yard's picture (his skin: ${width:-0}x${height:-0} at ${left:-} ${top:-})")
 yard_colour=$(e2e_mean_colour yard 1024 768 0 0)
