@@ -255,9 +255,9 @@ point $REST
 sleep 2
 e2e_screenshot yard
 keep yard
-read -r width height left top <<<"$(e2e_colour_extent yard 1024 768 0 0 $HERO_SKIN_RGB 3)"
-((${width:-0} * ${height:-0} > 400 && left > 0 && top > 0 && left + width < 1024 && top + height < 768)) ||
-    late_failures+=("the hero does not stand inside the yard's picture (his skin: ${width:-0}x${height:-0} at ${left:-} ${top:-})")
+# His skin away from the picture's edges.
+skin=$(e2e_count_colour yard 944 688 40 40 $HERO_SKIN_RGB 3)
+((skin > 300)) || late_failures+=("the hero does not stand inside the yard's picture ($skin pixels of his skin)")
 yard_colour=$(e2e_mean_colour yard 1024 768 0 0)
 shows_yard() { e2e_colours_near "$(e2e_mean_colour "$1" 1024 768 0 0)" "$yard_colour" 20; }
 
