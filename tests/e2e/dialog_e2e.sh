@@ -95,10 +95,6 @@ panel_gone() {
 point() {
     xdotool mousemove $1
 }
-recorded_seconds() {
-    # Stereo 32-bit floats at 44.1 kHz after a 44-byte header (OpenAL Soft's wave file, platform notes).
-    awk -v bytes="$(stat -c %s "$E2E_RECORDING")" 'BEGIN { printf "%.2f", (bytes - 44) / 8 / 44100 }'
-}
 
 e2e_start
 e2e_wait_tick 2 60
@@ -127,7 +123,7 @@ lines_watcher=$!
 "$watch" 12 0 0 800 520 15 "${KEEPER_RGB// /,}" >"$E2E_ROOT/subtitle.txt" &
 subtitle_watcher=$!
 sleep 0.5
-chosen_at=$(recorded_seconds)
+chosen_at=$(e2e_recorded_seconds)
 xdotool click 1
 point "$REST"
 wait $lines_watcher $subtitle_watcher || e2e_fail "the screen could not be watched"
