@@ -11,14 +11,16 @@
 # cutscene: the keeper's voice (495 Hz) and then the hero's (600 Hz) are heard, and each one's subtitle
 # (in his colour) stands at least as long as his voice sounds. Then the doorway, which showed the door's
 # colour, shows what lies behind it. A right click on the keeper shows the hero's look at him (a subtitle
-# in the hero's colour). The arch leads to the yard, where the hero stands inside the picture. Escape
+# in the hero's colour). The arch leads to the yard, where the hero stands inside the picture; the pointer
+# over the tower's doorway, the pond and the well shows their labels (on the hall's scale), and a right click
+# on the pond shows the hero's look at it. Escape
 # opens the book: a save, back to the game, a load of that save, and "Beenden" ends the game with exit
 # code 0. A new start offers "Weiterspielen", which brings the game back to the yard with the door open.
 # The log of the whole road has no error and no warning.
 #
-# Screenshots of the open book, the hall, the dialog and the yard stay in BUILD_DIR/e2e-artefacts/road for
-# a person to look at. A check that fails only at the end (the door seen open, the hero in the picture)
-# lets the rest of the road be played first.
+# Screenshots of the open book, the hall, the dialog, the yard and the hero's line on its pond stay in
+# BUILD_DIR/e2e-artefacts/road for a person to look at. A check that fails only at the end (the door seen
+# open, the hero in the picture) lets the rest of the road be played first.
 # Usage: road_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/book.sh"
@@ -29,10 +31,14 @@ e2e_record_sound
 
 # Screen places on the 1024 x 768 screen. In the hall's first shot: the objects to point at, each with its
 # label (LABEL), and where the pointer rests over nothing. The hero, whom the player steers, is not picked.
-declare -A PLACE=([keeper]="700 600" [key]="860 560" [door]="480 400" [torch]="290 165")
+declare -A PLACE=([keeper]="700 600" [key]="950 700" [door]="480 400" [torch]="290 165")
 declare -A LABEL=([keeper]="Turmwächter" [key]="Schlüssel" [door]="Turmtür" [torch]="Fackel")
 TARGETS=(keeper key door torch)
-REST="512 300"
+# In the yard's first shot: its objects to point at.
+declare -A YARD_PLACE=([tower_door]="880 500" [pond]="300 520" [well]="700 650")
+declare -A YARD_LABEL=([tower_door]="Turmeingang" [pond]="Teich" [well]="Brunnen")
+YARD_TARGETS=(tower_door pond well)
+REST="650 250"
 # The label's band at the bottom, and a rectangle of the screen's middle for the hall and the yard.
 LABEL_BAND="600 34 212 732"
 # The inventory row opens with the pointer on the last pixel row; the cloth and the key in it, then the key
@@ -97,9 +103,30 @@ label_width() {
 }
 has_label() { (($(label_width "$1") > 0)); }
 no_label() { (($(label_width "$1") == 0)); }
+# point_anew NAME X Y: the pointer over nothing until no label shows, then at X Y until a label shows, in the
+# screenshot NAME: a label lags behind the pointer on a loaded machine, and the one before must not count.
+point_anew() {
+    point $REST
+    e2e_await_shot "$1_before" 10 no_label || e2e_fail "a label stays with the pointer over nothing"
+    point "$2" "$3"
+    e2e_await_shot "$1" 10 has_label
+}
 # word_width WORD: the word's width in the game's font at 100 points.
 word_width() {
     convert -font DejaVu-Sans -pointsize 100 label:"$1" -trim -format %w info:
+}
+# same_scale "NAME WIDTH WORD_WIDTH"...: whether each label's width against its word's is on one scale for all,
+# within a tenth; else fails naming the labels off it.
+same_scale() {
+    local verdict
+    verdict=$(printf '%s\n' "$@" | awk '
+        { name[NR] = $1; ratio[NR] = $2 / $3; sum += ratio[NR] }
+        END {
+            mean = sum / NR
+            for (i = 1; i <= NR; ++i) if (ratio[i] < mean * 0.9 || ratio[i] > mean * 1.1) bad = bad " " name[i]
+            print bad == "" ? "ok" : "the label of" bad " is not its word"
+        }')
+    [[ $verdict == ok ]] || e2e_fail "$verdict (label and word widths: $*)"
 }
 # in_yard_door_open SAVE: whether the save holds a game in the yard with the door open.
 in_yard_door_open() {
@@ -118,6 +145,7 @@ lintel() { e2e_colour_box "$1" 1024 768 0 0 $LINTEL_RGB 6; }
 close_on_door() { (($(lintel "$1" | cut -d' ' -f1) > 330)); }
 # The hero's subtitle: his colour's pixels grown over those of the shot before.
 hero_speaks() { (($(e2e_count_colour "$1" 1024 468 0 300 $HERO_RGB 8) > before_blue + 100)); }
+hero_silent() { ! hero_speaks "$1"; }
 
 e2e_start
 e2e_wait_menu
@@ -134,19 +162,10 @@ e2e_await_shot hall 20 no_label || e2e_fail "a label shows with the pointer over
 keep hall
 widths=()
 for target in "${TARGETS[@]}"; do
-    point ${PLACE[$target]}
-    e2e_await_shot "over_$target" 10 has_label || e2e_fail "no label with the pointer over the $target"
+    point_anew "over_$target" ${PLACE[$target]} || e2e_fail "no label with the pointer over the $target"
     widths+=("$target $(label_width "over_$target") $(word_width "${LABEL[$target]}")")
 done
-# Each label's width against its word's: one scale for all, within a tenth.
-verdict=$(printf '%s\n' "${widths[@]}" | awk '
-    { name[NR] = $1; ratio[NR] = $2 / $3; sum += ratio[NR] }
-    END {
-        mean = sum / NR
-        for (i = 1; i <= NR; ++i) if (ratio[i] < mean * 0.9 || ratio[i] > mean * 1.1) bad = bad " " name[i]
-        print bad == "" ? "ok" : "the label of" bad " is not its word"
-    }')
-[[ $verdict == ok ]] || e2e_fail "$verdict (label and word widths: ${widths[*]})"
+same_scale "${widths[@]}"
 
 # The dialog: a click on the keeper, the hero walks over and the panel rises; "Auf Wiedersehen." ends it.
 point ${PLACE[keeper]}
@@ -245,6 +264,9 @@ e2e_await_shot keeper_again 10 has_label || e2e_fail "no label with the pointer 
 before_blue=$(e2e_count_colour keeper_again 1024 468 0 300 $HERO_RGB 8)
 xdotool click 3
 e2e_await_shot examined 20 hero_speaks || e2e_fail "a right click on the keeper shows no line of the hero's"
+# The player hears the line out: a walk out begun while the hero still speaks has the change of scene place
+# him in the middle of his line, which the log warns of.
+e2e_await_shot examined_said 30 hero_silent || e2e_fail "the hero's line on the keeper does not end"
 
 # Through the arch into the yard, where the hero stands inside the picture.
 point $ARCH_AT_DOOR
@@ -259,6 +281,21 @@ keep yard
 skin=$(e2e_count_colour yard 944 688 40 40 $HERO_SKIN_RGB 3)
 ((skin > 300)) || late_failures+=("the hero does not stand inside the yard's picture ($skin pixels of his skin)")
 yard_colour=$(e2e_mean_colour yard 1024 768 0 0)
+# The yard's objects, each found by its label, on the hall's labels' scale; a right click on the pond shows
+# the hero's look at it.
+for target in "${YARD_TARGETS[@]}"; do
+    point_anew "yard_over_$target" ${YARD_PLACE[$target]} || e2e_fail "no label with the pointer over the yard's $target"
+    widths+=("$target $(label_width "yard_over_$target") $(word_width "${YARD_LABEL[$target]}")")
+done
+same_scale "${widths[@]}"
+point ${YARD_PLACE[pond]}
+before_blue=$(e2e_count_colour yard_over_pond 1024 468 0 300 $HERO_RGB 8)
+xdotool click 3
+e2e_await_shot pond_examined 20 hero_speaks || e2e_fail "a right click on the pond shows no line of the hero's"
+keep pond_examined
+# Escape would only cut the line short.
+e2e_await_shot pond_said 30 hero_silent || e2e_fail "the hero's line on the pond does not end"
+point $REST
 shows_yard() { e2e_colours_near "$(e2e_mean_colour "$1" 1024 768 0 0)" "$yard_colour" 20; }
 
 # The menu's save, back to the game, and a load of the save.
