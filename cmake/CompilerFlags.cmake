@@ -30,3 +30,12 @@ if(QUILLMERE_FUZZ)
     endif()
     target_compile_options(quillmere_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
 endif()
+
+# Joins a target's sources into batches when QUILLMERE_UNITY is on: each batch parses the headers its
+# sources share once. A batch of sixteen keeps both cores of a small machine busy to the end of the build.
+set(QUILLMERE_UNITY_BATCH_SIZE 16 CACHE STRING "Sources joined into one batch by QUILLMERE_UNITY (0: all)")
+function(quillmere_join_sources target)
+    if(QUILLMERE_UNITY)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLMERE_UNITY_BATCH_SIZE})
+    endif()
+endfunction()

@@ -16,8 +16,11 @@ build=build/test
 debug_info=()
 [[ -z "${CI:-}" ]] || debug_info=(-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only)
 # No test runs the benchmarks: scripts/bench.sh builds them in Release in a tree of their own.
+# Joined sources build the whole tree in little more than half the processor time; QUILLMERE_UNITY=OFF
+# keeps every source on its own, so that a change to one source rebuilds only that source.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQUILLMERE_SANITIZE=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_FUZZ=ON -DQUILLMERE_BENCH=OFF "${debug_info[@]}" >/dev/null
+    -DQUILLMERE_SANITIZE=ON -DQUILLMERE_WERROR=ON -DQUILLMERE_FUZZ=ON -DQUILLMERE_BENCH=OFF \
+    -DQUILLMERE_UNITY="${QUILLMERE_UNITY:-ON}" "${debug_info[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 source scripts/test-env.sh

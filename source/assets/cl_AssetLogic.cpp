@@ -3,6 +3,7 @@
 #include "assets/cl_Asset.h"
 #include "assets/cl_GameState.h"
 #include "common/LogCall.h"
+#include "common/XmlHelpers.h"
 #include "common/cl_Argument.h"
 #include "common/cl_ScriptSystem.h"
 #include "statechart/IDataBinding.h"
@@ -36,12 +37,6 @@ public:
     TriggerDepth& operator=(const TriggerDepth&) = delete;
 };
 
-std::string Attribute(const TiXmlElement& element, const char* name)
-{
-    const char* value = element.Attribute(name);
-    return value ? value : std::string();
-}
-
 void RemoveChildren(TiXmlElement& element, const char* name)
 {
     while (TiXmlElement* child = element.FirstChildElement(name))
@@ -61,7 +56,7 @@ std::vector<std::string> ChildStateIds(const TiXmlElement& element)
     std::vector<std::string> ids;
     for (const TiXmlElement* state = element.FirstChildElement("state"); state;
          state = state->NextSiblingElement("state"))
-        ids.push_back(Attribute(*state, "stateid"));
+        ids.push_back(AttributeOrEmpty(*state, "stateid"));
     return ids;
 }
 
@@ -115,8 +110,8 @@ void cl_AssetLogic::LoadFromXml(const TiXmlElement& logicElement)
         if (!name)
             continue;
         const char* script = trigger->GetText();
-        m_triggers.push_back(
-            LogicTrigger{name, Attribute(*trigger, "condition"), cl_ScriptAction(script ? script : "")});
+        m_triggers.push_back(LogicTrigger{name, AttributeOrEmpty(*trigger, "condition"),
+                                          cl_ScriptAction(script ? script : "")});
     }
 }
 
@@ -189,7 +184,7 @@ void cl_AssetLogic::Start()
         states = ChildStateIds(*m_stateElement);
         for (const TiXmlElement* history = m_stateElement->FirstChildElement("history"); history;
              history = history->NextSiblingElement("history"))
-            histories[Attribute(*history, "stateid")] = ChildStateIds(*history);
+            histories[AttributeOrEmpty(*history, "stateid")] = ChildStateIds(*history);
     }
     if (states.empty())
         m_interpreter->Start(m_assetId);
@@ -261,7 +256,7 @@ bool cl_AssetLogic::HasInteractionItem(const cl_Asset* item) const
     for (const TiXmlElement* entry = m_stateElement->FirstChildElement("interactionitem"); entry;
          entry = entry->NextSiblingElement("interactionitem"))
     {
-        if (Attribute(*entry, "item") != item->GetId())
+        if (AttributeOrEmpty(*entry, "item") != item->GetId())
             continue;
         const char* condition = entry->Attribute("condition");
         if (!condition || IsInState(condition))
@@ -281,7 +276,7 @@ TiXmlElement* cl_AssetLogic::FindInteractionItem(const std::string& itemId,
         const char* entryCondition = entry->Attribute("condition");
         const bool conditionMatches =
             condition.empty() ? !entryCondition : entryCondition && condition == entryCondition;
-        if (conditionMatches && Attribute(*entry, "item") == itemId)
+        if (conditionMatches && AttributeOrEmpty(*entry, "item") == itemId)
             return entry;
     }
     return nullptr;

@@ -4,6 +4,7 @@
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_TextPool.h"
 #include "common/LogCall.h"
+#include "common/XmlHelpers.h"
 #include "common/XmlName.h"
 
 #include <tinyxml.h>
@@ -19,16 +20,6 @@ TiXmlElement* AppendElement(TiXmlNode& parent, const std::string& name)
     return element;
 }
 
-// The chapter is the element's text; comments or elements before it are not the chapter.
-template <class Element> auto FirstText(Element& element) -> decltype(element.FirstChild()->ToText())
-{
-    for (auto* child = element.FirstChild(); child; child = child->NextSibling())
-    {
-        if (auto* text = child->ToText())
-            return text;
-    }
-    return nullptr;
-}
 // False, with a log line, for an element that cannot be the tree.
 bool IsGameState(const TiXmlElement& element)
 {

@@ -19,6 +19,7 @@
 #include "common/CommandArguments.h"
 #include "common/LogCall.h"
 #include "common/StringHelpers.h"
+#include "common/XmlHelpers.h"
 #include "common/XmlParse.h"
 #include "common/cl_ArgList.h"
 #include "common/cl_ArgTable.h"
@@ -56,12 +57,6 @@ public:
     BindingPause(const BindingPause&) = delete;
     BindingPause& operator=(const BindingPause&) = delete;
 };
-
-std::string Attribute(const TiXmlElement& element, const char* name)
-{
-    const char* value = element.Attribute(name);
-    return value ? value : std::string();
-}
 } // namespace
 
 cl_PoolManager::cl_PoolManager(cl_CommandDistributor& distributor)
@@ -160,7 +155,7 @@ void cl_PoolManager::ReadDelayedEvents(TiXmlElement& root)
 {
     while (TiXmlElement* element = root.FirstChildElement(DELAYED_EVENT))
     {
-        DelayedEvent record{Attribute(*element, "receiver"), Attribute(*element, "eventstring"),
+        DelayedEvent record{AttributeOrEmpty(*element, "receiver"), AttributeOrEmpty(*element, "eventstring"),
                             cl_Argument(), 0.0f};
         ArgumentXml::Read(*element, "eventdatatype", "eventdata", record.data);
         double delay = 0.0;

@@ -3,6 +3,7 @@
 #include "common/LogCall.h"
 #include "common/LuaValues.h"
 #include "common/StringHelpers.h"
+#include "common/XmlHelpers.h"
 #include "common/XmlParse.h"
 #include "common/cl_ArgList.h"
 #include "common/cl_ArgTable.h"
@@ -22,13 +23,6 @@ static_assert(2 * LuaValues::MAX_TABLE_DEPTH + 16 <= MAX_XML_DEPTH, "stored argu
 
 const char* const TYPE = "type";
 const char* const VALUE = "value";
-
-TiXmlElement* AppendChild(TiXmlElement& parent, const char* name)
-{
-    auto* child = new TiXmlElement(name);
-    parent.LinkEndChild(child);
-    return child;
-}
 
 const char* TypeWord(cl_Argument::Type type)
 {

@@ -63,6 +63,11 @@ bool CommandArguments::Has(int index) const
     return m_cmd.m_arguments.GetArg(index) != nullptr;
 }
 
+bool CommandArguments::IsString(int index) const
+{
+    return Any(index).GetType() == cl_Argument::TYPE_STRING;
+}
+
 std::string CommandArguments::String(int index) const
 {
     return Has(index) ? Any(index).GetString() : std::string();

@@ -60,6 +60,8 @@ public:
 
     int Count() const;
     bool Has(int index) const;
+    // Whether the argument is there and a string (a number is not taken for its text).
+    bool IsString(int index) const;
     // Absent: "" / 0 / 0.0 / false without a warning; another kind: the getter's warning and that default.
     std::string String(int index) const;
     int Int(int index) const;

@@ -15,6 +15,12 @@ std::string ChildText(const TiXmlElement& element, const char* name)
     return text ? text : std::string();
 }
 
+std::string ElementText(const TiXmlElement& element)
+{
+    const char* text = element.GetText();
+    return text ? text : std::string();
+}
+
 bool IsTrueAttribute(const TiXmlElement& element, const char* name)
 {
     const char* value = element.Attribute(name);

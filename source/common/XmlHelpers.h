@@ -12,6 +12,21 @@ std::string AttributeOrEmpty(const TiXmlElement& element, const char* name);
 // The text of the first child element called name; the empty string when there is none or it is empty.
 std::string ChildText(const TiXmlElement& element, const char* name);
 
+// The element's own text; the empty string when its first child is not text.
+std::string ElementText(const TiXmlElement& element);
+
+// The node's first text child (CDATA included), whatever nodes stand before it; null when there is none.
+// A template so that a const node gives a const text.
+template <class Node> auto FirstText(Node& node) -> decltype(node.FirstChild()->ToText())
+{
+    for (auto* child = node.FirstChild(); child; child = child->NextSibling())
+    {
+        if (auto* text = child->ToText())
+            return text;
+    }
+    return nullptr;
+}
+
 // Whether the attribute is there and reads exactly "true" (the data's flags are case-sensitive).
 bool IsTrueAttribute(const TiXmlElement& element, const char* name);
 

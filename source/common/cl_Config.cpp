@@ -6,6 +6,7 @@
 #include "common/SafeFileWrite.h"
 #include "common/StringHelpers.h"
 #include "common/XmlErrorLocation.h"
+#include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
 #include "common/XmlParse.h"
 #include "platform/FatalError.h"
@@ -32,17 +33,6 @@ const char* const BROKEN_SUFFIX = ".broken";
 std::string StandardPath(const std::string& path)
 {
     return path.empty() ? path : Ogre::StringUtil::standardisePath(path);
-}
-
-// The element's first text child (CDATA included), whatever nodes stand before it; null when none.
-template <class Element> auto FirstText(Element& element) -> decltype(element.FirstChild()->ToText())
-{
-    for (auto* node = element.FirstChild(); node; node = node->NextSibling())
-    {
-        if (auto* text = node->ToText())
-            return text;
-    }
-    return nullptr;
 }
 
 // Whether TinyXML reads name back as one element name; anything else would make the whole file unreadable.

@@ -1,6 +1,7 @@
 #include "common/cl_ControllerManager.h"
 
 #include "common/LogCall.h"
+#include "common/XmlHelpers.h"
 #include "common/cl_Controller.h"
 #include "common/cl_LightController.h"
 #include "common/cl_SceneObjectTagController.h"
@@ -11,12 +12,6 @@
 
 namespace
 {
-std::string AttributeOrEmpty(const TiXmlElement& element, const char* name)
-{
-    const std::string* value = element.Attribute(std::string(name));
-    return value ? *value : std::string();
-}
-
 std::unique_ptr<cl_Controller> BuildLight(Ogre::SceneManager* sceneManager, const TiXmlElement& element,
                                           const std::string& name)
 {

@@ -2,6 +2,7 @@
 
 #include "common/LogCall.h"
 #include "common/StringHelpers.h"
+#include "common/XmlHelpers.h"
 
 #include <OgreDataStream.h>
 #include <tinyxml.h>
@@ -85,14 +86,6 @@ std::vector<std::string> SplitTokenFileLine(const std::string& line)
     }
     fields.push_back(field);
     return fields;
-}
-
-// The text of a child element, "" when the child or its text is missing.
-std::string ChildText(const TiXmlElement& element, const char* name)
-{
-    const TiXmlElement* child = element.FirstChildElement(name);
-    const char* text = child ? child->GetText() : nullptr;
-    return text ? text : "";
 }
 
 void SetUnlessEmpty(std::string& value, const std::string& text)

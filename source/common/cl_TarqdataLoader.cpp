@@ -7,6 +7,7 @@
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
 #include "common/OgreResources.h"
+#include "common/XmlHelpers.h"
 #include "common/XmlParse.h"
 #include "common/cl_ArgList.h"
 #include "common/cl_Config.h"
@@ -52,12 +53,6 @@ std::string TextOf(const TiXmlElement* element)
     return text ? text : "";
 }
 
-std::string AttributeOf(const TiXmlElement& element, const char* name)
-{
-    const char* value = element.Attribute(name);
-    return value ? value : "";
-}
-
 // The texts of every child named name, as paths, sorted into archives of type "Zip" and folders.
 void ReadLocations(const TiXmlElement& element, const char* name, std::vector<std::string>& folders,
                    std::vector<std::string>& zips)
@@ -65,7 +60,7 @@ void ReadLocations(const TiXmlElement& element, const char* name, std::vector<st
     for (const TiXmlElement* child = element.FirstChildElement(name); child;
          child = child->NextSiblingElement(name))
     {
-        std::vector<std::string>& list = AttributeOf(*child, "type") == "Zip" ? zips : folders;
+        std::vector<std::string>& list = AttributeOrEmpty(*child, "type") == "Zip" ? zips : folders;
         list.push_back(ForwardSlashes(TextOf(child)));
     }
 }
@@ -283,7 +278,7 @@ void cl_TarqdataLoader::ParseElement(const TiXmlElement* element, const std::str
 {
     if (skip || !element)
         return;
-    const std::string id = AttributeOf(*element, "id");
+    const std::string id = AttributeOrEmpty(*element, "id");
     if (id.empty())
     {
         LOG_WARNING("A chapterdata element without id in the group '%s' was ignored", group.c_str());
@@ -296,10 +291,10 @@ void cl_TarqdataLoader::ParseElement(const TiXmlElement* element, const std::str
     ReadLocations(*element, "speachlocation", chapter.m_speechLocations, chapter.m_speechLocationsZip);
     const TiXmlElement* startScene = element->FirstChildElement("startscene");
     chapter.m_startScene = TextOf(startScene);
-    chapter.m_title = AttributeOf(*element, "title");
-    chapter.m_subtitle = AttributeOf(*element, "subtitle");
-    chapter.m_illuName = AttributeOf(*element, "illuname");
-    chapter.m_startSceneIsScript = startScene && AttributeOf(*startScene, "isscript") == "true";
+    chapter.m_title = AttributeOrEmpty(*element, "title");
+    chapter.m_subtitle = AttributeOrEmpty(*element, "subtitle");
+    chapter.m_illuName = AttributeOrEmpty(*element, "illuname");
+    chapter.m_startSceneIsScript = startScene && AttributeOrEmpty(*startScene, "isscript") == "true";
     chapter.m_languageFiles = ReadPaths(*element, "language");
     chapter.m_leafIdFiles = ReadPaths(*element, "leafids");
     m_chapters[id] = std::move(chapter);

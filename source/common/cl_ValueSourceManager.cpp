@@ -2,6 +2,8 @@
 
 #include "common/CommandArguments.h"
 #include "common/LogCall.h"
+#include "common/XmlHelpers.h"
+#include "common/XmlNumbers.h"
 #include "common/cl_Command.h"
 #include "common/cl_FloatModifier.h"
 #include "common/cl_FloatNoise.h"
@@ -14,21 +16,9 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
-
 namespace
 {
 const char* const ELEMENT_NAME = "valuesources";
-
-// A number as the data write it ("%lf": leading blanks skipped, anything behind the number ignored).
-bool ReadNumber(const std::string& text, float& number)
-{
-    double value = 0.0;
-    if (std::sscanf(text.c_str(), "%lf", &value) != 1)
-        return false;
-    number = static_cast<float>(value);
-    return true;
-}
 
 // The parameters of one float: the attributes of its first `params` child (none when it has no such
 // child, so every parameter takes its default).
@@ -174,12 +164,6 @@ const struct
     {"modifier", BuildModifier, "FloatModifier"},
     {"operator", BuildOperator, "FloatOperator"},
 };
-
-std::string AttributeOrEmpty(const TiXmlElement& element, const char* name)
-{
-    const std::string* value = element.Attribute(std::string(name));
-    return value ? *value : std::string();
-}
 } // namespace
 
 cl_ValueSourceManager::cl_ValueSourceManager(cl_CommandDistributor& distributor, cl_GameTime& gameTime)

@@ -24,7 +24,7 @@ std::string Version(const TiXmlElement& savegame)
 }
 
 // The text of the first child element of that name; null when there is none or it has no text.
-const char* ChildText(const TiXmlElement& parent, const char* name)
+const char* ChildTextOrNull(const TiXmlElement& parent, const char* name)
 {
     const TiXmlElement* child = parent.FirstChildElement(name);
     return child ? child->GetText() : nullptr;
@@ -223,22 +223,22 @@ bool CanLoad(const TiXmlElement& savegame, const std::string& fileName)
 void ReadHeader(const TiXmlElement& savegame, const std::string& path, SaveEntry& entry)
 {
     entry.file = path;
-    if (const char* name = ChildText(savegame, "name"))
+    if (const char* name = ChildTextOrNull(savegame, "name"))
     {
         const char* escaped = savegame.FirstChildElement("name")->Attribute(ESCAPED_ATTRIBUTE);
         entry.name = escaped && std::strcmp(escaped, ESCAPED_ONCE) == 0 ? name : UnescapeOnce(name);
     }
-    if (const char* chapter = ChildText(savegame, "chapter"))
+    if (const char* chapter = ChildTextOrNull(savegame, "chapter"))
         entry.chapter = chapter;
-    if (const char* section = ChildText(savegame, "section"))
+    if (const char* section = ChildTextOrNull(savegame, "section"))
         entry.section = section;
-    if (const char* datetime = ChildText(savegame, "datetime"))
+    if (const char* datetime = ChildTextOrNull(savegame, "datetime"))
     {
         // Older files wrote 32 bits, which end in 2038; any decimal that fits 64 bits reads.
         entry.date = platform::LocalTime();
         platform::LocalTime64(std::strtoll(datetime, nullptr, 10), entry.date);
     }
-    if (const char* played = ChildText(savegame, "played"))
+    if (const char* played = ChildTextOrNull(savegame, "played"))
         entry.played = std::atoi(played);
     const TiXmlElement* gamestate = savegame.FirstChildElement("gamestate");
     entry.difficulty = gamestate ? ReadDifficulty(*gamestate) : 0;
@@ -249,14 +249,14 @@ int ReadDifficulty(const TiXmlElement& gamestate)
     const TiXmlElement* element = &gamestate;
     for (const char* name : {"databinding", "_globals"})
         element = element ? element->FirstChildElement(name) : nullptr;
-    const char* difficulty = element ? ChildText(*element, "difficulty") : nullptr;
+    const char* difficulty = element ? ChildTextOrNull(*element, "difficulty") : nullptr;
     return difficulty ? std::atoi(difficulty) : 0;
 }
 
 void Convert(TiXmlElement& savegame)
 {
     TiXmlElement* gamestate = savegame.FirstChildElement("gamestate");
-    const char* chapter = ChildText(savegame, "chapter");
+    const char* chapter = ChildTextOrNull(savegame, "chapter");
     if (!gamestate || !chapter)
         return;
     if (std::strcmp(chapter, "chapter2") == 0 && Version(savegame) == "1.00")

@@ -125,7 +125,7 @@ std::string TextOfCaller(const cl_Command& cmd, const std::string& callerId, con
     return text ? text->GetId() : std::string();
 }
 
-cl_IngameMenu* IngameMenu()
+cl_IngameMenu* CurrentIngameMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
     return gui ? &gui->GetIngameMenu() : nullptr;
@@ -212,7 +212,7 @@ void cl_GameComponents::SetSelectedItem(cl_ItemAsset* item)
 
 void cl_GameComponents::UpdateMouseOverText()
 {
-    if (cl_IngameMenu* menu = IngameMenu())
+    if (cl_IngameMenu* menu = CurrentIngameMenu())
         menu->SetMouseOverText(MouseOverText());
 }
 
@@ -358,7 +358,7 @@ bool cl_GameComponents::Interact()
 
 bool cl_GameComponents::ChooseHoveredDialogEntry()
 {
-    cl_IngameMenu* menu = IngameMenu();
+    cl_IngameMenu* menu = CurrentIngameMenu();
     const int entry = menu ? menu->GetDialogGui().GetHoveredEntry() : -1;
     if (entry < 0)
         return false;
@@ -374,7 +374,7 @@ void cl_GameComponents::Examine()
     {
         if (ChooseHoveredDialogEntry())
             return;
-        cl_IngameMenu* menu = IngameMenu();
+        cl_IngameMenu* menu = CurrentIngameMenu();
         const bool overPanel = menu && menu->GetDialogGui().IsMouseOverPanel();
         if (!overPanel && m_dialogSystem->GetDialogPartner())
             m_dialogSystem->ChooseExitTopic();

@@ -15,11 +15,12 @@
 
 namespace
 {
-const char* const RECEIVER = "inventory";
+const char* const INVENTORY_RECEIVER = "inventory";
 const char* const ICON_TAGS = "icontags";
 } // namespace
 
-cl_Inventory::cl_Inventory(cl_CommandDistributor& distributor) : m_receiver(distributor, RECEIVER, this)
+cl_Inventory::cl_Inventory(cl_CommandDistributor& distributor)
+    : m_receiver(distributor, INVENTORY_RECEIVER, this)
 {
     if (cl_GameState* gameState = cl_GameState::GetInstance())
         gameState->AddListener(this);
@@ -130,7 +131,7 @@ std::string ItemArgument(const CommandArguments& args, bool charactersToo)
     return args.Count() == 1 ? args.String(0) : ItemOfCaller(args, charactersToo);
 }
 
-struct CommandRow
+struct InventoryCommandRow
 {
     const char* name;
     const char* arguments;
@@ -140,7 +141,7 @@ struct CommandRow
 
 // The receiver "inventory". Item and character are the current character's unless given; a caller that
 // names no asset, has no logic or no such parameter skips the work.
-const CommandRow COMMANDS[] = {
+const InventoryCommandRow INVENTORY_COMMANDS[] = {
     // The caller, with a param, is a character or an item.
     {"AddItem", "string item id or caller, [string param]", true,
      [](cl_Inventory& inventory, const CommandArguments& args)
@@ -168,8 +169,8 @@ const CommandRow COMMANDS[] = {
 
 bool cl_Inventory::ExecuteCmd(cl_Command& cmd)
 {
-    const CommandArguments args(cmd, RECEIVER);
-    const CommandRow* row = args.Find(COMMANDS, true);
+    const CommandArguments args(cmd, INVENTORY_RECEIVER);
+    const InventoryCommandRow* row = args.Find(INVENTORY_COMMANDS, true);
     if (!row)
         return false;
     row->run(*this, args);

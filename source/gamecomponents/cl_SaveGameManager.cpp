@@ -42,14 +42,14 @@ const char* const AUTOSAVE_FILE = "_autosave.tsg";
 const int32_t QUIET_SECONDS = 3;
 const int32_t MINIMUM_AUTOSAVE_INTERVAL = 10;
 
-TarqApp* Application()
+TarqApp* RunningApplication()
 {
     return dynamic_cast<TarqApp*>(BaseApplication::GetInstance());
 }
 
 void SetMode(int mode)
 {
-    if (TarqApp* application = Application())
+    if (TarqApp* application = RunningApplication())
         application->SetMode(mode);
 }
 
@@ -535,7 +535,7 @@ int32_t cl_SaveGameManager::AutosaveInterval()
 
 bool cl_SaveGameManager::IsSaveable() const
 {
-    const TarqApp* application = Application();
+    const TarqApp* application = RunningApplication();
     if (!application || application->GetMode() != TarqApp::MODE_INGAME)
         return false;
     const cl_SceneManager* scenes = cl_SceneManager::GetInstance();

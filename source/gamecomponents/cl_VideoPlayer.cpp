@@ -46,12 +46,12 @@ void ogrevideo_log(std::string message)
     LOG_INFO("OgreVideo '%s'", message.c_str());
 }
 
-TarqApp* Application()
+TarqApp* PlayerApplication()
 {
     return dynamic_cast<TarqApp*>(BaseApplication::GetInstance());
 }
 
-cl_IngameMenu* IngameMenu()
+cl_IngameMenu* PlayerIngameMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
     return gui ? &gui->GetIngameMenu() : nullptr;
@@ -279,9 +279,9 @@ void cl_VideoPlayer::Begin()
 {
     if (!m_sceneManager)
         CreateScene();
-    cl_IngameMenu* menu = IngameMenu();
+    cl_IngameMenu* menu = PlayerIngameMenu();
     m_menuWasShown = menu && menu->IsShown();
-    if (TarqApp* application = Application())
+    if (TarqApp* application = PlayerApplication())
         application->SetCamera(m_camera);
     ShowCurtain(false);
     if (const cl_GameComponents* hub = cl_GameComponents::GetInstance())
@@ -301,9 +301,9 @@ void cl_VideoPlayer::End()
 {
     PauseSounds(false);
     ShowCurtain(true);
-    cl_IngameMenu* menu = IngameMenu();
+    cl_IngameMenu* menu = PlayerIngameMenu();
     if (m_menuWasShown && menu)
         menu->Show();
-    if (TarqApp* application = Application())
+    if (TarqApp* application = PlayerApplication())
         application->RestorePreviousCamera();
 }

@@ -31,8 +31,8 @@
 
 namespace
 {
-const char* const CAMERA = "MenuCam";
-const char* const GROUP = "INTERFACEDATA";
+const char* const MENU_BOOK_CAMERA = "MenuCam";
+const char* const MENU_BOOK_GROUP = "INTERFACEDATA";
 const int PAGE_TEXTURE_SIZE = 1024;
 const char* const CLOSED_POSE = "blaettern_seite1";
 const char* const FLICKER_SOURCE = "Omni03_source";
@@ -109,7 +109,7 @@ MenuBook::~MenuBook()
 void MenuBook::CreatePageTextures(Ogre::SceneManager* sceneManager)
 {
     m_sceneManager = sceneManager;
-    m_camera = sceneManager->createCamera(CAMERA);
+    m_camera = sceneManager->createCamera(MENU_BOOK_CAMERA);
     m_camera->setFOVy(Ogre::Degree(45.0f));
     Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode();
     node->attachObject(m_camera);
@@ -120,14 +120,16 @@ void MenuBook::CreatePageTextures(Ogre::SceneManager* sceneManager)
         const std::string material = Format("_MainMenuPage%i", position);
         const std::string texture = Format("_MainMenuPageTexture%i", position);
         // Another menu of the same run (tests) may have made them already.
-        if (!Ogre::TextureManager::getSingleton().resourceExists(texture, GROUP))
-            Ogre::TextureManager::getSingleton().createManual(texture, GROUP, Ogre::TEX_TYPE_2D,
+        if (!Ogre::TextureManager::getSingleton().resourceExists(texture, MENU_BOOK_GROUP))
+            Ogre::TextureManager::getSingleton().createManual(texture, MENU_BOOK_GROUP, Ogre::TEX_TYPE_2D,
                                                               PAGE_TEXTURE_SIZE, PAGE_TEXTURE_SIZE, 0,
                                                               Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
-        if (!Ogre::MaterialManager::getSingleton().resourceExists(material, GROUP))
+        if (!Ogre::MaterialManager::getSingleton().resourceExists(material, MENU_BOOK_GROUP))
         {
-            Ogre::Pass* pass =
-                Ogre::MaterialManager::getSingleton().create(material, GROUP)->getTechnique(0)->getPass(0);
+            Ogre::Pass* pass = Ogre::MaterialManager::getSingleton()
+                                   .create(material, MENU_BOOK_GROUP)
+                                   ->getTechnique(0)
+                                   ->getPass(0);
             pass->createTextureUnitState(texture);
             pass->setSpecular(0.176471f, 0.145098f, 0.0980392f, 1.0f);
             pass->setShininess(10.0f);
@@ -227,7 +229,7 @@ void MenuBook::BuildBackdrop()
 {
     Ogre::SceneNode* node = ChildNode(*m_sceneManager->getRootSceneNode(), "_backdrop", Ogre::Vector3::ZERO);
     m_backdrop = std::make_unique<cl_Backdrop>(BACKDROP_WIDTH, BACKDROP_HEIGHT, "default");
-    m_backdrop->Init(node, m_sceneManager, CAMERA, false);
+    m_backdrop->Init(node, m_sceneManager, MENU_BOOK_CAMERA, false);
     for (const auto& tile : BACKDROP_TILES)
     {
         if (ResourceFileExists(tile.texture))

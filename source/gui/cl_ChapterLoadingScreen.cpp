@@ -27,13 +27,13 @@
 
 namespace
 {
-const char* const OVERLAY = "ChapterLoadScreen";
-const char* const CAMERA = "loadingscreencam";
+const char* const CHAPTER_OVERLAY = "ChapterLoadScreen";
+const char* const CHAPTER_CAMERA = "loadingscreencam";
 const char* const TEXTURE = "_LoadingBarRTTTexture";
-const char* const MATERIAL = "_LoadingBarRTT";
+const char* const CHAPTER_MATERIAL = "_LoadingBarRTT";
 const char* const PLANE = "_ChapterLoadingPlaneEntity";
 const char* const PLANE_MESH = "ladeplane.mesh";
-const char* const GROUP = "INTERFACEDATA";
+const char* const LOADING_SCREEN_GROUP = "INTERFACEDATA";
 // One above OGRE's overlay queue, so that the plane lies over the tiles.
 const Ogre::uint8 PLANE_QUEUE = 101;
 const float TILE_SIZE = 0.64f;
@@ -126,7 +126,7 @@ void cl_ChapterLoadingScreen::CreateTiles()
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     try
     {
-        m_overlay = overlays.create(OVERLAY);
+        m_overlay = overlays.create(CHAPTER_OVERLAY);
     }
     catch (const Ogre::Exception&)
     {
@@ -156,12 +156,13 @@ void cl_ChapterLoadingScreen::CreateTiles()
 
 void cl_ChapterLoadingScreen::SetUpCamera()
 {
-    if (!m_sceneManager->hasCamera(CAMERA))
+    if (!m_sceneManager->hasCamera(CHAPTER_CAMERA))
     {
-        LOG_ERROR("The scene manager '%s' has no camera '%s'", m_sceneManager->getName().c_str(), CAMERA);
+        LOG_ERROR("The scene manager '%s' has no camera '%s'", m_sceneManager->getName().c_str(),
+                  CHAPTER_CAMERA);
         return;
     }
-    Ogre::Camera* camera = m_sceneManager->getCamera(CAMERA);
+    Ogre::Camera* camera = m_sceneManager->getCamera(CHAPTER_CAMERA);
     camera->setFOVy(Ogre::Radian(0.7592369914054871f));
     camera->setNearClipDistance(1.0f);
     Ogre::SceneNode* node = camera->getParentSceneNode();
@@ -179,15 +180,17 @@ void cl_ChapterLoadingScreen::SetUpCamera()
 
 void cl_ChapterLoadingScreen::CreatePageMaterial()
 {
-    if (!Ogre::TextureManager::getSingleton().getByName(TEXTURE, GROUP))
+    if (!Ogre::TextureManager::getSingleton().getByName(TEXTURE, LOADING_SCREEN_GROUP))
     {
-        Ogre::TextureManager::getSingleton().createManual(TEXTURE, GROUP, Ogre::TEX_TYPE_2D, 1024, 1024, 0,
-                                                          Ogre::PF_A8R8G8B8, Ogre::TU_RENDERTARGET);
+        Ogre::TextureManager::getSingleton().createManual(TEXTURE, LOADING_SCREEN_GROUP, Ogre::TEX_TYPE_2D,
+                                                          1024, 1024, 0, Ogre::PF_A8R8G8B8,
+                                                          Ogre::TU_RENDERTARGET);
     }
-    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(MATERIAL, GROUP);
+    Ogre::MaterialPtr material =
+        Ogre::MaterialManager::getSingleton().getByName(CHAPTER_MATERIAL, LOADING_SCREEN_GROUP);
     if (!material)
     {
-        material = Ogre::MaterialManager::getSingleton().create(MATERIAL, GROUP);
+        material = Ogre::MaterialManager::getSingleton().create(CHAPTER_MATERIAL, LOADING_SCREEN_GROUP);
         Ogre::Technique* technique = material->getTechnique(0);
         Ogre::Pass* page = technique->getPass(0);
         page->setDepthCheckEnabled(false);
@@ -215,7 +218,7 @@ void cl_ChapterLoadingScreen::CreatePlane()
     m_planeNode = m_sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3::ZERO,
                                                                            Ogre::Quaternion::IDENTITY);
     m_plane = m_sceneManager->createEntity(PLANE, PLANE_MESH);
-    m_plane->setMaterialName(MATERIAL);
+    m_plane->setMaterialName(CHAPTER_MATERIAL);
     m_plane->setRenderQueueGroup(PLANE_QUEUE);
     m_planeNode->attachObject(m_plane);
     m_planeNode->setPosition(11.1029892f, 75.9472275f, 9.32693768f);

@@ -16,7 +16,7 @@
 
 namespace
 {
-struct CommandRow
+struct GuiCommandRow
 {
     const char* name;
     const char* arguments;
@@ -25,7 +25,7 @@ struct CommandRow
 };
 
 // The receiver "gui". Sizes and places are fractions of the screen.
-const CommandRow COMMANDS[] = {
+const GuiCommandRow GUI_COMMANDS[] = {
     // Does nothing; scripts use it to see that the interface answers.
     {"print", "", true, [](cl_GUISystem&, const CommandArguments&) {}},
     // The Lua text that ExecuteKeyBinding runs for the OIS key code.
@@ -115,7 +115,7 @@ void cl_GUISystem::Init(Ogre::SceneManager*, Ogre::Camera*, lua_State*)
 bool cl_GUISystem::ExecuteCmd(cl_Command& cmd)
 {
     const CommandArguments args(cmd, "gui");
-    const CommandRow* row = args.Find(COMMANDS, false);
+    const GuiCommandRow* row = args.Find(GUI_COMMANDS, false);
     if (!row)
         return false;
     row->run(*this, args);

@@ -9,7 +9,7 @@
 
 namespace
 {
-const char* const OVERLAY = "GameLoadScreen";
+const char* const GAME_LOADING_OVERLAY = "GameLoadScreen";
 const char* const BAR = "GameLoadScreen/Screen/Bar/Progress";
 } // namespace
 
@@ -23,7 +23,7 @@ void cl_GameLoadingScreen::OnStart()
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     try
     {
-        m_overlay = overlays.create(OVERLAY);
+        m_overlay = overlays.create(GAME_LOADING_OVERLAY);
     }
     catch (const Ogre::Exception& exception)
     {

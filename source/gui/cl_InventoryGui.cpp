@@ -27,7 +27,7 @@ constexpr size_t MIN_SLOTS = 16;
 constexpr float BELOW_ROW_LIFT = 0.02f;
 constexpr float HELD_ALPHA = 0.5f;
 
-Ogre::OverlayManager& Overlays()
+Ogre::OverlayManager& InventoryOverlays()
 {
     return Ogre::OverlayManager::getSingleton();
 }
@@ -40,7 +40,8 @@ cl_Inventory* Inventory()
 
 Ogre::OverlayContainer* CreatePanel(const char* name, float x, float y)
 {
-    auto* panel = static_cast<Ogre::OverlayContainer*>(Overlays().createOverlayElement("Panel", name));
+    auto* panel =
+        static_cast<Ogre::OverlayContainer*>(InventoryOverlays().createOverlayElement("Panel", name));
     panel->setMetricsMode(Ogre::GMM_RELATIVE);
     panel->setDimensions(1.0f, 1.0f);
     panel->setPosition(x, y);
@@ -106,8 +107,8 @@ void cl_InventoryGui::Destroy()
     }
     m_backgroundOverlay->remove2D(m_background);
     m_foregroundOverlay->remove2D(m_foreground);
-    Overlays().destroyOverlayElement(m_background);
-    Overlays().destroyOverlayElement(m_foreground);
+    InventoryOverlays().destroyOverlayElement(m_background);
+    InventoryOverlays().destroyOverlayElement(m_foreground);
     m_background = m_foreground = nullptr;
     m_backgroundOverlay = m_foregroundOverlay = nullptr;
 }
@@ -271,12 +272,12 @@ InventoryItemPanel* cl_InventoryGui::CreateItemPanel(const std::string& itemId)
 {
     if (!m_background)
         return nullptr;
-    if (Overlays().hasOverlayElement(itemId))
+    if (InventoryOverlays().hasOverlayElement(itemId))
     {
         LOG_ERROR("The item '%s' gets no inventory icon: an overlay element has its name.", itemId.c_str());
         return nullptr;
     }
-    Ogre::OverlayElement* panel = Overlays().createOverlayElement("Panel", itemId);
+    Ogre::OverlayElement* panel = InventoryOverlays().createOverlayElement("Panel", itemId);
     panel->setMetricsMode(Ogre::GMM_RELATIVE);
     panel->setPosition(0.0f, 0.0f);
     panel->setDimensions(0.0f, 0.0f);
@@ -297,7 +298,7 @@ void cl_InventoryGui::RemoveItemPanel(const std::string& itemId)
     if (index == m_items.size())
         return;
     (m_items[index].hovered ? m_foreground : m_background)->removeChild(itemId);
-    Overlays().destroyOverlayElement(m_items[index].panel);
+    InventoryOverlays().destroyOverlayElement(m_items[index].panel);
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

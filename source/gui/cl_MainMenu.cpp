@@ -87,7 +87,7 @@ const struct
 };
 
 // The localizer's text of X, with its "$token$" references put in; X itself without localizer.
-std::string TextOf(const std::string& text)
+std::string LocalizedText(const std::string& text)
 {
     const cl_Localizer* localizer = cl_Localizer::GetInstance();
     return localizer ? localizer->GetText(text) : text;
@@ -100,14 +100,14 @@ std::string TokenOf(const std::string& name)
     return localizer ? localizer->FindToken(name) : name;
 }
 
-TarqApp* Application()
+TarqApp* MenuApplication()
 {
     return dynamic_cast<TarqApp*>(BaseApplication::GetInstance());
 }
 
-void SetMode(int mode)
+void SetApplicationMode(int mode)
 {
-    if (TarqApp* application = Application())
+    if (TarqApp* application = MenuApplication())
         application->SetMode(mode);
 }
 
@@ -229,7 +229,7 @@ void cl_MainMenu::ParseSet(const TiXmlElement& element)
     for (const TiXmlElement* value = element.FirstChildElement("value"); value;
          value = value->NextSiblingElement("value"))
     {
-        set.choices.push_back(SettingsChoice{TextOf(value->GetText() ? value->GetText() : ""),
+        set.choices.push_back(SettingsChoice{LocalizedText(value->GetText() ? value->GetText() : ""),
                                              TextAttribute(*value, "preferencevalue", "")});
     }
     const cl_Config* config = cl_Config::GetInstance();
@@ -246,9 +246,9 @@ void cl_MainMenu::ParsePage(const TiXmlElement& element)
          child = child->NextSiblingElement("entry"))
     {
         MenuEntry entry;
-        entry.item.text = TextOf(child->GetText() ? child->GetText() : "");
+        entry.item.text = LocalizedText(child->GetText() ? child->GetText() : "");
         if (TextAttribute(*child, "isDynamic", "") == TRUE_TEXT)
-            entry.dynamicKey = TextOf(entry.item.text);
+            entry.dynamicKey = LocalizedText(entry.item.text);
         entry.editable = TextAttribute(*child, "isEditable", "") == TRUE_TEXT;
         entry.item.x = NumberAttribute(*child, "left", 0.0f);
         entry.item.y = NumberAttribute(*child, "top", 0.0f);
@@ -464,19 +464,19 @@ void cl_MainMenu::UpdateDynamicEntry(MenuEntry& entry)
     {
         const cl_SaveGameManager* saves = SaveGames();
         entry.inactive = !saves || !saves->HasAutosave();
-        entry.item.text = TextOf("$_resume_game$");
+        entry.item.text = LocalizedText("$_resume_game$");
     }
     else if (key == "pref_save")
     {
         const cl_Config* config = cl_Config::GetInstance();
         entry.inactive = !config || !config->IsModified();
-        entry.item.text = TextOf("$_save_preferences$");
+        entry.item.text = LocalizedText("$_save_preferences$");
     }
     else if (key == "sg_load_game")
     {
         const cl_SaveGameManager* saves = SaveGames();
         entry.inactive = !saves || saves->GetEntries().empty();
-        entry.item.text = TextOf("$_load_game$");
+        entry.item.text = LocalizedText("$_load_game$");
     }
     else if (arrow != std::end(ARROWS))
     {
@@ -563,7 +563,7 @@ void cl_MainMenu::BuildSaveGamePage(const std::string& pageId, bool withEmptySlo
             page.push_back(ListRow(RowText(saves->GetEntries()[static_cast<size_t>(i)]),
                                    "selectgame:" + std::to_string(i), row, false));
         else if (i == 0)
-            page.push_back(ListRow(TextOf("$_empty_slot$"), "selectgame:-1", row, true));
+            page.push_back(ListRow(LocalizedText("$_empty_slot$"), "selectgame:-1", row, true));
         else
             page.push_back(ListRow(RowText(saves->GetEntries()[static_cast<size_t>(i - 1)]),
                                    "selectgame:" + std::to_string(i - 1), row, true));
@@ -642,7 +642,8 @@ SettingsSet cl_MainMenu::SmoothingSet(const std::vector<std::string>& levels, co
     {
         if (levels[position] == current)
             set.index = static_cast<int>(position);
-        set.choices.push_back(SettingsChoice{TextOf("$FSAA_" + levels[position] + "$"), levels[position]});
+        set.choices.push_back(
+            SettingsChoice{LocalizedText("$FSAA_" + levels[position] + "$"), levels[position]});
     }
     return set;
 }
@@ -668,7 +669,7 @@ void cl_MainMenu::OnQuitGame(const std::string&, bool)
     WriteToOgreLog("Quit from the main menu");
     if (cl_SaveGameManager* saves = SaveGames())
         saves->Autosave();
-    if (TarqApp* application = Application())
+    if (TarqApp* application = MenuApplication())
         application->RequestQuit();
 }
 
@@ -695,7 +696,7 @@ void cl_MainMenu::OnNewGameInChapter(const std::string& argument, bool)
 
 void cl_MainMenu::OnResumeGame(const std::string&, bool)
 {
-    SetMode(TarqApp::MODE_INGAME);
+    SetApplicationMode(TarqApp::MODE_INGAME);
 }
 
 void cl_MainMenu::OnBack(const std::string&, bool)
@@ -796,14 +797,14 @@ void cl_MainMenu::StepDifficulty(const std::string& direction)
 void cl_MainMenu::StartNewGame(const std::string& chapter)
 {
     if (m_difficulty == -1)
-        SetMode(TarqApp::MODE_EASY);
+        SetApplicationMode(TarqApp::MODE_EASY);
     else
         BeginNewGame(chapter, m_difficulty);
 }
 
 void cl_MainMenu::BeginNewGame(const std::string& chapter, int difficulty)
 {
-    SetMode(TarqApp::MODE_INGAME);
+    SetApplicationMode(TarqApp::MODE_INGAME);
     EndMinigame();
     cl_SaveGameManager* saves = SaveGames();
     if (saves && !saves->NewGame(chapter, difficulty))
@@ -816,7 +817,7 @@ void cl_MainMenu::LoadSelectedGame(int index)
     // Without a save game to load, entering the game would show no game at all.
     if (!saves || index < 0 || static_cast<size_t>(index) >= saves->GetEntries().size())
         return;
-    SetMode(TarqApp::MODE_INGAME);
+    SetApplicationMode(TarqApp::MODE_INGAME);
     EndMinigame();
     // A copy: loading lists the save games anew.
     const SaveEntry entry = saves->GetEntries()[static_cast<size_t>(index)];
@@ -841,7 +842,7 @@ void cl_MainMenu::SaveToSelectedSlot(int index)
 
 cl_SaveGameManager* cl_MainMenu::SaveGames() const
 {
-    TarqApp* application = Application();
+    TarqApp* application = MenuApplication();
     return application ? &application->GetSaveGameManager() : nullptr;
 }
 
@@ -998,7 +999,7 @@ void cl_MainMenu::CreateScene(const std::string& startPage)
     m_active = true;
     m_previousMusic = CurrentMusic();
     RequestMusic(MUSIC);
-    TarqApp* application = Application();
+    TarqApp* application = MenuApplication();
     if (application && m_book.GetCamera())
         application->SetCamera(m_book.GetCamera());
     m_book.Build();
@@ -1016,14 +1017,14 @@ void cl_MainMenu::DestroyScene()
     RequestMusic(m_previousMusic);
     m_book.Destroy();
     m_pageStack.clear();
-    TarqApp* application = Application();
+    TarqApp* application = MenuApplication();
     if (application && m_book.GetCamera())
         application->RestorePreviousCamera();
 }
 
 void cl_MainMenu::ReturnAfterFailure(const std::string& message)
 {
-    SetMode(TarqApp::MODE_MAINMENU);
+    SetApplicationMode(TarqApp::MODE_MAINMENU);
     // Without the application (or after the autoload closed it in the menu mode) nothing showed the menu.
     CreateScene("");
     if (m_pageStack.empty())

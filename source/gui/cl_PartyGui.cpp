@@ -20,7 +20,7 @@ namespace
 {
 constexpr float PORTRAIT_WIDTH = 0.0625f;
 
-Ogre::OverlayManager& Overlays()
+Ogre::OverlayManager& PartyOverlays()
 {
     return Ogre::OverlayManager::getSingleton();
 }
@@ -42,8 +42,8 @@ void cl_PartyGui::Init(Ogre::Overlay* overlay)
     if (m_container)
         return;
     m_overlay = overlay;
-    m_container =
-        static_cast<Ogre::OverlayContainer*>(Overlays().createOverlayElement("Panel", "_party_container"));
+    m_container = static_cast<Ogre::OverlayContainer*>(
+        PartyOverlays().createOverlayElement("Panel", "_party_container"));
     m_container->setMetricsMode(Ogre::GMM_RELATIVE);
     m_container->setDimensions(m_width, m_height);
     m_container->setPosition(m_x, m_y);
@@ -69,7 +69,7 @@ void cl_PartyGui::Destroy()
         hub->GetParty().RemoveListener(this);
     }
     m_overlay->remove2D(m_container);
-    Overlays().destroyOverlayElement(m_container);
+    PartyOverlays().destroyOverlayElement(m_container);
     m_container = nullptr;
     m_overlay = nullptr;
 }
@@ -208,7 +208,7 @@ void cl_PartyGui::AddPortrait(const std::string& characterId)
         LOG_ERROR("The party lists '%s' more than once; it shows one portrait.", characterId.c_str());
         return;
     }
-    if (Overlays().hasOverlayElement(characterId))
+    if (PartyOverlays().hasOverlayElement(characterId))
     {
         LOG_ERROR("The party member '%s' gets no portrait: an overlay element has its name.",
                   characterId.c_str());
@@ -218,7 +218,7 @@ void cl_PartyGui::AddPortrait(const std::string& characterId)
     PartyPortrait portrait;
     portrait.characterId = characterId;
     portrait.tag = party ? party->GetMemberTag(characterId) : std::string();
-    portrait.panel = Overlays().createOverlayElement("Panel", characterId);
+    portrait.panel = PartyOverlays().createOverlayElement("Panel", characterId);
     portrait.panel->setMetricsMode(Ogre::GMM_RELATIVE);
     portrait.panel->setPosition(0.0f, 0.0f);
     portrait.panel->setDimensions(0.0f, 0.0f);
@@ -235,7 +235,7 @@ void cl_PartyGui::RemovePortrait(const std::string& characterId)
     if (index == m_portraits.size())
         return;
     m_container->removeChild(characterId);
-    Overlays().destroyOverlayElement(m_portraits[index].panel);
+    PartyOverlays().destroyOverlayElement(m_portraits[index].panel);
     m_portraits.erase(m_portraits.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

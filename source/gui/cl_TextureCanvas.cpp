@@ -26,7 +26,7 @@
 
 namespace
 {
-const char* const CAMERA = "RTTCamera";
+const char* const CANVAS_CAMERA = "RTTCamera";
 const char* const BACK_PANEL = "_Back";
 const char* const TEXT_AREA = "_pups";
 
@@ -52,7 +52,7 @@ cl_TextureCanvas::~cl_TextureCanvas()
 cl_TextureCanvas* cl_TextureCanvas::Create(const std::string& textureName, Ogre::SceneManager* sceneManager)
 {
     m_sceneManager = sceneManager;
-    m_camera = sceneManager->createCamera(CAMERA);
+    m_camera = sceneManager->createCamera(CANVAS_CAMERA);
     m_camera->setAutoAspectRatio(false);
     m_camera->setAspectRatio(1.0f);
     m_camera->setFOVy(Ogre::Degree(90.0f));

@@ -31,7 +31,7 @@ template <class Minigame> std::unique_ptr<cl_Minigame> Make()
     return std::make_unique<Minigame>();
 }
 
-struct Row
+struct MinigameRow
 {
     const char* word; // the type word, or the built-in minigame's name
     Maker make;       // null: this program does not have that minigame
@@ -39,7 +39,7 @@ struct Row
 
 // In the order the words are tested.
 // clang-format off
-const Row TYPES[] = {
+const MinigameRow MINIGAME_TYPES[] = {
     {"dummy", Make<cl_MGDummy>},
     {"map", Make<cl_MGMap>},
     {"wheeloffortune", Make<cl_MGFortune>},
@@ -58,7 +58,7 @@ const Row TYPES[] = {
 };
 
 // In the order the manager registers them.
-const Row BUILT_INS[] = {
+const MinigameRow BUILT_INS[] = {
     {"default", Make<cl_DefaultMinigame>},
     {"minigames_kopftopf", Make<cl_MGAlchemy>},
     {"minigames_minigame_-_rezept", Make<cl_MGRecipe>},
@@ -68,9 +68,9 @@ const Row BUILT_INS[] = {
 };
 // clang-format on
 
-const Row* FindType(const std::string& type)
+const MinigameRow* FindType(const std::string& type)
 {
-    for (const Row& row : TYPES)
+    for (const MinigameRow& row : MINIGAME_TYPES)
         if (type == row.word)
             return &row;
     return nullptr;
@@ -84,14 +84,14 @@ bool MinigameFactory::IsTypeWord(const std::string& type)
 
 std::unique_ptr<cl_Minigame> MinigameFactory::Create(const std::string& type)
 {
-    const Row* row = FindType(type);
+    const MinigameRow* row = FindType(type);
     return row && row->make ? row->make() : nullptr;
 }
 
 std::vector<std::pair<std::string, std::unique_ptr<cl_Minigame>>> MinigameFactory::CreateBuiltIns()
 {
     std::vector<std::pair<std::string, std::unique_ptr<cl_Minigame>>> builtIns;
-    for (const Row& row : BUILT_INS)
+    for (const MinigameRow& row : BUILT_INS)
         if (row.make)
             builtIns.emplace_back(row.word, row.make());
     return builtIns;

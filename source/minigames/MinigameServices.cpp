@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int GAME_SOUND_CHANNEL = 2;
+constexpr int MINIGAME_SOUND_CHANNEL = 2;
 }
 
 bool MinigameServices::ReadLuaInteger(const std::string& chunk, int& value)
@@ -62,7 +62,7 @@ void MinigameServices::RunLua(const std::string& chunk)
 void MinigameServices::PlaySound(const std::string& id)
 {
     if (cl_Sound* sound = cl_Sound::GetInstance())
-        sound->GetMixer().PlaySound(id, nullptr, GAME_SOUND_CHANNEL, 1.0f);
+        sound->GetMixer().PlaySound(id, nullptr, MINIGAME_SOUND_CHANNEL, 1.0f);
 }
 
 void MinigameServices::PlayMusic(const std::string& name, float fadeOut, bool fade)

@@ -20,15 +20,15 @@
 
 namespace
 {
-const char* const GROUP = "GAMEDATA";
-const char* const OVERLAY = "credits_overlay";
+const char* const CREDITS_GROUP = "GAMEDATA";
+const char* const CREDITS_OVERLAY = "credits_overlay";
 const char* const NEXT = "credits_background_next";
 const char* const IMAGE = "credits_background";
 const char* const TEXT = "credits_text";
 const int KEY_ESCAPE = 1; // OIS::KC_ESCAPE
 const float MUSIC_FADE_OUT = 3.0f;
 
-cl_SoundMixer* Mixer()
+cl_SoundMixer* CreditsMixer()
 {
     cl_Sound* sound = cl_Sound::GetInstance();
     return sound ? &sound->GetMixer() : nullptr;
@@ -91,9 +91,9 @@ void cl_Credits::Start(const std::string& name)
             return;
     if (!EnsureTexture(m_creditsTexture))
         return;
-    if (overlays.getByName(OVERLAY))
+    if (overlays.getByName(CREDITS_OVERLAY))
     {
-        LOG_ERROR("Minigame '%s': the overlay '%s' exists already", name.c_str(), OVERLAY);
+        LOG_ERROR("Minigame '%s': the overlay '%s' exists already", name.c_str(), CREDITS_OVERLAY);
         return;
     }
     m_nextUnit = CreateCreditsMaterial(NEXT, m_images[1].texture);
@@ -101,7 +101,7 @@ void cl_Credits::Start(const std::string& name)
     m_textUnit = CreateCreditsMaterial(TEXT, m_creditsTexture);
     m_textUnit->setTextureVScale(m_textHeight / m_viewportHeight);
 
-    m_overlay = overlays.create(OVERLAY);
+    m_overlay = overlays.create(CREDITS_OVERLAY);
     m_nextPanel = CreateCreditsPanel(NEXT, ImageSize(m_images[1], m_viewportWidth, m_viewportHeight),
                                      ImagePosition(m_images[1], m_viewportWidth, m_viewportHeight));
     m_imagePanel = CreateCreditsPanel(IMAGE, ImageSize(m_images[0], m_viewportWidth, m_viewportHeight),
@@ -140,12 +140,13 @@ bool cl_Credits::EnsureTexture(const std::string& texture) const
     if (textures.resourceExists(texture))
         return true;
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (texture.empty() || !groups.resourceGroupExists(GROUP) || !groups.resourceExists(GROUP, texture))
+    if (texture.empty() || !groups.resourceGroupExists(CREDITS_GROUP) ||
+        !groups.resourceExists(CREDITS_GROUP, texture))
     {
-        LOG_ERROR("Minigame '%s': no texture '%s' in %s", m_name.c_str(), texture.c_str(), GROUP);
+        LOG_ERROR("Minigame '%s': no texture '%s' in %s", m_name.c_str(), texture.c_str(), CREDITS_GROUP);
         return false;
     }
-    textures.load(texture, GROUP, Ogre::TEX_TYPE_2D, Ogre::MIP_DEFAULT, 1.0f);
+    textures.load(texture, CREDITS_GROUP, Ogre::TEX_TYPE_2D, Ogre::MIP_DEFAULT, 1.0f);
     return true;
 }
 
@@ -153,9 +154,9 @@ Ogre::TextureUnitState* cl_Credits::CreateCreditsMaterial(const std::string& mat
                                                           const std::string& texture)
 {
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
-    if (materials.resourceExists(material, GROUP))
-        materials.remove(material, GROUP);
-    Ogre::Pass* pass = materials.create(material, GROUP)->getTechnique(0)->getPass(0);
+    if (materials.resourceExists(material, CREDITS_GROUP))
+        materials.remove(material, CREDITS_GROUP);
+    Ogre::Pass* pass = materials.create(material, CREDITS_GROUP)->getTechnique(0)->getPass(0);
     pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
     Ogre::TextureUnitState* unit = pass->createTextureUnitState();
     unit->setTextureName(texture, Ogre::TEX_TYPE_2D);
@@ -188,7 +189,7 @@ void cl_Credits::PlaceImage(Ogre::OverlayContainer* panel, const CreditsImage& i
 
 void cl_Credits::StartMusicWhenFree()
 {
-    cl_SoundMixer* mixer = Mixer();
+    cl_SoundMixer* mixer = CreditsMixer();
     if (m_musicStarted || !mixer || mixer->GetMusicPlayback())
         return;
     mixer->PlayMusic(m_music, 0.0f, true, false);
@@ -197,7 +198,7 @@ void cl_Credits::StartMusicWhenFree()
 
 void cl_Credits::FadeMusicOut()
 {
-    if (cl_SoundMixer* mixer = Mixer())
+    if (cl_SoundMixer* mixer = CreditsMixer())
         mixer->PlayMusic("", MUSIC_FADE_OUT, true, false);
 }
 
@@ -279,8 +280,8 @@ void cl_Credits::End()
     // The materials go with the run, so the next run makes them afresh.
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
     for (const char* material : {NEXT, IMAGE, TEXT})
-        if (materials.resourceExists(material, GROUP))
-            materials.remove(material, GROUP);
+        if (materials.resourceExists(material, CREDITS_GROUP))
+            materials.remove(material, CREDITS_GROUP);
     m_nextUnit = nullptr;
     m_imageUnit = nullptr;
     m_textUnit = nullptr;

@@ -13,12 +13,12 @@
 
 namespace
 {
-TarqApp* Application()
+TarqApp* MinigameApplication()
 {
     return dynamic_cast<TarqApp*>(BaseApplication::GetInstance());
 }
 
-cl_IngameMenu* IngameMenu()
+cl_IngameMenu* MinigameIngameMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
     return gui ? &gui->GetIngameMenu() : nullptr;
@@ -34,7 +34,7 @@ void cl_FullscreenMinigame::CreateScene(const std::string& name)
     m_sceneManager =
         root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "minigame_" + name);
     // Overlays draw only in scene managers that have the overlay system as render-queue listener.
-    TarqApp* application = Application();
+    TarqApp* application = MinigameApplication();
     if (application && application->GetOverlaySystem())
         m_sceneManager->addRenderQueueListener(application->GetOverlaySystem());
 
@@ -53,7 +53,7 @@ void cl_FullscreenMinigame::CreateScene(const std::string& name)
 
     if (cl_GameTime* time = cl_GameTime::GetInstance())
         m_savedDefaultTimeFlow = time->GetTimeGroupOrDefault("default").timeFlow;
-    cl_IngameMenu* menu = IngameMenu();
+    cl_IngameMenu* menu = MinigameIngameMenu();
     m_savedMenuShown = menu && menu->IsShown();
     if (cl_GameComponents* game = cl_GameComponents::GetInstance())
         game->GetDialogSystem().ExitDialog();
@@ -70,7 +70,7 @@ void cl_FullscreenMinigame::DestroyScene()
 {
     if (!m_sceneManager)
         return;
-    TarqApp* application = Application();
+    TarqApp* application = MinigameApplication();
     if (application)
         application->RestorePreviousCamera();
     if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
@@ -79,7 +79,7 @@ void cl_FullscreenMinigame::DestroyScene()
     m_camera = nullptr;
     m_rootNode = nullptr;
 
-    if (cl_IngameMenu* menu = IngameMenu())
+    if (cl_IngameMenu* menu = MinigameIngameMenu())
     {
         menu->Reset();
         if (m_savedMenuShown)

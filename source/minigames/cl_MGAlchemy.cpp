@@ -46,7 +46,7 @@ const char* const STIR_SOUND = "chapter2\\part3\\kochen_umruehren";
 const int SOUND_CHANNEL = 2;
 const char* const MIXTURE_NOISE = "mixture_noise";
 const char* const POT_NOISE = "topf_noise";
-const char* const PLANE_MESH = "mixture_plane";
+const char* const ALCHEMY_PLANE_MESH = "mixture_plane";
 const char* const LIQUID_MATERIAL = "mixture/base";
 const Ogre::Vector3 CAMERA_POSITION(349, 225, -224);
 const Ogre::Vector3 CAMERA_TARGET(362, 113, -274);
@@ -55,7 +55,7 @@ const Ogre::Plane LIQUID_PLANE(Ogre::Vector3::UNIT_Y, -10.0f);
 const char* const OVERLAY_NAMES[] = {"_container", "_endscreen", "_itemcontainer", "inactiveStep",
                                      "activeStep"};
 
-cl_SoundMixer* Mixer()
+cl_SoundMixer* AlchemyMixer()
 {
     cl_Sound* sound = cl_Sound::GetInstance();
     return sound ? &sound->GetMixer() : nullptr;
@@ -63,18 +63,18 @@ cl_SoundMixer* Mixer()
 
 int Play(const char* id)
 {
-    cl_SoundMixer* mixer = Mixer();
+    cl_SoundMixer* mixer = AlchemyMixer();
     return mixer ? mixer->PlaySound(id, nullptr, SOUND_CHANNEL, 1.0f) : 0;
 }
 
 // The playback when it still runs; quiet about ended ones (the mixer logs asking for them).
 cl_PlaybackObject* Playback(int id)
 {
-    cl_SoundMixer* mixer = Mixer();
+    cl_SoundMixer* mixer = AlchemyMixer();
     return mixer && id > 0 ? mixer->GetPlaybackObject(id) : nullptr;
 }
 
-cl_IngameMenu* Menu()
+cl_IngameMenu* AlchemyMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
     return gui ? &gui->GetIngameMenu() : nullptr;
@@ -114,7 +114,7 @@ void cl_MGAlchemy::Start(const std::string& name)
     m_waterSound = Play(WATER_SOUND);
     m_stirSound = -1;
     AddToBusyCount(1);
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = AlchemyMenu())
     {
         menu->Show();
         menu->SetInventoryAllowed(false);
@@ -159,10 +159,10 @@ void cl_MGAlchemy::BuildScene()
         m_mixture->Build(m_sceneManager, m_mixtureNode);
 
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-    if (!meshes.resourceExists(PLANE_MESH, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
-        meshes.createPlane(PLANE_MESH, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, LIQUID_PLANE,
-                           100, 100, 1, 1, true, 1, 1.0f, 1.0f, Ogre::Vector3::UNIT_X);
-    m_liquid = m_sceneManager->createEntity("base", PLANE_MESH);
+    if (!meshes.resourceExists(ALCHEMY_PLANE_MESH, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
+        meshes.createPlane(ALCHEMY_PLANE_MESH, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
+                           LIQUID_PLANE, 100, 100, 1, 1, true, 1, 1.0f, 1.0f, Ogre::Vector3::UNIT_X);
+    m_liquid = m_sceneManager->createEntity("base", ALCHEMY_PLANE_MESH);
     if (Ogre::MaterialManager::getSingleton().resourceExists(LIQUID_MATERIAL))
         m_liquid->setMaterialName(LIQUID_MATERIAL);
     else
@@ -317,7 +317,7 @@ void cl_MGAlchemy::ShowInstructionStep(int step)
     if (m_activeStep)
         m_activeStep->setCaption(pool ? pool->GetText(id) : std::string());
     const auto* text = pool ? dynamic_cast<const cl_SpokentextAsset*>(pool->FindAsset(id)) : nullptr;
-    cl_SoundMixer* mixer = Mixer();
+    cl_SoundMixer* mixer = AlchemyMixer();
     if (text && mixer)
         mixer->PlaySpokenText(*text, nullptr);
 }
@@ -487,7 +487,7 @@ void cl_MGAlchemy::MouseMoved(float x, float y)
         else
             StopStirring();
     }
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = AlchemyMenu())
         menu->SetMouseOverText(label);
 }
 
@@ -500,7 +500,7 @@ void cl_MGAlchemy::MouseReleased(float x, float y, int)
         FireEvent("right");
         return;
     }
-    cl_IngameMenu* menu = Menu();
+    cl_IngameMenu* menu = AlchemyMenu();
     const int slot = HitTestSlots(x, y);
     if (slot >= 0)
     {
@@ -543,7 +543,7 @@ void cl_MGAlchemy::End()
         stir->StopFaded(2.0f, 0, true);
     m_waterSound = 0;
     m_stirSound = -1;
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = AlchemyMenu())
     {
         menu->SetInventoryAllowed(true);
         menu->SetPointerTag("");

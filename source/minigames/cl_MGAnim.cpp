@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int KEY_ESCAPE = 1; // OIS::KC_ESCAPE
+constexpr int ANIM_KEY_ESCAPE = 1; // OIS::KC_ESCAPE
 }
 
 void cl_MGAnim::LoadFromXml(const TiXmlElement* element)
@@ -63,7 +63,7 @@ bool cl_MGAnim::Update(float dt)
 
 void cl_MGAnim::KeyPressed(int key)
 {
-    if (key == KEY_ESCAPE)
+    if (key == ANIM_KEY_ESCAPE)
         FireEvent("cancel");
 }
 

@@ -25,9 +25,9 @@
 
 namespace
 {
-const char* const GROUP = "MGDance";
+const char* const DANCE_GROUP = "MGDance";
 const char* const FOLDER = "mgdance";
-const char* const OVERLAY = "Minigame/Tanzen";
+const char* const DANCE_OVERLAY = "Minigame/Tanzen";
 const char* const STRIP = "Minigame/Tanzen/BG";
 const char* const BARS[] = {"Minigame/Tanzen/BG/oben", "Minigame/Tanzen/BG/overlay",
                             "Minigame/Tanzen/BG/unten"};
@@ -225,12 +225,12 @@ void cl_MGDance::Start(const std::string& name)
     m_dancerMissing = false;
 
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (groups.resourceGroupExists(GROUP))
-        groups.destroyResourceGroup(GROUP);
-    groups.createResourceGroup(GROUP, true);
+    if (groups.resourceGroupExists(DANCE_GROUP))
+        groups.destroyResourceGroup(DANCE_GROUP);
+    groups.createResourceGroup(DANCE_GROUP, true);
     if (const cl_Config* config = cl_Config::GetInstance())
-        ResourceLocations::Add(config->GetGameDataPath() + FOLDER, "FileSystem", GROUP, "the dance");
-    groups.initialiseResourceGroup(GROUP);
+        ResourceLocations::Add(config->GetGameDataPath() + FOLDER, "FileSystem", DANCE_GROUP, "the dance");
+    groups.initialiseResourceGroup(DANCE_GROUP);
 
     m_failCount = 0;
     MinigameServices::ReadLuaInteger(READ_FAILS, m_failCount);
@@ -239,7 +239,8 @@ void cl_MGDance::Start(const std::string& name)
     CreateBackgroundMaterial();
     if (!SetUpOverlay())
     {
-        LOG_ERROR("The dance '%s' finds no overlay '%s' with its strip '%s'", name.c_str(), OVERLAY, STRIP);
+        LOG_ERROR("The dance '%s' finds no overlay '%s' with its strip '%s'", name.c_str(), DANCE_OVERLAY,
+                  STRIP);
         return;
     }
     Update(m_spawnInterval);
@@ -259,7 +260,7 @@ void cl_MGDance::Start(const std::string& name)
 
 void cl_MGDance::CreateBackgroundMaterial()
 {
-    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create(BACKGROUND, GROUP);
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create(BACKGROUND, DANCE_GROUP);
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     Ogre::TextureUnitState* unit = pass->createTextureUnitState(m_picture);
     unit->setScrollAnimation(0.0f, 1.5f * m_speed);
@@ -270,7 +271,7 @@ void cl_MGDance::CreateBackgroundMaterial()
 bool cl_MGDance::SetUpOverlay()
 {
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    m_overlay = overlays.getByName(OVERLAY);
+    m_overlay = overlays.getByName(DANCE_OVERLAY);
     m_strip = dynamic_cast<Ogre::OverlayContainer*>(FindElement(STRIP));
     if (!m_overlay || !m_strip)
     {
@@ -280,7 +281,7 @@ bool cl_MGDance::SetUpOverlay()
     }
     m_overlay->show();
     m_strip->show();
-    m_strip->setMaterialName(BACKGROUND, GROUP);
+    m_strip->setMaterialName(BACKGROUND, DANCE_GROUP);
     m_strip->setParameter("uv_coords", FormatFloats({0.0f, 0.0f, m_U, m_V}));
     for (int mark = 1; mark <= MARKS; ++mark)
         ShowMark(mark, false);
@@ -451,7 +452,7 @@ void cl_MGDance::Spawn(size_t stepIndex)
     pair->second = second;
     pair->step = stepIndex;
     pair->x = 0.5f * m_stripWidth - m_stripWidth * first->Width;
-    pair->material = image->clone(Format("new_mat%i", m_elementCounter), true, GROUP);
+    pair->material = image->clone(Format("new_mat%i", m_elementCounter), true, DANCE_GROUP);
     pair->material->getTechnique(0)->getPass(0)->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
     SetAlpha(pair->material, 0.0f);
 
@@ -463,7 +464,7 @@ void cl_MGDance::Spawn(size_t stepIndex)
             overlays.createOverlayElement("Panel", Format("_dance_part%i", m_elementCounter));
         ++m_elementCounter;
         element->setDimensions(m_stripWidth * defs[i]->Width, m_stripHeight * defs[i]->Height);
-        element->setMaterialName(pair->material->getName(), GROUP);
+        element->setMaterialName(pair->material->getName(), DANCE_GROUP);
         element->setParameter("uv_coords",
                               FormatFloats({defs[i]->U0, defs[i]->V0, defs[i]->U1, defs[i]->V1}));
         element->show();
@@ -668,6 +669,6 @@ void cl_MGDance::End()
     if (music == MUSIC || music == CRASH_MUSIC)
         MinigameServices::PlayMusic("", 1.0f, false);
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (groups.resourceGroupExists(GROUP))
-        groups.destroyResourceGroup(GROUP);
+    if (groups.resourceGroupExists(DANCE_GROUP))
+        groups.destroyResourceGroup(DANCE_GROUP);
 }

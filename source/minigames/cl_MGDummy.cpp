@@ -17,12 +17,12 @@
 
 namespace
 {
-const char* const OVERLAY = "mg_dummy_overlay_";
+const char* const DUMMY_OVERLAY = "mg_dummy_overlay_";
 const char* const CONTAINER = "mg_dummy_overlay_container_";
 const char* const HEADER = "mg_dummy_overlay_textheader_";
 const char* const LIST = "mg_dummy_overlay_text_";
-const char* const FONT = "FormalOutline";
-const float CHAR_HEIGHT = 0.0275f;
+const char* const DUMMY_FONT = "FormalOutline";
+const float DUMMY_CHAR_HEIGHT = 0.0275f;
 const float SPACING_OFFSET = -0.002f;
 
 void SetInventoryAllowed(bool allowed)
@@ -36,11 +36,11 @@ void SetFont(Ogre::OverlayElement& element, const std::string& name)
 {
     try
     {
-        element.setParameter("font_name", FONT);
+        element.setParameter("font_name", DUMMY_FONT);
     }
     catch (const Ogre::Exception& exception)
     {
-        LOG_ERROR("The dummy minigame '%s' cannot load the font '%s': %s", name.c_str(), FONT,
+        LOG_ERROR("The dummy minigame '%s' cannot load the font '%s': %s", name.c_str(), DUMMY_FONT,
                   exception.getDescription().c_str());
     }
 }
@@ -192,7 +192,7 @@ void cl_MGDummy::BuildOverlay(const std::string& name)
     Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
     if (!overlays || m_overlay)
         return;
-    if (overlays->getByName(OVERLAY + name) || overlays->hasOverlayElement(CONTAINER + name) ||
+    if (overlays->getByName(DUMMY_OVERLAY + name) || overlays->hasOverlayElement(CONTAINER + name) ||
         overlays->hasOverlayElement(HEADER + name) || overlays->hasOverlayElement(LIST + name))
     {
         LOG_ERROR("The dummy minigame '%s' cannot show its text: its overlay exists already.", name.c_str());
@@ -204,14 +204,14 @@ void cl_MGDummy::BuildOverlay(const std::string& name)
                   name.c_str());
         return;
     }
-    m_overlay = overlays->create(OVERLAY + name);
+    m_overlay = overlays->create(DUMMY_OVERLAY + name);
     m_container =
         static_cast<Ogre::OverlayContainer*>(overlays->createOverlayElement("Panel", CONTAINER + name));
     m_container->setDimensions(0.5f, 0.5f);
     m_container->setPosition(0.0f, 0.0f);
     m_overlay->add2D(m_container);
 
-    const bool hasFont = m_fonts.HasFont(FONT, "the dummy minigame");
+    const bool hasFont = m_fonts.HasFont(DUMMY_FONT, "the dummy minigame");
     const auto makeText = [&](const std::string& elementName, float left, float top, const std::string& text)
     {
         auto* element = static_cast<cl_TarqTextAreaOverlayElement*>(
@@ -221,7 +221,7 @@ void cl_MGDummy::BuildOverlay(const std::string& name)
         element->setDimensions(1.0f, 1.0f);
         if (hasFont)
             SetFont(*element, name);
-        element->setCharHeight(CHAR_HEIGHT);
+        element->setCharHeight(DUMMY_CHAR_HEIGHT);
         element->SetSpacingOffset(SPACING_OFFSET);
         element->SetLineSpacing(1.0f);
         element->setColour(Ogre::ColourValue::White);

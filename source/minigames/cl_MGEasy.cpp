@@ -2,7 +2,7 @@
 
 namespace
 {
-constexpr int KEY_ESCAPE = 1; // OIS::KC_ESCAPE
+constexpr int EASY_KEY_ESCAPE = 1; // OIS::KC_ESCAPE
 }
 
 void cl_MGEasy::Start(const std::string& name)
@@ -18,7 +18,7 @@ bool cl_MGEasy::Update(float)
 
 void cl_MGEasy::KeyPressed(int key)
 {
-    if (key == KEY_ESCAPE)
+    if (key == EASY_KEY_ESCAPE)
         m_done = true;
 }
 

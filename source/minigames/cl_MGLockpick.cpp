@@ -26,20 +26,20 @@
 
 namespace
 {
-const int BACKGROUND_GROUP = 70;
+const int LOCKPICK_BACKGROUND_GROUP = 70;
 const int PIN_GROUP = 100;
-const float NO_DEPTH = -1.0f;
-const int SOUND_CHANNEL = 2;
+const float LOCKPICK_NO_DEPTH = -1.0f;
+const int LOCKPICK_SOUND_CHANNEL = 2;
 // The pick measures this much in clip units from its outer end to its tip.
 const float PIN_LENGTH = 1.3f;
 
-cl_IngameMenu* Menu()
+cl_IngameMenu* LockpickMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
     return gui ? &gui->GetIngameMenu() : nullptr;
 }
 
-cl_Scene* CurrentScene()
+cl_Scene* LockpickScene()
 {
     cl_SceneManager* scenes = cl_SceneManager::GetInstance();
     return scenes ? scenes->GetLoadedScene() : nullptr;
@@ -81,7 +81,7 @@ void cl_MGLockpick::LoadFromXml(const TiXmlElement* element)
 void cl_MGLockpick::Start(const std::string& name)
 {
     m_grabbed = false;
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = LockpickMenu())
         menu->SetInventoryAllowed(false);
     cl_ScriptSystem* script = cl_ScriptSystem::GetInstance();
     const int difficulty = script ? script->GetDifficulty() : 0;
@@ -101,15 +101,16 @@ void cl_MGLockpick::Start(const std::string& name)
 
 void cl_MGLockpick::OnSceneReady(const std::string& /*name*/)
 {
-    cl_Scene* scene = CurrentScene();
+    cl_Scene* scene = LockpickScene();
     cl_Backdrop* backdrop = scene ? scene->GetActiveBackdrop() : nullptr;
     if (!m_current || !backdrop)
         return;
     DestroyPatches();
     m_backdrop = backdrop;
     const LockArea& area = m_current->area;
-    m_patches.push_back(backdrop->CreatePatch(m_current->background, NO_DEPTH, BACKGROUND_GROUP, 0, area.x,
-                                              area.y, 0.0f, 0.0f, area.width, area.height));
+    m_patches.push_back(backdrop->CreatePatch(m_current->background, LOCKPICK_NO_DEPTH,
+                                              LOCKPICK_BACKGROUND_GROUP, 0, area.x, area.y, 0.0f, 0.0f,
+                                              area.width, area.height));
     for (const std::unique_ptr<LockBarrier>& barrier : m_current->barriers)
     {
         barrier->CreatePatch(*backdrop, m_barrierTexture, m_barrierOffset, m_barrierWidth, m_barrierHeight);
@@ -121,7 +122,7 @@ void cl_MGLockpick::OnSceneReady(const std::string& /*name*/)
 
 void cl_MGLockpick::End()
 {
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = LockpickMenu())
     {
         menu->SetInventoryAllowed(true);
         menu->m_pointerFlags.leave = false;
@@ -138,7 +139,7 @@ void cl_MGLockpick::End()
 void cl_MGLockpick::DestroyPatches()
 {
     // The patches go only from the backdrop that made them, while it is still the scene's.
-    cl_Scene* scene = CurrentScene();
+    cl_Scene* scene = LockpickScene();
     if (m_backdrop && scene && scene->GetActiveBackdrop() == m_backdrop)
     {
         for (const cl_Patch* patch : m_patches)
@@ -163,7 +164,7 @@ void cl_MGLockpick::MouseMoved(float x, float y)
 
 void cl_MGLockpick::UpdatePointer(float x, float y)
 {
-    cl_IngameMenu* menu = Menu();
+    cl_IngameMenu* menu = LockpickMenu();
     if (!menu)
         return;
     Ogre::Vector2 lock;
@@ -184,7 +185,7 @@ void cl_MGLockpick::MousePressed(float x, float y, int /*button*/)
     if (!m_pin.IsBegun() || !ScreenToLock(x, y, lock) || !InsideArea(lock))
         return;
     m_grabbed = true;
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = LockpickMenu())
     {
         menu->m_pointerFlags.use = false;
         menu->UpdateMousePointer();
@@ -197,7 +198,7 @@ void cl_MGLockpick::MouseReleased(float /*x*/, float /*y*/, int /*button*/)
     if (!m_grabbed)
         return;
     m_grabbed = false;
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = LockpickMenu())
         menu->ShowMouse();
 }
 
@@ -232,7 +233,7 @@ void cl_MGLockpick::DragPin(float /*x*/, float /*y*/)
 void cl_MGLockpick::PlaySound(const std::string& id) const
 {
     if (cl_Sound* sound = cl_Sound::GetInstance())
-        sound->GetMixer().PlaySound(id, nullptr, SOUND_CHANNEL, 1.0f);
+        sound->GetMixer().PlaySound(id, nullptr, LOCKPICK_SOUND_CHANNEL, 1.0f);
 }
 
 bool cl_MGLockpick::InsideArea(const Ogre::Vector2& lock)
@@ -242,7 +243,7 @@ bool cl_MGLockpick::InsideArea(const Ogre::Vector2& lock)
 
 bool cl_MGLockpick::ScreenToLock(float x, float y, Ogre::Vector2& lock) const
 {
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = LockpickScene();
     const cl_Backdrop* backdrop = scene ? scene->GetActiveBackdrop() : nullptr;
     if (!m_current || !backdrop || !scene->GetCamera() || m_current->area.width == 0.0f ||
         m_current->area.height == 0.0f)
@@ -256,7 +257,7 @@ bool cl_MGLockpick::ScreenToLock(float x, float y, Ogre::Vector2& lock) const
 
 Ogre::Vector2 cl_MGLockpick::LockToScreen(float u, float v) const
 {
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = LockpickScene();
     const LockArea& area = m_current->area;
     const Ogre::Vector3 world =
         scene->GetActiveBackdrop()->BackdropToWorld(area.x + area.width * u, area.y + area.height * v);
@@ -267,7 +268,7 @@ Ogre::Vector2 cl_MGLockpick::LockToScreen(float u, float v) const
 
 float cl_MGLockpick::LockHeightToScreen(float f) const
 {
-    const cl_Backdrop* backdrop = CurrentScene()->GetActiveBackdrop();
+    const cl_Backdrop* backdrop = LockpickScene()->GetActiveBackdrop();
     const Ogre::Camera* camera = backdrop->GetCamera();
     const Ogre::Viewport* viewport = camera ? camera->getViewport() : nullptr;
     if (!viewport || viewport->getActualHeight() == 0)
@@ -287,7 +288,7 @@ Ogre::Vector2 cl_MGLockpick::RotateVector(const Ogre::Vector2& vector, float deg
 void cl_MGLockpick::DrawPin()
 {
     Ogre::SceneManager* sceneManager = GameSceneManager();
-    cl_Scene* scene = CurrentScene();
+    cl_Scene* scene = LockpickScene();
     if (!sceneManager || !scene || !scene->GetCamera())
         return;
     if (m_pinObject)

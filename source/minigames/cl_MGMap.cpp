@@ -16,16 +16,16 @@
 
 namespace
 {
-const char* const GROUP = "MGMap";
+const char* const MAP_GROUP = "MGMap";
 
 // A black layer at half opacity: a texture unit without texture whose colour and alpha come from manual
 // values.
 Ogre::MaterialPtr CreateGreyMaterial()
 {
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
-    if (materials.resourceExists("map_grey_material", GROUP))
-        return materials.getByName("map_grey_material", GROUP);
-    Ogre::MaterialPtr material = materials.create("map_grey_material", GROUP);
+    if (materials.resourceExists("map_grey_material", MAP_GROUP))
+        return materials.getByName("map_grey_material", MAP_GROUP);
+    Ogre::MaterialPtr material = materials.create("map_grey_material", MAP_GROUP);
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
     pass->setLightingEnabled(false);
@@ -68,7 +68,7 @@ void cl_MGMap::Start(const std::string& name)
         return;
     m_partCounter = 0;
     m_aspect = MinigameResources::ViewportAspect();
-    MinigameResources::CreateGroup(GROUP);
+    MinigameResources::CreateGroup(MAP_GROUP);
     CreateMaterials();
     m_hoveredPart = nullptr;
 
@@ -104,13 +104,13 @@ void cl_MGMap::Start(const std::string& name)
 void cl_MGMap::CreateMaterials()
 {
     m_mainMaterial =
-        MinigameResources::CreatePictureMaterial("map_main_material", GROUP, m_mainPicture, false);
+        MinigameResources::CreatePictureMaterial("map_main_material", MAP_GROUP, m_mainPicture, false);
     m_greyMaterial = CreateGreyMaterial();
     for (const std::unique_ptr<MapPart>& part : m_parts.Parts())
     {
         if (m_materials.count(part->image) == 0)
             m_materials[part->image] = MinigameResources::CreatePictureMaterial(
-                Format("map_part_%02i", m_partCounter), GROUP, part->image, false);
+                Format("map_part_%02i", m_partCounter), MAP_GROUP, part->image, false);
         part->material = m_materials[part->image];
         ++m_partCounter;
     }
@@ -204,7 +204,7 @@ void cl_MGMap::End()
     MinigameResources::DestroyOverlay(m_mainOverlay, m_picturePanel);
     m_mainMaterial.reset();
     m_greyMaterial.reset();
-    MinigameResources::DestroyGroup(GROUP);
+    MinigameResources::DestroyGroup(MAP_GROUP);
     if (cl_GUISystem* gui = cl_GUISystem::GetInstance())
         gui->GetIngameMenu().SetInventoryAllowed(true);
 }

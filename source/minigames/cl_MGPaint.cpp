@@ -32,13 +32,13 @@ const struct
     const char* colour;
 } COLOUR_KEYS[] = {{2, "red"}, {3, "green"}, {4, "white"}, {5, "orange"}, {6, "purple"}};
 
-cl_Scene* CurrentScene()
+cl_Scene* PaintScene()
 {
     cl_SceneManager* scenes = cl_SceneManager::GetInstance();
     return scenes ? scenes->GetLoadedScene() : nullptr;
 }
 
-cl_IngameMenu* Menu()
+cl_IngameMenu* PaintMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
     return gui ? &gui->GetIngameMenu() : nullptr;
@@ -63,13 +63,13 @@ void cl_MGPaint::Start(const std::string& /*name*/)
     m_painting = false;
     cl_SceneManager* scenes = cl_SceneManager::GetInstance();
     m_sceneManager = scenes ? scenes->GetOgreSceneManager() : nullptr;
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = PaintMenu())
     {
         menu->SetInventoryAllowed(false);
         if (menu->GetPartyGui().IsShown())
             menu->GetPartyGui().Hide();
     }
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = PaintScene();
     if (!m_sceneManager || !scene)
     {
         LOG_ERROR("The painting needs a loaded scene");
@@ -97,7 +97,7 @@ void cl_MGPaint::End()
 
 void cl_MGPaint::RestoreMenu() const
 {
-    cl_IngameMenu* menu = Menu();
+    cl_IngameMenu* menu = PaintMenu();
     if (!menu)
         return;
     menu->SetInventoryAllowed(true);
@@ -128,7 +128,7 @@ void cl_MGPaint::MousePressed(float x, float y, int /*button*/)
         cl_GameComponents::GetInstance()->GetSequencePlayer().SkipForeground();
         return;
     }
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = PaintScene();
     if (!scene)
         return;
     const std::string object = HitObject(*scene, x, y);
@@ -150,14 +150,14 @@ void cl_MGPaint::MouseMoved(float x, float y)
 {
     if (SequencePlays())
         return;
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = PaintScene();
     if (!scene)
         return;
     const std::string object = HitObject(*scene, x, y);
     Ogre::Vector2 uv;
     if (m_painting && object == CANVAS_OBJECT && PickCanvas(x, y, uv))
         m_canvas.AddDab(uv.x, uv.y);
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = PaintMenu())
     {
         menu->m_pointerFlags.leave = object.empty() && cl_Scene::IsInViewportMargin(x, y);
         menu->m_pointerFlags.use = !PotColour(object).empty();
@@ -198,7 +198,7 @@ void cl_MGPaint::Finish()
 
 bool cl_MGPaint::PickCanvas(float x, float y, Ogre::Vector2& uv)
 {
-    const cl_Scene* scene = CurrentScene();
+    const cl_Scene* scene = PaintScene();
     if (!scene || !scene->GetCamera() || !m_sceneManager)
         return false;
     const Ogre::Ray ray = scene->GetCamera()->getCameraToViewportRay(x, y);

@@ -27,7 +27,7 @@
 
 namespace
 {
-const char* const GROUP = "MGScrollMap";
+const char* const SCROLL_MAP_GROUP = "MGScrollMap";
 const char* const MARKER_ID = "intern_used_line";
 const char* const LINE_MATERIAL = "manual1Material";
 // A new marker's size before it grows.
@@ -50,7 +50,7 @@ void ReadImageSettings(const TiXmlElement& element, ScrollMapPart& part)
     part.Height = NumberAttribute(element, "Height", part.Height);
 }
 
-cl_IngameMenu* IngameMenu()
+cl_IngameMenu* ScrollMapIngameMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
     return gui ? &gui->GetIngameMenu() : nullptr;
@@ -152,7 +152,7 @@ void cl_MGScrollMap::Start(const std::string& name)
     // Without OGRE (a program that only reads data) there is nothing to draw.
     if (!m_sceneManager || !Ogre::OverlayManager::getSingletonPtr())
         return;
-    if (cl_IngameMenu* menu = IngameMenu())
+    if (cl_IngameMenu* menu = ScrollMapIngameMenu())
     {
         menu->Show();
         menu->SetInventoryAllowed(false);
@@ -160,7 +160,7 @@ void cl_MGScrollMap::Start(const std::string& name)
     m_nameCounter = 0;
     m_aspect = MinigameResources::ViewportAspect();
     MinigameResources::ViewportSize(m_viewportWidth, m_viewportHeight);
-    MinigameResources::CreateGroup(GROUP);
+    MinigameResources::CreateGroup(SCROLL_MAP_GROUP);
     CreateTileMaterials();
     m_route.Restart();
 
@@ -212,7 +212,7 @@ void cl_MGScrollMap::CreateTileMaterials()
 {
     for (const std::unique_ptr<ScrollMapPart>& tile : m_tiles)
         tile->material = MinigameResources::CreatePictureMaterial(
-            Format("scrollmap_part_%02i", m_nameCounter++), GROUP, tile->image, true);
+            Format("scrollmap_part_%02i", m_nameCounter++), SCROLL_MAP_GROUP, tile->image, true);
 }
 
 void cl_MGScrollMap::CreateTile(ScrollMapPart& tile, int index)
@@ -239,7 +239,8 @@ void cl_MGScrollMap::DrawTile(ScrollMapPart& tile) const
     if (!tile.quad || !tile.material)
         return;
     if (tile.quad->getSections().empty())
-        tile.quad->begin(tile.material->getName(), Ogre::RenderOperation::OT_TRIANGLE_STRIP, GROUP);
+        tile.quad->begin(tile.material->getName(), Ogre::RenderOperation::OT_TRIANGLE_STRIP,
+                         SCROLL_MAP_GROUP);
     else
         tile.quad->beginUpdate(0);
     const float right = tile.x + tile.Width / m_aspect;
@@ -270,9 +271,9 @@ void cl_MGScrollMap::RedrawRouteLine()
     if (!m_routeObject)
         return;
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
-    Ogre::MaterialPtr material = materials.getByName(LINE_MATERIAL, GROUP);
+    Ogre::MaterialPtr material = materials.getByName(LINE_MATERIAL, SCROLL_MAP_GROUP);
     if (!material)
-        material = materials.create(LINE_MATERIAL, GROUP);
+        material = materials.create(LINE_MATERIAL, SCROLL_MAP_GROUP);
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     pass->setCullingMode(Ogre::CULL_NONE);
     pass->setLightingEnabled(true);
@@ -288,7 +289,7 @@ void cl_MGScrollMap::RedrawRouteLine()
         return;
     }
     if (m_routeObject->getSections().empty())
-        m_routeObject->begin(LINE_MATERIAL, Ogre::RenderOperation::OT_TRIANGLE_STRIP, GROUP);
+        m_routeObject->begin(LINE_MATERIAL, Ogre::RenderOperation::OT_TRIANGLE_STRIP, SCROLL_MAP_GROUP);
     else
         m_routeObject->beginUpdate(0);
     for (const Ogre::Vector3& vertex : m_stripVertices)
@@ -361,7 +362,7 @@ void cl_MGScrollMap::MouseReleased(float x, float y, int /*button*/)
         }
         if (game->GetDialogSystem().IsDialogActive())
         {
-            cl_IngameMenu* menu = IngameMenu();
+            cl_IngameMenu* menu = ScrollMapIngameMenu();
             const int hovered = menu ? menu->GetDialogGui().GetHoveredEntry() : -1;
             if (hovered >= 0)
                 game->GetDialogSystem().ChooseByIndex(hovered);
@@ -406,7 +407,7 @@ void cl_MGScrollMap::AddRouteLine(const RouteSegment& line)
     marker->x = line.toX - MARKER_START_SIZE / m_aspect / 2.0f;
     marker->y = line.toY - MARKER_START_SIZE / 2.0f;
     marker->material = MinigameResources::CreatePictureMaterial(Format("scrollmap_line_%02i", m_nameCounter),
-                                                                GROUP, marker->image, false);
+                                                                SCROLL_MAP_GROUP, marker->image, false);
     marker->panel = MinigameResources::CreatePanel(Format("_line_part%i", m_nameCounter), marker->material);
     if (marker->panel)
     {
@@ -490,8 +491,8 @@ void cl_MGScrollMap::End()
     m_routeObject = nullptr;
     m_hoveredAction = nullptr;
     m_running = false;
-    MinigameResources::DestroyGroup(GROUP);
-    if (cl_IngameMenu* menu = IngameMenu())
+    MinigameResources::DestroyGroup(SCROLL_MAP_GROUP);
+    if (cl_IngameMenu* menu = ScrollMapIngameMenu())
     {
         menu->SetInventoryAllowed(true);
         menu->SetPillarbox(4.0f / 3.0f, 1.6f);

@@ -17,7 +17,7 @@
 
 namespace
 {
-const char* const TABLE = "_globals.mg_stonewheels";
+const char* const WHEELS_TABLE = "_globals.mg_stonewheels";
 
 cl_PatchItem* CheckButton()
 {
@@ -122,7 +122,7 @@ void cl_MGStoneWheels::RestoreWheels()
     for (const std::unique_ptr<st_StoneWheel>& wheel : m_wheels)
     {
         int stored = 0;
-        if (ReadStoredSymbol(TABLE, wheel->id, stored))
+        if (ReadStoredSymbol(WHEELS_TABLE, wheel->id, stored))
             wheel->startSymbol = stored;
         wheel->currentSymbol = wheel->startSymbol;
         // The node shows the start symbol: that is the rest.
@@ -140,12 +140,12 @@ void cl_MGStoneWheels::End()
     m_started = false;
     CancelCheck();
     ShowHelp(false);
-    MinigameServices::RunLua(std::string(TABLE) + " = {}");
+    MinigameServices::RunLua(std::string(WHEELS_TABLE) + " = {}");
     for (const std::unique_ptr<st_StoneWheel>& wheel : m_wheels)
     {
         wheel->ring.Stop();
         const int degree = TurningRing::YawDegrees(wheel->ring.OrientationAt(StepsFromStart(*wheel)));
-        StoreSymbol(TABLE, wheel->id, degree, wheel->currentSymbol);
+        StoreSymbol(WHEELS_TABLE, wheel->id, degree, wheel->currentSymbol);
     }
     m_turningWheels.clear();
     LeaveView();

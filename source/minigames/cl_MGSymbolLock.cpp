@@ -23,9 +23,9 @@
 
 namespace
 {
-const int ESCAPE_KEY = 1; // OIS::KC_ESCAPE
-const uint32_t PICK_MASK = 1;
-const int SOUND_CHANNEL = 2;
+const int SYMBOL_LOCK_ESCAPE_KEY = 1; // OIS::KC_ESCAPE
+const uint32_t SYMBOL_LOCK_PICK_MASK = 1;
+const int SYMBOL_LOCK_SOUND_CHANNEL = 2;
 const float ROLL_DEGREES = 45.0f;
 const float ROLL_SPEED = 90.0f;
 
@@ -193,7 +193,7 @@ void cl_MGSymbolLock::CheckCode()
     if (!sound)
         return;
     ForgetOpenPlayback();
-    m_openPlayback = sound->GetMixer().PlaySound(m_openSound, this, SOUND_CHANNEL, 1.0f);
+    m_openPlayback = sound->GetMixer().PlaySound(m_openSound, this, SYMBOL_LOCK_SOUND_CHANNEL, 1.0f);
 }
 
 void cl_MGSymbolLock::PlaybackFinished(int id, int /*stopped*/)
@@ -219,7 +219,7 @@ void cl_MGSymbolLock::MousePressed(float x, float y, int /*button*/)
         return;
     }
     const cl_Scene* scene = MinigameScene::LoadedScene();
-    const RaycastResult hit = scene ? scene->RayQuery(x, y, PICK_MASK) : RaycastResult();
+    const RaycastResult hit = scene ? scene->RayQuery(x, y, SYMBOL_LOCK_PICK_MASK) : RaycastResult();
     if (hit.hit && hit.object)
         ClickObject(hit.object->getName());
 }
@@ -277,7 +277,7 @@ void cl_MGSymbolLock::TakeNote()
 
 void cl_MGSymbolLock::KeyPressed(int key)
 {
-    if (key == ESCAPE_KEY && !m_rolling)
+    if (key == SYMBOL_LOCK_ESCAPE_KEY && !m_rolling)
         FireEvent("lose");
 }
 
@@ -299,7 +299,7 @@ void cl_MGSymbolLock::MouseMoved(float x, float y)
     const cl_Scene* scene = MinigameScene::LoadedScene();
     if (!m_rolling && scene)
     {
-        const RaycastResult hit = scene->RayQuery(x, y, PICK_MASK);
+        const RaycastResult hit = scene->RayQuery(x, y, SYMBOL_LOCK_PICK_MASK);
         const std::string name = hit.hit && hit.object ? hit.object->getName() : std::string();
         take = m_noteAvailable && name == NOTE_OBJECT;
         for (int i = 0; i < ROLLER_COUNT && !take; ++i)

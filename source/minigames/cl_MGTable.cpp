@@ -30,7 +30,7 @@
 
 namespace
 {
-const uint32_t PICK_MASK = 9;
+const uint32_t TABLE_PICK_MASK = 9;
 const float STEP_DEGREES = 40.0f;
 const int POSITIONS = 9;
 const float BUTTON_RATE = 14.0f;
@@ -317,7 +317,7 @@ void cl_MGTable::MousePressed(float x, float y, int /*button*/)
         return;
     }
     const cl_Scene* scene = MinigameScene::LoadedScene();
-    const RaycastResult hit = scene ? scene->RayQuery(x, y, PICK_MASK) : RaycastResult();
+    const RaycastResult hit = scene ? scene->RayQuery(x, y, TABLE_PICK_MASK) : RaycastResult();
     if (!hit.hit || !hit.object)
     {
         if (cl_Scene::IsInViewportMargin(x, y))
@@ -365,7 +365,7 @@ void cl_MGTable::MouseMoved(float x, float y)
     bool take = false;
     bool leave = false;
     const cl_Scene* scene = MinigameScene::LoadedScene();
-    const RaycastResult hit = scene ? scene->RayQuery(x, y, PICK_MASK) : RaycastResult();
+    const RaycastResult hit = scene ? scene->RayQuery(x, y, TABLE_PICK_MASK) : RaycastResult();
     if (!hit.hit || !hit.object)
         leave = cl_Scene::IsInViewportMargin(x, y);
     else

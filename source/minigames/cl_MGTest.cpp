@@ -34,13 +34,13 @@ const char* const cl_MGTest::ALL = "ALL";
 
 namespace
 {
-const char* const GROUP = "MGTest";
-const char* const FOLDER = "test";
+const char* const TEST_GROUP = "MGTest";
+const char* const TEST_FOLDER = "test";
 const char* const TEST_MATERIAL = "test_material";
 const char* const LIGHT_MATERIAL = "test_lightmat";
-const char* const FONT = "FormalOutline";
-const float CHAR_HEIGHT = 0.0375f;
-const float ROW_STEP = 0.04f;
+const char* const TEST_FONT = "FormalOutline";
+const float TEST_CHAR_HEIGHT = 0.0375f;
+const float TEST_ROW_STEP = 0.04f;
 const float LIST_TOP = 0.05f;
 
 const Ogre::ColourValue NORMAL(0.3f, 0.5f, 0.3f, 1.0f);
@@ -94,7 +94,7 @@ bool IsSelected(const Ogre::OverlayElement& element)
 
 void FitToText(cl_TarqTextAreaOverlayElement& text)
 {
-    text.setDimensions(text.GetTextWidth(), CHAR_HEIGHT);
+    text.setDimensions(text.GetTextWidth(), TEST_CHAR_HEIGHT);
 }
 
 Ogre::TextureUnitState* ChosenTextureUnit(const Ogre::MaterialPtr& material)
@@ -204,19 +204,19 @@ void cl_MGTest::Start(const std::string& name)
     End();
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (overlays.getByName(name) || groups.resourceGroupExists(GROUP))
+    if (overlays.getByName(name) || groups.resourceGroupExists(TEST_GROUP))
     {
         LOG_ERROR("The test viewer '%s' cannot start: its overlay or the group %s exists already",
-                  name.c_str(), GROUP);
+                  name.c_str(), TEST_GROUP);
         return;
     }
     CreateScene(name);
     if (!m_sceneManager)
         return;
-    groups.createResourceGroup(GROUP, true);
+    groups.createResourceGroup(TEST_GROUP, true);
     const cl_Config* config = cl_Config::GetInstance();
     if (config)
-        groups.addResourceLocation(config->GetGameDataPath() + FOLDER, "FileSystem", GROUP, false);
+        groups.addResourceLocation(config->GetGameDataPath() + TEST_FOLDER, "FileSystem", TEST_GROUP, false);
     m_rootNode->createChildSceneNode("Object");
     m_sceneManager->setAmbientLight(Ogre::ColourValue::Black);
 
@@ -263,9 +263,9 @@ cl_TarqTextAreaOverlayElement* cl_MGTest::CreateText(const std::string& name, fl
     text->setMetricsMode(Ogre::GMM_RELATIVE);
     text->setDimensions(1.0f, 0.0f);
     text->setPosition(left, top);
-    if (m_resources.HasFont(FONT, "the test viewer"))
-        text->setParameter("font_name", FONT);
-    text->setParameter("char_height", Ogre::StringConverter::toString(CHAR_HEIGHT));
+    if (m_resources.HasFont(TEST_FONT, "the test viewer"))
+        text->setParameter("font_name", TEST_FONT);
+    text->setParameter("char_height", Ogre::StringConverter::toString(TEST_CHAR_HEIGHT));
     text->setParameter("spacing_offset", Ogre::StringConverter::toString(-0.002f));
     text->setParameter("line_spacing", Ogre::StringConverter::toString(1.0f));
     text->setColour(Ogre::ColourValue::White);
@@ -283,7 +283,7 @@ cl_TarqTextAreaOverlayElement* cl_MGTest::CreateText(const std::string& name, fl
 void cl_MGTest::CreateMaterials()
 {
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
-    m_testMaterial = materials.create(TEST_MATERIAL, GROUP);
+    m_testMaterial = materials.create(TEST_MATERIAL, TEST_GROUP);
     Ogre::Pass* pass = m_testMaterial->getTechnique(0)->getPass(0);
     pass->createTextureUnitState("chess.png", 0);
     // Until a texture is chosen the second unit passes the chessboard on: a unit without a texture would
@@ -291,7 +291,7 @@ void cl_MGTest::CreateMaterials()
     pass->createTextureUnitState()->setColourOperationEx(Ogre::LBX_SOURCE1, Ogre::LBS_CURRENT);
     m_testMaterial->load();
 
-    Ogre::MaterialPtr light = materials.create(LIGHT_MATERIAL, GROUP);
+    Ogre::MaterialPtr light = materials.create(LIGHT_MATERIAL, TEST_GROUP);
     light->getTechnique(0)
         ->getPass(0)
         ->createTextureUnitState("light.png")
@@ -302,10 +302,10 @@ void cl_MGTest::CreateMaterials()
 void cl_MGTest::CreateObjects()
 {
     Ogre::MeshManager::getSingleton().createPlane(
-        "textureplane", GROUP, Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 5.0f, 5.0f, 5, 5, true, 1, 1.0f,
+        "textureplane", TEST_GROUP, Ogre::Plane(Ogre::Vector3::UNIT_Z, 0.0f), 5.0f, 5.0f, 5, 5, true, 1, 1.0f,
         1.0f, Ogre::Vector3::UNIT_Y, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
         Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
-    m_objects.push_back(m_sceneManager->createEntity("Textureplane", "textureplane", GROUP));
+    m_objects.push_back(m_sceneManager->createEntity("Textureplane", "textureplane", TEST_GROUP));
     for (const std::string& file : m_objectFiles)
     {
         if (m_sceneManager->hasEntity(file))
@@ -340,7 +340,7 @@ void cl_MGTest::CreateLight()
     lightNode->createChildSceneNode(Ogre::Vector3(0.0f, 10.0f, -10.0f))->attachObject(light);
     Ogre::SceneNode* lightPosition = lightNode->createChildSceneNode("LightNodePos");
     Ogre::Entity* marker = m_objects.front()->clone("lightpos");
-    marker->setMaterialName(LIGHT_MATERIAL, GROUP);
+    marker->setMaterialName(LIGHT_MATERIAL, TEST_GROUP);
     lightPosition->attachObject(marker);
     lightNode->setOrientation(Ogre::Quaternion(Ogre::Radian(Ogre::Math::PI), Ogre::Vector3::UNIT_Y));
     lightNode->setScale(Ogre::Vector3::UNIT_SCALE);
@@ -439,7 +439,7 @@ void cl_MGTest::ApplyItem(const Ogre::Resource& item)
     {
         unit->setTextureName(item.getName(), Ogre::TEX_TYPE_2D);
         unit->setColourOperation(BlendOf(m_alphaMode));
-        object->setMaterialName(TEST_MATERIAL, GROUP);
+        object->setMaterialName(TEST_MATERIAL, TEST_GROUP);
     }
     m_infoText->setCaption(item.getName());
     FitToText(*m_infoText);
@@ -501,7 +501,7 @@ void cl_MGTest::ChooseObject(int index)
     m_currentObject = static_cast<uint16_t>(index);
     ShowObject();
     if (!m_materialMode)
-        m_objects[m_currentObject]->setMaterialName(TEST_MATERIAL, GROUP);
+        m_objects[m_currentObject]->setMaterialName(TEST_MATERIAL, TEST_GROUP);
     else if (!material.empty())
         m_objects[m_currentObject]->setMaterialName(material);
 }
@@ -509,10 +509,10 @@ void cl_MGTest::ChooseObject(int index)
 void cl_MGTest::CreateListButtons()
 {
     for (uint16_t i = 0; i < PAGE_SIZE; ++i)
-        m_listButtons.push_back(CreateText(Format("_Test_BUTTON_%02i", i), 0.0f, LIST_TOP + ROW_STEP * i,
+        m_listButtons.push_back(CreateText(Format("_Test_BUTTON_%02i", i), 0.0f, LIST_TOP + TEST_ROW_STEP * i,
                                            "Element", &NORMAL, false));
     m_hoveredButton = nullptr;
-    const float pageRow = LIST_TOP + ROW_STEP * PAGE_SIZE;
+    const float pageRow = LIST_TOP + TEST_ROW_STEP * PAGE_SIZE;
     m_pageButtons.push_back(CreateText("_Test_BUTTON_GOLEFT", 0.0f, pageRow, "<-", &NORMAL, true));
     m_pageButtons.push_back(CreateText("_Test_BUTTON_GORIGHT", 0.1375f, pageRow, "->", &NORMAL, true));
     CreatePageNumberButtons();
@@ -521,7 +521,7 @@ void cl_MGTest::CreateListButtons()
 
 void cl_MGTest::CreatePageNumberButtons()
 {
-    const float pageRow = LIST_TOP + ROW_STEP * PAGE_SIZE;
+    const float pageRow = LIST_TOP + TEST_ROW_STEP * PAGE_SIZE;
     for (int k = 1; k <= 5; ++k)
         m_pageButtons.push_back(CreateText(Format("_Test_BUTTON_NUM_%02i", k), 0.005f + 0.021f * k, pageRow,
                                            Format("%i", k), &NORMAL, true));
@@ -529,14 +529,14 @@ void cl_MGTest::CreatePageNumberButtons()
 
 void cl_MGTest::CreateGroupButtons()
 {
-    const float top = 0.1f + ROW_STEP * PAGE_SIZE;
+    const float top = 0.1f + TEST_ROW_STEP * PAGE_SIZE;
     m_groupButtons.push_back(CreateText("_Test_BUTTON_GROUP_ALL", 0.0f, top, ALL, &SELECTED, true));
     m_selectedGroupButton = m_groupButtons.front();
     int i = 1;
     for (const std::string& group : Ogre::ResourceGroupManager::getSingleton().getResourceGroups())
     {
         m_groupButtons.push_back(
-            CreateText(Format("_Test_Group_%02i", i), 0.0f, top + ROW_STEP * i, group, &NORMAL, true));
+            CreateText(Format("_Test_Group_%02i", i), 0.0f, top + TEST_ROW_STEP * i, group, &NORMAL, true));
         ++i;
     }
 }
@@ -779,7 +779,7 @@ void cl_MGTest::End()
     m_materialCursor.reset();
     m_textureCursor.reset();
     m_testMaterial.reset();
-    Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(GROUP);
+    Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(TEST_GROUP);
     m_objects.clear();
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     for (Ogre::OverlayElement* text : {m_infoText, m_toggleText, m_exitText, m_alphaText})

@@ -9,20 +9,21 @@
 
 namespace
 {
-const char* const TIME_GROUP = "minigame";
-constexpr float MAX_STEP = 0.1f;
+const char* const MINIGAME_TIME_GROUP = "minigame";
+constexpr float MINIGAME_MAX_STEP = 0.1f;
 } // namespace
 
 cl_MinigameManager::cl_MinigameManager()
-    : m_timeRegistration(cl_GameTime::GetInstance(), this, TIME_GROUP, 0), m_minigameParser("minigame", this)
+    : m_timeRegistration(cl_GameTime::GetInstance(), this, MINIGAME_TIME_GROUP, 0),
+      m_minigameParser("minigame", this)
 {
     for (auto& builtIn : MinigameFactory::CreateBuiltIns())
         RegisterMinigame(builtIn.first, std::move(builtIn.second));
     if (cl_GameTime* time = cl_GameTime::GetInstance())
     {
-        TimeGroup& group = time->GetTimeGroup(TIME_GROUP);
+        TimeGroup& group = time->GetTimeGroup(MINIGAME_TIME_GROUP);
         group.timeFlow = 1.0f;
-        group.maxCap = MAX_STEP;
+        group.maxCap = MINIGAME_MAX_STEP;
     }
 }
 
@@ -144,7 +145,7 @@ void cl_MinigameManager::EndCurrent()
     if (m_hiddenTimeFlow >= 0.0f && !m_current)
     {
         if (cl_GameTime* time = cl_GameTime::GetInstance())
-            time->GetTimeGroup(TIME_GROUP).timeFlow = m_hiddenTimeFlow;
+            time->GetTimeGroup(MINIGAME_TIME_GROUP).timeFlow = m_hiddenTimeFlow;
         m_hiddenTimeFlow = -1.0f;
     }
 }
@@ -155,7 +156,7 @@ void cl_MinigameManager::HideCurrent()
         return;
     if (cl_GameTime* time = cl_GameTime::GetInstance())
     {
-        TimeGroup& group = time->GetTimeGroup(TIME_GROUP);
+        TimeGroup& group = time->GetTimeGroup(MINIGAME_TIME_GROUP);
         m_hiddenTimeFlow = group.timeFlow;
         group.timeFlow = 0.0f;
     }
@@ -167,7 +168,7 @@ void cl_MinigameManager::ShowCurrent()
     if (m_hiddenTimeFlow >= 0.0f)
     {
         if (cl_GameTime* time = cl_GameTime::GetInstance())
-            time->GetTimeGroup(TIME_GROUP).timeFlow = m_hiddenTimeFlow;
+            time->GetTimeGroup(MINIGAME_TIME_GROUP).timeFlow = m_hiddenTimeFlow;
         m_hiddenTimeFlow = -1.0f;
     }
     if (m_current)

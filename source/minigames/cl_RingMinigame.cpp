@@ -16,7 +16,7 @@
 
 namespace
 {
-cl_IngameMenu* Menu()
+cl_IngameMenu* RingMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
     return gui ? &gui->GetIngameMenu() : nullptr;
@@ -31,7 +31,7 @@ cl_Scene* cl_RingMinigame::CurrentScene()
 
 void cl_RingMinigame::MouseMoved(float x, float y)
 {
-    cl_IngameMenu* menu = Menu();
+    cl_IngameMenu* menu = RingMenu();
     if (!menu)
         return;
     menu->m_pointerFlags.leave = cl_Scene::IsInViewportMargin(x, y);
@@ -73,7 +73,7 @@ void cl_RingMinigame::EnterView(const std::string& backdrop, const std::string& 
 
 void cl_RingMinigame::LeaveView()
 {
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = RingMenu())
     {
         menu->m_pointerFlags.selected = false;
         menu->m_pointerFlags.leave = false;
@@ -101,7 +101,7 @@ std::string cl_RingMinigame::HitName(float x, float y)
 
 void cl_RingMinigame::SetWaitPointer(bool wait)
 {
-    if (cl_IngameMenu* menu = Menu())
+    if (cl_IngameMenu* menu = RingMenu())
     {
         menu->m_pointerFlags.wait = wait;
         menu->UpdateMousePointer();

@@ -15,8 +15,8 @@
 
 namespace
 {
-const char* const MATERIAL = "Screensaver/CurrentImage";
-const char* const PANEL = "_screensaver_panel";
+const char* const SPLASH_MATERIAL = "Screensaver/CurrentImage";
+const char* const SPLASH_PANEL = "_screensaver_panel";
 } // namespace
 
 std::optional<float> SplashTiming::AlphaAt(float t) const
@@ -85,18 +85,19 @@ void cl_SplashScreen::Start(const std::string& name)
     const float aspect = m_viewportWidth / m_viewportHeight;
     PictureHelpers::SetPillarbox(aspect, aspect);
 
-    m_unit = PictureHelpers::FirstTextureUnit(MATERIAL, name);
-    if (!m_unit || overlays.getByName(name) || overlays.hasOverlayElement(PANEL))
+    m_unit = PictureHelpers::FirstTextureUnit(SPLASH_MATERIAL, name);
+    if (!m_unit || overlays.getByName(name) || overlays.hasOverlayElement(SPLASH_PANEL))
     {
         if (m_unit)
-            LOG_ERROR("Minigame '%s': its overlay or the panel '%s' exists already", name.c_str(), PANEL);
+            LOG_ERROR("Minigame '%s': its overlay or the panel '%s' exists already", name.c_str(),
+                      SPLASH_PANEL);
         m_unit = nullptr;
         m_refused = true;
         return;
     }
     m_overlay = overlays.create(name);
-    m_panel = overlays.createOverlayElement("Panel", PANEL);
-    m_panel->setMaterialName(MATERIAL);
+    m_panel = overlays.createOverlayElement("Panel", SPLASH_PANEL);
+    m_panel->setMaterialName(SPLASH_MATERIAL);
     Rewind();
     m_panel->show();
     m_overlay->add2D(static_cast<Ogre::OverlayContainer*>(m_panel));

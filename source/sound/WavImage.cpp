@@ -30,7 +30,7 @@ void Append(std::string& bytes, uint32_t value, size_t count)
         bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
-struct Format
+struct WavFormat
 {
     uint32_t channels = 0;
     uint32_t rate = 0;
@@ -45,7 +45,7 @@ bool CanonicalWavImage(const std::string& file, std::string& image, std::string&
         problem = "it is no RIFF/WAVE file";
         return false;
     }
-    Format format;
+    WavFormat format;
     bool formatSeen = false;
     for (size_t at = RIFF_HEADER; at + CHUNK_HEADER <= file.size();)
     {

@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* const RECEIVER = "sound";
+const char* const SOUND_RECEIVER = "sound";
 const char* const VOLUME_KEYS[] = {"music", "sound", "speach"};
 const int EFFECTS_CHANNEL = 2;
 
@@ -63,7 +63,7 @@ void PlayMusic(cl_Sound& sound, const CommandArguments& args, cl_Command&)
     sound.GetMixer().PlayMusic(args.String(0), args.Float(1), args.Bool(2), args.Bool(3));
 }
 
-struct CommandRow
+struct SoundCommandRow
 {
     const char* name;
     const char* arguments;
@@ -71,7 +71,7 @@ struct CommandRow
 };
 
 // The receiver "sound".
-const CommandRow COMMANDS[] = {
+const SoundCommandRow SOUND_COMMANDS[] = {
     {"PlaySound", "string id, [number volume or x], [number y], [number z]", PlaySound},
     {"PlayMusic", "string name, number fade-out seconds, bool duck under speech, bool fade in and repeat",
      PlayMusic},
@@ -80,7 +80,7 @@ const CommandRow COMMANDS[] = {
 
 cl_Sound::cl_Sound(cl_CommandDistributor& distributor)
     : m_loader(std::make_unique<cl_SoundLoader>()), m_mixer(std::make_unique<cl_SoundMixer>(*this)),
-      m_pool(std::make_unique<cl_SoundPool>(*m_loader)), m_receiver(distributor, RECEIVER, this)
+      m_pool(std::make_unique<cl_SoundPool>(*m_loader)), m_receiver(distributor, SOUND_RECEIVER, this)
 {
     for (int index = 0; index < CHANNEL_COUNT; ++index)
         m_channels.push_back(std::make_unique<cl_SoundChannel>(0));
@@ -246,8 +246,8 @@ void cl_Sound::Update(float dt)
 
 bool cl_Sound::ExecuteCmd(cl_Command& cmd)
 {
-    const CommandArguments args(cmd, RECEIVER);
-    if (const CommandRow* row = args.Find(COMMANDS, true))
+    const CommandArguments args(cmd, SOUND_RECEIVER);
+    if (const SoundCommandRow* row = args.Find(SOUND_COMMANDS, true))
         row->run(*this, args, cmd);
     return cmd.m_name == "PlaySound";
 }

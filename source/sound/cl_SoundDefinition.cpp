@@ -2,6 +2,7 @@
 
 #include "common/LogCall.h"
 #include "common/StringHelpers.h"
+#include "common/XmlHelpers.h"
 
 #include <tinyxml.h>
 
@@ -9,18 +10,6 @@
 
 namespace
 {
-std::string AttributeOf(const TiXmlElement& element, const char* name)
-{
-    const char* value = element.Attribute(name);
-    return value ? value : "";
-}
-
-std::string TextOf(const TiXmlElement& element)
-{
-    const char* text = element.GetText();
-    return text ? text : "";
-}
-
 // File names are kept with '\' between folders, however the data writes them. An empty name names no file.
 void AddFile(cl_SoundDefinition& definition, std::string file)
 {
@@ -38,7 +27,7 @@ void AddFile(cl_SoundDefinition& definition, std::string file)
 cl_SoundDefinition cl_SoundDefinition::FromXml(const TiXmlElement& element)
 {
     cl_SoundDefinition definition;
-    definition.m_id = AttributeOf(element, "id");
+    definition.m_id = AttributeOrEmpty(element, "id");
     if (const char* source = element.Attribute("src"))
         AddFile(definition, source);
     if (const char* loopCount = element.Attribute("loopcount"))
@@ -47,16 +36,16 @@ cl_SoundDefinition cl_SoundDefinition::FromXml(const TiXmlElement& element)
         if (definition.m_loopCount == 0)
             definition.m_loopCount = 1;
     }
-    definition.m_streamed = AttributeOf(element, "streamed") == "true";
+    definition.m_streamed = AttributeOrEmpty(element, "streamed") == "true";
 
     for (const TiXmlElement* source = element.FirstChildElement("src"); source;
          source = source->NextSiblingElement("src"))
-        AddFile(definition, TextOf(*source));
+        AddFile(definition, ElementText(*source));
     for (const TiXmlElement* param = element.FirstChildElement("param"); param;
          param = param->NextSiblingElement("param"))
     {
-        const std::string name = AttributeOf(*param, "name");
-        const std::string value = TextOf(*param);
+        const std::string name = AttributeOrEmpty(*param, "name");
+        const std::string value = ElementText(*param);
         if (name.empty() || value.empty())
             LOG_WARNING("The sound '%s' has a param without a name or a value; it is passed over.",
                         definition.m_id.c_str());

@@ -27,7 +27,7 @@ namespace
 // Scene sounds are game sounds.
 const int CHANNEL = 2;
 
-cl_SoundMixer* Mixer()
+cl_SoundMixer* EffectMixer()
 {
     cl_Sound* sound = cl_Sound::GetInstance();
     return sound ? &sound->GetMixer() : nullptr;
@@ -156,10 +156,10 @@ void cl_SoundEffect::UpdateFades(float dt)
         m_fadeClock += dt;
         m_fadeFactor = Ogre::Math::Clamp(1.0f - m_fadeClock / m_leaveFadeTime, 0.0f, 1.0f);
     }
-    else if (m_playsLeft == 1 && m_fadeOutTime > 0.0f && Mixer())
+    else if (m_playsLeft == 1 && m_fadeOutTime > 0.0f && EffectMixer())
     {
         // The last play of the run fades out over its last seconds.
-        if (const cl_PlaybackObject* playback = Mixer()->GetPlaybackObject(m_playbackId))
+        if (const cl_PlaybackObject* playback = EffectMixer()->GetPlaybackObject(m_playbackId))
         {
             const float timeToGo = playback->GetDuration() - playback->GetElapsed();
             if (timeToGo > 0.0f && timeToGo < m_fadeOutTime)
@@ -212,7 +212,7 @@ void cl_SoundEffect::StartPlaying()
 
     // An unknown sound is told once, not at every try, and plays nothing: the effect tries again after a
     // break instead of taking the mixer's 0 for a playback.
-    cl_SoundMixer* mixer = Mixer();
+    cl_SoundMixer* mixer = EffectMixer();
     const bool known = mixer && cl_Sound::GetInstance()->GetSoundPool().HasSoundDefinition(m_soundId);
     const int id = known ? mixer->PlaySound(m_soundId, this, CHANNEL, Volume()) : 0;
     if (id == 0)
@@ -294,7 +294,7 @@ float cl_SoundEffect::Volume() const
 
 void cl_SoundEffect::ApplyVolume()
 {
-    cl_SoundMixer* mixer = Mixer();
+    cl_SoundMixer* mixer = EffectMixer();
     cl_PlaybackObject* playback = mixer ? mixer->GetPlaybackObject(m_playbackId) : nullptr;
     if (!playback)
         return;
@@ -305,7 +305,7 @@ void cl_SoundEffect::StopPlayback()
 {
     const int id = m_playbackId;
     m_playbackId = -1;
-    cl_SoundMixer* mixer = Mixer();
+    cl_SoundMixer* mixer = EffectMixer();
     if (id == -1 || !mixer)
         return;
     // Stopped on purpose: its end must not start the next play.

@@ -51,7 +51,7 @@ Ogre::DataStreamPtr OpenSound(const std::string& name)
     }
 }
 
-uint32_t Milliseconds()
+uint32_t NowMilliseconds()
 {
     const cl_GameTime* time = cl_GameTime::GetInstance();
     return time ? time->GetMilliseconds() : 0;
@@ -126,7 +126,7 @@ int cl_SoundLoader::BufferSound(const std::string& name, bool withLevels)
 
 int cl_SoundLoader::BufferWAV(const std::string& name, bool withLevels)
 {
-    const uint32_t start = Milliseconds();
+    const uint32_t start = NowMilliseconds();
     const Ogre::DataStreamPtr stream = OpenSound(name);
     if (!stream)
         return NO_BUFFER;
@@ -160,7 +160,7 @@ int cl_SoundLoader::BufferWAV(const std::string& name, bool withLevels)
     entry.length = frameBytes > 0.0f ? static_cast<float>(bytes) / frameBytes : 0.0f;
     const int buffer = StoreBuffer(name, format, pcm, bytes, static_cast<int>(rate), std::move(entry));
     std::free(pcm);
-    LOG_INFO("Loading in %i ms sound '%s'", static_cast<int>(Milliseconds() - start), name.c_str());
+    LOG_INFO("Loading in %i ms sound '%s'", static_cast<int>(NowMilliseconds() - start), name.c_str());
     return buffer;
 }
 

@@ -16,7 +16,7 @@ namespace
 {
 const int MUSIC_CHANNEL = 0;
 const int SPEECH_CHANNEL = 1;
-const int EFFECTS_CHANNEL = 2;
+const int MIXER_EFFECTS_CHANNEL = 2;
 const float FADE_IN_TIME = 2.0f;
 const float DUCKED_LEVEL = 0.3f;
 const float DUCK_RATE = 0.3f; // per second back up; falling goes twice as fast
@@ -45,7 +45,7 @@ int cl_SoundMixer::PlaySound(const std::string& id, IMixerCallback* callback, in
 int cl_SoundMixer::PlaySoundAt(const std::string& id, IMixerCallback* callback, float x, float y, float z,
                                float volume)
 {
-    const int playback = PlaySound(id, callback, EFFECTS_CHANNEL, volume);
+    const int playback = PlaySound(id, callback, MIXER_EFFECTS_CHANNEL, volume);
     if (playback)
         m_playbacks[playback].object->SetPosition(x, y, z);
     return playback;

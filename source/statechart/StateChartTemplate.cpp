@@ -2,6 +2,7 @@
 
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
+#include "common/XmlHelpers.h"
 #include "common/XmlParse.h"
 #include "statechart/cl_ScriptAction.h"
 
@@ -29,12 +30,6 @@ StateKind KindOf(const TiXmlElement& element)
     if (name == "initial")
         return StateKind::Initial;
     return StateKind::State;
-}
-
-std::string AttributeOrEmpty(const TiXmlElement& element, const char* name)
-{
-    const std::string* value = element.Attribute(std::string(name));
-    return value ? *value : std::string();
 }
 
 // The executable content of an onentry, onexit or transition element: the text of its first child

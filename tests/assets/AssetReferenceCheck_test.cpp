@@ -13,7 +13,7 @@ namespace
 {
 // Every occurrence of from in text replaced; the test fails when there is none, as the damage would not
 // be made.
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+std::string ReplacedEverywhere(std::string text, const std::string& from, const std::string& to)
 {
     size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
@@ -67,7 +67,7 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
         std::filesystem::copy(DemoChapterFolder(), chapter, std::filesystem::copy_options::recursive);
         const std::string damaged = (chapter / c.file).string();
         if (*c.from)
-            WriteTextFile(damaged, ReplaceAll(ReadTextFile(damaged), c.from, c.to));
+            WriteTextFile(damaged, ReplacedEverywhere(ReadTextFile(damaged), c.from, c.to));
         else
             std::filesystem::remove(damaged);
 

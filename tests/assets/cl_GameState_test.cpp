@@ -2,6 +2,7 @@
 #include "assets/cl_GameState.h"
 #include "support/AssetWorld.h"
 #include "support/LogCapture.h"
+#include "support/PrintedXml.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -13,16 +14,6 @@
 
 namespace
 {
-std::string Print(const TiXmlNode* node)
-{
-    if (!node)
-        return "(null)";
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    node->Accept(&printer);
-    return printer.CStr();
-}
-
 class GameStateTest : public testing::Test
 {
 protected:
@@ -33,7 +24,7 @@ protected:
         ASSERT_NE(document.RootElement(), nullptr) << xml;
         ASSERT_TRUE(m_state.ReplaceTree(*document.RootElement()));
     }
-    std::string Tree() { return Print(m_state.GetRoot()); }
+    std::string Tree() { return PrintedXml(m_state.GetRoot()); }
 
     LogCapture m_log;
     cl_GameState m_state;
@@ -94,7 +85,7 @@ TEST_F(GameStateTest, AccessorsCreateMissingElementsOnce)
         Load("<gamestate><currentscene sceneid=\"scenes_a\"/>party</gamestate>");
         TiXmlElement* element = c.accessor(m_state);
         ASSERT_NE(element, nullptr) << c.name;
-        EXPECT_EQ(Print(element), c.created) << c.name;
+        EXPECT_EQ(PrintedXml(element), c.created) << c.name;
         const TiXmlNode* parent = element->Parent();
         if (*c.parent)
         {
@@ -120,7 +111,7 @@ TEST_F(GameStateTest, StatesAreFoundByExactIdrefInTheFirstList)
     EXPECT_EQ(b->Parent(), m_state.GetRoot()->FirstChildElement("items")) << "case-sensitive";
     EXPECT_EQ(m_state.GetItemState("items_c")->Parent(), b->Parent()) << "only the first list is searched";
 
-    EXPECT_EQ(Print(m_state.GetSceneState("scenes_a")), "<scene idref=\"scenes_a\" />");
+    EXPECT_EQ(PrintedXml(m_state.GetSceneState("scenes_a")), "<scene idref=\"scenes_a\" />");
     const std::string before = Tree();
     EXPECT_EQ(m_state.GetSceneState("scenes_b"), nullptr);
     EXPECT_EQ(Tree(), before) << "a scene state is never created";
@@ -237,7 +228,7 @@ TEST_F(GameStateTest, TheChapterIsTheFirstTextOfItsElement)
         Load(c.tree);
         EXPECT_EQ(m_state.GetCurrentChapter(), c.read) << c.tree;
         m_state.SetCurrentChapter("chapter9");
-        EXPECT_EQ(Print(m_state.GetRoot()->FirstChildElement("currentchapter")), c.afterSet) << c.tree;
+        EXPECT_EQ(PrintedXml(m_state.GetRoot()->FirstChildElement("currentchapter")), c.afterSet) << c.tree;
         EXPECT_EQ(m_state.GetCurrentChapter(), "chapter9") << c.tree;
     }
 }
@@ -250,7 +241,7 @@ TEST_F(GameStateTest, SettingAHintLeavesOneTextNode)
     m_state.SetCurrentHint("characters_hero", "texts_two");
     m_state.SetCurrentHint("characters_new", "texts_new");
     m_state.SetCurrentHint("characters_new", "texts_newer");
-    EXPECT_EQ(Print(m_state.GetRoot()->FirstChildElement("currenthint")),
+    EXPECT_EQ(PrintedXml(m_state.GetRoot()->FirstChildElement("currenthint")),
               "<currenthint><characters_hero>texts_two</characters_hero>"
               "<characters_other>texts_other</characters_other>"
               "<characters_new>texts_newer</characters_new></currenthint>");
@@ -318,15 +309,15 @@ struct Recorder
     std::function<void(std::string name)> onLoading;
 };
 
-class RecordingListener : public IGameStateListener
+class GameStateRecorder : public IGameStateListener
 {
 public:
-    RecordingListener(cl_GameState& state, std::string name, Recorder& recorder)
+    GameStateRecorder(cl_GameState& state, std::string name, Recorder& recorder)
         : m_state(state), m_name(std::move(name)), m_recorder(recorder)
     {
         m_state.AddListener(this);
     }
-    ~RecordingListener() override { m_state.RemoveListener(this); }
+    ~GameStateRecorder() override { m_state.RemoveListener(this); }
 
     void NotifyGameStateCleared() override { Note("Cleared"); }
     void NotifyChapterChanged() override { Note("ChapterChanged"); }
@@ -359,11 +350,11 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"a", "b", "c"})
-            m_listeners.push_back(std::make_unique<RecordingListener>(m_state, name, m_recorder));
+            m_listeners.push_back(std::make_unique<GameStateRecorder>(m_state, name, m_recorder));
     }
 
     Recorder m_recorder;
-    std::vector<std::unique_ptr<RecordingListener>> m_listeners;
+    std::vector<std::unique_ptr<GameStateRecorder>> m_listeners;
 };
 
 using Lines = std::vector<std::string>;

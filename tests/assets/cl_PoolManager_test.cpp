@@ -13,6 +13,7 @@
 #include "support/ArgumentText.h"
 #include "support/AssetWorld.h"
 #include "support/FunctionReceiver.h"
+#include "support/MakeArgument.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,6 @@
 namespace
 {
 using Ids = std::vector<std::string>;
-
-cl_Argument Text(const std::string& text)
-{
-    cl_Argument argument;
-    argument.SetString(text);
-    return argument;
-}
 
 // The demo's first chapter, started as a new game; what its charts ask of the receiver "game" is noted as
 // "<command> <arguments>".
@@ -95,7 +89,8 @@ TEST_F(DemoTest, EveryDemoLogicStartsAndAnswersIsInState)
 
 TEST_F(DemoTest, TriggersRunAfterTheEventThatEnteredAState)
 {
-    Pools().SendToAsset(&m_world.Asset("items_key"), "character.Interact", Text("characters_hero"), 0.0f);
+    Pools().SendToAsset(&m_world.Asset("items_key"), "character.Interact", MakeArgument("characters_hero"),
+                        0.0f);
     EXPECT_TRUE(InState("items_key", "carried"));
     cl_Argument checks;
     ASSERT_TRUE(m_world.script.ExecuteString("checks = _globals.key_checks"));
@@ -129,7 +124,7 @@ TEST_F(DemoTest, TaggedAssetsComePoolByPoolInIdOrder)
 
 TEST_F(DemoTest, ADelayedEventFiresWhenItsDelayIsUsedUpInDefaultTime)
 {
-    Pools().SendToAsset(&m_world.Asset("items_key"), "character.Interact", Text("x"), 2.0f);
+    Pools().SendToAsset(&m_world.Asset("items_key"), "character.Interact", MakeArgument("x"), 2.0f);
     for (int frame = 1; frame <= 3; ++frame)
     {
         m_world.Frames(1, 0.5f);
@@ -149,7 +144,7 @@ TEST_F(DemoTest, NothingFiresWhileDefaultTimeStands)
     due->SetAttribute("delay", "not a number");
     m_world.gameState.GetRoot()->LinkEndChild(due);
     Pools().NotifyGameStateLoaded(&m_world.gameState);
-    Pools().SendToAssetDelayed("items_door", "character.Examine", Text(""), 0.5f);
+    Pools().SendToAssetDelayed("items_door", "character.Examine", MakeArgument(""), 0.5f);
 
     m_world.gameTime.GetTimeGroup("default").timeFlow = 0.0f;
     m_world.Frames(10, 0.5f);
@@ -164,9 +159,9 @@ TEST_F(DemoTest, NothingFiresWhileDefaultTimeStands)
 
 TEST_F(DemoTest, DelayedOnceReplacesThePendingEventAndRestartsItsDelay)
 {
-    Pools().SendToAssetDelayedOnce("items_key", "character.Interact", Text("first"), 1.0f);
+    Pools().SendToAssetDelayedOnce("items_key", "character.Interact", MakeArgument("first"), 1.0f);
     m_world.Frames(1, 0.5f);
-    Pools().SendToAssetDelayedOnce("items_key", "character.Interact", Text("second"), 1.0f);
+    Pools().SendToAssetDelayedOnce("items_key", "character.Interact", MakeArgument("second"), 1.0f);
     EXPECT_EQ(m_world.PendingEvents(), 1u);
     m_world.Frames(1, 0.5f);
     EXPECT_TRUE(InState("items_key", "lying")) << "the first would have fired now";
@@ -174,7 +169,7 @@ TEST_F(DemoTest, DelayedOnceReplacesThePendingEventAndRestartsItsDelay)
     EXPECT_TRUE(InState("items_key", "carried"));
     EXPECT_EQ(m_world.PendingEvents(), 0u);
 
-    Pools().SendToAssetDelayed("items_key", "item.Used", Text(""), -1.0f);
+    Pools().SendToAssetDelayed("items_key", "item.Used", MakeArgument(""), -1.0f);
     EXPECT_FALSE(InState("items_key", "carried")) << "a delay below 0 sends at once";
 }
 
@@ -215,8 +210,8 @@ std::string WithoutGlobals(const std::string& gamestate)
 TEST_F(DemoTest, ASaveAndALoadGiveTheSameStatesHistoriesAndPendingEvents)
 {
     for (const char* event : {"character.Walk", "character.Annoy", "character.Sleep"})
-        Pools().SendToAsset(&m_world.Asset("characters_hero"), event, Text(""), 0.0f);
-    Pools().SendToAsset(&m_world.Asset("items_key"), "character.Interact", Text(""), 0.0f);
+        Pools().SendToAsset(&m_world.Asset("characters_hero"), event, MakeArgument(""), 0.0f);
+    Pools().SendToAsset(&m_world.Asset("items_key"), "character.Interact", MakeArgument(""), 0.0f);
     cl_Argument number;
     number.SetInt(7);
     cl_Argument table;
@@ -225,7 +220,7 @@ TEST_F(DemoTest, ASaveAndALoadGiveTheSameStatesHistoriesAndPendingEvents)
     table.GetTable()->GetValue("list")->SetList();
     table.GetTable()->GetValue("list")->GetList()->GetArg(-1)->SetDouble(0.25);
     Pools().SendToAssetDelayed("characters_hero", "character.Wake", number, 1.5f);
-    Pools().SendToAssetDelayed("items_door", "character.UseItem", Text("items_key"), 3.0f);
+    Pools().SendToAssetDelayed("items_door", "character.UseItem", MakeArgument("items_key"), 3.0f);
     Pools().SendToAssetDelayed("items_door", "character.Examine", table, 4.0f);
     const std::string saved = m_world.SaveGameState();
     TiXmlElement* root = m_world.gameState.GetRoot();
@@ -335,7 +330,7 @@ TEST_F(ChapterTest, EventDataOfNestedSendsStaysValid)
 </scxml>)");
     Start();
     {
-        auto outer = std::make_unique<cl_Argument>(Text("outer data"));
+        auto outer = std::make_unique<cl_Argument>(MakeArgument("outer data"));
         Pools().SendToAsset(Pools().FindAsset("items_a"), "go", *outer, 0.0f);
     }
     EXPECT_EQ(m_trace, (Ids{"b: inner data", "a after: outer data", "a self: queued data"}))

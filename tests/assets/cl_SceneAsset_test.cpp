@@ -5,6 +5,7 @@
 #include "assets/cl_ScenePool.h"
 #include "common/cl_Logger.h"
 #include "support/AssetWorld.h"
+#include "support/Calls.h"
 #include "support/LogCapture.h"
 #include "support/PrintedXml.h"
 
@@ -18,8 +19,6 @@
 
 namespace
 {
-using Calls = std::vector<std::string>;
-
 std::string Attribute(const TiXmlElement& element, const char* name)
 {
     const char* value = element.Attribute(name);

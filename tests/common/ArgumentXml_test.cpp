@@ -4,6 +4,7 @@
 #include "common/cl_Logger.h"
 #include "support/ArgumentText.h"
 #include "support/LogCapture.h"
+#include "support/PrintedXml.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -12,14 +13,6 @@
 
 namespace
 {
-std::string Print(const TiXmlElement& element)
-{
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    element.Accept(&printer);
-    return printer.Str();
-}
-
 cl_Argument ReadBack(const std::string& xml)
 {
     TiXmlDocument document;
@@ -48,7 +41,7 @@ TEST(ArgumentXmlTest, EveryKindOfValueReadsBackAsItWasWritten)
     {
         TiXmlElement element("e");
         ArgumentXml::Write(element, value, "t", "v");
-        EXPECT_EQ(ArgumentText(ReadBack(Print(element))), ArgumentText(value)) << Print(element);
+        EXPECT_EQ(ArgumentText(ReadBack(PrintedXml(&element))), ArgumentText(value)) << PrintedXml(&element);
     }
 }
 
@@ -59,7 +52,7 @@ TEST(ArgumentXmlTest, TheStoredFormNamesTheType)
     list.GetList()->GetArg(-1)->SetDouble(2.5);
     TiXmlElement element("e");
     ArgumentXml::Write(element, list, "t", "v");
-    EXPECT_EQ(Print(element), "<e t=\"list\"><item type=\"double\" value=\"2.5\" /></e>");
+    EXPECT_EQ(PrintedXml(&element), "<e t=\"list\"><item type=\"double\" value=\"2.5\" /></e>");
 }
 
 TEST(ArgumentXmlTest, OldAndUnexpectedFormsReadAsWellAsTheyCan)

@@ -38,10 +38,12 @@ void PrintTo(const Call& call, std::ostream* out)
          << (call.live ? "live" : "announced") << "}";
 }
 
-class RecordingListener : public IPreferenceListener
+class PreferenceRecorder : public IPreferenceListener
 {
 public:
-    RecordingListener(std::string name, std::vector<Call>& calls) : m_name(std::move(name)), m_calls(calls) {}
+    PreferenceRecorder(std::string name, std::vector<Call>& calls) : m_name(std::move(name)), m_calls(calls)
+    {
+    }
 
     void OnPreferenceChanged(const std::string& key, const std::string& value, bool live) override
     {
@@ -140,8 +142,8 @@ TEST_F(ConfigTest, ListenersAreToldLiveOnSetValueAndAnnouncedOnLoadAndSave)
 {
     WriteTextFile(UserFile(), "<config><resolution>800 x 600</resolution><subtitle>on</subtitle>"
                               "<music>5</music></config>");
-    RecordingListener first("first", m_calls);
-    RecordingListener second("second", m_calls);
+    PreferenceRecorder first("first", m_calls);
+    PreferenceRecorder second("second", m_calls);
     m_config->AddListener("resolution", &first);
     m_config->AddListener("resolution", &second);
     m_config->AddListener("quality", &first);
@@ -182,8 +184,8 @@ TEST_F(ConfigTest, ListenersAreToldLiveOnSetValueAndAnnouncedOnLoadAndSave)
 
 TEST_F(ConfigTest, ListenerRemovedWhileTheKeyIsAnnouncedIsNotToldAnyMore)
 {
-    RecordingListener first("first", m_calls);
-    auto second = std::make_unique<RecordingListener>("second", m_calls);
+    PreferenceRecorder first("first", m_calls);
+    auto second = std::make_unique<PreferenceRecorder>("second", m_calls);
     m_config->AddListener("sound", &first);
     m_config->AddListener("sound", second.get());
     first.m_onCall = [&]
@@ -224,7 +226,7 @@ TEST_F(ConfigTest, LoadWithAnEmptyNameReusesTheLastName)
 
 TEST_F(ConfigTest, WithoutSettingsFileChangesAreStillSaved)
 {
-    RecordingListener listener("listener", m_calls);
+    PreferenceRecorder listener("listener", m_calls);
     m_config->AddListener("fpscap", &listener);
     EXPECT_FALSE(m_config->Load("config.xml"));
     EXPECT_EQ(m_config->GetValue("fpscap"), "");
@@ -357,7 +359,7 @@ TEST_F(ConfigTest, FailedWriteKeepsTheOldFile)
 
 TEST_F(ConfigTest, KeysThatAreNoElementNamesAreRefusedAndTheFileStaysReadable)
 {
-    RecordingListener listener("listener", m_calls);
+    PreferenceRecorder listener("listener", m_calls);
     const char* badKeys[] = {"", "two words", "1st", "a<b", "-dash", "x/y"};
     for (const char* key : badKeys)
         m_config->AddListener(key, &listener);

@@ -2,6 +2,7 @@
 #include "common/cl_Command.h"
 #include "common/cl_CommandDistributor.h"
 #include "common/cl_GameTime.h"
+#include "support/Calls.h"
 #include "support/LogCapture.h"
 #include "support/LogLine.h"
 #include "support/ManualGameTime.h"
@@ -17,10 +18,12 @@ namespace
 {
 // Writes its label to a shared call list and keeps the steps it got; runs a one-off action on its next
 // call, as a listener that changes the registrations from inside the update.
-class Recorder final : public IGameTimeListener
+class TimeRecorder final : public IGameTimeListener
 {
 public:
-    Recorder(const std::string& label, std::vector<std::string>& calls) : m_label(label), m_calls(calls) {}
+    TimeRecorder(const std::string& label, std::vector<std::string>& calls) : m_label(label), m_calls(calls)
+    {
+    }
 
     void Update(float dt) override
     {
@@ -39,8 +42,6 @@ private:
     std::string m_label;
     std::vector<std::string>& m_calls;
 };
-
-using Calls = std::vector<std::string>;
 
 class GameTime : public testing::Test
 {
@@ -79,11 +80,11 @@ TEST_F(GameTime, StepsAreScaledThenCappedPerGroup)
         {"negative flow passes unchanged", "e", {-1.0f, -1.0f, -1.0f}, -0.5f},
         {"speed-up below the maximum", "f", {2.0f, 1.5f, -1.0f}, 1.0f},
     };
-    std::vector<std::unique_ptr<Recorder>> listeners;
+    std::vector<std::unique_ptr<TimeRecorder>> listeners;
     for (const auto& c : cases)
     {
         m_time.GetTimeGroup(c.group) = c.values;
-        listeners.push_back(std::make_unique<Recorder>(c.name, m_calls));
+        listeners.push_back(std::make_unique<TimeRecorder>(c.name, m_calls));
         m_time.AddListener(listeners.back().get(), c.group, 0);
     }
     Frame(0.5f);
@@ -98,7 +99,7 @@ TEST_F(GameTime, StepsAreScaledThenCappedPerGroup)
 
 TEST_F(GameTime, ListenerOfMissingGroupFollowsDefault)
 {
-    Recorder listener("x", m_calls);
+    TimeRecorder listener("x", m_calls);
     m_time.AddListener(&listener, "nowhere", 0);
     // Not even "default" exists: it is made with the values of a new group.
     Frame(0.5f);
@@ -114,7 +115,7 @@ TEST_F(GameTime, ListenerOfMissingGroupFollowsDefault)
 TEST_F(GameTime, PlayedTimeCountsUnscaledFrames)
 {
     m_time.GetTimeGroup("default").timeFlow = 0.0f;
-    Recorder listener("x", m_calls);
+    TimeRecorder listener("x", m_calls);
     m_time.AddListener(&listener, "default", 0);
     Frame(0.5f);
     Frame(0.25f);
@@ -130,8 +131,8 @@ TEST_F(GameTime, PlayedTimeCountsUnscaledFrames)
 TEST_F(GameTime, AZeroStepReachesEveryListenerUncappedAndPlaysNoTime)
 {
     m_time.GetTimeGroup("gui") = {1.0f, -1.0f, 0.2f};
-    Recorder capped("capped", m_calls);
-    Recorder plain("plain", m_calls);
+    TimeRecorder capped("capped", m_calls);
+    TimeRecorder plain("plain", m_calls);
     m_time.AddListener(&capped, "gui", 1);
     m_time.AddListener(&plain, "default", 0);
     m_time.NotifyZeroStep();
@@ -149,10 +150,10 @@ TEST_F(GameTime, ListenersRunByPriorityThenRegistration)
         int32_t priority;
     } registrations[] = {{"video", 999}, {"scene", 0},  {"items", 3}, {"logic", 0},
                          {"tags", 1},    {"early", -5}, {"puppet", 0}};
-    std::vector<std::unique_ptr<Recorder>> listeners;
+    std::vector<std::unique_ptr<TimeRecorder>> listeners;
     for (const auto& r : registrations)
     {
-        listeners.push_back(std::make_unique<Recorder>(r.label, m_calls));
+        listeners.push_back(std::make_unique<TimeRecorder>(r.label, m_calls));
         m_time.AddListener(listeners.back().get(), "default", r.priority);
     }
     const Calls expected{"early", "scene", "logic", "puppet", "tags", "items", "video"};
@@ -163,8 +164,8 @@ TEST_F(GameTime, ListenersRunByPriorityThenRegistration)
 TEST_F(GameTime, RegisteringAgainMovesTheListener)
 {
     m_time.GetTimeGroup("gui") = {1.0f, 0.1f, -1.0f};
-    Recorder a("a", m_calls), b("b", m_calls), c("c", m_calls);
-    for (Recorder* listener : {&a, &b, &c})
+    TimeRecorder a("a", m_calls), b("b", m_calls), c("c", m_calls);
+    for (TimeRecorder* listener : {&a, &b, &c})
         m_time.AddListener(listener, "default", 0);
 
     // Same priority: behind the others, and now in "gui".
@@ -179,7 +180,7 @@ TEST_F(GameTime, RegisteringAgainMovesTheListener)
 
 TEST_F(GameTime, RemovalAnswersWhetherTheListenerWasRegistered)
 {
-    Recorder a("a", m_calls);
+    TimeRecorder a("a", m_calls);
     EXPECT_FALSE(m_time.RemoveListener(nullptr));
     EXPECT_FALSE(m_time.RemoveListener(&a));
     m_time.AddListener(nullptr, "default", 0);
@@ -192,8 +193,8 @@ TEST_F(GameTime, RemovalAnswersWhetherTheListenerWasRegistered)
 
 TEST_F(GameTime, LoadsRunTheZeroTimeListOnlyWithZeroSteps)
 {
-    Recorder loading("loading", m_calls);
-    Recorder framed("framed", m_calls);
+    TimeRecorder loading("loading", m_calls);
+    TimeRecorder framed("framed", m_calls);
     m_time.AddListener(&framed, "default", 0);
     m_time.AddZeroTimeListener(&loading);
     m_time.AddZeroTimeListener(&loading);
@@ -216,10 +217,10 @@ TEST_F(GameTime, RegistrationsChangedDuringTheUpdate)
     // calls next is the one after the listener being called.
     struct Listeners
     {
-        Recorder& a;
-        Recorder& b;
-        Recorder& c;
-        Recorder& d;
+        TimeRecorder& a;
+        TimeRecorder& b;
+        TimeRecorder& c;
+        TimeRecorder& d;
     };
     const struct
     {
@@ -259,16 +260,16 @@ TEST_F(GameTime, RegistrationsChangedDuringTheUpdate)
     for (const auto& change : cases)
     {
         SCOPED_TRACE(change.name);
-        Recorder a("a", m_calls), b("b", m_calls), c("c", m_calls), d("d", m_calls);
+        TimeRecorder a("a", m_calls), b("b", m_calls), c("c", m_calls), d("d", m_calls);
         Listeners listeners{a, b, c, d};
         m_time.AddListener(&a, "default", 0);
         m_time.AddListener(&b, "default", 1);
         m_time.AddListener(&c, "default", 2);
-        Recorder& actor = change.actor == 'a' ? a : change.actor == 'b' ? b : c;
+        TimeRecorder& actor = change.actor == 'a' ? a : change.actor == 'b' ? b : c;
         actor.once = [this, &change, &listeners] { change.action(m_time, listeners); };
         EXPECT_EQ(Frame(), change.firstFrame);
         EXPECT_EQ(Frame(), change.secondFrame);
-        for (Recorder* listener : {&a, &b, &c, &d})
+        for (TimeRecorder* listener : {&a, &b, &c, &d})
             m_time.RemoveListener(listener);
     }
 }

@@ -513,11 +513,11 @@ TEST_F(SaveGames, ASaveNamingWhatTheChapterLacksIsLoadedAndTheLogNamesTheFileAnd
 }
 
 // Records what the game state tells its listeners.
-class RecordingListener : public IGameStateListener
+class SaveRecorder : public IGameStateListener
 {
 public:
-    RecordingListener() { cl_GameState::GetInstance()->AddListener(this); }
-    ~RecordingListener() override { cl_GameState::GetInstance()->RemoveListener(this); }
+    SaveRecorder() { cl_GameState::GetInstance()->AddListener(this); }
+    ~SaveRecorder() override { cl_GameState::GetInstance()->RemoveListener(this); }
     void NotifyGameStateCleared() override { calls += "cleared "; }
     void NotifyChapterChanged() override { calls += "chapter "; }
     void NotifyGameStateLoading() override { calls += "loading "; }
@@ -530,7 +530,7 @@ TEST_F(SaveGames, AGameOfAnotherChapterClearsTheStateAndLoadsItsChapterFirst)
 {
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
     ASSERT_TRUE(Saves().SaveToSlot(-1, "chapter one"));
-    RecordingListener listener;
+    SaveRecorder listener;
     ASSERT_TRUE(Saves().SaveToSlot(0, "chapter one"));
     EXPECT_EQ(listener.calls, "saving ");
 

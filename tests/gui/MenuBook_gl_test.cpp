@@ -27,8 +27,8 @@
 
 namespace
 {
-const int WIDTH = 400;
-const int HEIGHT = 300;
+const int BOOK_WIDTH = 400;
+const int BOOK_HEIGHT = 300;
 
 // The main menu's book on the demo's page meshes and pictures, in a window of its own, with the
 // singletons the book's lights and backdrop reach.
@@ -86,7 +86,7 @@ protected:
         return m_menu->FindPage("MainPage")->at(entry).highlighted;
     }
 
-    OverlayWindow m_window{WIDTH, HEIGHT};
+    OverlayWindow m_window{BOOK_WIDTH, BOOK_HEIGHT};
     LogCapture m_log;
     cl_LuaScriptSystem m_script;
     ManualGameTime m_gameTime{m_script};
@@ -217,15 +217,16 @@ TEST_F(Book, EachPageOfTheStackIsDrawnIntoItsTextureAndShowsOnTheBook)
     int darkAbove = 0;
     int darkBelow = 0;
     // A few pixels inside the page's edges, off the painted binding.
-    for (int y = static_cast<int>(topLeft.y * HEIGHT) + 3; y < static_cast<int>(bottomRight.y * HEIGHT) - 3;
-         ++y)
+    for (int y = static_cast<int>(topLeft.y * BOOK_HEIGHT) + 3;
+         y < static_cast<int>(bottomRight.y * BOOK_HEIGHT) - 3; ++y)
     {
-        for (int x = static_cast<int>(topLeft.x * WIDTH) + 3; x < static_cast<int>(bottomRight.x * WIDTH) - 3;
-             ++x)
+        for (int x = static_cast<int>(topLeft.x * BOOK_WIDTH) + 3;
+             x < static_cast<int>(bottomRight.x * BOOK_WIDTH) - 3; ++x)
         {
             const Ogre::ColourValue pixel = m_window.Pixel(x, y);
             if (pixel.r + pixel.g + pixel.b < 0.8f)
-                ++(y < (topLeft.y + 0.35f * (bottomRight.y - topLeft.y)) * HEIGHT ? darkAbove : darkBelow);
+                ++(y < (topLeft.y + 0.35f * (bottomRight.y - topLeft.y)) * BOOK_HEIGHT ? darkAbove
+                                                                                       : darkBelow);
         }
     }
     EXPECT_GT(darkAbove, 20) << "the text near the page's top";

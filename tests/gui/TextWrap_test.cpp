@@ -31,7 +31,7 @@ std::string Wrapped(const std::string& text, float elementWidth, bool adaptive)
     return wrapped.asUTF8();
 }
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> LinesOf(const std::string& text)
 {
     std::vector<std::string> lines;
     size_t begin = 0;
@@ -127,7 +127,7 @@ TEST(TextWrap, LinesAfterAFullFirstLineAreNeverWiderWhenAdaptive)
     for (const std::string& text : texts)
     {
         SCOPED_TRACE(text);
-        const std::vector<std::string> lines = Lines(Wrapped(text, 0.5f, true));
+        const std::vector<std::string> lines = LinesOf(Wrapped(text, 0.5f, true));
         ASSERT_GT(lines.size(), 1u);
         const float first = wrap.LineWidth(CaptionFromUtf8(lines[0]));
         ASSERT_GE(first, 0.5f) << "the first line should fill the element";

@@ -2,6 +2,7 @@
 
 #include "common/cl_Command.h"
 #include "minigames/cl_MinigameManager.h"
+#include "support/Calls.h"
 #include "support/RecordingMinigame.h"
 #include "support/ScriptSystemFixture.h"
 
@@ -14,8 +15,6 @@
 
 namespace
 {
-using Calls = std::vector<std::string>;
-
 // A main menu that notes the input it is given.
 class RecordingMainMenu final : public cl_MainMenu
 {

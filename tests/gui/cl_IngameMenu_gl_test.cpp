@@ -18,7 +18,7 @@ namespace
 // The demo's pointer colours (demo/media/40-gui.sh).
 const Ogre::ColourValue MAGENTA(1, 0, 1);
 const Ogre::ColourValue CYAN(0, 1, 1);
-const Ogre::ColourValue GREEN(0, 1, 0);
+const Ogre::ColourValue MENU_GREEN(0, 1, 0);
 const Ogre::ColourValue ORANGE(1, 0.5f, 0);
 
 // The demo's chapter loaded as a new game and the in-game menu's overlays in a window of the given size
@@ -146,13 +146,13 @@ TEST(IngameMenuOverlays, CustomPanelsComeMoveAndGo)
     // 0.04 x 0.0533 of the screen is 32 x 32 pixels, the picture's own size.
     screen.m_menu->AddCustomOverlay("sign", "gui/mp_use", 0.1f, 0.1f, 0.04f, 0.04f * 4 / 3);
     screen.m_window.Render();
-    EXPECT_TRUE(NearColour(screen.ArrowPixel(80, 60), GREEN)) << ColourText(screen.ArrowPixel(80, 60));
+    EXPECT_TRUE(NearColour(screen.ArrowPixel(80, 60), MENU_GREEN)) << ColourText(screen.ArrowPixel(80, 60));
 
     // Again under that name: moved, its picture kept.
     screen.m_menu->AddCustomOverlay("sign", "gui/mp_wait", 0.5f, 0.5f, 0.04f, 0.04f * 4 / 3);
     screen.m_window.Render();
     EXPECT_TRUE(NearColour(screen.ArrowPixel(80, 60), Ogre::ColourValue::White));
-    EXPECT_TRUE(NearColour(screen.ArrowPixel(400, 300), GREEN));
+    EXPECT_TRUE(NearColour(screen.ArrowPixel(400, 300), MENU_GREEN));
 
     screen.m_menu->RemoveCustomOverlay("sign");
     screen.m_window.Render();

@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr int WIDTH = 800;
-constexpr int HEIGHT = 600;
+constexpr int TEXT_AREA_WIDTH = 800;
+constexpr int TEXT_AREA_HEIGHT = 600;
 constexpr float CHAR_HEIGHT = 0.05f;
 constexpr float LEFT = 0.1f;
 constexpr float TOP = 0.2f;
@@ -51,17 +51,17 @@ protected:
     // The rightmost column of the frame with a bright pixel in the text's first line; -1 for none.
     int RightmostInk()
     {
-        const int top = static_cast<int>(TOP * HEIGHT);
-        for (int x = WIDTH - 1; x >= 0; --x)
+        const int top = static_cast<int>(TOP * TEXT_AREA_HEIGHT);
+        for (int x = TEXT_AREA_WIDTH - 1; x >= 0; --x)
         {
-            if (m_window.HasBrightPixel(x, top, x, top + static_cast<int>(CHAR_HEIGHT * HEIGHT)))
+            if (m_window.HasBrightPixel(x, top, x, top + static_cast<int>(CHAR_HEIGHT * TEXT_AREA_HEIGHT)))
                 return x;
         }
         return -1;
     }
     static int Pixels(float relative, int size) { return static_cast<int>(std::lround(relative * size)); }
 
-    OverlayWindow m_window{WIDTH, HEIGHT};
+    OverlayWindow m_window{TEXT_AREA_WIDTH, TEXT_AREA_HEIGHT};
     Ogre::Overlay* m_overlay = nullptr;
     Ogre::OverlayContainer* m_panel = nullptr;
     cl_TarqTextAreaOverlayElement* m_text = nullptr;
@@ -72,18 +72,19 @@ TEST_F(TextArea, LineSpacingTwoDoublesTheDistanceBetweenLinesAndTheHeight)
     SetCaption("Turm\nTor");
     EXPECT_NEAR(m_text->getHeight(), 2 * CHAR_HEIGHT, 1e-5f);
     m_window.Render();
-    const int secondLine = Pixels(TOP + CHAR_HEIGHT, HEIGHT);
-    const int farLine = Pixels(TOP + 2 * CHAR_HEIGHT, HEIGHT);
-    EXPECT_TRUE(m_window.HasBrightPixel(0, secondLine + 2, WIDTH - 1, farLine - 2));
-    EXPECT_FALSE(m_window.HasBrightPixel(0, farLine + 2, WIDTH - 1, HEIGHT - 1));
+    const int secondLine = Pixels(TOP + CHAR_HEIGHT, TEXT_AREA_HEIGHT);
+    const int farLine = Pixels(TOP + 2 * CHAR_HEIGHT, TEXT_AREA_HEIGHT);
+    EXPECT_TRUE(m_window.HasBrightPixel(0, secondLine + 2, TEXT_AREA_WIDTH - 1, farLine - 2));
+    EXPECT_FALSE(m_window.HasBrightPixel(0, farLine + 2, TEXT_AREA_WIDTH - 1, TEXT_AREA_HEIGHT - 1));
 
     m_text->setParameter("line_spacing", "2");
     EXPECT_EQ(m_text->getParameter("line_spacing"), "2");
     m_text->UpdateLayout();
     EXPECT_NEAR(m_text->getHeight(), 4 * CHAR_HEIGHT, 1e-5f);
     m_window.Render();
-    EXPECT_FALSE(m_window.HasBrightPixel(0, secondLine + 2, WIDTH - 1, farLine - 2));
-    EXPECT_TRUE(m_window.HasBrightPixel(0, farLine + 2, WIDTH - 1, farLine + Pixels(CHAR_HEIGHT, HEIGHT)));
+    EXPECT_FALSE(m_window.HasBrightPixel(0, secondLine + 2, TEXT_AREA_WIDTH - 1, farLine - 2));
+    EXPECT_TRUE(m_window.HasBrightPixel(0, farLine + 2, TEXT_AREA_WIDTH - 1,
+                                        farLine + Pixels(CHAR_HEIGHT, TEXT_AREA_HEIGHT)));
 }
 
 TEST_F(TextArea, SpacingOffsetAddsHalfItsValueOfTheScreenPerCharacter)
@@ -100,7 +101,7 @@ TEST_F(TextArea, SpacingOffsetAddsHalfItsValueOfTheScreenPerCharacter)
     EXPECT_NEAR(m_text->GetTextWidth(), width + 5 * 0.005f, 1e-5f);
     m_window.Render();
     // The last character stands four offsets further right.
-    EXPECT_NEAR(RightmostInk(), right + 4 * 0.005f * WIDTH, 1.5);
+    EXPECT_NEAR(RightmostInk(), right + 4 * 0.005f * TEXT_AREA_WIDTH, 1.5);
 }
 
 TEST_F(TextArea, DrawsLatin1LettersOfTheDemoFont)
@@ -111,9 +112,10 @@ TEST_F(TextArea, DrawsLatin1LettersOfTheDemoFont)
     const float after = m_text->GetTextWidth();
     SetCaption("Schl\xC3\xBCssel");
     m_window.Render();
-    const int top = Pixels(TOP, HEIGHT);
-    EXPECT_TRUE(m_window.HasBrightPixel(Pixels(LEFT + before, WIDTH) + 1, top,
-                                        Pixels(LEFT + after, WIDTH) - 1, top + Pixels(CHAR_HEIGHT, HEIGHT)));
+    const int top = Pixels(TOP, TEXT_AREA_HEIGHT);
+    EXPECT_TRUE(m_window.HasBrightPixel(Pixels(LEFT + before, TEXT_AREA_WIDTH) + 1, top,
+                                        Pixels(LEFT + after, TEXT_AREA_WIDTH) - 1,
+                                        top + Pixels(CHAR_HEIGHT, TEXT_AREA_HEIGHT)));
 }
 
 // DejaVu Sans: a space advances 651 font units, a "0" 1303. OGRE renders no glyph for the space.
@@ -137,7 +139,8 @@ TEST_F(TextArea, WrapsItsCaptionToItsWidthAndGrowsDown)
     EXPECT_GT(lines, 2.0f);
     EXPECT_NEAR(m_text->getHeight(), lines * CHAR_HEIGHT, 1e-5f);
     m_window.Render();
-    EXPECT_FALSE(m_window.HasBrightPixel(Pixels(LEFT + 0.2f, WIDTH) + 2, 0, WIDTH - 1, HEIGHT - 1))
+    EXPECT_FALSE(m_window.HasBrightPixel(Pixels(LEFT + 0.2f, TEXT_AREA_WIDTH) + 2, 0, TEXT_AREA_WIDTH - 1,
+                                         TEXT_AREA_HEIGHT - 1))
         << "no line may reach beyond the element's width";
 }
 } // namespace

@@ -117,15 +117,17 @@ protected:
 };
 
 const auto DRAWN = [](const uint8_t* pixel) { return pixel[3] > 0; };
-const auto RED = [](const uint8_t* pixel) { return pixel[0] > 200 && pixel[2] < 50 && pixel[3] > 200; };
-const auto BLUE = [](const uint8_t* pixel) { return pixel[2] > 200 && pixel[0] < 50 && pixel[3] > 200; };
+const auto CANVAS_RED = [](const uint8_t* pixel)
+{ return pixel[0] > 200 && pixel[2] < 50 && pixel[3] > 200; };
+const auto CANVAS_BLUE = [](const uint8_t* pixel)
+{ return pixel[2] > 200 && pixel[0] < 50 && pixel[3] > 200; };
 
 TEST_F(Canvas, APicturesTopIsTheTexturesTopAndTheRestStaysTransparent)
 {
     std::vector<cl_CanvasItem> items{cl_CanvasItem::Image("red", 0.25f, 0.0f, 0.5f, 0.25f)};
     Draw(items);
-    EXPECT_EQ(Extent(RED), (std::vector<int>{64, 0, 191, 63}));
-    EXPECT_EQ(Extent(DRAWN), Extent(RED)) << "alpha 0 wherever nothing is drawn";
+    EXPECT_EQ(Extent(CANVAS_RED), (std::vector<int>{64, 0, 191, 63}));
+    EXPECT_EQ(Extent(DRAWN), Extent(CANVAS_RED)) << "alpha 0 wherever nothing is drawn";
 }
 
 TEST_F(Canvas, APictureLiesWhereItsAlignmentPutsX)
@@ -143,7 +145,7 @@ TEST_F(Canvas, APictureLiesWhereItsAlignmentPutsX)
         std::vector<cl_CanvasItem> items{cl_CanvasItem::Image("red", 0.5f, 0.5f, 0.25f, 0.25f)};
         items[0].alignment = c.alignment;
         Draw(items);
-        EXPECT_EQ(Extent(RED), (std::vector<int>{c.left, 128, c.left + 63, 191})) << c.alignment;
+        EXPECT_EQ(Extent(CANVAS_RED), (std::vector<int>{c.left, 128, c.left + 63, 191})) << c.alignment;
     }
 }
 
@@ -155,9 +157,9 @@ TEST_F(Canvas, AnItemsTextureCoordinatesHoldForItOnly)
                                      cl_CanvasItem::Image("halves", 0.0f, 0.5f, 0.5f, 0.5f)};
     items[0].params["uv_coords"] = "0 0 0.5 1";
     Draw(items);
-    EXPECT_TRUE(RED(At(10, 64)) && RED(At(117, 64))) << "the left half only";
-    EXPECT_TRUE(RED(At(10, 192)));
-    EXPECT_TRUE(BLUE(At(117, 192))) << "the whole picture";
+    EXPECT_TRUE(CANVAS_RED(At(10, 64)) && CANVAS_RED(At(117, 64))) << "the left half only";
+    EXPECT_TRUE(CANVAS_RED(At(10, 192)));
+    EXPECT_TRUE(CANVAS_BLUE(At(117, 192))) << "the whole picture";
 }
 
 TEST_F(Canvas, APictureIsDrawnOnceForEachPassOfItsMaterial)

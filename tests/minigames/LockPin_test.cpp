@@ -11,7 +11,7 @@
 
 namespace
 {
-const float PIN = 0.04f;
+const float LOCK_PIN = 0.04f;
 
 // The tip's heights 0.2..0.8, level with the keyhole past u 0.9; no barriers.
 const char* const OPEN_LOCK = "<barriers minY='0.2' maxY='0.8' maxX='0.9'/>";
@@ -33,7 +33,7 @@ protected:
         TiXmlDocument document;
         document.Parse(xml);
         m_layout.LoadFromXml(*document.RootElement());
-        m_pin.Begin(m_layout, PIN);
+        m_pin.Begin(m_layout, LOCK_PIN);
     }
     // Moves the tip to (u, v).
     PinMove MoveTo(float u, float v) { return m_pin.Move(u - m_pin.GetU(), v - m_pin.GetV()); }
@@ -142,7 +142,7 @@ TEST_F(Pin, ANewRunStartsAtRestWithNoLiftRemembered)
     ASSERT_TRUE(MoveTo(0.5f, 0.5f).accepted);
     ASSERT_TRUE(MoveTo(0.5f, 0.4f).accepted);
     // The run ends with the barriers raised; the next one must not hear them fall.
-    m_pin.Begin(m_layout, PIN);
+    m_pin.Begin(m_layout, LOCK_PIN);
     EXPECT_EQ(m_pin.GetU(), LockPin::START_U);
     for (const auto& barrier : m_layout.barriers)
     {

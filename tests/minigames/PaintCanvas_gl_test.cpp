@@ -19,7 +19,7 @@
 
 namespace
 {
-const int SIZE = static_cast<int>(PaintCanvas::SIZE);
+const int PAINT_SIZE = static_cast<int>(PaintCanvas::SIZE);
 
 // The painting's game data made in code: a white blank canvas, an opaque square brush, the colour red
 // (which tints only what is drawn before it, by the target's alpha), a canvas texture "leinwand.dds" to
@@ -37,20 +37,20 @@ protected:
         Plain("mg_paint_brush", Ogre::ColourValue::White, Ogre::SBF_ONE, Ogre::SBF_ZERO);
         Plain("mg_paint_red", Ogre::ColourValue::Red, Ogre::SBF_DEST_ALPHA, Ogre::SBF_ZERO);
         Ogre::TextureManager::getSingleton().createManual(PaintCanvas::RESULT, "General", Ogre::TEX_TYPE_2D,
-                                                          SIZE, SIZE, 0, Ogre::PF_A8R8G8B8);
-        m_solution.assign(static_cast<size_t>(SIZE * SIZE * 4), 0);
-        for (int y = 0; y < SIZE; ++y)
+                                                          PAINT_SIZE, PAINT_SIZE, 0, Ogre::PF_A8R8G8B8);
+        m_solution.assign(static_cast<size_t>(PAINT_SIZE * PAINT_SIZE * 4), 0);
+        for (int y = 0; y < PAINT_SIZE; ++y)
         {
-            for (int x = 0; x < SIZE; ++x)
+            for (int x = 0; x < PAINT_SIZE; ++x)
             {
-                uint8_t* pixel = &m_solution[static_cast<size_t>((y * SIZE + x) * 4)];
+                uint8_t* pixel = &m_solution[static_cast<size_t>((y * PAINT_SIZE + x) * 4)];
                 const uint8_t value = x < 370 && y < 100 ? 255 : 0;
                 pixel[0] = pixel[1] = pixel[2] = value;
                 pixel[3] = 255;
             }
         }
         Ogre::Image image;
-        image.loadDynamicImage(m_solution.data(), SIZE, SIZE, Ogre::PF_BYTE_RGBA);
+        image.loadDynamicImage(m_solution.data(), PAINT_SIZE, PAINT_SIZE, Ogre::PF_BYTE_RGBA);
         Ogre::TextureManager::getSingleton().loadImage(PaintCanvas::SOLUTION, "General", image,
                                                        Ogre::TEX_TYPE_2D, 0);
         m_canvas.Prepare(&m_window.SceneManager());
@@ -76,7 +76,7 @@ protected:
     // "red", "white" or the bytes of the RGBA pixel at (x, y) from the top left.
     static std::string ColourAt(const std::vector<uint8_t>& pixels, int x, int y)
     {
-        const uint8_t* pixel = &pixels[static_cast<size_t>((y * SIZE + x) * 4)];
+        const uint8_t* pixel = &pixels[static_cast<size_t>((y * PAINT_SIZE + x) * 4)];
         if (pixel[0] > 200 && pixel[1] < 50 && pixel[2] < 50)
             return "red";
         if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200)
@@ -107,8 +107,8 @@ TEST_F(Painting, ACommittedRedDabReachesTheBufferAndTheCanvasTexture)
         const std::vector<uint8_t> pixels = Pixels(texture);
         EXPECT_EQ(ColourAt(pixels, 512, 512), "red");
         EXPECT_EQ(ColourAt(pixels, 256, 128), "red");
-        EXPECT_EQ(ColourAt(pixels, 256, SIZE - 129), "white");
-        EXPECT_EQ(ColourAt(pixels, SIZE - 257, 128), "white");
+        EXPECT_EQ(ColourAt(pixels, 256, PAINT_SIZE - 129), "white");
+        EXPECT_EQ(ColourAt(pixels, PAINT_SIZE - 257, 128), "white");
         EXPECT_EQ(ColourAt(pixels, 100, 900), "white");
     }
     for (const LogCapture::Line& line : m_log.Lines())

@@ -17,7 +17,7 @@
 
 namespace
 {
-const float FRAME = 0.0625f;
+const float WORKSHOP_FRAME = 0.0625f;
 
 // The demo's workshop and altar scenes on headless OGRE, seen from their shot "default", with the altar table
 // and the roller chest's lock as the demo configures them (started without a logic).
@@ -54,7 +54,7 @@ protected:
         return started;
     }
     // Game time for the minigame, the scenes and their patches.
-    void Frames(int count) { world.assets.Frames(count, FRAME); }
+    void Frames(int count) { world.assets.Frames(count, WORKSHOP_FRAME); }
     Ogre::SceneNode& Node(const std::string& name) const { return *world.SceneManager().getSceneNode(name); }
     cl_Scene& Scene() const { return *world.scenes.GetLoadedScene(); }
 

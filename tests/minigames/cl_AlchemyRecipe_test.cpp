@@ -11,7 +11,7 @@
 namespace
 {
 const float PLAIN = 4.0f / 3.0f;
-const float WIDE = 16.0f / 9.0f;
+const float RECIPE_WIDE = 16.0f / 9.0f;
 
 class RecordingHost : public cl_AlchemyRecipe::Host
 {
@@ -275,7 +275,7 @@ TEST_F(AlchemyRecipeTest, TheCauldronIsRoundInPixelsAndTheShelfKeepsInsideThePic
         float hidden, shown, centreX;
     } layouts[] = {
         {PLAIN, 1.0f, 0.75f, 0.3725f},
-        {WIDE, 0.95f, 0.7625f, 0.404375f},
+        {RECIPE_WIDE, 0.95f, 0.7625f, 0.404375f},
     };
     for (const auto& l : layouts)
     {

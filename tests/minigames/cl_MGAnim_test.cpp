@@ -14,7 +14,7 @@ namespace
 {
 using Words = std::vector<std::string>;
 constexpr int KEY_ESCAPE = 1;
-constexpr float FRAME = 0.0625f;
+constexpr float ANIM_FRAME = 0.0625f;
 
 // The scene's entities stand in as one animation-state set: "item/anim" names a state.
 class AnimOverStates : public cl_MGAnim
@@ -75,7 +75,7 @@ TEST(MGAnim, NothingToPlayReportsDoneAtTheFirstUpdate)
         states.createAnimationState("ao_door/open", 1.0f, 1.0f);
         MinigameEvents events({"done", "cancel"});
         events.Run(MakeAnim(states, c.items));
-        events.minigames.Update(FRAME);
+        events.minigames.Update(ANIM_FRAME);
         EXPECT_FALSE(events.minigames.IsMinigameActive()) << c.what;
         EXPECT_EQ(events.Heard(), Words{"done"}) << c.what;
     }
@@ -84,8 +84,8 @@ TEST(MGAnim, NothingToPlayReportsDoneAtTheFirstUpdate)
 TEST(MGAnim, DoneComesOnceTheFrameAfterTheLastAnimationReachedItsEnd)
 {
     Ogre::AnimationStateSet states;
-    Ogre::AnimationState* door = states.createAnimationState("ao_door/open", 0.0f, 4 * FRAME, 0.5f);
-    Ogre::AnimationState* lever = states.createAnimationState("ao_lever/pull", 0.0f, 2 * FRAME);
+    Ogre::AnimationState* door = states.createAnimationState("ao_door/open", 0.0f, 4 * ANIM_FRAME, 0.5f);
+    Ogre::AnimationState* lever = states.createAnimationState("ao_lever/pull", 0.0f, 2 * ANIM_FRAME);
     // OGRE's states loop unless told: the minigame plays them once.
     ASSERT_TRUE(door->getLoop());
     MinigameEvents events({"done", "cancel"});
@@ -96,13 +96,13 @@ TEST(MGAnim, DoneComesOnceTheFrameAfterTheLastAnimationReachedItsEnd)
 
     for (int frame = 1; frame <= 4; ++frame)
     {
-        events.minigames.Update(FRAME);
+        events.minigames.Update(ANIM_FRAME);
         EXPECT_TRUE(events.minigames.IsMinigameActive()) << "frame " << frame;
     }
-    EXPECT_EQ(door->getTimePosition(), 4 * FRAME);
-    EXPECT_EQ(lever->getTimePosition(), 2 * FRAME);
+    EXPECT_EQ(door->getTimePosition(), 4 * ANIM_FRAME);
+    EXPECT_EQ(lever->getTimePosition(), 2 * ANIM_FRAME);
     EXPECT_TRUE(events.Heard().empty());
-    events.minigames.Update(FRAME);
+    events.minigames.Update(ANIM_FRAME);
     EXPECT_FALSE(events.minigames.IsMinigameActive());
     EXPECT_EQ(events.Heard(), Words{"done"});
 }
@@ -115,9 +115,9 @@ TEST(MGAnim, EscapeCancelsWhileTheAnimationsGoOn)
     MinigameEvents events({"done", "cancel"});
     cl_MGAnim& anim = events.Run(MakeAnim(states, "<item anim='open'>ao_door</item>"));
     anim.KeyPressed(KEY_ESCAPE);
-    events.minigames.Update(FRAME);
+    events.minigames.Update(ANIM_FRAME);
     EXPECT_EQ(events.Heard(), Words{"cancel"});
     EXPECT_TRUE(events.minigames.IsMinigameActive());
-    EXPECT_EQ(door->getTimePosition(), FRAME);
+    EXPECT_EQ(door->getTimePosition(), ANIM_FRAME);
 }
 } // namespace

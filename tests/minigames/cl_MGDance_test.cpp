@@ -25,8 +25,8 @@ namespace
 {
 using Words = std::vector<std::string>;
 using Keys = std::vector<int>;
-constexpr int LEFT = 203, RIGHT = 205, UP = 200, DOWN = 208, SPACE = 57;
-constexpr float FRAME = 0.25f;
+constexpr int LEFT = 203, RIGHT = 205, DANCE_UP = 200, DANCE_DOWN = 208, SPACE = 57;
+constexpr float DANCE_FRAME = 0.25f;
 
 // Pairs scroll a quarter of the strip a second; the zone runs from 0.5 to 0.75, so a pair is in it from 2 s
 // after its spawn (exclusive) to 3 s (inclusive). The pairs come at 0, 0.5 and 1.0 s.
@@ -92,7 +92,7 @@ protected:
     void Frames(int count)
     {
         for (int frame = 0; frame < count; ++frame)
-            m_events.minigames.Update(FRAME);
+            m_events.minigames.Update(DANCE_FRAME);
     }
     void Chord(cl_MGDance& dance, const Keys& keys)
     {
@@ -136,8 +136,8 @@ TEST(MGDance, AChordHitsOnlyInsideTheZoneWithThePairsKeys)
         {{LEFT, RIGHT}, 0.6f, cl_MGDance::Verdict::Hit},
         {{RIGHT, LEFT}, 0.6f, cl_MGDance::Verdict::Hit},
         {{LEFT, LEFT}, 0.6f, cl_MGDance::Verdict::Hit},
-        {{LEFT, RIGHT, UP}, 0.6f, cl_MGDance::Verdict::Miss},
-        {{LEFT, UP}, 0.6f, cl_MGDance::Verdict::Miss},
+        {{LEFT, RIGHT, DANCE_UP}, 0.6f, cl_MGDance::Verdict::Miss},
+        {{LEFT, DANCE_UP}, 0.6f, cl_MGDance::Verdict::Miss},
         {{LEFT, RIGHT}, 0.5f, cl_MGDance::Verdict::Miss},
         {{LEFT, RIGHT}, 0.2f, cl_MGDance::Verdict::Miss},
         {{LEFT, RIGHT}, 0.75f, cl_MGDance::Verdict::Hit},
@@ -174,7 +174,7 @@ TEST_F(MGDanceTest, ReadsArrowsStepsAndAnimations)
 {
     cl_MGDance& dance = Start();
     ASSERT_EQ(dance.GetArrows().size(), 4u);
-    EXPECT_EQ(dance.GetArrows()[3].key, DOWN);
+    EXPECT_EQ(dance.GetArrows()[3].key, DANCE_DOWN);
     EXPECT_EQ(dance.GetArrows()[1].U0, 0.25f);
     ASSERT_EQ(dance.GetSteps().size(), 3u);
     EXPECT_EQ(dance.GetSteps()[1].arrwos, (Words{"U", "D"}));
@@ -214,11 +214,11 @@ TEST_F(MGDanceTest, OneKeyAloneNeverJudgesAndTheSecondWhileHeldDoes)
     EXPECT_TRUE(m_events.world.script.HasGlobal("hits")) << "the step's Lua ran";
     EXPECT_EQ(dance.GetMisses(), 0);
 
-    Chord(dance, {UP, DOWN}); // the second pair is still above the zone
+    Chord(dance, {DANCE_UP, DANCE_DOWN}); // the second pair is still above the zone
     EXPECT_EQ(dance.GetMisses(), 1);
     EXPECT_EQ(MarksShown(), Words{"1"});
-    Frames(4);                         // the third at 0.5625
-    Chord(dance, {SPACE, LEFT, DOWN}); // a key of no arrow held with the chord
+    Frames(4);                               // the third at 0.5625
+    Chord(dance, {SPACE, LEFT, DANCE_DOWN}); // a key of no arrow held with the chord
     EXPECT_EQ(dance.GetMisses(), 2);
     EXPECT_EQ(MarksShown(), (Words{"1", "2"}));
 }
@@ -266,9 +266,9 @@ TEST_F(MGDanceTest, EveryPairHitAndTheLastAnimationEndedIsAWin)
     Frames(9);
     Chord(dance, {LEFT, RIGHT});
     Frames(2);
-    Chord(dance, {UP, DOWN});
+    Chord(dance, {DANCE_UP, DANCE_DOWN});
     Frames(2);
-    Chord(dance, {DOWN, LEFT});
+    Chord(dance, {DANCE_DOWN, LEFT});
     EXPECT_EQ(dance.GetHits(), 3);
     m_dancer.Finish();
     EXPECT_EQ(m_dancer.played, (Words{"dance_start", "dance_a"}));

@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr int KEY_ESCAPE = 1;
+constexpr int FORTUNE_KEY_ESCAPE = 1;
 
 std::string Wheel(int startField, float speed, float maxFieldSpeed, int colours = 4, int repeats = 3)
 {
@@ -133,7 +133,7 @@ TEST(MGFortune, AnUnknownNodeIsLoggedAndEndsTheRunAndEscapeStopsIt)
     EXPECT_FALSE(events.minigames.IsMinigameActive());
 
     cl_MGFortune& wheel = events.Run(MakeWheel(Wheel(0, 1.0f, 2.0f)));
-    wheel.KeyPressed(KEY_ESCAPE);
+    wheel.KeyPressed(FORTUNE_KEY_ESCAPE);
     EXPECT_FALSE(events.minigames.IsMinigameActive());
     EXPECT_TRUE(events.Heard().empty());
 }

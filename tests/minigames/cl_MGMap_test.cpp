@@ -12,7 +12,8 @@
 namespace
 {
 // Parts 0 and 2 share an image; part 1 is left out while the key lies on the table.
-const char* const MAP = R"(<minigame name='wallmap' type='map' mainpicture='map.png' SizeX='1' SizeY='0.5'
+const char* const WALL_MAP =
+    R"(<minigame name='wallmap' type='map' mainpicture='map.png' SizeX='1' SizeY='0.5'
     U='1' V='1' ElseEvent='elsewhere'>
   <part ID='tower'><event>tower</event><condition>true</condition><image>glow.png</image></part>
   <part ID='well'><event>well</event><condition>_globals.key_taken</condition><image>well.png</image></part>
@@ -28,7 +29,7 @@ protected:
     {
         ScriptSystemFixture::SetUp();
         TiXmlDocument document;
-        document.Parse(MAP);
+        document.Parse(WALL_MAP);
         m_map.LoadFromXml(document.RootElement());
     }
 
@@ -81,7 +82,7 @@ TEST_F(MapTest, TheHighlightFollowsTheMouseFromPartToPart)
 TEST(MapWithoutOgre, StartsAndEndsWithoutDrawing)
 {
     TiXmlDocument document;
-    document.Parse(MAP);
+    document.Parse(WALL_MAP);
     cl_MGMap map;
     map.LoadFromXml(document.RootElement());
     map.Start("wallmap");

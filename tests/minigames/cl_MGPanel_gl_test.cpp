@@ -18,10 +18,10 @@
 
 namespace
 {
-using Colour = SceneWindow::Colour;
-const Colour RED{230, 30, 30};
-const Colour GREEN{30, 200, 30};
-const Colour BLUE{30, 60, 230};
+using WindowColour = SceneWindow::Colour;
+const WindowColour PANEL_RED{230, 30, 30};
+const WindowColour PANEL_GREEN{30, 200, 30};
+const WindowColour PANEL_BLUE{30, 60, 230};
 
 // The demo's workshop in a window of 800 x 600, where backdrop point (x, y) is pixel (x, y): its wall panel's
 // discs and its gate's stone wheels show a symbol's colour at their top. Clicks go through the scene's
@@ -71,7 +71,7 @@ protected:
 TEST_F(WorkshopPuzzles, AClickOnAPanelDiscTurnsItAndOneOnTheFloorTurnsNothing)
 {
     cl_MGPanel& panel = Run<cl_MGPanel>("mg_panel");
-    EXPECT_TRUE(SceneWindow::Near(m_window.At(340, 110), RED));
+    EXPECT_TRUE(SceneWindow::Near(m_window.At(340, 110), PANEL_RED));
     const RaycastResult floor = m_window.Scene().RayQuery(X(400), Y(480), cl_RingMinigame::QUERY_MASK);
     ASSERT_TRUE(floor.hit && floor.object);
     EXPECT_EQ(floor.object->getName(), "cm_floor");
@@ -80,23 +80,23 @@ TEST_F(WorkshopPuzzles, AClickOnAPanelDiscTurnsItAndOneOnTheFloorTurnsNothing)
     panel.MouseReleased(X(340), Y(130), 0);
     EXPECT_EQ(panel.GetCircles()[0]->currentIndex, 2);
     Play(1.1f);
-    EXPECT_TRUE(SceneWindow::Near(m_window.At(340, 110), BLUE));
-    EXPECT_TRUE(SceneWindow::Near(m_window.At(420, 110), RED)) << "its neighbour stands";
+    EXPECT_TRUE(SceneWindow::Near(m_window.At(340, 110), PANEL_BLUE));
+    EXPECT_TRUE(SceneWindow::Near(m_window.At(420, 110), PANEL_RED)) << "its neighbour stands";
     m_minigames.StopMinigame();
 }
 
 TEST_F(WorkshopPuzzles, TheGatesArrowsTurnItsWheelsForth)
 {
     cl_MGStoneWheels& lock = Run<cl_MGStoneWheels>("mg_gate");
-    EXPECT_TRUE(SceneWindow::Near(m_window.At(440, 232), GREEN));
+    EXPECT_TRUE(SceneWindow::Near(m_window.At(440, 232), PANEL_GREEN));
     lock.MouseReleased(X(460), Y(300), 0);
     Play(1.0f);
     lock.MouseReleased(X(540), Y(300), 0);
     Play(1.0f);
     EXPECT_EQ(lock.GetWheels()[0]->currentSymbol, 9);
     EXPECT_EQ(lock.GetWheels()[1]->currentSymbol, 4);
-    EXPECT_TRUE(SceneWindow::Near(m_window.At(440, 232), BLUE));
-    EXPECT_TRUE(SceneWindow::Near(m_window.At(520, 232), GREEN));
+    EXPECT_TRUE(SceneWindow::Near(m_window.At(440, 232), PANEL_BLUE));
+    EXPECT_TRUE(SceneWindow::Near(m_window.At(520, 232), PANEL_GREEN));
     m_minigames.StopMinigame();
 }
 

@@ -14,7 +14,8 @@
 namespace
 {
 // Two by two tiles, each one screen high (0.75 of the 4:3 screen's width); three marks for the route.
-const char* const MAP = R"(<minigame name='route' type='scrollmap' SizeX='1.5' SizeY='1' xparts='2' yparts='2'
+const char* const ROUTE_MAP =
+    R"(<minigame name='route' type='scrollmap' SizeX='1.5' SizeY='1' xparts='2' yparts='2'
     ScrollSpeed='0.5' StartPosx='0.1' StartPosy='0' NumKlicks='3'>
   <part ID='a'><image U='1' V='1' Width='1' Height='1'>a.png</image></part>
   <part ID='b'><image U='1' V='1' Width='1' Height='1'>b.png</image></part>
@@ -58,7 +59,7 @@ protected:
 
 TEST_F(ScrollMapTest, TheStartOffsetMovesTheMapButTheAreasStayOnIt)
 {
-    Load(MAP);
+    Load(ROUTE_MAP);
     for (int start = 0; start < 2; ++start)
     {
         Start();
@@ -75,7 +76,7 @@ TEST_F(ScrollMapTest, TheStartOffsetMovesTheMapButTheAreasStayOnIt)
 
 TEST_F(ScrollMapTest, AWrongLastClickLeavesOneMarkerOnTheStart)
 {
-    Load(MAP);
+    Load(ROUTE_MAP);
     Start();
     m_map->MouseReleased(0.1f, 0.15f, 0);
     m_map->MouseReleased(0.4f, 0.15f, 0);
@@ -95,7 +96,7 @@ TEST_F(ScrollMapTest, AWrongLastClickLeavesOneMarkerOnTheStart)
 
 TEST_F(ScrollMapTest, ThePointerAtAnEdgeScrollsUntilTheMapsEdge)
 {
-    Load(MAP);
+    Load(ROUTE_MAP);
     Start();
     m_map->MouseMoved(0.99f, 0.5f);
     m_map->Update(0.1f);
@@ -128,7 +129,7 @@ TEST_F(ScrollMapTest, AMapWithTooFewTilesIsRefused)
 
 TEST_F(ScrollMapTest, KeyDMarksEveryAreaOnlyInADebugBuild)
 {
-    Load(MAP);
+    Load(ROUTE_MAP);
     Start();
     m_map->KeyPressed(cl_MGScrollMap::KEY_D);
 #ifndef NDEBUG
@@ -143,7 +144,7 @@ TEST(ScrollMapWithoutOgre, StartsAndEndsWithoutDrawing)
 {
     cl_MinigameManager minigames;
     TiXmlDocument document;
-    document.Parse(MAP);
+    document.Parse(ROUTE_MAP);
     auto owned = std::make_unique<cl_MGScrollMap>();
     cl_MGScrollMap* map = owned.get();
     map->LoadFromXml(document.RootElement());

@@ -12,17 +12,17 @@
 
 namespace
 {
-using Colour = SceneWindow::Colour;
+using WindowColour = SceneWindow::Colour;
 
-const int WIDTH = 400;
-const int HEIGHT = 300;
-const float FRAME = 0.0625f;
+const int TABLE_WIDTH = 400;
+const int TABLE_HEIGHT = 300;
+const float TABLE_FRAME = 0.0625f;
 
-const Colour DARK_DISC{70, 70, 90};
-const Colour LIT_DISC{230, 190, 60};
-const Colour RELEASED{60, 20, 20};
-const Colour HALF_WAY{150, 20, 20};
-const Colour PRESSED{240, 20, 20};
+const WindowColour DARK_DISC{70, 70, 90};
+const WindowColour LIT_DISC{230, 190, 60};
+const WindowColour RELEASED{60, 20, 20};
+const WindowColour HALF_WAY{150, 20, 20};
+const WindowColour PRESSED{240, 20, 20};
 
 // The demo's altar table in its scene on a 400 x 300 window (half a pixel per backdrop unit), configured
 // from the demo's altar.tdf and run by a minigame manager without a starting logic (and without the candle
@@ -50,7 +50,7 @@ protected:
     void Frames(int count)
     {
         for (int frame = 0; frame < count; ++frame)
-            m_window.gameTime.Update(FRAME);
+            m_window.gameTime.Update(TABLE_FRAME);
         Render();
     }
     void Render()
@@ -58,10 +58,10 @@ protected:
         m_window.SceneManager().getRootSceneNode()->_update(true, false);
         m_window.Render();
     }
-    Colour AtBackdrop(int x, int y) const { return m_window.At(x / 2, y / 2); }
+    WindowColour AtBackdrop(int x, int y) const { return m_window.At(x / 2, y / 2); }
     void Press(int x, int y) { m_table->MousePressed(x / 800.0f, y / 600.0f, 0); }
 
-    SceneWindow m_window{WIDTH, HEIGHT};
+    SceneWindow m_window{TABLE_WIDTH, TABLE_HEIGHT};
     cl_MinigameManager m_minigames;
     cl_MGTable* m_table = nullptr;
 };

@@ -16,7 +16,7 @@ namespace
 {
 using Words = std::vector<std::string>;
 
-const float FRAME = 0.25f;
+const float TABLE_FRAME = 0.25f;
 
 // The altar table started by a logic that notes its words, over the candle holder of the fixture chapter
 // (on the table, plain); no scene is loaded, so animations without their objects end on their own.
@@ -57,7 +57,7 @@ protected:
     void Frames(int count)
     {
         for (int i = 0; i < count; ++i)
-            m_events.minigames.Update(FRAME);
+            m_events.minigames.Update(TABLE_FRAME);
     }
     void CandleHolder(const char* word)
     {

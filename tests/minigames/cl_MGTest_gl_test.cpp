@@ -23,7 +23,7 @@
 
 namespace
 {
-const char* const NAME = "minigames_test";
+const char* const MGTEST_NAME = "minigames_test";
 
 // The viewer of the demo (its objects: the plane, the door and the rug) started over the hall.
 class ViewerInTheHall : public testing::Test
@@ -31,7 +31,7 @@ class ViewerInTheHall : public testing::Test
 protected:
     void SetUp() override
     {
-        Minigames().StartMinigame(NAME, nullptr);
+        Minigames().StartMinigame(MGTEST_NAME, nullptr);
         m_game.Frames(1);
         ASSERT_TRUE(Minigames().IsMinigameActive());
     }
@@ -123,7 +123,7 @@ TEST_F(ViewerInTheHall, StartsAgainAfterItsElementWasReadAgainAndTakesItsGroupAl
     for (int reading = 0; reading < 2; ++reading)
         Minigames().ParseElement(document.RootElement(), "COMMONDATA", false);
 
-    Minigames().StartMinigame(NAME, nullptr);
+    Minigames().StartMinigame(MGTEST_NAME, nullptr);
     m_game.Frames(1);
     EXPECT_TRUE(log.Contains("'none.mesh'", cl_Logger::LEVEL_ERROR));
     Viewer().KeyPressed(OIS::KC_NUMPAD1);

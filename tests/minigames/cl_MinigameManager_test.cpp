@@ -7,6 +7,7 @@
 #include "common/cl_Logger.h"
 #include "common/cl_TarqdataLoader.h"
 #include "support/AssetWorld.h"
+#include "support/Calls.h"
 #include "support/FunctionReceiver.h"
 #include "support/RecordingMinigame.h"
 
@@ -18,7 +19,6 @@
 
 namespace
 {
-using Calls = std::vector<std::string>;
 constexpr int OTHER_KEY = 57; // space
 
 // The manager over real game time, Lua and a chart ("items_board") that hears the minigames' words and

@@ -23,16 +23,16 @@ using Colour = ScreenCapture::Colour;
 
 const Colour FIRST{255, 0, 255}; // the demo's first start-splash picture
 const Colour SECOND{0, 255, 255};
-constexpr float FRAME = 0.05f;
+constexpr float SPLASH_FRAME = 0.05f;
 constexpr float STILL = 1e-6f;
-constexpr int KEY_SPACE = 57;
+constexpr int SPLASH_KEY_SPACE = 57;
 
 testing::AssertionResult Near(const Colour& seen, const Colour& expected, int tolerance = 12)
 {
     return NearScreenColour(seen, expected, tolerance);
 }
 
-class StartedApp : public TarqApp
+class StartedSplashApp : public TarqApp
 {
 public:
     using TarqApp::setup;
@@ -47,20 +47,20 @@ protected:
     {
         // Mesa's llvmpipe draws on worker threads that are still winding down as the process ends.
         setenv("LP_NUM_THREADS", "0", 0);
-        m_app = std::make_unique<StartedApp>();
+        m_app = std::make_unique<StartedSplashApp>();
         ASSERT_TRUE(m_app->setup());
         KeepLoadedLibraries();
         ASSERT_EQ(m_app->GetMode(), TarqApp::MODE_STARTSPLASH);
         // The game time's first frame starts its clock and moves nothing on.
-        m_app->GetRoot()->renderOneFrame(FRAME);
+        m_app->GetRoot()->renderOneFrame(SPLASH_FRAME);
     }
     void TearDown() override { m_app.reset(); }
 
     // Frames until the splash screen's clock is at t seconds since its start.
     void RunTo(float t)
     {
-        for (; m_clock + 1e-4f < t; m_clock += FRAME)
-            m_app->GetRoot()->renderOneFrame(FRAME);
+        for (; m_clock + 1e-4f < t; m_clock += SPLASH_FRAME)
+            m_app->GetRoot()->renderOneFrame(SPLASH_FRAME);
     }
     ScreenCapture Screen() const
     {
@@ -94,7 +94,7 @@ protected:
     static cl_MinigameManager& Minigames() { return *cl_MinigameManager::GetInstance(); }
 
     DemoWorkingFolder m_game{QUILLMERE_BUILT_DEMO_DIR};
-    std::unique_ptr<StartedApp> m_app;
+    std::unique_ptr<StartedSplashApp> m_app;
     float m_clock = 0.0f;
 };
 
@@ -130,7 +130,7 @@ TEST_F(StartSplash, AKeyDuringTheHoldBringsTheNextPictureSooner)
 {
     RunTo(1.0f);
     ASSERT_TRUE(Minigames().IsMinigameActive());
-    Minigames().GetCurrentMinigame()->KeyPressed(KEY_SPACE);
+    Minigames().GetCurrentMinigame()->KeyPressed(SPLASH_KEY_SPACE);
     // The fade-out starts at once and the second picture fades in after it: in full view at a time when the
     // first would still be held.
     RunTo(1.8f);

@@ -30,7 +30,7 @@ std::vector<uint8_t> Pcm(int bits, const std::vector<std::vector<int>>& frames)
     return bytes;
 }
 
-std::vector<std::vector<int>> Repeat(const std::vector<int>& frame, int count)
+std::vector<std::vector<int>> RepeatFrame(const std::vector<int>& frame, int count)
 {
     return std::vector<std::vector<int>>(static_cast<size_t>(count), frame);
 }
@@ -38,8 +38,8 @@ std::vector<std::vector<int>> Repeat(const std::vector<int>& frame, int count)
 TEST(LoudnessLevels, OneLevelPerTenMillisecondsOfTheFirstChannel)
 {
     // At 1000 Hz a window is 10 frames.
-    std::vector<std::vector<int>> loudThenQuiet = Repeat({-32767}, 10);
-    const std::vector<std::vector<int>> quiet = Repeat({0}, 11);
+    std::vector<std::vector<int>> loudThenQuiet = RepeatFrame({-32767}, 10);
+    const std::vector<std::vector<int>> quiet = RepeatFrame({0}, 11);
     loudThenQuiet.insert(loudThenQuiet.end(), quiet.begin(), quiet.end());
     const struct
     {
@@ -54,14 +54,19 @@ TEST(LoudnessLevels, OneLevelPerTenMillisecondsOfTheFirstChannel)
          16,
          1,
          1000,
-         Repeat({16384}, 35),
+         RepeatFrame({16384}, 35),
          {0.5f, 0.5f, 0.5f}},
-        {"an exactly fitting last window is left out too", 16, 1, 1000, Repeat({16384}, 30), {0.5f, 0.5f}},
+        {"an exactly fitting last window is left out too",
+         16,
+         1,
+         1000,
+         RepeatFrame({16384}, 30),
+         {0.5f, 0.5f}},
         {"windows of their own loudness", 16, 1, 1000, loudThenQuiet, {1.0f, 0.0f}},
-        {"8-bit samples around 128", 8, 1, 1000, Repeat({64}, 25), {0.5f, 0.5f}},
-        {"only the first channel counts", 16, 2, 1000, Repeat({32767, 0}, 25), {1.0f, 1.0f}},
-        {"one window only: nothing", 16, 1, 1000, Repeat({32767}, 10), {}},
-        {"a rate too low for a window", 16, 1, 99, Repeat({32767}, 50), {}},
+        {"8-bit samples around 128", 8, 1, 1000, RepeatFrame({64}, 25), {0.5f, 0.5f}},
+        {"only the first channel counts", 16, 2, 1000, RepeatFrame({32767, 0}, 25), {1.0f, 1.0f}},
+        {"one window only: nothing", 16, 1, 1000, RepeatFrame({32767}, 10), {}},
+        {"a rate too low for a window", 16, 1, 99, RepeatFrame({32767}, 50), {}},
     };
     for (const auto& c : cases)
     {

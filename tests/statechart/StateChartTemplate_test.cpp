@@ -12,7 +12,7 @@
 
 namespace
 {
-const std::string CHARTS = QUILLMERE_TEST_DATA "statechart/charts/";
+const std::string TEMPLATE_CHARTS = QUILLMERE_TEST_DATA "statechart/charts/";
 
 std::string ScriptOf(const IAction* action)
 {
@@ -194,7 +194,7 @@ TEST(StateChartTemplate, LoadsAFileAndTakesBackslashesAsSlashes)
     ASSERT_TRUE(chart);
     EXPECT_EQ(Describe(*chart), "a:0{in:enter a}, b:0{in:enter b}{out:exit b}(b1:0[go->b2]{in:enter b1}, "
                                 "b2:0{in:enter b2}), :5[->a]");
-    EXPECT_EQ(chart->GetName(), CHARTS + "restore.scxml");
+    EXPECT_EQ(chart->GetName(), TEMPLATE_CHARTS + "restore.scxml");
 }
 
 TEST(StateChartTemplate, OneFileGivesOneSharedTemplateWhileAnyoneHoldsIt)
@@ -260,7 +260,7 @@ TEST(StateChartTemplate, BadChartsAreRefusedWithALogLineNamingThem)
 
 TEST(StateChartTemplate, MissingFilesAndFoldersAreRefusedWithALogLine)
 {
-    for (const std::string& path : {CHARTS + "missing.scxml", CHARTS, std::string()})
+    for (const std::string& path : {TEMPLATE_CHARTS + "missing.scxml", TEMPLATE_CHARTS, std::string()})
     {
         LogCapture log;
         EXPECT_FALSE(StateChartTemplate::Load(path)) << path;

@@ -6,6 +6,8 @@
 #include "statechart/cl_ScriptAction.h"
 #include "support/FunctionReceiver.h"
 #include "support/LogLine.h"
+#include "support/MakeArgument.h"
+#include "support/PrintedXml.h"
 #include "support/ScriptSystemFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +18,6 @@
 
 namespace
 {
-cl_Argument Text(const std::string& text)
-{
-    cl_Argument argument;
-    argument.SetString(text);
-    return argument;
-}
-
-std::string Print(const TiXmlNode& node)
-{
-    TiXmlPrinter printer;
-    printer.SetStreamPrinting();
-    node.Accept(&printer);
-    return printer.CStr();
-}
-
 // A binding over the real Lua script system, in a game that has run for a while: the globals "door" and
 // "window" hold their asset ids, "this" and "eventdata" hold values of their own.
 class LuaDataBinding : public ScriptSystemFixture
@@ -106,7 +93,7 @@ TEST_F(LuaDataBinding, TheFirstBooleanResultDecidesAndWithoutOneTheConditionHold
 
 TEST_F(LuaDataBinding, ThisAndEventdataAreBoundForTheRunAndRestoredAfterwards)
 {
-    const cl_Argument key = Text("key");
+    const cl_Argument key = MakeArgument("key");
     struct Case
     {
         const char* name;
@@ -149,13 +136,13 @@ TEST_F(LuaDataBinding, NestedRunsGiveTheOuterRunItsValuesBack)
     const FunctionReceiver nested(m_system, "nested",
                                   [&](cl_Command&)
                                   {
-                                      const cl_Argument knock = Text("knock");
+                                      const cl_Argument knock = MakeArgument("knock");
                                       RunAction("inner = this .. ' ' .. eventdata", &knock, "window");
                                       innerCondition = m_binding.EvaluateCondition(
                                           "this == 'window' and eventdata == 'knock'", &knock, "window");
                                       return true;
                                   });
-    const cl_Argument go = Text("go");
+    const cl_Argument go = MakeArgument("go");
     RunAction("before = this .. ' ' .. eventdata\n"
               "sendcmd('nested', 'run')\n"
               "after = this .. ' ' .. eventdata",
@@ -171,7 +158,7 @@ TEST_F(LuaDataBinding, NestedRunsGiveTheOuterRunItsValuesBack)
 TEST_F(LuaDataBinding, GlobalsThatDidNotExistKeepTheValuesOfTheRun)
 {
     Run("this = nil eventdata = nil");
-    const cl_Argument key = Text("key");
+    const cl_Argument key = MakeArgument("key");
     RunAction("", &key, "door");
     EXPECT_EQ(Value("this .. ' ' .. eventdata"), "door key") << "a nil global cannot be written back";
     EXPECT_EQ(m_capture.Count(cl_Logger::LEVEL_ERROR), 0u) << "a global that does not exist yet is no error";
@@ -198,7 +185,7 @@ TEST_F(LuaDataBinding, OnlyScriptActionsRun)
 
 TEST_F(LuaDataBinding, FailingScriptIsLoggedWithItsOwnerAndTheGlobalsAreRestored)
 {
-    const cl_Argument key = Text("key");
+    const cl_Argument key = MakeArgument("key");
     RunAction("this = 'changed'\nerror('boom')", &key, "door");
     m_binding.RunScript("this = 'changed'\nerror('bang')", "window");
     EXPECT_TRUE(m_capture.Contains("boom", cl_Logger::LEVEL_ERROR));
@@ -239,7 +226,7 @@ TEST_F(LuaDataBinding, SaveGlobalsReplacesTheDataBindingElementWithTheScriptGlob
     TiXmlElement expected("databinding");
     m_system.GlobalsToXml(expected);
     ASSERT_NE(expected.FirstChildElement("_globals"), nullptr);
-    EXPECT_EQ(Print(*gameState.GetDataBindingState()), Print(expected));
+    EXPECT_EQ(PrintedXml(gameState.GetDataBindingState()), PrintedXml(&expected));
 }
 
 TEST_F(LuaDataBinding, SaveGlobalsWithoutAGameStateTreeIsLogged)

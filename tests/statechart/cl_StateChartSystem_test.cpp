@@ -6,6 +6,7 @@
 #include "statechart/StateChartInterpreter.h"
 #include "statechart/cl_SCLuaDataBinding.h"
 #include "support/FunctionReceiver.h"
+#include "support/MakeArgument.h"
 #include "support/ScriptSystemFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +21,13 @@ namespace
 using Ids = std::vector<std::string>;
 using EventData = StateChartInterpreter::EventData;
 
-const std::string CHARTS = QUILLMERE_TEST_DATA "statechart/luacharts/";
+const std::string SYSTEM_CHARTS = QUILLMERE_TEST_DATA "statechart/luacharts/";
 const std::string DEMO_CHARTS = QUILLMERE_DEMO_DIR "pimb/chapter1/charts/";
 const std::string DOOR = "door";
 
-cl_Argument Text(const std::string& text)
-{
-    cl_Argument argument;
-    argument.SetString(text);
-    return argument;
-}
-
 EventData TextData(const std::string& text)
 {
-    return std::make_shared<const cl_Argument>(Text(text));
+    return std::make_shared<const cl_Argument>(MakeArgument(text));
 }
 
 TEST(StateChartSystem, OwnsOneBindingWhileItLives)
@@ -83,7 +77,7 @@ protected:
                                                               StateChartTemplate::Load(path));
         interpreter->AddListener(this);
         interpreter->AddOwner(ownerId);
-        m_system.SetGlobal(ownerId, Text(ownerId));
+        m_system.SetGlobal(ownerId, MakeArgument(ownerId));
         return *interpreter;
     }
     // Loads and starts the chart; the trace starts empty afterwards.
@@ -128,7 +122,7 @@ private:
 
 TEST_F(StateChartScenario, EventNamesMatchPatternsCaseInsensitivelyWithWildcards)
 {
-    Start(CHARTS + "matching.scxml");
+    Start(SYSTEM_CHARTS + "matching.scxml");
     struct Case
     {
         const char* event;
@@ -153,14 +147,14 @@ TEST_F(StateChartScenario, EventNamesMatchPatternsCaseInsensitivelyWithWildcards
 
 TEST_F(StateChartScenario, EventSentFromLuaInsideATransitionWaitsForTheCurrentOne)
 {
-    Start(CHARTS + "queue.scxml");
+    Start(SYSTEM_CHARTS + "queue.scxml");
     Send("go");
     EXPECT_EQ(m_trace, (Ids{"-a", "ping sent", "+b", "entered b", "-b", "+c"}));
 }
 
 TEST_F(StateChartScenario, FirstParallelRegionWinsAndFinalsSendDone)
 {
-    Start(CHARTS + "quest.scxml");
+    Start(SYSTEM_CHARTS + "quest.scxml");
     EXPECT_EQ(Active(), (Ids{"q1", "o1"}));
     Send("ping");
     EXPECT_EQ(m_trace, Ids{"quest took ping"});
@@ -180,7 +174,7 @@ TEST_F(StateChartScenario, FirstParallelRegionWinsAndFinalsSendDone)
 
 TEST_F(StateChartScenario, SelfTransitionRunsExitThenEntry)
 {
-    Start(CHARTS + "room.scxml");
+    Start(SYSTEM_CHARTS + "room.scxml");
     Send("again");
     EXPECT_EQ(m_trace, (Ids{"-room", "exit room", "+room", "enter room"}));
     m_trace.clear();
@@ -200,7 +194,7 @@ TEST_F(StateChartScenario, ShallowHistoryReturnsToTheChildAndDeepHistoryToTheLea
     };
     for (const Case& c : cases)
     {
-        Start(CHARTS + "history.scxml");
+        Start(SYSTEM_CHARTS + "history.scxml");
         for (const char* event : {c.enter, "next", "leave"})
             Send(event);
         m_trace.clear();
@@ -211,12 +205,12 @@ TEST_F(StateChartScenario, ShallowHistoryReturnsToTheChildAndDeepHistoryToTheLea
 
 TEST_F(StateChartScenario, RestoreRunsNoEntryContentButEvaluatesConditions)
 {
-    Load(CHARTS + "history.scxml", "window").Restore({"sa2"}, "window", {});
+    Load(SYSTEM_CHARTS + "history.scxml", "window").Restore({"sa2"}, "window", {});
     EXPECT_EQ(m_trace, (Ids{"+shallowwing@window", "+sa@window", "+sa2@window"}));
 
     m_trace.clear();
     Run("_globals.skip = true");
-    Load(CHARTS + "history.scxml", "tower").Restore({"da2"}, "tower", {});
+    Load(SYSTEM_CHARTS + "history.scxml", "tower").Restore({"da2"}, "tower", {});
     EXPECT_EQ(m_trace,
               (Ids{"+deepwing@tower", "+da@tower", "+da2@tower", "-da2@tower", "+da1@tower", "enter da1"}))
         << "the eventless transition of da2 holds, and the state it enters runs its content";
@@ -225,7 +219,7 @@ TEST_F(StateChartScenario, RestoreRunsNoEntryContentButEvaluatesConditions)
 
 TEST_F(StateChartScenario, ConditionsThatCannotBeEvaluatedLetTheirTransitionFire)
 {
-    Start(CHARTS + "conditions.scxml");
+    Start(SYSTEM_CHARTS + "conditions.scxml");
     struct Case
     {
         const char* event;
@@ -261,8 +255,8 @@ TEST_F(StateChartScenario, ConditionsThatCannotBeEvaluatedLetTheirTransitionFire
 
 TEST_F(StateChartScenario, ThisAndEventdataAreRestoredAfterNestedRuns)
 {
-    Start(CHARTS + "nested.scxml", "window");
-    Start(CHARTS + "nested.scxml");
+    Start(SYSTEM_CHARTS + "nested.scxml", "window");
+    Start(SYSTEM_CHARTS + "nested.scxml");
     Send("go", TextData("ring"));
     EXPECT_EQ(m_trace,
               (Ids{"door before: door, ring", "window sees: window, from door", "door after: door, ring"}));
@@ -292,8 +286,8 @@ TEST_F(StateChartScenario, BadChartsAreLoggedWithTheirNameAndRunWithoutHarm)
     for (const Case& c : cases)
     {
         m_capture.Clear();
-        Start(CHARTS + c.file);
-        EXPECT_TRUE(m_capture.Contains("State chart " + CHARTS + c.file + c.logged)) << c.file;
+        Start(SYSTEM_CHARTS + c.file);
+        EXPECT_TRUE(m_capture.Contains("State chart " + SYSTEM_CHARTS + c.file + c.logged)) << c.file;
         Send("go");
         if (c.settles)
         {

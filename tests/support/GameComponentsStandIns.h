@@ -4,6 +4,7 @@
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SequencePlayer.h"
 #include "gamecomponents/cl_VideoPlayer.h"
+#include "support/Calls.h"
 
 #include <deque>
 #include <map>
@@ -11,9 +12,6 @@
 #include <vector>
 
 class cl_Asset;
-
-// What stand-ins and listeners were asked, in order.
-using Calls = std::vector<std::string>;
 
 // The asset's id, "null" for none.
 std::string IdOf(const cl_Asset* asset);

@@ -20,18 +20,19 @@ using Ogre::Quaternion;
 using Ogre::Vector3;
 
 // The root motion of a clip: where "motion" stands, and how it is turned, at each key.
-struct Key
+struct WalkerKey
 {
     float time;
     Vector3 position;
     float degrees = 0.0f;
 };
 
-void AddClip(Ogre::Skeleton& skeleton, const std::string& name, float length, const std::vector<Key>& keys)
+void AddClip(Ogre::Skeleton& skeleton, const std::string& name, float length,
+             const std::vector<WalkerKey>& keys)
 {
     Ogre::Animation* clip = skeleton.createAnimation(name, length);
     Ogre::NodeAnimationTrack* track = clip->createNodeTrack(1, skeleton.getBone(1));
-    for (const Key& key : keys)
+    for (const WalkerKey& key : keys)
     {
         Ogre::TransformKeyFrame* frame = track->createNodeKeyFrame(key.time);
         frame->setTranslate(key.position);
@@ -47,7 +48,7 @@ void AddClip(Ogre::Skeleton& skeleton, const std::string& name, float length, co
 // A turn in place by degrees, keyed at each quarter so that turns of 180 go the way they should.
 void AddTurn(Ogre::Skeleton& skeleton, const std::string& name, float degrees)
 {
-    std::vector<Key> keys;
+    std::vector<WalkerKey> keys;
     for (int quarter = 0; quarter <= 4; ++quarter)
         keys.push_back({quarter * 0.25f, Vector3::ZERO, degrees * quarter / 4.0f});
     AddClip(skeleton, name, 1.0f, keys);

@@ -12,14 +12,14 @@
 
 namespace
 {
-const char* const TARQ_WORD = "TarqScriptAction";
+const char* const SCRIPT_TARQ_WORD = "TarqScriptAction";
 // What Lua's messages call the script, before its line number.
 const char* const CHUNK_NAME = "script";
 } // namespace
 
 cl_ScriptSeqAction::cl_ScriptSeqAction(const TiXmlElement* element)
     : cl_SeqAction(element), m_script(TextOf(element)),
-      m_tarq(element && AttributeOrEmpty(*element, "type") == TARQ_WORD)
+      m_tarq(element && AttributeOrEmpty(*element, "type") == SCRIPT_TARQ_WORD)
 {
 }
 
@@ -32,7 +32,7 @@ void cl_ScriptSeqAction::WriteXml(TiXmlElement& element) const
 {
     cl_SeqAction::WriteXml(element);
     if (m_tarq)
-        element.SetAttribute("type", TARQ_WORD);
+        element.SetAttribute("type", SCRIPT_TARQ_WORD);
     if (!m_script.empty())
         element.LinkEndChild(new TiXmlText(m_script));
 }

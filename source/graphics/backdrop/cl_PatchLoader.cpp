@@ -1,6 +1,7 @@
 #include "graphics/backdrop/cl_PatchLoader.h"
 
 #include "common/LogCall.h"
+#include "common/StringHelpers.h"
 #include "common/XmlNumbers.h"
 #include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/backdrop/cl_Backdrop.h"
@@ -14,21 +15,16 @@
 
 namespace
 {
-const uint8_t BACKGROUND_GROUP = 0;
-const uint8_t SCENE_GROUP = 70;
-const uint8_t LIGHT_GROUP = 75;
-const uint8_t SHADOW_GROUP = 80;
-const uint8_t FOREGROUND_GROUP = 90;
+const uint8_t PATCH_BACKGROUND_GROUP = 0;
+const uint8_t PATCH_SCENE_GROUP = 70;
+const uint8_t PATCH_LIGHT_GROUP = 75;
+const uint8_t PATCH_SHADOW_GROUP = 80;
+const uint8_t PATCH_FOREGROUND_GROUP = 90;
 // Visibility bits of the views that show reflections and refractions.
 const uint32_t REFLECTION_BIT = 2;
 const uint32_t REFRACTION_BIT = 4;
 // More frame textures than any picture needs: a count past it is data gone wrong, not a patch.
 const long long MAX_FRAME_TEXTURES = 1024;
-
-bool StartsWith(const std::string& text, const char* word)
-{
-    return text.compare(0, std::char_traits<char>::length(word), word) == 0;
-}
 
 // The number after the first occurrence of sign; 0 when none follows it.
 int NumberAfter(const std::string& text, size_t sign)
@@ -94,15 +90,15 @@ uint8_t cl_PatchLoader::ReadRenderQueue(const std::string& text, uint8_t fallbac
     if (ReadInteger(text, number) && number >= 0 && number <= 255)
         group = number;
     else if (StartsWith(text, "foreground"))
-        group = FOREGROUND_GROUP;
+        group = PATCH_FOREGROUND_GROUP;
     else if (StartsWith(text, "scene"))
-        group = SCENE_GROUP;
+        group = PATCH_SCENE_GROUP;
     else if (StartsWith(text, "light"))
-        group = LIGHT_GROUP;
+        group = PATCH_LIGHT_GROUP;
     else if (StartsWith(text, "shadow"))
-        group = SHADOW_GROUP;
+        group = PATCH_SHADOW_GROUP;
     else if (StartsWith(text, "background"))
-        group = BACKGROUND_GROUP;
+        group = PATCH_BACKGROUND_GROUP;
 
     int offset = 0;
     const size_t plus = text.find('+');
@@ -214,13 +210,13 @@ void cl_PatchLoader::LoadRectangle(cl_Patch& patch, const TiXmlElement& element,
 
 void cl_PatchLoader::LoadDrawing(cl_Patch& patch, Kind kind, const TiXmlElement& element) const
 {
-    uint8_t group = BACKGROUND_GROUP;
+    uint8_t group = PATCH_BACKGROUND_GROUP;
     if (kind == Kind::Scene)
-        group = SCENE_GROUP;
+        group = PATCH_SCENE_GROUP;
     else if (kind == Kind::Foreground)
-        group = FOREGROUND_GROUP;
+        group = PATCH_FOREGROUND_GROUP;
     else if (kind == Kind::Light)
-        group = LIGHT_GROUP;
+        group = PATCH_LIGHT_GROUP;
     if (const std::string* queue = Text(element, "renderqueue"))
         group = ReadRenderQueue(*queue, group);
     const int priority = Integer(element, "depthBias", kind == Kind::Light || kind == Kind::Animated ? 1 : 0);

@@ -16,7 +16,7 @@
 
 namespace
 {
-const size_t CORNERS = 4;
+const size_t PANE_CORNERS = 4;
 const char* const MATERIAL_PREFIX = "blobshadowmat_";
 const uint8_t SHADOW_QUEUE = 40;
 // Counts the materials of every pane of the run.
@@ -73,7 +73,7 @@ void cl_ShadowPane::SetColour(float r, float g, float b, float a)
     const Ogre::VertexElementType type =
         mRenderOp.vertexData->vertexDeclaration->findElementBySemantic(Ogre::VES_DIFFUSE)->getType();
     const uint32_t packed = Ogre::VertexElement::convertColourValue(colour, type);
-    const uint32_t colours[CORNERS] = {packed, packed, packed, packed};
+    const uint32_t colours[PANE_CORNERS] = {packed, packed, packed, packed};
     WriteQuadStrip(mRenderOp, QUAD_COLOURS, colours, sizeof colours);
 }
 

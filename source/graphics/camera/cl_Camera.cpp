@@ -18,7 +18,7 @@
 
 namespace
 {
-const char* const RECEIVER = "camera";
+const char* const CAMERA_RECEIVER = "camera";
 // Wider than 4:3 counts as a wide screen.
 const float WIDE_ASPECT = 1.3333334f;
 // The zoom a scene starts with, before its first shot.
@@ -49,7 +49,7 @@ const typename Map::mapped_type* FindVariant(const Map& map, const std::string& 
 }
 } // namespace
 
-cl_Camera::cl_Camera(cl_CommandDistributor& distributor) : m_receiver(distributor, RECEIVER, this) {}
+cl_Camera::cl_Camera(cl_CommandDistributor& distributor) : m_receiver(distributor, CAMERA_RECEIVER, this) {}
 
 cl_Camera::~cl_Camera()
 {
@@ -58,7 +58,7 @@ cl_Camera::~cl_Camera()
 
 bool cl_Camera::ExecuteCmd(cl_Command& cmd)
 {
-    const CommandArguments args(cmd, RECEIVER);
+    const CommandArguments args(cmd, CAMERA_RECEIVER);
     const CommandEntry* command = args.Find(COMMANDS, false);
     return command && (this->*command->run)(args);
 }

@@ -11,32 +11,27 @@
 
 namespace
 {
-const char* const RECEIVER = "itemmanager";
+const char* const ITEM_COMMANDS_RECEIVER = "itemmanager";
 
-using Run = void (*)(cl_ItemManager& items, const CommandArguments& args, const char* command);
+using ItemCommandRun = void (*)(cl_ItemManager& items, const CommandArguments& args, const char* command);
 
-struct CommandRow
+struct ItemCommandRow
 {
     const char* name;
     // The arguments it reads, as CommandArguments reads a table.
     const char* arguments;
-    Run run;
+    ItemCommandRun run;
 };
-
-bool IsString(const CommandArguments& args, int index)
-{
-    return args.Any(index).GetType() == cl_Argument::TYPE_STRING;
-}
 
 // HideSubMesh and ShowSubMesh.
 void SetSubMeshVisible(cl_ItemManager& items, const CommandArguments& args, const char* command, bool visible)
 {
-    if (!IsString(args, 0))
+    if (!args.IsString(0))
     {
         LOG_ERROR("The first parameter in a '%s' command needs to be an item id.", command);
         return;
     }
-    if (!IsString(args, 1))
+    if (!args.IsString(1))
     {
         LOG_ERROR("The second parameter in a '%s' command needs to be a submesh name.", command);
         return;
@@ -50,7 +45,7 @@ void SetSubMeshVisible(cl_ItemManager& items, const CommandArguments& args, cons
 }
 
 // The receiver "itemmanager", in the order a command's name is looked for.
-const CommandRow COMMANDS[] = {
+const ItemCommandRow ITEM_COMMANDS[] = {
     // With the id alone: placed at the loaded scene's root (AddItem); with a location: placed there; with
     // more arguments nothing happens.
     {"AddItem", "string id, [string location]",
@@ -145,8 +140,8 @@ const CommandRow COMMANDS[] = {
 
 bool RunItemManagerCommand(cl_ItemManager& items, cl_Command& cmd)
 {
-    const CommandArguments args(cmd, RECEIVER);
-    const CommandRow* row = args.Find(COMMANDS, true);
+    const CommandArguments args(cmd, ITEM_COMMANDS_RECEIVER);
+    const ItemCommandRow* row = args.Find(ITEM_COMMANDS, true);
     if (!row)
         return false;
     row->run(items, args, row->name);

@@ -48,7 +48,7 @@ const float WALK_TURN_TOLERANCE = Ogre::Degree(10.0f).valueRadians();
 // How closely a turn toward an object or a point must face it (degrees).
 const float TURN_TO_POINT_ANGLE = 40.0f;
 // The reach of an examine walk when the character has no examine distance.
-const float DEFAULT_EXAMINE_DISTANCE = 280.0f;
+const float CHARACTER_EXAMINE_DISTANCE = 280.0f;
 // A walk toward an object ends early at this share of its reach.
 const float EARLY_ARRIVAL = 0.8f;
 // An explicit focus that has not reached its target in this time has failed.
@@ -247,7 +247,7 @@ void cl_Character::MoveTo(Ogre::SceneNode* node, const std::string& reachZone, f
                           ISyncedActionInitiator* initiator)
 {
     if (reach <= 0.0f)
-        reach = m_examineDistance > 0.0f ? m_examineDistance : DEFAULT_EXAMINE_DISTANCE;
+        reach = m_examineDistance > 0.0f ? m_examineDistance : CHARACTER_EXAMINE_DISTANCE;
     m_reachDistance = reach;
     NewAction(initiator, ACTIVITY_TURNING_TO_POINT);
     m_actionTargetNode = node;
@@ -1296,7 +1296,7 @@ void cl_Character::SaveState(TiXmlElement* element) const
     element->SetAttribute("scale", number);
     element->SetAttribute("customOP", GetLocationName());
     std::snprintf(number, sizeof(number), "%f",
-                  m_examineDistance > 0.0f ? m_examineDistance : DEFAULT_EXAMINE_DISTANCE);
+                  m_examineDistance > 0.0f ? m_examineDistance : CHARACTER_EXAMINE_DISTANCE);
     element->SetAttribute("exDist", number);
     TiXmlElement& focus = FindOrAppendChild(*element, "focus");
     focus.SetAttribute("bone", GetFocusBone());
@@ -1327,7 +1327,7 @@ void cl_Character::LoadState(const TiXmlElement* element)
     m_hasStoredTransform = true;
     RestoreTransform();
     m_customObjectPosition = AttributeOrEmpty(*element, "customOP");
-    m_examineDistance = NumberAttribute(*element, "exDist", DEFAULT_EXAMINE_DISTANCE);
+    m_examineDistance = NumberAttribute(*element, "exDist", CHARACTER_EXAMINE_DISTANCE);
     // Both names set, an empty slave included (a focus on a bone of the body itself).
     if (const TiXmlElement* focus = element->FirstChildElement("focus");
         focus && !AttributeOrEmpty(*focus, "bone").empty() && focus->Attribute("slave"))

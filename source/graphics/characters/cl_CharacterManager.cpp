@@ -27,13 +27,13 @@
 
 namespace
 {
-const char* const RECEIVER = "charactermanager";
+const char* const CHARACTER_MANAGER_RECEIVER = "charactermanager";
 // Scene queries for characters use this mask.
 const uint32_t CHARACTER_QUERY_FLAGS = 2;
 } // namespace
 
 cl_CharacterManager::cl_CharacterManager(cl_CommandDistributor& distributor)
-    : m_characterParser("character", this), m_receiver(distributor, RECEIVER, this)
+    : m_characterParser("character", this), m_receiver(distributor, CHARACTER_MANAGER_RECEIVER, this)
 {
     if (cl_GameState* gameState = cl_GameState::GetInstance())
         gameState->AddListener(this);
@@ -78,7 +78,7 @@ void cl_CharacterManager::UnloadGroup(const std::string& group)
 
 bool cl_CharacterManager::ExecuteCmd(cl_Command& cmd)
 {
-    const CommandArguments args(cmd, RECEIVER);
+    const CommandArguments args(cmd, CHARACTER_MANAGER_RECEIVER);
     const CommandEntry* command = args.Find(COMMANDS, true);
     return command && (this->*command->run)(args);
 }
@@ -386,10 +386,6 @@ void cl_CharacterManager::NotifyGameStateSaving(cl_GameState*)
 
 namespace
 {
-bool IsString(const CommandArguments& args, int index)
-{
-    return args.Any(index).GetType() == cl_Argument::TYPE_STRING;
-}
 } // namespace
 
 cl_Character* cl_CharacterManager::CharacterOrLog(const CommandArguments& args, const char* failure) const
@@ -438,12 +434,12 @@ bool cl_CharacterManager::CmdToggleNavMesh(const CommandArguments& args)
 bool cl_CharacterManager::SetPartVisible(const CommandArguments& args, const char* command, bool slave,
                                          bool visible)
 {
-    if (!IsString(args, 0))
+    if (!args.IsString(0))
     {
         LOG_ERROR("The first parameter in a '%s' command needs to be a character id.", command);
         return false;
     }
-    if (!IsString(args, 1))
+    if (!args.IsString(1))
     {
         LOG_ERROR(slave ? "The second parameter in a '%s' command needs to be a slave name."
                         : "The second parameter in a '%s' command needs to be a submesh name.",
@@ -504,17 +500,17 @@ bool cl_CharacterManager::CmdChangeCertainSlaveMaterial(const CommandArguments& 
 bool cl_CharacterManager::CmdSetSubMeshAssetRef(const CommandArguments& args)
 {
     const char* command = "SetSubMeshAssetRef";
-    if (!IsString(args, 0))
+    if (!args.IsString(0))
     {
         LOG_ERROR("The first parameter in a '%s' command needs to be a character id.", command);
         return false;
     }
-    if (!IsString(args, 1))
+    if (!args.IsString(1))
     {
         LOG_ERROR("The second parameter in a '%s' command needs to be a submesh name.", command);
         return false;
     }
-    if (!IsString(args, 2))
+    if (!args.IsString(2))
     {
         LOG_ERROR("The second parameter in a '%s' command needs to be the assetRef.", command);
         return false;
@@ -533,7 +529,7 @@ bool cl_CharacterManager::CmdSetSubMeshAssetRef(const CommandArguments& args)
 bool cl_CharacterManager::SetBlobShadowVisible(const CommandArguments& args, const char* command,
                                                bool visible)
 {
-    if (!IsString(args, 0))
+    if (!args.IsString(0))
     {
         LOG_ERROR("The first parameter in a '%s' command needs to be a character id.", command);
         return false;

@@ -32,7 +32,7 @@
 
 namespace
 {
-const char* const RECEIVER = "itemmanager";
+const char* const ITEM_MANAGER_RECEIVER = "itemmanager";
 
 // The texts of the children of the definition's first `alias` element; children without text are skipped.
 std::vector<std::string> Aliases(const TiXmlElement& definition)
@@ -62,7 +62,8 @@ cl_ItemEntry::~cl_ItemEntry() = default;
 
 cl_ItemManager::cl_ItemManager(cl_CommandDistributor& distributor)
     : m_itemParser("item", this), m_patchItemParser("patchitem", this),
-      m_receiver(distributor, RECEIVER, this), m_frames(cl_GameTime::GetInstance(), this, "gamecomponents", 3)
+      m_receiver(distributor, ITEM_MANAGER_RECEIVER, this),
+      m_frames(cl_GameTime::GetInstance(), this, "gamecomponents", 3)
 {
     if (cl_GameState* gameState = cl_GameState::GetInstance())
         gameState->AddListener(this);

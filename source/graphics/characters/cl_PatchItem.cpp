@@ -14,13 +14,14 @@ namespace
 {
 // A time that lies on a frame's start may come out a hair below it in float arithmetic; this share of a
 // frame keeps it in its frame.
-const double FRAME_START_TOLERANCE = 1e-4;
+const double ITEM_FRAME_START_TOLERANCE = 1e-4;
 
 // The frame the patch shows at that time, within 0 ... frame count - 1 (0 for a time that is no number).
 int FrameAt(const cl_AnimatedPatch& patch, float time)
 {
     const int frameCount = patch.GetFrameCount();
-    const double share = static_cast<double>(time) * frameCount / patch.GetDuration() + FRAME_START_TOLERANCE;
+    const double share =
+        static_cast<double>(time) * frameCount / patch.GetDuration() + ITEM_FRAME_START_TOLERANCE;
     if (share >= frameCount)
         return frameCount - 1;
     return share >= 1.0 ? static_cast<int>(share) : 0;

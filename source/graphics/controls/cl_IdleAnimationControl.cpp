@@ -12,14 +12,14 @@
 namespace
 {
 // The fixed time of "end" and "max": the animation's last frame.
-const float AT_END = -2.0f;
-const float RUNNING = -1.0f;
+const float IDLE_AT_END = -2.0f;
+const float IDLE_RUNNING = -1.0f;
 
 // "fixedtime": "end" or "max" hold the end, a number holds that time; anything else keeps value.
 void ReadFixedTime(const std::string& text, float& value)
 {
     if (text == "end" || text == "max")
-        value = AT_END;
+        value = IDLE_AT_END;
     else
         ReadNumber(text, value);
 }
@@ -132,12 +132,12 @@ bool cl_IdleAnimationControl::StartFrom(const st_IdleSet& set)
 
 float cl_IdleAnimationControl::ApplyFixedTime(cl_PuppetMainAnimation& animation, float fixedTime)
 {
-    if (fixedTime == AT_END)
+    if (fixedTime == IDLE_AT_END)
         fixedTime = animation.GetLength();
     else if (fixedTime < 0.0f)
     {
         SetRunning(&animation, true);
-        return RUNNING;
+        return IDLE_RUNNING;
     }
     SetTime(&animation, fixedTime);
     SetRunning(&animation, false);

@@ -1,6 +1,7 @@
 #include "graphics/controls/cl_StepSound.h"
 
 #include "common/LogCall.h"
+#include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
@@ -15,11 +16,6 @@ namespace
 // The game sounds' channel, at full volume.
 const int STEP_CHANNEL = 2;
 const float STEP_VOLUME = 1.0f;
-
-std::string TextOf(const TiXmlElement& element)
-{
-    return element.GetText() ? element.GetText() : "";
-}
 } // namespace
 
 cl_StepSound::cl_StepSound(cl_Character& character) : m_character(character) {}
@@ -38,10 +34,10 @@ std::unique_ptr<cl_StepSound> cl_StepSound::Load(const TiXmlElement& element, cl
     auto steps = std::make_unique<cl_StepSound>(character);
     for (const TiXmlElement* sound = element.FirstChildElement("surfacesound"); sound;
          sound = sound->NextSiblingElement("surfacesound"))
-        steps->SetSurfaceSound(IntegerAttribute(*sound, "type", 0), TextOf(*sound));
+        steps->SetSurfaceSound(IntegerAttribute(*sound, "type", 0), ElementText(*sound));
     for (const TiXmlElement* event = element.FirstChildElement("event"); event;
          event = event->NextSiblingElement("event"))
-        steps->AddEvent(TextOf(*event));
+        steps->AddEvent(ElementText(*event));
     return steps;
 }
 

@@ -15,7 +15,7 @@
 
 namespace
 {
-const float FADE_TIME = 0.2f;
+const float TURN_FADE_TIME = 0.2f;
 // How long a turn without animation (a morph) takes.
 const float MORPH_TIME = 0.25f;
 // How fast the animations of a turn that is replaced fade out.
@@ -27,7 +27,7 @@ const float DIRECTION_REACH = 100.0f;
 
 cl_TurnControl::cl_TurnControl()
 {
-    SetFadeTime(FADE_TIME);
+    SetFadeTime(TURN_FADE_TIME);
 }
 
 bool cl_TurnControl::FromXml(const TiXmlElement* element)
@@ -64,7 +64,7 @@ void cl_TurnControl::Reset()
         SetWeight(m_secondAnimation, 0.0f, 0.0f);
     }
     cl_PuppetControl::Reset();
-    SetFadeTime(FADE_TIME);
+    SetFadeTime(TURN_FADE_TIME);
     m_firstAnimation = nullptr;
     m_secondAnimation = nullptr;
     m_elapsed = 0.0f;
@@ -241,7 +241,7 @@ void cl_TurnControl::StartStandTurn()
         }
         const st_TurnEntry& low = m_standTurns[pair];
         const st_TurnEntry& high = m_standTurns[pair + 1];
-        SetFadeTime(FADE_TIME);
+        SetFadeTime(TURN_FADE_TIME);
         if (low.angle <= high.angle)
         {
             // Held within 0 .. 1 beyond the last pair, where a negative weight would disable a clip.
@@ -250,14 +250,14 @@ void cl_TurnControl::StartStandTurn()
                                     : std::clamp((angle - low.angle) / (high.angle - low.angle), 0.0f, 1.0f);
             m_firstAnimation = GetMainAnimation(high.path);
             m_secondAnimation = GetMainAnimation(low.path);
-            SetWeight(m_firstAnimation, share, FADE_TIME);
-            SetWeight(m_secondAnimation, 1.0f - share, FADE_TIME);
+            SetWeight(m_firstAnimation, share, TURN_FADE_TIME);
+            SetWeight(m_secondAnimation, 1.0f - share, TURN_FADE_TIME);
         }
         else
         {
             m_firstAnimation = GetMainAnimation(low.path);
             m_secondAnimation = nullptr;
-            SetWeight(m_firstAnimation, 1.0f, FADE_TIME);
+            SetWeight(m_firstAnimation, 1.0f, TURN_FADE_TIME);
         }
         for (cl_PuppetAnimation* clip : {m_firstAnimation, m_secondAnimation})
         {

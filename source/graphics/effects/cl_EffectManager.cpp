@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* const RECEIVER = "effectmanager";
+const char* const EFFECT_MANAGER_RECEIVER = "effectmanager";
 
 // The element's attribute when it is there and not empty; null otherwise.
 const char* NonEmptyAttribute(const TiXmlElement& element, const char* name)
@@ -26,7 +26,8 @@ const char* NonEmptyAttribute(const TiXmlElement& element, const char* name)
 } // namespace
 
 cl_EffectManager::cl_EffectManager(cl_CommandDistributor& distributor)
-    : m_receiver(distributor, RECEIVER, this), m_frames(cl_GameTime::GetInstance(), this, "fx", 0)
+    : m_receiver(distributor, EFFECT_MANAGER_RECEIVER, this),
+      m_frames(cl_GameTime::GetInstance(), this, "fx", 0)
 {
 }
 
@@ -131,7 +132,7 @@ void cl_EffectManager::Update(float dt)
 
 bool cl_EffectManager::ExecuteCmd(cl_Command& cmd)
 {
-    const CommandArguments args(cmd, RECEIVER);
+    const CommandArguments args(cmd, EFFECT_MANAGER_RECEIVER);
     if (const CommandEntry* command = args.Find(COMMANDS, false))
         (this->*command->run)(args);
     return false;

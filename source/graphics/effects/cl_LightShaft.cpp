@@ -26,9 +26,9 @@ namespace
 {
 const char* const CAMERA = "LightCamera";
 const char* const BILLBOARDS = "LightBillboardSet";
-const char* const MATERIAL = "LightShafts";
+const char* const SHAFT_MATERIAL = "LightShafts";
 const char* const DEPTH_MAP = "LightDepthMap";
-const char* const DEPTH_SCHEME = "LSD";
+const char* const SHAFT_DEPTH_SCHEME = "LSD";
 const char* const DEFAULT_TEXTURE = "lightshaft.png";
 const unsigned DEPTH_MAP_SIZE = 256;
 const uint8_t SLICES_QUEUE = 99;
@@ -49,8 +49,8 @@ void SetShaftConstant(Ogre::Material& material, Ogre::GpuProgramType type, const
                       const Value& value)
 {
     if (!SetProgramConstant(*material.getTechnique(0)->getPass(0), type, name, value))
-        LOG_WARNING("The material '%s' has no constant '%s'; the light shaft goes without it.", MATERIAL,
-                    name);
+        LOG_WARNING("The material '%s' has no constant '%s'; the light shaft goes without it.",
+                    SHAFT_MATERIAL, name);
 }
 } // namespace
 
@@ -86,12 +86,12 @@ void cl_LightShaft::LoadFromXml(const TiXmlElement& element, Ogre::SceneManager*
                   GetId().c_str());
         return;
     }
-    m_material = Ogre::MaterialManager::getSingleton().getByName(MATERIAL);
+    m_material = Ogre::MaterialManager::getSingleton().getByName(SHAFT_MATERIAL);
     if (!m_material || m_material->getNumTechniques() == 0 ||
         m_material->getTechnique(0)->getNumPasses() == 0)
     {
         LOG_ERROR("The light shaft '%s' needs the material '%s'; it shows nothing.", GetId().c_str(),
-                  MATERIAL);
+                  SHAFT_MATERIAL);
         m_material.reset();
         return;
     }
@@ -151,7 +151,7 @@ void cl_LightShaft::Build(const TiXmlElement& element, Ogre::SceneNode& parent)
     m_depthMap = std::make_unique<EffectRenderTarget>(DEPTH_MAP, DEPTH_MAP_SIZE, DEPTH_MAP_SIZE,
                                                       Ogre::PF_R8G8B8, *m_camera, *m_rttListener);
     m_depthMap->GetViewport().setBackgroundColour(Ogre::ColourValue::White);
-    m_depthMap->GetViewport().setMaterialScheme(DEPTH_SCHEME);
+    m_depthMap->GetViewport().setMaterialScheme(SHAFT_DEPTH_SCHEME);
 
     Ogre::Pass& pass = *m_material->getTechnique(0)->getPass(0);
     const std::string light =
@@ -159,7 +159,7 @@ void cl_LightShaft::Build(const TiXmlElement& element, Ogre::SceneNode& parent)
     if (!SetLayerTexture(pass, 0, m_depthMap->GetTexture()) || !SetLayerTexture(pass, 1, light))
         LOG_ERROR("The material '%s' lacks the texture layers 0 (depth) and 1 (light); the light shaft '%s' "
                   "cannot show as it should.",
-                  MATERIAL, GetId().c_str());
+                  SHAFT_MATERIAL, GetId().c_str());
     // What every frame sets, set now, so that a constant the material lacks is reported once.
     SetShaftConstant(*m_material, Ogre::GPT_FRAGMENT_PROGRAM, "uLightPosition",
                      m_lightNode->_getDerivedPosition());

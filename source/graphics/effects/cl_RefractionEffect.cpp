@@ -24,7 +24,7 @@ namespace
 const char* const REFRACTION_MATERIAL = "Tarq/SimpleRefraction";
 const char* const MIRRORING_MATERIAL = "Tarq/FresnelReflectionRefraction";
 // Only objects with this visibility flag are mirrored.
-const uint32_t REFLECTED = 2;
+const uint32_t REFRACTION_REFLECTED = 2;
 const unsigned TEXTURE_SIZE = 512;
 const float NEAR_CLIP = 5.0f;
 const int DEFAULT_QUEUE = Ogre::RENDER_QUEUE_MAIN;
@@ -91,7 +91,7 @@ void cl_RefractionEffect::Build(const TiXmlElement& element, Ogre::SceneNode& pa
         m_reflectionCamera->setNearClipDistance(NEAR_CLIP);
         m_reflectionTarget =
             CreateTarget("_Reflection", TEXTURE_SIZE, TEXTURE_SIZE, Ogre::PF_R8G8B8, *m_reflectionCamera);
-        m_reflectionTarget->GetViewport().setVisibilityMask(REFLECTED);
+        m_reflectionTarget->GetViewport().setVisibilityMask(REFRACTION_REFLECTED);
     }
     m_refractionTarget =
         CreateTarget("_Refraction", TEXTURE_SIZE, TEXTURE_SIZE, Ogre::PF_R8G8B8, *m_refractionCamera);

@@ -21,7 +21,7 @@
 
 namespace
 {
-const Ogre::Vector3 DOWN(0.0f, -1.0f, 0.0f);
+const Ogre::Vector3 NAVMESH_DOWN(0.0f, -1.0f, 0.0f);
 // Path points closer than this to the point before them are left out.
 const float PATH_POINT_SPACING = 20.0f;
 // Corners of a surface-mesh triangle and a navmesh triangle closer than this are the same corner.
@@ -88,7 +88,7 @@ struct PointKeyHash
     }
 };
 
-float Clamp01(float value)
+float ClampRatio(float value)
 {
     return std::clamp(value, 0.0f, 1.0f);
 }
@@ -528,7 +528,8 @@ bool cl_Navmesh::RayPlaneHit(const Ogre::Ray& ray, int triangle, Ogre::Vector3& 
 
 bool cl_Navmesh::UsesGrid(const Ogre::Ray& ray) const
 {
-    return ray.getDirection() == DOWN && !m_grid.IsEmpty() && cl_TriangleGrid::IsModest(ray.getOrigin());
+    return ray.getDirection() == NAVMESH_DOWN && !m_grid.IsEmpty() &&
+           cl_TriangleGrid::IsModest(ray.getOrigin());
 }
 
 st_NavRayHit cl_Navmesh::RayHitTriangle(const Ogre::Vector3& origin, const Ogre::Vector3& direction) const
@@ -604,7 +605,7 @@ int cl_Navmesh::RayHit(const Ogre::Vector3& origin, const Ogre::Vector3& directi
 bool cl_Navmesh::IsAtTarget(const Ogre::Vector3& point, const Ogre::Vector3& target, float radius,
                             const std::string& surfaceName) const
 {
-    const st_NavRayHit hit = RayHitTriangle(point, DOWN);
+    const st_NavRayHit hit = RayHitTriangle(point, NAVMESH_DOWN);
     if (hit.triangle < 0)
         return false;
     const auto surface = m_surfaceNames.find(surfaceName);
@@ -643,8 +644,8 @@ void cl_Navmesh::FindPath(const Ogre::Vector3& start, const Ogre::Vector3& targe
     path.clear();
     if (m_debugView)
         m_debugView->ClearPath();
-    const int s = RayHitTriangle(start, DOWN).triangle;
-    const int t = RayHitTriangle(target, DOWN).triangle;
+    const int s = RayHitTriangle(start, NAVMESH_DOWN).triangle;
+    const int t = RayHitTriangle(target, NAVMESH_DOWN).triangle;
     if (s < 0 || t < 0)
     {
         LOG_WARNING("No navigation mesh triangle under the %s point; the path holds the start only.",
@@ -1022,7 +1023,7 @@ float cl_Navmesh::SmoothPortals(std::vector<st_NavPortal>& portals)
             bool moved = false;
             for (const float ratio : {r0 + step, r0 - step})
             {
-                portal.ratio = Clamp01(ratio);
+                portal.ratio = ClampRatio(ratio);
                 // Clamped back onto the same crossing, it would score s0 again.
                 if (portal.ratio == r0)
                     continue;
@@ -1074,8 +1075,8 @@ float cl_Navmesh::RimFactor(const st_NavPortal& portal, float share) const
     // A quotient of at least 1 clamps to 1 exactly: only nearer to a rim end is there something to divide.
     const float fromLeft = portal.ratio;
     const float fromRight = 1.0f - portal.ratio;
-    const float f = portal.leftIsRim && !(fromLeft >= share) ? Clamp01(fromLeft / share) : 1.0f;
-    const float g = portal.rightIsRim && !(fromRight >= share) ? Clamp01(fromRight / share) : 1.0f;
+    const float f = portal.leftIsRim && !(fromLeft >= share) ? ClampRatio(fromLeft / share) : 1.0f;
+    const float g = portal.rightIsRim && !(fromRight >= share) ? ClampRatio(fromRight / share) : 1.0f;
     return 1.0f + f * g;
 }
 

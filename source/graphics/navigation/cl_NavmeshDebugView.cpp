@@ -19,7 +19,7 @@ const char* const PATH_OBJECT = "navDebugView_PathObject";
 const char* const NODE = "navDebugView_SceneNode";
 const char* const MESH_MATERIAL = "meshMaterial";
 const char* const GROUP = "debug";
-const char* const GAME_ROOT = "_game";
+const char* const DEBUG_VIEW_GAME_ROOT = "_game";
 // After everything of the scene, the backdrop's foreground included.
 const uint8_t LINES_QUEUE = Ogre::RENDER_QUEUE_OVERLAY - 1;
 
@@ -55,8 +55,9 @@ cl_NavmeshDebugView::cl_NavmeshDebugView(Ogre::SceneManager& sceneManager, const
         m_meshMaterial = CreateMaterial(MESH_MATERIAL, Ogre::ColourValue::Blue);
         m_meshObject = CreateObject(sceneManager, MESH_OBJECT);
         m_pathObject = CreateObject(sceneManager, PATH_OBJECT);
-        Ogre::SceneNode* parent = sceneManager.hasSceneNode(GAME_ROOT) ? sceneManager.getSceneNode(GAME_ROOT)
-                                                                       : sceneManager.getRootSceneNode();
+        Ogre::SceneNode* parent = sceneManager.hasSceneNode(DEBUG_VIEW_GAME_ROOT)
+                                      ? sceneManager.getSceneNode(DEBUG_VIEW_GAME_ROOT)
+                                      : sceneManager.getRootSceneNode();
         m_node = parent->createChildSceneNode(NODE);
         m_node->attachObject(m_meshObject);
         m_node->attachObject(m_pathObject);

@@ -34,16 +34,16 @@
 
 namespace
 {
-const char* const RECEIVER = "scenemanager";
+const char* const SCENE_COMMANDS_RECEIVER = "scenemanager";
 
-using Run = void (*)(cl_SceneManager& scenes, const CommandArguments& args, cl_Command& cmd);
+using SceneCommandRun = void (*)(cl_SceneManager& scenes, const CommandArguments& args, cl_Command& cmd);
 
-struct CommandRow
+struct SceneCommandRow
 {
     const char* name;
     // The arguments it reads, as CommandArguments reads a table.
     const char* arguments;
-    Run run;
+    SceneCommandRun run;
 };
 
 cl_PoolManager* Pools()
@@ -167,7 +167,7 @@ void AnswerDouble(cl_Command& cmd, double value)
 }
 
 // The receiver's commands, in the order they are looked up.
-const CommandRow COMMANDS[] = {
+const SceneCommandRow SCENE_COMMANDS[] = {
     {"ActivateBackdrop", "string name",
      [](cl_SceneManager& scenes, const CommandArguments& args, cl_Command&)
      {
@@ -449,8 +449,8 @@ const CommandRow COMMANDS[] = {
 
 bool RunSceneManagerCommand(cl_SceneManager& scenes, cl_Command& cmd)
 {
-    const CommandArguments args(cmd, RECEIVER);
-    const CommandRow* row = args.Find(COMMANDS, false);
+    const CommandArguments args(cmd, SCENE_COMMANDS_RECEIVER);
+    const SceneCommandRow* row = args.Find(SCENE_COMMANDS, false);
     if (!row)
         return false;
     row->run(scenes, args, cmd);

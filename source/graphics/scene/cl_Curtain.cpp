@@ -14,11 +14,11 @@
 
 namespace
 {
-const char* const MATERIAL = "Material/Fade";
+const char* const CURTAIN_MATERIAL = "Material/Fade";
 const char* const OVERLAY = "Overlay/Fade";
 const char* const PANEL = "FadePanel";
 // In front of the in-game menu and the main menu.
-const unsigned short Z_ORDER = 650;
+const unsigned short CURTAIN_Z_ORDER = 650;
 const float MAX_STEP = 0.1f;
 const float FIRST_STEP = 0.001f;
 } // namespace
@@ -48,9 +48,9 @@ void cl_Curtain::Create()
     Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr();
     if (!overlays || !Ogre::MaterialManager::getSingletonPtr())
         return;
-    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(MATERIAL);
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(CURTAIN_MATERIAL);
     if (!material)
-        material = Ogre::MaterialManager::getSingleton().create(MATERIAL, "General");
+        material = Ogre::MaterialManager::getSingleton().create(CURTAIN_MATERIAL, "General");
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
     pass->setLightingEnabled(false);
@@ -60,11 +60,11 @@ void cl_Curtain::Create()
     m_textureUnit->setColourOperationEx(Ogre::LBX_SOURCE1, Ogre::LBS_MANUAL, Ogre::LBS_CURRENT,
                                         Ogre::ColourValue::Black, Ogre::ColourValue::White, 0.0f);
     m_overlay = overlays->create(OVERLAY);
-    m_overlay->setZOrder(Z_ORDER);
+    m_overlay->setZOrder(CURTAIN_Z_ORDER);
     auto* panel = static_cast<Ogre::OverlayContainer*>(overlays->createOverlayElement("Panel", PANEL));
     panel->setMetricsMode(Ogre::GMM_RELATIVE);
     panel->setDimensions(1.0f, 1.0f);
-    panel->setMaterialName(MATERIAL);
+    panel->setMaterialName(CURTAIN_MATERIAL);
     m_overlay->add2D(panel);
     m_overlay->show();
     m_overlayVisible = true;

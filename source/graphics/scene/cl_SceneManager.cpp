@@ -42,7 +42,7 @@ constexpr float SCENE_FADE_SECONDS = 1.0f;
 // How far the character handing over control lets his eyes wander while he looks at the one taking it.
 constexpr float SWITCH_GLANCE_AMPLITUDE = 40.0f;
 
-cl_IngameMenu* IngameMenu()
+cl_IngameMenu* SceneIngameMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
     return gui ? &gui->GetIngameMenu() : nullptr;
@@ -193,7 +193,7 @@ void cl_SceneManager::FadeToBlack(float duration)
 
 void cl_SceneManager::ShowWaitPointer(bool wait)
 {
-    if (cl_IngameMenu* menu = IngameMenu())
+    if (cl_IngameMenu* menu = SceneIngameMenu())
     {
         menu->m_pointerFlags.wait = wait;
         menu->UpdateMousePointer();
@@ -219,7 +219,7 @@ void cl_SceneManager::SwitchScene(const std::string& target, const std::string& 
     {
         LOG_WARNING("There is no scene '%s' to change to; the scene stays '%s'.", target.c_str(),
                     m_currentSceneName.c_str());
-        if (cl_IngameMenu* menu = IngameMenu())
+        if (cl_IngameMenu* menu = SceneIngameMenu())
             menu->SetMouseOverText("Diese Szene gibt es noch nicht!");
     }
     else if (target != m_currentSceneName)
@@ -237,7 +237,7 @@ void cl_SceneManager::SwitchScene(const std::string& target, const std::string& 
 void cl_SceneManager::EnterScene(cl_Scene& scene, const std::string& target, const std::string& backdrop,
                                  bool sendEvents, bool placeCharacter)
 {
-    if (cl_IngameMenu* menu = IngameMenu())
+    if (cl_IngameMenu* menu = SceneIngameMenu())
         menu->HideAllTexts();
     if (m_currentScene)
     {
@@ -506,7 +506,7 @@ void cl_SceneManager::NotifyFadedIn()
 void cl_SceneManager::NotifyChapterChanged()
 {
     UnloadScene();
-    if (cl_IngameMenu* menu = IngameMenu())
+    if (cl_IngameMenu* menu = SceneIngameMenu())
         menu->Reset();
 }
 
@@ -514,7 +514,7 @@ void cl_SceneManager::NotifyGameStateLoading()
 {
     UnloadScene();
     m_restoreCharacters = true;
-    if (cl_IngameMenu* menu = IngameMenu())
+    if (cl_IngameMenu* menu = SceneIngameMenu())
         menu->Reset();
     if (m_curtain)
         m_curtain->EndFade(true);

@@ -16,7 +16,7 @@
 
 namespace
 {
-const char* const RECEIVER = "triggermanager";
+const char* const TRIGGER_MANAGER_RECEIVER = "triggermanager";
 
 template <class Trigger> std::unique_ptr<cl_Trigger> Make()
 {
@@ -27,7 +27,7 @@ const struct
 {
     const char* type;
     std::unique_ptr<cl_Trigger> (*make)();
-} TYPES[] = {
+} TRIGGER_TYPES[] = {
     {"proximity", &Make<cl_ProximityTrigger>},
     {"animationevent", &Make<cl_AnimationEventTrigger>},
     {"patchevent", &Make<cl_ScenePatchEventTrigger>},
@@ -36,7 +36,7 @@ const struct
 
 std::unique_ptr<cl_Trigger> CreateTrigger(const std::string& type)
 {
-    for (const auto& entry : TYPES)
+    for (const auto& entry : TRIGGER_TYPES)
     {
         if (type == entry.type)
             return entry.make();
@@ -47,7 +47,8 @@ std::unique_ptr<cl_Trigger> CreateTrigger(const std::string& type)
 } // namespace
 
 cl_TriggerManager::cl_TriggerManager(cl_CommandDistributor& distributor)
-    : m_receiver(distributor, RECEIVER, this), m_gameTime(cl_GameTime::GetInstance(), this, "default", 0)
+    : m_receiver(distributor, TRIGGER_MANAGER_RECEIVER, this),
+      m_gameTime(cl_GameTime::GetInstance(), this, "default", 0)
 {
 }
 
@@ -55,7 +56,7 @@ cl_TriggerManager::~cl_TriggerManager() = default;
 
 bool cl_TriggerManager::ExecuteCmd(cl_Command& cmd)
 {
-    const CommandArguments args(cmd, RECEIVER);
+    const CommandArguments args(cmd, TRIGGER_MANAGER_RECEIVER);
     if (const CommandEntry* command = args.Find(COMMANDS, true))
         (this->*command->run)(args);
     return false;

@@ -14,11 +14,11 @@ namespace particles
 namespace
 {
 const size_t DEFAULT_QUOTA = 100;
-const char* const PLAIN_MATERIAL = "BaseWhiteNoLighting";
+const char* const TECHNIQUE_PLAIN_MATERIAL = "BaseWhiteNoLighting";
 } // namespace
 
 ParticleTechnique::ParticleTechnique(ParticleSystem* parent)
-    : m_system(parent), m_materialName(PLAIN_MATERIAL), m_quota(DEFAULT_QUOTA), m_size(10.0f, 10.0f)
+    : m_system(parent), m_materialName(TECHNIQUE_PLAIN_MATERIAL), m_quota(DEFAULT_QUOTA), m_size(10.0f, 10.0f)
 {
 }
 

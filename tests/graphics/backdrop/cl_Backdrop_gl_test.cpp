@@ -16,17 +16,17 @@
 
 namespace
 {
-using Colour = SceneWindow::Colour;
+using WindowColour = SceneWindow::Colour;
 
 const int WIDTH = 400;
 const int HEIGHT = 300;
 
-const Colour WALL{138, 122, 102};
-const Colour FLOOR{107, 68, 35};
-const Colour WINDOW{48, 96, 208};
-const Colour PILLAR{80, 80, 80};
-const Colour DOORWAY{40, 30, 25};
-const Colour TORCH[] = {{230, 30, 30}, {30, 200, 30}, {30, 30, 230}, {230, 230, 30}};
+const WindowColour WALL{138, 122, 102};
+const WindowColour FLOOR{107, 68, 35};
+const WindowColour WINDOW{48, 96, 208};
+const WindowColour PILLAR{80, 80, 80};
+const WindowColour DOORWAY{40, 30, 25};
+const WindowColour TORCH[] = {{230, 30, 30}, {30, 200, 30}, {30, 30, 230}, {230, 230, 30}};
 
 // The demo's tower hall on a 400 x 300 window, loaded from the laid-out demo by the scene loader at the
 // demo's quality "high".
@@ -42,11 +42,11 @@ protected:
     }
 
     void Render() { m_window.Render(); }
-    Colour At(int x, int y) const { return m_window.At(x, y); }
+    WindowColour At(int x, int y) const { return m_window.At(x, y); }
     // The point of the picture at zoom 1 with the whole picture shown: half a pixel per backdrop unit.
-    Colour AtBackdrop(int x, int y) const { return At(x / 2, y / 2); }
-    std::vector<int> Extent(const Colour& colour) const { return m_window.Extent(colour); }
-    static testing::AssertionResult Near(const Colour& seen, const Colour& expected)
+    WindowColour AtBackdrop(int x, int y) const { return At(x / 2, y / 2); }
+    std::vector<int> Extent(const WindowColour& colour) const { return m_window.Extent(colour); }
+    static testing::AssertionResult Near(const WindowColour& seen, const WindowColour& expected)
     {
         return SceneWindow::Near(seen, expected);
     }
@@ -111,7 +111,7 @@ TEST_F(HallBackdrop, TheLightBrightensOrDarkensItsRectangle)
     EXPECT_TRUE(Near(AtBackdrop(284, 364), WALL));
     light.Show();
     Render();
-    const Colour lit = AtBackdrop(284, 364);
+    const WindowColour lit = AtBackdrop(284, 364);
     EXPECT_GT(lit.r, WALL.r + 40);
     EXPECT_GT(lit.g, WALL.g + 40);
     EXPECT_TRUE(Near(AtBackdrop(140, 364), PILLAR));
@@ -119,7 +119,7 @@ TEST_F(HallBackdrop, TheLightBrightensOrDarkensItsRectangle)
     light.SetLightMode(cl_LightPatch::LIGHT_DARKEN);
     light.SetColor(Ogre::ColourValue(0.1f, 0.1f, 0.1f));
     Render();
-    const Colour darkened = AtBackdrop(284, 364);
+    const WindowColour darkened = AtBackdrop(284, 364);
     EXPECT_LT(darkened.r, WALL.r - 40);
     EXPECT_LT(darkened.g, WALL.g - 40);
 }

@@ -27,7 +27,7 @@
 
 namespace
 {
-constexpr float FRAME = 1.0f / 30.0f;
+constexpr float GLANCE_FRAME = 1.0f / 30.0f;
 
 class StartedApp : public TarqApp
 {
@@ -69,9 +69,9 @@ protected:
     // before: the glance makes the first draws of seed's sequence.
     void GlanceWithSeed(unsigned int seed)
     {
-        m_hero->SetIdleTime(m_hero->GetGlanceInterval() + FRAME);
+        m_hero->SetIdleTime(m_hero->GetGlanceInterval() + GLANCE_FRAME);
         platform::GameSrand(seed);
-        m_hero->Update(FRAME);
+        m_hero->Update(GLANCE_FRAME);
     }
     // The draw'th value (from 1) of seed's sequence.
     static int Draw(unsigned int seed, int draw)
@@ -109,7 +109,7 @@ protected:
         {
             if (done())
                 return true;
-            cl_GameTime::GetInstance()->Update(FRAME);
+            cl_GameTime::GetInstance()->Update(GLANCE_FRAME);
         }
         return done();
     }
@@ -219,7 +219,7 @@ TEST_F(HeroGlances, TheThirdChoiceTriggersTheAutoActionOnlyWhenItsTimerIsOff)
         EXPECT_EQ(m_autoAction->IsPending(), c.triggered);
         EXPECT_EQ(m_hero->GetGlanceInterval(), 6.0f) << "he looked round: no wait for the action";
         EXPECT_FALSE(m_focus->HasTarget());
-        cl_GameTime::GetInstance()->Update(FRAME);
+        cl_GameTime::GetInstance()->Update(GLANCE_FRAME);
         EXPECT_EQ(m_autoAction->IsActive(), c.triggered);
     }
 }

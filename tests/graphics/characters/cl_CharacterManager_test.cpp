@@ -28,9 +28,9 @@
 
 namespace
 {
-const char* const HERO = R"(<character assetref="characters_hero"><puppet><submeshes>
+const char* const HERO_XML = R"(<character assetref="characters_hero"><puppet><submeshes>
     <submesh meshfile="figure_body.mesh" name="body"/></submeshes></puppet></character>)";
-const char* const KEEPER = R"(<character assetref="characters_keeper"><puppet><submeshes>
+const char* const KEEPER_XML = R"(<character assetref="characters_keeper"><puppet><submeshes>
     <submesh meshfile="figure_head.mesh" name="head"/></submeshes></puppet></character>)";
 
 class CharacterManagerTest : public testing::Test
@@ -67,7 +67,7 @@ TEST_F(CharacterManagerTest, BuiltCharactersHaveTheirControlsAndWalkOnTheNavmesh
     Parse(R"(<character assetref="characters_hero"><controls><movectrl name="move"/><turnctrl name="turn"/>
         </controls></character>)",
           "CHAPTERDATA");
-    Parse(KEEPER, "CHAPTERDATA");
+    Parse(KEEPER_XML, "CHAPTERDATA");
     m_characters.LoadChapterCharacters();
     cl_Character* hero = m_characters.GetCharacter("characters_hero");
     cl_Character* keeper = m_characters.GetCharacter("characters_keeper");
@@ -86,8 +86,8 @@ TEST_F(CharacterManagerTest, BuiltCharactersHaveTheirControlsAndWalkOnTheNavmesh
 
 TEST_F(CharacterManagerTest, BuildsEachCharacterOnceFromItsKeptElement)
 {
-    Parse(HERO, "CHAPTERDATA");
-    Parse(KEEPER, "SPEACHDATA");
+    Parse(HERO_XML, "CHAPTERDATA");
+    Parse(KEEPER_XML, "SPEACHDATA");
     Parse("<character/>", "CHAPTERDATA");
     EXPECT_EQ(m_characters.GetCharacter("characters_hero"), nullptr) << "nothing is built while parsing";
 
@@ -136,7 +136,7 @@ TEST_F(CharacterManagerTest, WhatCannotBeBuiltIsLogged)
     EXPECT_TRUE(m_world.log.Contains("The mesh file 'gone.mesh' was not found.", cl_Logger::LEVEL_ERROR));
 
     characters.Init(nullptr);
-    Parse(KEEPER, "CHAPTERDATA");
+    Parse(KEEPER_XML, "CHAPTERDATA");
     EXPECT_EQ(characters.LoadCharacter("characters_keeper"), nullptr);
     EXPECT_TRUE(
         m_world.log.Contains("The character 'characters_keeper' cannot be built before the game's scene "
@@ -146,7 +146,7 @@ TEST_F(CharacterManagerTest, WhatCannotBeBuiltIsLogged)
 
 TEST_F(CharacterManagerTest, AddCharacterPutsTheCharacterIntoTheLoadedSceneOnce)
 {
-    Parse(HERO, "CHAPTERDATA");
+    Parse(HERO_XML, "CHAPTERDATA");
     m_characters.AddCharacter("characters_hero", "positions_start");
     cl_Character* hero = m_characters.GetCharacter("characters_hero");
     ASSERT_NE(hero, nullptr);
@@ -203,7 +203,7 @@ TEST_F(CharacterManagerTest, ToggleNavMeshShowsTheNavmeshTheSceneGaveTheCharacte
 }
 TEST_F(CharacterManagerTest, BorrowersUseTheirLendersPuppetAndGoFirst)
 {
-    Parse(HERO, "CHAPTERDATA");
+    Parse(HERO_XML, "CHAPTERDATA");
     Parse(R"(<character assetref="characters_twin"><puppet external="characters_hero"/></character>)",
           "CHAPTERDATA");
     Parse(R"(<character assetref="characters_orphan"><puppet external="characters_ghost"/></character>)",
@@ -237,8 +237,8 @@ TEST_F(CharacterManagerTest, BorrowersUseTheirLendersPuppetAndGoFirst)
 
 TEST_F(CharacterManagerTest, SpeakersAndCharactersLiveInTheSavedGame)
 {
-    Parse(HERO, "CHAPTERDATA");
-    Parse(KEEPER, "CHAPTERDATA");
+    Parse(HERO_XML, "CHAPTERDATA");
+    Parse(KEEPER_XML, "CHAPTERDATA");
     m_characters.LoadChapterCharacters();
     cl_Character* hero = m_characters.GetCharacter("characters_hero");
     cl_Character* keeper = m_characters.GetCharacter("characters_keeper");
@@ -273,7 +273,7 @@ TEST_F(CharacterManagerTest, SpeakersAndCharactersLiveInTheSavedGame)
 
 TEST_F(CharacterManagerTest, UnloadingTheCurrentCharactersGroupLeavesNoCurrentCharacter)
 {
-    Parse(HERO, "SCENEDATA");
+    Parse(HERO_XML, "SCENEDATA");
     m_characters.LoadChapterCharacters();
     std::vector<cl_Character*> active;
     EXPECT_EQ(m_characters.CollectActiveCharacters(active), 0u);

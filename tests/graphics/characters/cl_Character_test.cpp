@@ -17,6 +17,7 @@
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "platform/GameRand.h"
+#include "support/Calls.h"
 #include "support/HeadlessOgre.h"
 #include "support/HeadlessTextures.h"
 #include "support/LogCapture.h"
@@ -41,7 +42,6 @@
 
 namespace
 {
-using Calls = std::vector<std::string>;
 using Ogre::Vector3;
 
 const float FRAME = 1.0f / 30.0f;

@@ -7,6 +7,7 @@
 #include "graphics/characters/cl_PatchItemLoader.h"
 #include "graphics/scene/cl_Scene.h"
 #include "support/BackdropWorld.h"
+#include "support/Calls.h"
 #include "support/RecordingInitiator.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,8 @@
 
 namespace
 {
-using Calls = std::vector<std::string>;
-
 // Notes each event it hears and may act on it.
-class RecordingListener final : public IPatchAnimationEventListener
+class PatchEventRecorder final : public IPatchAnimationEventListener
 {
 public:
     void OnAnimationEvent(const std::string& event) override
@@ -163,7 +162,7 @@ TEST_F(PatchItems, AnEventFiresOnceInTheStepWhoseWindowHoldsItInEitherDirection)
     {
         SCOPED_TRACE(c.animation);
         Read(c.animation);
-        RecordingListener listener;
+        PatchEventRecorder listener;
         m_item->AddAnimationEventListener("burn#spark", &listener);
         RecordingInitiator initiator;
         m_item->PlayAnimation("burn", &initiator);
@@ -223,8 +222,8 @@ TEST_F(PatchItems, AListenerThatStopsOrRestartsTheItemEndsTheStep)
     for (const bool restart : {false, true})
     {
         SCOPED_TRACE(restart);
-        RecordingListener first;
-        RecordingListener second;
+        PatchEventRecorder first;
+        PatchEventRecorder second;
         first.onEvent = [&] { restart ? m_item->PlayAnimation("burn", nullptr) : m_item->StopAnimation(); };
         m_item->AddAnimationEventListener("burn#a", &first);
         m_item->AddAnimationEventListener("burn#b", &second);

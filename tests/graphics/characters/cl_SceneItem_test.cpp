@@ -4,6 +4,7 @@
 #include "graphics/characters/cl_SceneItemLoader.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/controls/cl_SpecialAnimationControl.h"
+#include "support/Calls.h"
 #include "support/DemoRig.h"
 #include "support/LogCapture.h"
 #include "support/RecordingInitiator.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-using Calls = std::vector<std::string>;
-
 const char* const WAVE = "skeletal/special/wave";
 const char* const SPECIAL = R"(<controls><specialctrl name="special"/></controls>)";
 

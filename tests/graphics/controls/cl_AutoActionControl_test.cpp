@@ -18,7 +18,7 @@ namespace
 using Events = std::vector<std::string>;
 
 const char* const SCRATCH = "skeletal/auto/scratch";
-const char* const WAVE = "skeletal/special/wave";
+const char* const ACTION_WAVE = "skeletal/special/wave";
 
 // The demo's hero with an auto action control "autoaction".
 class ActingHero : public HeroControlTest<cl_AutoActionControl>
@@ -56,7 +56,7 @@ TEST_F(ActingHero, TheActionIsDrawnFromTheGroupOfTheStateAtGrantTime)
     {
         const char* state;  // at grant time
         const char* played; // null: nothing
-    } cases[] = {{"default", SCRATCH}, {"waving", WAVE}, {"tired", nullptr}};
+    } cases[] = {{"default", SCRATCH}, {"waving", ACTION_WAVE}, {"tired", nullptr}};
     cl_AutoActionControl& action = Add(R"(<autoactionctrl auto="false">
         <action type="animation" path="skeletal/auto/scratch"/>
         <action type="animation" path="skeletal/special/wave" mode="waving"/></autoactionctrl>)");
@@ -88,7 +88,7 @@ TEST_F(ActingHero, AnActionOfFrequencyZeroIsNeverChosenAndAGroupOfZerosIsAnError
         platform::GameSrand(seed);
         action.TriggerAction();
         m_rig.Frames(1, 0.1f);
-        EXPECT_EQ(action.GetCurrentAnimation(), Clip(WAVE)) << seed;
+        EXPECT_EQ(action.GetCurrentAnimation(), Clip(ACTION_WAVE)) << seed;
     }
     m_hero->ResetControls();
     m_rig.Owner().SetVisualState("bowing");
@@ -143,7 +143,7 @@ TEST_F(ActingHero, TheReaderMergesActionsOfOneModeAndPathAndSkipsWhatItCannotPla
     EXPECT_EQ(defaults.entries.at(SCRATCH).frequency, 5);
     EXPECT_FALSE(defaults.entries.at(SCRATCH).repeatable);
     EXPECT_EQ(defaults.totalFrequency, 5);
-    EXPECT_EQ(action.GetGroups().at("waving").entries.at(WAVE).frequency, 1);
+    EXPECT_EQ(action.GetGroups().at("waving").entries.at(ACTION_WAVE).frequency, 1);
     EXPECT_TRUE(m_log.Contains("without 'path'", cl_Logger::LEVEL_WARNING));
     std::set<std::string> states;
     action.CollectVisualStates(states);

@@ -20,7 +20,7 @@ namespace
 {
 using Paths = std::vector<std::string>;
 
-const float FRAME = 0.1f;
+const float AUTO_FRAME = 0.1f;
 
 // The rig's clips under one root "graph", with their lengths in seconds; "silent" names a clip the
 // skeleton lacks, so its length is unknown.
@@ -63,7 +63,7 @@ protected:
         Paths starts;
         for (int frame = 0; frame < count; ++frame)
         {
-            m_rig.Frames(1, FRAME);
+            m_rig.Frames(1, AUTO_FRAME);
             const cl_PuppetMainAnimation* clip = m_control->GetCurrentAnimation();
             if (clip && (clip != m_lastClip || clip->GetTimePosition() < m_lastTime))
                 starts.push_back(Playing());
@@ -210,7 +210,7 @@ TEST_F(AutoAnimation, AFixedTimeHoldsItsFrame)
         Add(std::string(R"(<autoanimctrl><group name="G"><visualstate name="S" enter="true"/>
             <animation path="graph/c" nextgroup="G" fixedtime=")") +
             c.fixedTime + R"("/></group></autoanimctrl>)");
-        m_rig.Frames(10, FRAME);
+        m_rig.Frames(10, AUTO_FRAME);
         EXPECT_NEAR(m_control->GetCurrentAnimation()->GetTimePosition(), c.time, 0.01f);
         EXPECT_EQ(m_puppet->ResolveAnimPath("graph/c")->GetTimeScale(), c.scale);
     }
@@ -221,14 +221,14 @@ TEST_F(AutoAnimation, DisablingFadesTheAnimationOutAndEnablingBeforeTheNextUpdat
     cl_AutoAnimationControl& control =
         Add(R"(<autoanimctrl><group name="G"><visualstate name="S" enter="true"/>
             <animation path="graph/loop" nextgroup="G"/></group></autoanimctrl>)");
-    m_rig.Frames(5, FRAME);
+    m_rig.Frames(5, AUTO_FRAME);
     control.SetEnabled(false);
     EXPECT_FLOAT_EQ(m_puppet->ResolveAnimPath("graph/loop")->GetFadeTarget(), 0.0f);
     control.SetEnabled(true);
     EXPECT_FLOAT_EQ(m_puppet->ResolveAnimPath("graph/loop")->GetFadeTarget(), 1.0f);
     EXPECT_FLOAT_EQ(control.GetCurrentAnimation()->GetTimePosition(), 0.0f) << "a fresh entry";
     control.SetEnabled(false);
-    m_rig.Frames(1, FRAME);
+    m_rig.Frames(1, AUTO_FRAME);
     EXPECT_FALSE(control.IsActive());
 }
 
@@ -241,7 +241,7 @@ TEST_F(AutoAnimation, ASearchThroughClipsOfUnknownLengthEnds)
         <group name="M"><animation path="graph/silent" nextgroup="L"/>
             <animation path="graph/nowhere" nextgroup="N" optional="true"/></group>
         <group name="N"><visualstate name="S"/></group></autoanimctrl>)");
-    m_rig.Frames(2, FRAME);
+    m_rig.Frames(2, AUTO_FRAME);
     EXPECT_FALSE(m_control->IsActive()) << "N is never reached";
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u) << "an optional path without clip is left out quietly";
 }

@@ -14,7 +14,7 @@
 
 namespace
 {
-const float FRAME = 0.05f;
+const float FACE_FRAME = 0.05f;
 
 // The hero's face: his eyelids and mouth, the emotion "glad" (a smile, half the blinking and the mouth)
 // and "sleepy" (both lids half down).
@@ -56,12 +56,12 @@ TEST_F(HeroFace, TheEyelidsCloseAndOpenAlongTheBlinkAndThePauseFollows)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.frames);
-        m_rig.Frames(c.frames - run, FRAME);
+        m_rig.Frames(c.frames - run, FACE_FRAME);
         run = c.frames;
         EXPECT_NEAR(Added("blink_l"), c.left, 1e-4f);
         EXPECT_NEAR(Added("blink_r"), c.right, 1e-4f);
     }
-    m_rig.Frames(2, FRAME);
+    m_rig.Frames(2, FACE_FRAME);
     EXPECT_GE(m_face->GetBlinkPhase(), -3.0f) << "past 1.1 the pause begins";
     EXPECT_LT(m_face->GetBlinkPhase(), -2.85f);
 }
@@ -74,10 +74,10 @@ TEST_F(HeroFace, AFrequencyOfZeroOrLessBlinksWithoutAPause)
         Rebuild();
         Add(std::string(R"(<facectrl><eyes left="blink_l" right="blink_r" frequency=")") + frequency +
             "\"/></facectrl>");
-        m_rig.Frames(23, FRAME);
+        m_rig.Frames(23, FACE_FRAME);
         EXPECT_GE(m_face->GetBlinkPhase(), 0.0f);
         EXPECT_LT(m_face->GetBlinkPhase(), 0.1f);
-        m_rig.Frames(4, FRAME);
+        m_rig.Frames(4, FACE_FRAME);
         EXPECT_FLOAT_EQ(Added("blink_l"), 1.0f) << "the next blink follows at once";
     }
 }
@@ -89,21 +89,21 @@ TEST_F(HeroFace, SpeedAndFrequencyKeepTheirValuesWhenAnEyesElementLacksThem)
     TiXmlDocument document;
     document.Parse(R"(<facectrl><eyes left="blink_l" right="blink_r"/></facectrl>)");
     m_face->FromXml(document.RootElement());
-    m_rig.Frames(2, FRAME);
+    m_rig.Frames(2, FACE_FRAME);
     EXPECT_NEAR(m_face->GetBlinkPhase(), 0.2f, 1e-5f) << "speed 2";
 }
 
 TEST_F(HeroFace, EyelidsHeldByAnEmotionAreNotBlinked)
 {
     Add();
-    m_rig.Frames(1, FRAME);
+    m_rig.Frames(1, FACE_FRAME);
     m_face->ActivateEmotionTemporary("sleepy", -1.0f, 1.0f, 0.0f, 0.0f);
-    m_rig.Frames(3, FRAME);
+    m_rig.Frames(3, FACE_FRAME);
     EXPECT_FLOAT_EQ(Pose("blink_l").GetWeight(), 0.5f);
     EXPECT_FLOAT_EQ(Added("blink_l"), 0.0f);
     EXPECT_FLOAT_EQ(Added("blink_r"), 0.0f);
     m_face->ActivateEmotionTemporary("glad", -1.0f, 1.0f, 0.0f, 0.0f);
-    m_rig.Frames(1, FRAME);
+    m_rig.Frames(1, FACE_FRAME);
     EXPECT_FLOAT_EQ(Pose("blink_l").GetWeight(), 0.0f) << "the old emotion drops at once";
     EXPECT_GT(Added("blink_l"), 0.0f);
 }
@@ -115,17 +115,17 @@ TEST_F(HeroFace, WhileSpeakingTheMouthsThreePosesAddUpToLevelTimesOpenness)
     m_face->SetSpeaking(true);
     for (int frame = 0; frame < 40; ++frame)
     {
-        m_rig.Frames(1, FRAME);
+        m_rig.Frames(1, FACE_FRAME);
         const float sum = Added("mouth_narrow") + Added("mouth_wide") + Added("mouth_vowel");
         EXPECT_NEAR(sum, 0.6f * m_face->GetMouthOpenness(), 1e-5f) << frame;
     }
     EXPECT_FLOAT_EQ(m_face->GetMouthOpenness(), 1.0f) << "open after a second of speech";
     m_face->ActivateEmotionTemporary("glad", -1.0f, 1.0f, 0.0f, 0.0f);
-    m_rig.Frames(1, FRAME);
+    m_rig.Frames(1, FACE_FRAME);
     EXPECT_NEAR(Added("mouth_narrow") + Added("mouth_wide") + Added("mouth_vowel"), 0.3f, 1e-5f)
         << "automouth";
     m_face->SetSpeaking(false);
-    m_rig.Frames(21, FRAME);
+    m_rig.Frames(21, FACE_FRAME);
     EXPECT_FLOAT_EQ(m_face->GetMouthOpenness(), 0.0f);
     EXPECT_FLOAT_EQ(Added("mouth_vowel"), 0.0f);
 }
@@ -133,7 +133,7 @@ TEST_F(HeroFace, WhileSpeakingTheMouthsThreePosesAddUpToLevelTimesOpenness)
 TEST_F(HeroFace, ATemporaryEmotionFadesOutAfterItsTimeAndOnlyALastingOneIsSaved)
 {
     Add();
-    m_rig.Frames(1, FRAME);
+    m_rig.Frames(1, FACE_FRAME);
     const struct
     {
         float duration;
@@ -143,14 +143,14 @@ TEST_F(HeroFace, ATemporaryEmotionFadesOutAfterItsTimeAndOnlyALastingOneIsSaved)
     {
         SCOPED_TRACE(c.duration);
         ASSERT_TRUE(m_face->ActivateEmotionTemporary("glad", c.duration, 0.5f, 0.2f, 0.5f));
-        m_rig.Frames(4, FRAME);
+        m_rig.Frames(4, FACE_FRAME);
         EXPECT_NEAR(Pose("smile").GetWeight(), 0.4f, 0.01f) << "0.8 at strength 0.5, faded in over 0.2 s";
         TiXmlElement state("control");
         m_face->SaveState(state);
         EXPECT_EQ(state.Attribute("emotion") != nullptr, c.saved);
         if (c.saved)
             EXPECT_STREQ(state.Attribute("strength"), "0.500000");
-        m_rig.Frames(50, FRAME);
+        m_rig.Frames(50, FACE_FRAME);
         EXPECT_NEAR(Pose("smile").GetWeight(), c.saved ? 0.4f : 0.0f, 0.01f) << "2.7 s on";
     }
 }
@@ -164,13 +164,13 @@ TEST_F(HeroFace, ASavedEmotionWaitsForADisabledFaceAndFadesInOnceItIsEnabled)
     state.SetAttribute("emotion", "glad");
     state.SetAttribute("strength", "1");
     m_face->LoadState(state);
-    m_rig.Frames(10, FRAME);
+    m_rig.Frames(10, FACE_FRAME);
     EXPECT_FLOAT_EQ(Pose("smile").GetWeight(), 0.0f);
     EXPECT_EQ(m_face->GetEmotion(), "");
     m_face->SetEnabled(true);
-    m_rig.Frames(5, FRAME);
+    m_rig.Frames(5, FACE_FRAME);
     EXPECT_NEAR(Pose("smile").GetWeight(), 0.4f, 0.01f) << "half way through the fade";
-    m_rig.Frames(10, FRAME);
+    m_rig.Frames(10, FACE_FRAME);
     EXPECT_FLOAT_EQ(Pose("smile").GetWeight(), 0.8f);
 }
 
@@ -203,7 +203,7 @@ TEST_F(HeroFace, PosesTheFaceLacksSwitchBlinkingOrTheMouthOffAndAreReported)
         Add(c.xml);
         m_face->SetSpeechLevel(1.0f);
         m_face->SetSpeaking(true);
-        m_rig.Frames(4, FRAME);
+        m_rig.Frames(4, FACE_FRAME);
         EXPECT_EQ(Added("blink_l") > 0.0f, c.blinks);
         EXPECT_EQ(Added("mouth_vowel") + Added("mouth_wide") > 0.0f, c.speaks);
         if (*c.error)
@@ -247,10 +247,10 @@ TEST_F(HeroFace, TheReaderSkipsNamelessEmotionsAndPosesAndASecondEmotionOfANameR
 TEST_F(HeroFace, AnEmotionShownStaysIntactWhenTheFaceReadsItsEmotionsAnew)
 {
     Add();
-    m_rig.Frames(1, FRAME);
+    m_rig.Frames(1, FACE_FRAME);
     m_face->ActivateEmotionTemporary("glad", 0.5f, 1.0f, 0.0f, 0.0f);
     m_face->FromXml(nullptr);
-    m_rig.Frames(12, FRAME);
+    m_rig.Frames(12, FACE_FRAME);
     EXPECT_FLOAT_EQ(Pose("smile").GetWeight(), 0.0f) << "it still ends as it was told";
     EXPECT_EQ(m_face->GetEmotion(), "");
 }

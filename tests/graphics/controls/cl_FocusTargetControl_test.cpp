@@ -25,7 +25,7 @@ using Ogre::Quaternion;
 using Ogre::Vector3;
 using Events = std::vector<std::string>;
 
-const float FRAME = 0.02f;
+const float FOCUS_FRAME = 0.02f;
 
 // The hero's head (turned by the neck, his head bone's parent) with the constraint given, and his eyes.
 std::string HeroFocus(const std::string& constraint = "")
@@ -58,7 +58,7 @@ protected:
     void Settle()
     {
         float last = -1.0f;
-        m_rig.Frames(150, FRAME,
+        m_rig.Frames(150, FOCUS_FRAME,
                      [this, &last]
                      {
                          const bool still = last == m_focus->GetRemainingHeadAngle();
@@ -101,7 +101,7 @@ TEST_F(HeroFocusing, TheHeadTurns200DegreesASecondFarFromItsGoalAndSlowsTo45)
 {
     Add(HeroFocus()).SetTarget(Aside(90.0f));
     std::vector<float> speeds;
-    const int frames = m_rig.Frames(100, FRAME,
+    const int frames = m_rig.Frames(100, FOCUS_FRAME,
                                     [this, &speeds]
                                     {
                                         if (!speeds.empty() && HeadDegrees() >= 90.0f - 1e-3f)
@@ -115,7 +115,7 @@ TEST_F(HeroFocusing, TheHeadTurns200DegreesASecondFarFromItsGoalAndSlowsTo45)
     EXPECT_TRUE(std::is_sorted(speeds.rbegin(), speeds.rend())) << "slower and slower";
     EXPECT_LT(speeds.back(), 50.0f);
     EXPECT_GE(speeds.back(), 45.0f);
-    EXPECT_NEAR(frames * FRAME, 0.87f, 0.05f) << "dθ/dt = 45 + 155 θ / 90 from 90 degrees to 0";
+    EXPECT_NEAR(frames * FOCUS_FRAME, 0.87f, 0.05f) << "dθ/dt = 45 + 155 θ / 90 from 90 degrees to 0";
 }
 
 TEST_F(HeroFocusing, WithoutTargetTheHeadGoesBackAndTheControlIsDoneOnlyAtRest)
@@ -136,9 +136,9 @@ TEST_F(HeroFocusing, WithoutTargetTheHeadGoesBackAndTheControlIsDoneOnlyAtRest)
     m_focus->SetListener(&probe);
     m_focus->SetCallbackPending(true);
     m_focus->ClearTarget();
-    const int frames = m_rig.Frames(100, FRAME, [&probe] { return !probe.reports.empty(); });
+    const int frames = m_rig.Frames(100, FOCUS_FRAME, [&probe] { return !probe.reports.empty(); });
     EXPECT_GT(frames, 10) << "the head takes its time";
-    m_rig.Frames(1, FRAME);
+    m_rig.Frames(1, FOCUS_FRAME);
     EXPECT_EQ(probe.reports, (std::vector<std::pair<int, float>>{{1, 0.0f}, {5, 0.0f}}));
     EXPECT_FALSE(m_focus->IsActive());
     EXPECT_FALSE(Bone("eye_l").isManuallyControlled()) << "the eyes go back to the animations";
@@ -200,7 +200,7 @@ TEST_F(HeroFocusing, ABoneTheSkeletonLacksGivesNoManualBoneAndALogLine)
         SCOPED_TRACE(c.xml);
         Rebuild();
         Add(c.xml).SetTarget(Aside(20.0f));
-        m_rig.Frames(5, FRAME);
+        m_rig.Frames(5, FOCUS_FRAME);
         EXPECT_EQ(m_focus->GetHeadBone(), nullptr);
         EXPECT_FALSE(m_focus->IsActive()) << "without a head the control never asks";
         EXPECT_FALSE(Bone("eye_l").isManuallyControlled());

@@ -17,7 +17,7 @@ namespace
 {
 using Events = std::vector<std::string>;
 
-const float FRAME = 1.0f / 30.0f;
+const float IDLE_FRAME = 1.0f / 30.0f;
 const char* const BREATHE = "skeletal/idle/breathe";
 const char* const LOOK = "skeletal/idle/look";
 
@@ -44,7 +44,7 @@ TEST_F(IdleHero, TheDrawPicksAnIdleByItsShareOfTheFrequencies)
         SCOPED_TRACE(c.r);
         m_hero->ResetControls();
         platform::GameSrand(c.seed);
-        m_rig.Frames(1, FRAME);
+        m_rig.Frames(1, IDLE_FRAME);
         EXPECT_EQ(idle.GetCurrentIdle(), Clip(c.idle));
         EXPECT_FLOAT_EQ(m_hero->ResolveAnimPath(c.idle)->GetFadeTarget(), 1.0f);
     }
@@ -55,17 +55,17 @@ TEST_F(IdleHero, EachVisualStateHasItsIdlesAndAStateWithoutAnyLeavesTheHeroStill
     const float before = m_hero->ResolveAnimPath(BREATHE)->GetValue();
     cl_IdleAnimationControl& idle = Add(R"(<idlectrl name="idle">
         <idle path="skeletal/idle/breathe"/><idle path="skeletal/idle/look" mode="thinking"/></idlectrl>)");
-    m_rig.Frames(2, FRAME);
+    m_rig.Frames(2, IDLE_FRAME);
     EXPECT_EQ(idle.GetCurrentIdle(), Clip(BREATHE));
 
     m_rig.Owner().SetVisualState("thinking");
-    m_rig.Frames(2, FRAME);
+    m_rig.Frames(2, IDLE_FRAME);
     EXPECT_EQ(idle.GetCurrentIdle(), Clip(LOOK)) << "a new state picks anew";
     EXPECT_FLOAT_EQ(m_hero->ResolveAnimPath(BREATHE)->GetFadeTarget(), before) << "given back to what it was";
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
 
     m_rig.Owner().SetVisualState("tired");
-    m_rig.Frames(30, FRAME);
+    m_rig.Frames(30, IDLE_FRAME);
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 1u);
     EXPECT_TRUE(
         m_log.Contains("No idle animations matching visual state 'tired' exist! Character in T-Pose...",
@@ -73,7 +73,7 @@ TEST_F(IdleHero, EachVisualStateHasItsIdlesAndAStateWithoutAnyLeavesTheHeroStill
     EXPECT_FLOAT_EQ(m_hero->ResolveAnimPath(LOOK)->GetFadeTarget(), 0.0f) << "the last idle fades out";
 
     m_rig.Owner().SetVisualState("default");
-    m_rig.Frames(1, FRAME);
+    m_rig.Frames(1, IDLE_FRAME);
     EXPECT_EQ(idle.GetCurrentIdle(), Clip(BREATHE));
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 1u);
 }
@@ -111,7 +111,7 @@ TEST_F(IdleHero, AFixedTimeHoldsTheIdleThereAndAClipThatEndsIsPickedAgain)
 TEST_F(IdleHero, AWaitingListenerHearsTheStartAndTheReset)
 {
     cl_IdleAnimationControl& idle = Add(R"(<idlectrl><idle path="skeletal/idle/breathe"/></idlectrl>)");
-    m_rig.Frames(1, FRAME);
+    m_rig.Frames(1, IDLE_FRAME);
     EXPECT_EQ(m_listener.m_events, (Events{"idle 0"})) << "no start told without a waiting listener";
     m_listener.m_events.clear();
     idle.SetCallbackPending(true);
@@ -147,7 +147,7 @@ TEST_F(IdleHero, TheReaderKeepsWhatItCannotReadAndSkipsAnIdleWithoutPath)
 TEST_F(IdleHero, AllFrequenciesZeroCountAsNoIdles)
 {
     Add(R"(<idlectrl><idle path="skeletal/idle/breathe" frequency="0"/></idlectrl>)");
-    m_rig.Frames(3, FRAME);
+    m_rig.Frames(3, IDLE_FRAME);
     EXPECT_TRUE(
         m_log.Contains("No idle animations matching visual state 'default' exist!", cl_Logger::LEVEL_ERROR));
 }
@@ -155,7 +155,7 @@ TEST_F(IdleHero, AllFrequenciesZeroCountAsNoIdles)
 TEST_F(IdleHero, AnIdlePathWithoutClipIsAFailedChoice)
 {
     cl_IdleAnimationControl& idle = Add(R"(<idlectrl><idle path="skeletal/idle/yawn"/></idlectrl>)");
-    m_rig.Frames(10, FRAME);
+    m_rig.Frames(10, IDLE_FRAME);
     EXPECT_EQ(idle.GetCurrentIdle(), nullptr);
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 1u);
     EXPECT_TRUE(m_log.Contains("Choosing a random idle animation failed! Character in T-Pose...",

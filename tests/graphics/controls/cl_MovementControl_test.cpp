@@ -23,7 +23,7 @@ namespace
 using Events = std::vector<std::string>;
 using Ogre::Vector3;
 
-const float FRAME = 1.0f / 30.0f;
+const float MOVEMENT_FRAME = 1.0f / 30.0f;
 
 // A path through the points on flat ground.
 cl_MovementControl::Path Line(const std::vector<Vector3>& points)
@@ -69,14 +69,14 @@ TEST_F(Walking, TheWalkCyclesCarryTheWalkerToTheEndWhichIsReportedOnce)
 {
     // 200 ahead counts 400, too little for a run.
     Walk({Vector3::ZERO, Vector3(0, 0, 200)});
-    const int frames = m_world.Frames(200, FRAME, [this] { return m_move->GetPath().empty(); });
+    const int frames = m_world.Frames(200, MOVEMENT_FRAME, [this] { return m_move->GetPath().empty(); });
     const Vector3 position = Node()._getDerivedPosition();
     EXPECT_NEAR(position.x, 0.0f, 0.01f);
     EXPECT_GT(position.z, 200.0f - 37.5f) << "within the largest arrival radius";
     EXPECT_LT(position.z, 200.0f);
-    EXPECT_NEAR(frames * FRAME, position.z / 100.0f, 0.1f) << "at the walk cycle's 100 per second";
+    EXPECT_NEAR(frames * MOVEMENT_FRAME, position.z / 100.0f, 0.1f) << "at the walk cycle's 100 per second";
     EXPECT_FALSE(m_move->IsRunning());
-    m_world.Frames(30, FRAME);
+    m_world.Frames(30, MOVEMENT_FRAME);
     EXPECT_EQ(m_listener.m_events, (Events{"move 3", "move 0", "move 1", "move 5"}));
     EXPECT_LT(Node()._getDerivedPosition().z, position.z + 25.0f) << "the walk fades out over half a second";
 }
@@ -150,7 +150,7 @@ TEST_F(Walking, AWalkWithoutASegmentOrClockStillEnds)
         Node().setPosition(0, 0, 263);
         m_listener.m_events.clear();
         Walk(c.path);
-        m_world.Frames(2, FRAME);
+        m_world.Frames(2, MOVEMENT_FRAME);
         EXPECT_EQ(m_listener.m_events, (Events{"move 3", "move 0", "move 1", "move 5"}));
     }
 }
@@ -207,14 +207,14 @@ TEST_F(Walking, RunningNeedsALongStraightWayAndPermission)
         Build();
         m_move->SetRunAllowed(c.runAllowed);
         Walk(c.path);
-        m_world.Frames(1, FRAME);
+        m_world.Frames(1, MOVEMENT_FRAME);
         EXPECT_EQ(m_move->IsRunning(), c.runs);
         if (c.path.back().x != 0.0f)
             continue;
         // On a straight way what counts as left never falls below 220, nor rises above 500 where it began
         // below: the gait of the start holds to the end.
         bool changed = false;
-        m_world.Frames(300, FRAME,
+        m_world.Frames(300, MOVEMENT_FRAME,
                        [&]
                        {
                            changed = changed || m_move->IsRunning() != c.runs;
@@ -237,7 +237,7 @@ TEST_F(Walking, ARunTakesUpTheWalksPhaseAndEndsBeforeTheLastShortStretch)
     EXPECT_EQ(Weight("skeletal/walk/run"), 1.0f);
     EXPECT_EQ(Weight("skeletal/walk/loop"), 0.0f);
 
-    m_world.Frames(300, FRAME, [this] { return !m_move->IsRunning() || m_move->GetPath().empty(); });
+    m_world.Frames(300, MOVEMENT_FRAME, [this] { return !m_move->IsRunning() || m_move->GetPath().empty(); });
     EXPECT_FALSE(m_move->GetPath().empty()) << "walks again before the end";
     EXPECT_GT(Node()._getDerivedPosition().z, 600.0f - 1.0f)
         << "once the short last stretch is all that is left";
@@ -299,12 +299,12 @@ TEST_F(Walking, ARunningWalkerTurnsNinetyDegreesPerSecondOverAllPassesOfAFrame)
 TEST_F(Walking, AStopDropsTheWalkAndTellsAWaitingListener)
 {
     Walk({Vector3::ZERO, Vector3(0, 0, 300)});
-    m_world.Frames(3, FRAME);
+    m_world.Frames(3, MOVEMENT_FRAME);
     m_listener.m_events.clear();
     m_move->Stop();
     m_move->Stop();
     EXPECT_EQ(m_listener.m_events, Events{"move 4"});
-    m_world.Frames(1, FRAME);
+    m_world.Frames(1, MOVEMENT_FRAME);
     EXPECT_TRUE(m_move->GetPath().empty());
     EXPECT_EQ(m_listener.m_events, (Events{"move 4", "move 5"})) << "the end is not reported as arrival";
     EXPECT_EQ(Weight("skeletal/walk/loop"), 0.0f);
@@ -318,22 +318,22 @@ TEST_F(Walking, AStrongerControlInterruptsTheWalkWhichGoesOnAfterwards)
     m_puppet->AddControl("wave", std::move(stranger));
     wave.SetListener(&m_listener);
     Walk({Vector3::ZERO, Vector3(0, 0, 300)});
-    m_world.Frames(3, FRAME);
+    m_world.Frames(3, MOVEMENT_FRAME);
     m_listener.m_events.clear();
 
     wave.Want();
-    m_world.Frames(1, FRAME);
+    m_world.Frames(1, MOVEMENT_FRAME);
     EXPECT_EQ(m_listener.m_events, (Events{"move 4", "move 5", "wave 0"}));
     EXPECT_FALSE(m_move->GetPath().empty()) << "the path stays";
     wave.Finish();
-    m_world.Frames(1, FRAME);
+    m_world.Frames(1, MOVEMENT_FRAME);
     EXPECT_TRUE(m_move->IsActive()) << "it asks again";
 }
 
 TEST_F(Walking, AResetEndsTheWalkAtOnceWithoutComplaint)
 {
     Walk({Vector3::ZERO, Vector3(0, 0, 300)});
-    m_world.Frames(3, FRAME);
+    m_world.Frames(3, MOVEMENT_FRAME);
     m_listener.m_events.clear();
     m_log.Clear();
     m_puppet->SetActive(false);

@@ -23,7 +23,7 @@ namespace
 using Events = std::vector<std::string>;
 using Ogre::Vector3;
 
-const float FRAME = 1.0f / 20.0f;
+const float TURN_FRAME = 1.0f / 20.0f;
 const char* const STAND_TURNS = R"(<turnctrl>
     <turn type="stand" angle="0" anim="skeletal/turn/stand/0"/>
     <turn type="stand" angle="90" anim="skeletal/turn/stand/90"/>
@@ -75,7 +75,7 @@ protected:
     // Frames until the turn is over (at most 5 s); the number run.
     int FinishTurn()
     {
-        return m_world.Frames(100, FRAME, [this] { return !m_turn->IsTurnPending(); });
+        return m_world.Frames(100, TURN_FRAME, [this] { return !m_turn->IsTurnPending(); });
     }
     float Weight(const char* path) const { return m_puppet->ResolveAnimPath(path)->GetFadeTarget(); }
     cl_PuppetAnimation* Clip(const char* path) const
@@ -149,7 +149,7 @@ TEST_F(Turning, AStandTurnWithoutTwoClipsIsAMorph)
         SCOPED_TRACE(turns);
         Build(turns);
         Turn(cl_TurnControl::TURN_STAND, 120.0f);
-        EXPECT_NEAR(FinishTurn() * FRAME, 0.25f, 0.06f);
+        EXPECT_NEAR(FinishTurn() * TURN_FRAME, 0.25f, 0.06f);
         EXPECT_EQ(m_turn->GetFirstAnimation(), nullptr);
         EXPECT_NEAR(Facing(Node()), 120.0f, 0.01f);
         EXPECT_EQ(m_listener.m_events, (Events{"turn 3", "turn 0", "turn 1", "turn 5"}));
@@ -210,7 +210,7 @@ TEST_F(Turning, WhereThereIsLittleRoomAWalkTurnEndsFacingItsPointExactly)
         Build(STAND_TURNS);
         m_turn->SetEnvironmentType(c.environment);
         Turn(cl_TurnControl::TURN_WALK, 5.0f, 10.0f);
-        EXPECT_NEAR(FinishTurn() * FRAME, 0.25f, 0.06f) << "a walk turn without clip is a morph";
+        EXPECT_NEAR(FinishTurn() * TURN_FRAME, 0.25f, 0.06f) << "a walk turn without clip is a morph";
         EXPECT_NEAR(Facing(Node()), c.facing, 0.01f);
     }
 }
@@ -230,7 +230,7 @@ TEST_F(Turning, InATightPlaceAWalkTurnsClipDoesNotTurnTheBody)
         m_turn->SetEnvironmentType(c.environment);
         Turn(cl_TurnControl::TURN_WALK, 90.0f, 10.0f);
         m_world.Frames(1, 0.0f);
-        m_world.Frames(10, FRAME);
+        m_world.Frames(10, TURN_FRAME);
         EXPECT_NEAR(Facing(Node()), c.facingHalfway, c.tolerance);
     }
     // The clip still carries the walker forward; at the end the node faces the point from where it got.
@@ -243,7 +243,7 @@ TEST_F(Turning, InATightPlaceAWalkTurnsClipDoesNotTurnTheBody)
 TEST_F(Turning, ATinyStandTurnIsAQuarterSecondMorphWithoutStart)
 {
     Turn(cl_TurnControl::TURN_STAND, 2.0f);
-    EXPECT_NEAR(FinishTurn() * FRAME, 0.25f, 0.06f);
+    EXPECT_NEAR(FinishTurn() * TURN_FRAME, 0.25f, 0.06f);
     EXPECT_EQ(m_listener.m_events, (Events{"turn 0", "turn 1", "turn 5"}));
     EXPECT_NEAR(Facing(Node()), 2.0f, 0.01f) << "closed by the morph";
 }
@@ -251,7 +251,7 @@ TEST_F(Turning, ATinyStandTurnIsAQuarterSecondMorphWithoutStart)
 TEST_F(Turning, AStandingTurnThatIsDoneAlreadyEndsWithoutChannels)
 {
     Turn(cl_TurnControl::TURN_STAND, 8.0f, 10.0f);
-    m_world.Frames(1, FRAME);
+    m_world.Frames(1, TURN_FRAME);
     EXPECT_EQ(m_listener.m_events, Events{"turn 1"});
     EXPECT_FALSE(m_turn->IsTurnPending());
     EXPECT_NEAR(Facing(Node()), 0.0f, 0.01f) << "within the tolerance nothing turns";
@@ -271,7 +271,7 @@ TEST_F(Turning, ATurnFromAnOriginDrawsTheWalkerThere)
 TEST_F(Turning, ANewTurnReplacesTheRunningOne)
 {
     Turn(cl_TurnControl::TURN_STAND, 90.0f);
-    m_world.Frames(3, FRAME);
+    m_world.Frames(3, TURN_FRAME);
     m_listener.m_events.clear();
     Turn(cl_TurnControl::TURN_STAND, 270.0f);
     EXPECT_EQ(m_listener.m_events, Events{"turn 3"}) << "started at once";
@@ -285,7 +285,7 @@ TEST_F(Turning, ANewTurnReplacesTheRunningOne)
 TEST_F(Turning, AResetDropsTheTurnAtOnce)
 {
     Turn(cl_TurnControl::TURN_STAND, 90.0f);
-    m_world.Frames(3, FRAME);
+    m_world.Frames(3, TURN_FRAME);
     m_listener.m_events.clear();
     m_puppet->ResetControls();
     EXPECT_EQ(m_listener.m_events, Events{"turn 4"});
@@ -293,7 +293,7 @@ TEST_F(Turning, AResetDropsTheTurnAtOnce)
     EXPECT_EQ(m_turn->GetFirstAnimation(), nullptr);
     EXPECT_EQ(m_puppet->ResolveAnimPath("skeletal/turn/stand/90")->GetValue(), 0.0f);
     EXPECT_EQ(m_turn->GetFadeTime(), 0.2f);
-    m_world.Frames(3, FRAME);
+    m_world.Frames(3, TURN_FRAME);
     EXPECT_EQ(m_listener.m_events, Events{"turn 4"}) << "nothing asks again";
 }
 

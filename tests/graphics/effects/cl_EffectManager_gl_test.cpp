@@ -20,10 +20,10 @@
 
 namespace
 {
-using Colour = SceneWindow::Colour;
+using WindowColour = SceneWindow::Colour;
 
-const int WIDTH = 400;
-const int HEIGHT = 300;
+const int EFFECT_WIDTH = 400;
+const int EFFECT_HEIGHT = 300;
 
 // The demo's locations with their effects (the demo's particle templates read), seen in their shot
 // "default": at height 0, backdrop point (x, y) shows at pixel (x / 2, y / 2).
@@ -58,7 +58,8 @@ protected:
     }
     void Switch(const std::string& effect, bool on) { m_effects.FindEffect(effect)->SetActive(on); }
     // How many pixels of the rectangle (inclusive) pass the test.
-    int Count(int left, int top, int right, int bottom, const std::function<bool(const Colour&)>& test) const
+    int Count(int left, int top, int right, int bottom,
+              const std::function<bool(const WindowColour&)>& test) const
     {
         int count = 0;
         for (int y = top; y <= bottom; ++y)
@@ -72,7 +73,7 @@ protected:
         for (int y = top; y <= bottom; ++y)
             for (int x = left; x <= right; ++x)
             {
-                const Colour colour = m_window.At(x, y);
+                const WindowColour colour = m_window.At(x, y);
                 sum += colour.r + colour.g + colour.b;
             }
         return sum / ((right - left + 1) * (bottom - top + 1));
@@ -83,19 +84,19 @@ protected:
                                 m_window.log.Count(cl_Logger::LEVEL_WARNING));
     }
 
-    SceneWindow m_window{WIDTH, HEIGHT};
+    SceneWindow m_window{EFFECT_WIDTH, EFFECT_HEIGHT};
     std::unique_ptr<particles::ParticleSystemManager> m_particles =
         std::make_unique<particles::ParticleSystemManager>();
     cl_EffectManager m_effects{m_window.script};
     cl_CharacterManager m_characters{m_window.script};
 };
 
-bool IsTeal(const Colour& colour)
+bool IsTeal(const WindowColour& colour)
 {
     return colour.g > colour.r + 40 && colour.b > colour.r + 30 && colour.g < 190;
 }
 
-bool IsBlue(const Colour& colour)
+bool IsBlue(const WindowColour& colour)
 {
     return colour.b > 230 && colour.r < 25 && colour.g < 25;
 }
@@ -125,7 +126,7 @@ TEST_F(DemoEffects, TheWindowsLightBrightensTheHallWhileItShines)
 TEST_F(DemoEffects, ToggleNavMeshDrawsTheFloorInBlueLinesAndTakesThemAwayAgain)
 {
     Show("scenes_tower");
-    const auto lines = [this] { return Count(0, 0, WIDTH - 1, HEIGHT - 1, IsBlue); };
+    const auto lines = [this] { return Count(0, 0, EFFECT_WIDTH - 1, EFFECT_HEIGHT - 1, IsBlue); };
     const auto toggle = [this]
     {
         cl_Command cmd("ToggleNavMesh");
@@ -135,7 +136,8 @@ TEST_F(DemoEffects, ToggleNavMeshDrawsTheFloorInBlueLinesAndTakesThemAwayAgain)
     ASSERT_EQ(lines(), 0);
     toggle();
     EXPECT_GT(lines(), 100);
-    EXPECT_GT(Count(0, HEIGHT / 2, WIDTH - 1, HEIGHT - 1, IsBlue), lines() / 2) << "mostly on the floor";
+    EXPECT_GT(Count(0, EFFECT_HEIGHT / 2, EFFECT_WIDTH - 1, EFFECT_HEIGHT - 1, IsBlue), lines() / 2)
+        << "mostly on the floor";
     toggle();
     EXPECT_EQ(lines(), 0);
     EXPECT_EQ(ErrorsAndWarnings(), 0);
@@ -145,7 +147,7 @@ TEST_F(DemoEffects, TheYardsPondShowsTheLawnBeneathItTintedAndRippled)
 {
     Show("scenes_yard");
     // The pond: backdrop 153..350, 379..498.
-    std::vector<Colour> water;
+    std::vector<WindowColour> water;
     for (int y = 195; y <= 245; y += 5)
         for (int x = 80; x <= 170; x += 5)
             water.push_back(m_window.At(x, y));
@@ -156,7 +158,7 @@ TEST_F(DemoEffects, TheYardsPondShowsTheLawnBeneathItTintedAndRippled)
     for (int y = 195; y <= 245; y += 5)
         for (int x = 80; x <= 170; x += 5)
         {
-            const Colour lawn = m_window.At(x, y);
+            const WindowColour lawn = m_window.At(x, y);
             changed += std::abs(lawn.r - water[i].r) + std::abs(lawn.g - water[i].g) +
                            std::abs(lawn.b - water[i].b) >
                        30;
@@ -173,7 +175,7 @@ TEST_F(DemoEffects, TheTorchBurnsAboveItsPictureInChangingWarmColoursUntilItIsPu
     const auto flame = [this]
     {
         return Count(126, 45, 156, 89,
-                     [](const Colour& colour) { return colour.r > 200 && colour.r > colour.b + 60; });
+                     [](const WindowColour& colour) { return colour.r > 200 && colour.r > colour.b + 60; });
     };
     EXPECT_EQ(flame(), 0) << "not before the effects' first fifth of a second";
     auto& fire = static_cast<cl_ParticleEffect&>(*m_effects.FindEffect("hall_torch_fire"));
@@ -186,7 +188,7 @@ TEST_F(DemoEffects, TheTorchBurnsAboveItsPictureInChangingWarmColoursUntilItIsPu
     burn(1.0f);
     Render();
     EXPECT_GT(flame(), 150);
-    std::vector<Colour> first;
+    std::vector<WindowColour> first;
     for (int y = 45; y <= 89; ++y)
         for (int x = 126; x <= 156; ++x)
             first.push_back(m_window.At(x, y));
@@ -210,7 +212,7 @@ TEST_F(DemoEffects, AScriptGreysTheHallAndGivesItsColoursBack)
     Show("scenes_tower");
     // The window (backdrop 540..659, 100..219), the torch and the floor.
     const int points[][2] = {{310, 60}, {135, 98}, {150, 250}};
-    std::vector<Colour> coloured;
+    std::vector<WindowColour> coloured;
     for (const auto& point : points)
         coloured.push_back(m_window.At(point[0], point[1]));
     EXPECT_GT(coloured[0].b, coloured[0].r + 100) << "off at load";
@@ -219,7 +221,7 @@ TEST_F(DemoEffects, AScriptGreysTheHallAndGivesItsColoursBack)
     Render();
     for (const auto& point : points)
     {
-        const Colour grey = m_window.At(point[0], point[1]);
+        const WindowColour grey = m_window.At(point[0], point[1]);
         EXPECT_NEAR(grey.r, grey.g, 3) << point[0] << ", " << point[1];
         EXPECT_NEAR(grey.g, grey.b, 3) << point[0] << ", " << point[1];
     }

@@ -25,8 +25,8 @@
 
 namespace
 {
-const int WIDTH = 160;
-const int HEIGHT = 120;
+const int SHAFT_WIDTH = 160;
+const int SHAFT_HEIGHT = 120;
 
 // A light shaft "shaft" hanging on the node "lamp" at (0, 150, 0), shining down.
 std::string Shaft(const std::string& attributes = "", const std::string& id = "shaft")
@@ -72,8 +72,8 @@ protected:
     {
         const Ogre::Camera& camera = m_world.window.Camera();
         const Ogre::Vector3 screen = camera.getProjectionMatrix() * (camera.getViewMatrix() * point);
-        const int x = static_cast<int>((screen.x * 0.5f + 0.5f) * WIDTH);
-        const int y = static_cast<int>((0.5f - screen.y * 0.5f) * HEIGHT);
+        const int x = static_cast<int>((screen.x * 0.5f + 0.5f) * SHAFT_WIDTH);
+        const int y = static_cast<int>((0.5f - screen.y * 0.5f) * SHAFT_HEIGHT);
         int sum = 0;
         for (int dy = -2; dy <= 2; ++dy)
             for (int dx = -2; dx <= 2; ++dx)
@@ -84,7 +84,7 @@ protected:
         return sum / 25;
     }
 
-    EffectWindow m_world{WIDTH, HEIGHT};
+    EffectWindow m_world{SHAFT_WIDTH, SHAFT_HEIGHT};
     Ogre::SceneNode* m_lamp;
 };
 

@@ -18,10 +18,10 @@
 
 namespace
 {
-using Colour = SceneWindow::Colour;
+using WindowColour = SceneWindow::Colour;
 
-const int WIDTH = 400;
-const int HEIGHT = 300;
+const int LOADER_WIDTH = 400;
+const int LOADER_HEIGHT = 300;
 
 // The pixel of a point of the location's floor (height 0): backdrop point (x, y) is the world point
 // ((x - 400) * 0.5056, 0, (y - 300) * 0.5056), shown at half a pixel per backdrop unit.
@@ -34,7 +34,7 @@ int ScreenY(float worldZ)
     return static_cast<int>((300.0f + worldZ / 0.5056f) / 2.0f);
 }
 
-int Brightness(const Colour& colour)
+int Brightness(const WindowColour& colour)
 {
     return colour.r + colour.g + colour.b;
 }
@@ -61,7 +61,7 @@ protected:
         ExpectNoComplaint(m_window.log);
     }
 
-    SceneWindow m_window{WIDTH, HEIGHT};
+    SceneWindow m_window{LOADER_WIDTH, LOADER_HEIGHT};
 };
 } // namespace
 
@@ -72,12 +72,12 @@ TEST_F(DemoLocations, TheHallShowsItsPictureAndThePillarInTheLampsColour)
     EXPECT_TRUE(SceneWindow::Near(m_window.At(300, 250), {107, 68, 35})) << "floor";
     EXPECT_TRUE(SceneWindow::Near(m_window.At(300, 80), {48, 96, 208})) << "window";
     // The top of the pillar, straight below the orange lamp: nearly the lamp's full colour.
-    const Colour pillar = m_window.At(ScreenX(167.0f), ScreenY(12.6f));
+    const WindowColour pillar = m_window.At(ScreenX(167.0f), ScreenY(12.6f));
     EXPECT_GT(pillar.r, 225) << pillar.g;
     EXPECT_NEAR(pillar.g, pillar.r / 2, 12);
     EXPECT_LT(pillar.b, 12);
     // The rug under the spot, through the white cookie of a spot without one: its own red.
-    const Colour rug = m_window.At(ScreenX(50.5f), ScreenY(108.5f));
+    const WindowColour rug = m_window.At(ScreenX(50.5f), ScreenY(108.5f));
     EXPECT_GT(rug.r, 150);
     EXPECT_GT(rug.r, 2 * rug.g) << "not the white of a material that failed";
 }
@@ -109,8 +109,8 @@ TEST_F(DemoLocations, TheSpotThrowsItsCookieOntoTheRugUntilACommandChangesIt)
             ASSERT_TRUE(m_window.script.ExecuteString(command));
         }
         m_window.Render();
-        const Colour middle = m_window.At(ScreenX(50.0f), ScreenY(108.0f));
-        const Colour pane = m_window.At(ScreenX(62.0f), ScreenY(120.0f));
+        const WindowColour middle = m_window.At(ScreenX(50.0f), ScreenY(108.0f));
+        const WindowColour pane = m_window.At(ScreenX(62.0f), ScreenY(120.0f));
         EXPECT_GT(pane.r, 150) << "the light comes through a pane";
         EXPECT_EQ(middle.r > 100, c.middleLit) << middle.r;
     }
@@ -250,8 +250,8 @@ TEST_F(DemoLocations, ABoxCastingAShadowDarkensTheShadowFloorAtHighQualityOnly)
             ogre.getSceneNode("_game")->createChildSceneNode(Ogre::Vector3(-125, 75, 108));
         node->attachObject(box);
         m_window.Render();
-        const Colour shadowed = m_window.At(ScreenX(-65.0f), ScreenY(108.0f));
-        const Colour open = m_window.At(ScreenX(-35.0f), ScreenY(140.0f));
+        const WindowColour shadowed = m_window.At(ScreenX(-65.0f), ScreenY(108.0f));
+        const WindowColour open = m_window.At(ScreenX(-35.0f), ScreenY(140.0f));
         EXPECT_TRUE(SceneWindow::Near(open, {107, 68, 35})) << "beside the shadow the floor shows";
         if (c.darkened)
             EXPECT_LT(Brightness(shadowed), Brightness(open) * 6 / 10);
@@ -268,7 +268,7 @@ TEST_F(DemoLocations, TheYardShowsItsPictureAndItsGrass)
     Show("scenes_yard");
     EXPECT_TRUE(SceneWindow::Near(m_window.At(150, 60), {120, 180, 235})) << "sky";
     EXPECT_TRUE(SceneWindow::Near(m_window.At(250, 180), {60, 150, 50})) << "grass";
-    const Colour lawn = m_window.At(ScreenX(-95.0f), ScreenY(95.0f));
+    const WindowColour lawn = m_window.At(ScreenX(-95.0f), ScreenY(95.0f));
     EXPECT_TRUE(SceneWindow::Near(lawn, {90, 190, 70}))
         << "the grass patch under the sun shows its own grass";
 }

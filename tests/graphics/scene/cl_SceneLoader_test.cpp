@@ -7,6 +7,7 @@
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/scene/cl_Scene.h"
 #include "sound/cl_SoundMixer.h"
+#include "support/Calls.h"
 #include "support/FunctionReceiver.h"
 #include "support/HeadlessTextures.h"
 #include "support/SceneStandIns.h"
@@ -31,8 +32,6 @@
 
 namespace
 {
-using Calls = std::vector<std::string>;
-
 // A `scene` element of location A around the body.
 std::string SceneA(const std::string& body, const std::string& attributes = "")
 {

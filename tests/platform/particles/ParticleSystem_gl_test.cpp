@@ -30,7 +30,7 @@ bool IsRed(const TestWindow::Colour& colour)
     return colour.r > 200 && colour.g < 40 && colour.b < 40;
 }
 
-bool IsGreen(const TestWindow::Colour& colour)
+bool IsParticleGreen(const TestWindow::Colour& colour)
 {
     return colour.g > 200 && colour.r < 40 && colour.b < 40;
 }
@@ -202,14 +202,14 @@ TEST_F(DrawnParticles, TheTextureRotatorTurnsTheParticlesPicture)
     m_system->_update(0.5f);
     m_window.Render();
     EXPECT_TRUE(IsRed(m_window.At(70, 60)));
-    EXPECT_TRUE(IsGreen(m_window.At(90, 60)));
+    EXPECT_TRUE(IsParticleGreen(m_window.At(90, 60)));
 
     auto rotator = m_manager->createAffector("TextureRotator");
     static_cast<particles::TextureRotatorAffector&>(*rotator).getRotationSpeed().setValue(Ogre::Math::PI);
     layer.addAffector(std::move(rotator));
     m_system->_update(1.0f); // half a turn
     m_window.Render();
-    EXPECT_TRUE(IsGreen(m_window.At(70, 60)));
+    EXPECT_TRUE(IsParticleGreen(m_window.At(70, 60)));
     EXPECT_TRUE(IsRed(m_window.At(90, 60)));
 }
 } // namespace
