@@ -3,6 +3,7 @@
 #include "common/OgreResources.h"
 #include "graphics/backdrop/cl_Patch.h"
 #include "support/BackdropWorld.h"
+#include "support/FirstPass.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,6 @@
 namespace
 {
 const char* const TEMPLATE = "PatchTemplate/wall.png";
-
-Ogre::Pass& FirstPass(const Ogre::MaterialPtr& material)
-{
-    return *material->getTechnique(0)->getPass(0);
-}
 
 // Patches on a backdrop of the world, whose scene manager keeps the templates.
 class PatchMaterials : public testing::Test

@@ -4,6 +4,7 @@
 #include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/backdrop/cl_TexturePane.h"
 #include "support/BackdropWorld.h"
+#include "support/FirstPass.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,6 @@
 
 namespace
 {
-Ogre::Pass& FirstPass(const Ogre::MaterialPtr& material)
-{
-    return *material->getTechnique(0)->getPass(0);
-}
-
 Ogre::TextureUnitState& FirstUnit(const Ogre::MaterialPtr& material)
 {
     return *FirstPass(material).getTextureUnitState(0);

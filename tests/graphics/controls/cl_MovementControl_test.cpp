@@ -114,7 +114,7 @@ TEST_F(Walking, AWalkerBesideThePathArrivesOnlyOnceHeIsNearItsEnd)
     Walk({Vector3(0, 0, 200), Vector3(0, 0, 300)});
     m_world.Frames(1, 0.0f);
     EXPECT_FALSE(m_move->GetPath().empty()) << "40 lies beyond the largest arrival radius";
-    m_world.Frames(100, FRAME, [this] { return m_move->GetPath().empty(); });
+    m_world.Frames(100, MOVEMENT_FRAME, [this] { return m_move->GetPath().empty(); });
     EXPECT_LT(Node()._getDerivedPosition().distance(Vector3(0, 0, 300)), 37.5f);
 }
 
