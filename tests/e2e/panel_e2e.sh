@@ -9,7 +9,7 @@
 #   itself (the start scores them without a verdict). The other discs turned, the button pressed: all pegs
 #   green and "win", once.
 # - A click on the gate (590..689, 230..399) starts its stone wheels, whose hint bar shows (400..589,
-#   318..327; read on its left end). Each wheel (centres 440 and 520 at 250) turns forth by its right arrow (460 and 540 at 300):
+#   318..327). Each wheel (centres 440 and 520 at 250) turns forth by its right arrow (460 and 540 at 300):
 #   the first from green to blue, the second from red to green. The check button (572, 250) goes in and
 #   out, and the gate shows open (its light arch) as its event reaches the chart.
 # Usage: panel_e2e.sh BINARY BUILD_DIR
@@ -104,8 +104,8 @@ await_notes "exit win " "after the press the panel gave"
 
 # The gate: started by a click on it, its hint shows; each wheel a step forth, then the check button.
 click_at 640 300
-# Read on the bar's left end: the hero, walking up to the gate, can stand before the rest of it.
-hint_shows() { (($(e2e_count_colour "$1" 70 10 400 318 240 240 240 5) > 500)); }
+# The hero, walking up to the gate, can stand before a part of the bar (1,900 pixels): most of it shows.
+hint_shows() { (($(e2e_count_colour "$1" 190 10 400 318 240 240 240 5) > 900)); }
 e2e_await_shot gate 20 hint_shows || e2e_fail "the gate's stone wheels do not start"
 colour_at gate 440 232 "$GREEN" || e2e_fail "the first wheel does not start at green"
 colour_at gate 520 232 "$RED" || e2e_fail "the second wheel does not start at red"
