@@ -277,7 +277,8 @@ std::vector<float> cl_SoundLoader::LoudnessLevels(const uint8_t* data, size_t by
                 sum += std::abs(static_cast<int>(value));
             }
         }
-        const double scale = bits == 8 ? 128.0 : 32767.0;
+        // Full scale is the most negative sample's magnitude, so no window rises above 1.
+        const double scale = bits == 8 ? 128.0 : 32768.0;
         levels.push_back(static_cast<float>(sum / static_cast<double>(window) / scale));
     }
     return levels;

@@ -64,6 +64,12 @@ TEST(LoudnessLevels, OneLevelPerTenMillisecondsOfTheFirstChannel)
          {0.5f, 0.5f}},
         {"windows of their own loudness", 16, 1, 1000, loudThenQuiet, {1.0f, 0.0f}},
         {"8-bit samples around 128", 8, 1, 1000, RepeatFrame({64}, 25), {0.5f, 0.5f}},
+        {"the most negative 16-bit sample is full scale, no more",
+         16,
+         1,
+         1000,
+         RepeatFrame({-32768}, 25),
+         {1.0f, 1.0f}},
         {"only the first channel counts", 16, 2, 1000, RepeatFrame({32767, 0}, 25), {1.0f, 1.0f}},
         {"one window only: nothing", 16, 1, 1000, RepeatFrame({32767}, 10), {}},
         {"a rate too low for a window", 16, 1, 99, RepeatFrame({32767}, 50), {}},
@@ -75,7 +81,10 @@ TEST(LoudnessLevels, OneLevelPerTenMillisecondsOfTheFirstChannel)
             cl_SoundLoader::LoudnessLevels(bytes.data(), bytes.size(), c.channels, c.bits, c.rate);
         ASSERT_EQ(levels.size(), c.levels.size()) << c.name;
         for (size_t index = 0; index < levels.size(); ++index)
+        {
             EXPECT_NEAR(levels[index], c.levels[index], 1e-3f) << c.name << " " << index;
+            EXPECT_LE(levels[index], 1.0f) << c.name << " " << index << ": above full scale";
+        }
     }
 }
 } // namespace
