@@ -7,7 +7,6 @@ bool ChildElementContains(const Ogre::OverlayElement* element, float parentLeft,
 {
     if (!element)
         return false;
-    const float left = parentLeft + element->getLeft();
-    const float top = parentTop + element->getTop();
-    return x >= left && x < left + element->getWidth() && y >= top && y < top + element->getHeight();
+    return ChildRectangleContains(parentLeft, parentTop, element->getLeft(), element->getTop(),
+                                  element->getWidth(), element->getHeight(), x, y);
 }

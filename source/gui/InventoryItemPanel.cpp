@@ -1,6 +1,7 @@
 #include "gui/InventoryItemPanel.h"
 
 #include "common/Easing.h"
+#include "gui/ChildElementHit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,4 +98,10 @@ InventoryItemPanel::Rect InventoryItemPanel::Place(float slotLeft, float slotWid
     rect.left = slotLeft - POP_UP_SHIFT * e + 0.5f * (1.0f - scale) * slotWidth;
     rect.top = rowHeight - rise - rect.height;
     return rect;
+}
+
+bool InventoryItemPanel::Contains(float rowLeft, float rowTop, float x, float y) const
+{
+    return ChildRectangleContains(rowLeft, rowTop, placed.left, placed.top, placed.width, placed.height, x,
+                                  y);
 }

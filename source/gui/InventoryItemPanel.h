@@ -41,10 +41,15 @@ struct InventoryItemPanel
     Step Animate(float dt, bool rowOpen);
     // Where the icon stands when its slot begins at slotLeft, standing on the bottom of a row that high.
     Rect Place(float slotLeft, float slotWidth, float slotHeight, float rowHeight) const;
+    // Whether the point lies on the placed icon of a row whose top left corner is at rowLeft, rowTop.
+    bool Contains(float rowLeft, float rowTop, float x, float y) const;
 
     std::string itemId;
     // Owned by OGRE's overlay manager; the inventory view destroys it. Named by the item id.
     Ogre::OverlayElement* panel = nullptr;
+    // The rectangle the panel was last given (a new panel's is empty): the view reads it here instead of
+    // asking OGRE for it every frame.
+    Rect placed;
     // 0 invisible, 1 normal, up to 2 under the mouse.
     float scale = 0.0f;
     // The item is held on the pointer.

@@ -3,7 +3,6 @@
 #include "assets/cl_ItemAsset.h"
 #include "common/LogCall.h"
 #include "graphics/characters/cl_ItemManager.h"
-#include "gui/ChildElementHit.h"
 #include "gui/OverlayViewport.h"
 
 #include <OgreException.h>
@@ -168,7 +167,7 @@ std::string cl_InventoryGui::GetIdAt(float x, float y)
     bool moved = false;
     for (InventoryItemPanel& icon : m_items)
     {
-        if (found.empty() && !icon.selected && ChildElementContains(icon.panel, m_x, m_y, x, y))
+        if (found.empty() && !icon.selected && icon.Contains(m_x, m_y, x, y))
         {
             if (!icon.hovered)
             {
@@ -197,14 +196,15 @@ void cl_InventoryGui::Layout()
     // Square in pixels.
     const float slotHeight = slotWidth * aspect;
     float slotLeft = (m_width - static_cast<float>(m_items.size()) * slotWidth) / 2.0f;
-    for (const InventoryItemPanel& icon : m_items)
+    for (InventoryItemPanel& icon : m_items)
     {
         const InventoryItemPanel::Rect rect = icon.Place(slotLeft, slotWidth, slotHeight, m_height);
         // Mostly one icon grows or shrinks; the others keep their place, and OGRE need not hear of it.
-        if (rect.left != icon.panel->getLeft() || rect.top != icon.panel->getTop())
+        if (rect.left != icon.placed.left || rect.top != icon.placed.top)
             icon.panel->setPosition(rect.left, rect.top);
-        if (rect.width != icon.panel->getWidth() || rect.height != icon.panel->getHeight())
+        if (rect.width != icon.placed.width || rect.height != icon.placed.height)
             icon.panel->setDimensions(rect.width, rect.height);
+        icon.placed = rect;
         slotLeft += slotWidth;
     }
 }

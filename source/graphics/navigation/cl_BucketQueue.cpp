@@ -19,44 +19,22 @@ void cl_BucketQueue::Reset(double lowest, double span, double width)
     size_t count = 4;
     while (count < needed && count < MAX_BUCKETS)
         count *= 2;
+    // Only the buckets that hold entries need emptying, the ring of the last search may have been larger.
+    for (size_t word = 0; word < m_filled.size(); ++word)
+    {
+        for (uint64_t filled = m_filled[word]; filled != 0; filled &= filled - 1)
+            m_buckets[word * 64 + static_cast<size_t>(__builtin_ctzll(filled))].clear();
+        m_filled[word] = 0;
+    }
     if (m_buckets.size() < count)
+    {
         m_buckets.resize(count);
-    for (size_t i = 0; i < count; ++i)
-        m_buckets[i].clear();
+        m_filled.resize((count + 63) / 64, 0);
+    }
     m_mask = count - 1;
     m_span = (count - 2) * width;
     m_highest = 1e15 * width;
     m_last = lowest;
     m_current = static_cast<size_t>(std::min(lowest, m_highest) * m_perWidth);
     m_size = 0;
-}
-
-bool cl_BucketQueue::Push(double key, float cost, int edge)
-{
-    if (!(key >= m_last && key - m_last <= m_span && key < m_highest))
-        return false;
-    m_buckets[static_cast<size_t>(key * m_perWidth) & m_mask].push_back({key, cost, edge});
-    ++m_size;
-    return true;
-}
-
-cl_BucketQueue::st_Entry cl_BucketQueue::Pop()
-{
-    while (m_buckets[m_current & m_mask].empty())
-        ++m_current;
-    std::vector<st_Entry>& bucket = m_buckets[m_current & m_mask];
-    size_t lowest = 0;
-    for (size_t i = 1; i < bucket.size(); ++i)
-    {
-        const st_Entry& entry = bucket[i];
-        if (entry.key < bucket[lowest].key ||
-            (entry.key == bucket[lowest].key && entry.cost < bucket[lowest].cost))
-            lowest = i;
-    }
-    const st_Entry entry = bucket[lowest];
-    bucket[lowest] = bucket.back();
-    bucket.pop_back();
-    --m_size;
-    m_last = entry.key;
-    return entry;
 }

@@ -113,28 +113,3 @@ cl_NavLandmarks::st_Span cl_NavLandmarks::SpanOf(const int* edges, int count) co
     }
     return span;
 }
-
-float cl_NavLandmarks::LeastCost(int edge, const st_Span& span) const
-{
-    if (m_costs.empty())
-        return 0.0f;
-    // From a landmark L: cost(L, goal) <= cost(L, edge) + cost(edge, goal), and with twins also
-    // cost(L, edge) <= cost(L, goal) + cost(goal, edge). Unknown (NaN) terms count as 0. Written lane by
-    // lane so that it runs as a few vector instructions.
-    const float* const costs = &m_costs[static_cast<size_t>(edge) * COUNT];
-    float terms[COUNT];
-    for (int k = 0; k < COUNT; ++k)
-    {
-        float forward = span.lowest[k] - costs[k];
-        float backward = costs[k] - span.highest[k];
-        forward = forward == forward ? forward : 0.0f;
-        backward = backward == backward ? backward : 0.0f;
-        terms[k] = forward > backward ? forward : backward;
-    }
-    for (int width = COUNT / 2; width > 0; width /= 2)
-    {
-        for (int k = 0; k < width; ++k)
-            terms[k] = terms[k] > terms[k + width] ? terms[k] : terms[k + width];
-    }
-    return terms[0] > 0.0f ? terms[0] : 0.0f;
-}

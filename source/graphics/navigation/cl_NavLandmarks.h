@@ -27,8 +27,32 @@ public:
                bool enabled);
     // The span of the edges (count of them, any index may stand twice).
     st_Span SpanOf(const int* edges, int count) const;
-    // A lower bound (0 when nothing is known) of the cost from edge to the edges of span.
-    float LeastCost(int edge, const st_Span& span) const;
+    // A lower bound (0 when nothing is known) of the cost from edge to the edges of span. Inline: a search
+    // asks it for every step it takes.
+    float LeastCost(int edge, const st_Span& span) const
+    {
+        if (m_costs.empty())
+            return 0.0f;
+        // From a landmark L: cost(L, goal) <= cost(L, edge) + cost(edge, goal), and with twins also
+        // cost(L, edge) <= cost(L, goal) + cost(goal, edge). Unknown (NaN) terms count as 0. Written lane
+        // by lane so that it runs as a few vector instructions.
+        const float* const costs = &m_costs[static_cast<size_t>(edge) * COUNT];
+        float terms[COUNT];
+        for (int k = 0; k < COUNT; ++k)
+        {
+            float forward = span.lowest[k] - costs[k];
+            float backward = costs[k] - span.highest[k];
+            forward = forward == forward ? forward : 0.0f;
+            backward = backward == backward ? backward : 0.0f;
+            terms[k] = forward > backward ? forward : backward;
+        }
+        for (int width = COUNT / 2; width > 0; width /= 2)
+        {
+            for (int k = 0; k < width; ++k)
+                terms[k] = terms[k] > terms[k + width] ? terms[k] : terms[k + width];
+        }
+        return terms[0] > 0.0f ? terms[0] : 0.0f;
+    }
     // The largest cost in the table; rounding of the bounds stays far below its float precision.
     double Highest() const { return m_highest; }
 

@@ -981,10 +981,10 @@ float cl_Navmesh::SmoothPortals(std::vector<st_NavPortal>& portals)
     if (portals.size() < 3)
         return -1.0f;
     // Per portal, kept up to date instead of worked out for each score: its crossing, the distance from
-    // the crossing before it, its rim share and the rim factor at its ratio. Each is worked out as
-    // Crossing and a score of the portal would, so the scores, and the path, come out the same. A portal that
-    // stayed while neither it nor a neighbour has moved since, at the same step, would stay again with the
-    // same score: that score is kept too.
+    // the crossing before it, its rim share, the rim factor at its ratio and its score. Each is worked out
+    // as Crossing and a score of the portal would, so the scores, and the path, come out the same. A
+    // portal's score holds until it or a neighbour moves; a portal that stayed while neither it nor a
+    // neighbour has moved since, at the same step, would stay again.
     const size_t count = portals.size();
     std::vector<st_SmoothedPortal>& smoothed = m_smoothed;
     smoothed.resize(count);
@@ -996,7 +996,8 @@ float cl_Navmesh::SmoothPortals(std::vector<st_NavPortal>& portals)
         state.crossing = portal.left + state.span * portal.ratio;
         state.distance = i > 0 ? state.crossing.distance(smoothed[i - 1].crossing) : 0.0f;
         state.share = std::min(m_rimWidth / portal.right.distance(portal.left), 1.0f);
-        state.factor = RimFactor(portal, state.share);
+        state.factor = RimFactor(portal, portal.ratio, state.share);
+        state.scored = false;
         state.known = false;
     }
     float step = 0.3f;
@@ -1011,7 +1012,7 @@ float cl_Navmesh::SmoothPortals(std::vector<st_NavPortal>& portals)
             st_SmoothedPortal& state = smoothed[i];
             if (state.known)
             {
-                total += state.stayed;
+                total += state.score;
                 continue;
             }
             st_SmoothedPortal& next = smoothed[i + 1];
@@ -1019,18 +1020,23 @@ float cl_Navmesh::SmoothPortals(std::vector<st_NavPortal>& portals)
             st_NavPortal& portal = portals[i];
             const float r0 = portal.ratio;
             const float length = next.distance + state.distance;
-            const float s0 = ScorePortal(length, state.factor);
-            bool moved = false;
-            for (const float ratio : {r0 + step, r0 - step})
+            if (!state.scored)
             {
-                portal.ratio = ClampRatio(ratio);
+                state.score = ScorePortal(length, state.factor);
+                state.scored = true;
+            }
+            const float s0 = state.score;
+            bool moved = false;
+            for (const float tried : {r0 + step, r0 - step})
+            {
+                const float ratio = ClampRatio(tried);
                 // Clamped back onto the same crossing, it would score s0 again.
-                if (portal.ratio == r0)
+                if (ratio == r0)
                     continue;
-                const Ogre::Vector3 crossing = portal.left + state.span * portal.ratio;
+                const Ogre::Vector3 crossing = portal.left + state.span * ratio;
                 const float toNext = next.crossing.distance(crossing);
                 const float fromPrevious = crossing.distance(previous);
-                const float factor = RimFactor(portal, state.share);
+                const float factor = RimFactor(portal, ratio, state.share);
                 // No longer and no better placed for the rims scores no better: rounding keeps the order.
                 if (toNext + fromPrevious >= length && factor <= state.factor)
                     continue;
@@ -1038,21 +1044,20 @@ float cl_Navmesh::SmoothPortals(std::vector<st_NavPortal>& portals)
                 moved = s > s0;
                 if (moved)
                 {
+                    portal.ratio = ratio;
                     state.crossing = crossing;
                     state.distance = fromPrevious;
                     state.factor = factor;
+                    state.score = s;
                     next.distance = toNext;
                     total += s;
                     smoothed[i - 1].known = next.known = false;
+                    smoothed[i - 1].scored = next.scored = false;
                     break;
                 }
             }
             if (!moved)
-            {
-                portal.ratio = r0;
                 total += s0;
-                state.stayed = s0;
-            }
             state.known = !moved;
         }
         if (!(total > previousTotal))
@@ -1068,13 +1073,13 @@ float cl_Navmesh::SmoothPortals(std::vector<st_NavPortal>& portals)
     return total;
 }
 
-float cl_Navmesh::RimFactor(const st_NavPortal& portal, float share) const
+float cl_Navmesh::RimFactor(const st_NavPortal& portal, float ratio, float share) const
 {
     if (!m_rimAware || share <= 0.0f)
         return 1.0f;
     // A quotient of at least 1 clamps to 1 exactly: only nearer to a rim end is there something to divide.
-    const float fromLeft = portal.ratio;
-    const float fromRight = 1.0f - portal.ratio;
+    const float fromLeft = ratio;
+    const float fromRight = 1.0f - ratio;
     const float f = portal.leftIsRim && !(fromLeft >= share) ? ClampRatio(fromLeft / share) : 1.0f;
     const float g = portal.rightIsRim && !(fromRight >= share) ? ClampRatio(fromRight / share) : 1.0f;
     return 1.0f + f * g;

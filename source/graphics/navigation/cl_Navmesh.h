@@ -218,9 +218,9 @@ private:
     bool IsEdgeOf(int triangle, int edge) const;
     void AddPortals(const std::vector<int>& chain, std::vector<st_NavPortal>& portals) const;
     float SmoothPortals(std::vector<st_NavPortal>& portals);
-    // What the portal's rim makes of a score at its ratio: 1 + f x g, each of f and g less than 1 only
+    // What the portal's rim makes of a score at that ratio: 1 + f x g, each of f and g less than 1 only
     // for a rim end nearer than the share (rim width / portal length, at most 1); 1 without rims.
-    float RimFactor(const st_NavPortal& portal, float share) const;
+    float RimFactor(const st_NavPortal& portal, float ratio, float share) const;
     // How good a crossing is: 1000 over the length of the path from the crossing before it to the one
     // after it, times its rim factor.
     static float ScorePortal(float length, float rimFactor);
@@ -258,7 +258,8 @@ private:
         float distance; // from the crossing before, as a score works it out
         float share;    // of the portal that its rim width takes
         float factor;   // the rim factor at the portal's ratio
-        float stayed;   // the score with which it last stayed
+        float score;    // at the portal's ratio, while scored
+        bool scored;    // neither it nor a neighbour has moved since its score was worked out
         bool known;     // it would stay with that score again
     };
 
