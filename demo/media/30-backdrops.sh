@@ -17,6 +17,10 @@ convert -size 800x600 'xc:rgb(138,122,102)' \
     -fill 'rgb(62,44,72)' -draw 'rectangle 45,300 94,419' \
     "PNG24:$out/hall.png"
 
+# The hall door's frame of sandstone either side of the doorway (its leaf is a mesh of the door item).
+convert "$out/hall.png" -fill 'rgb(176,136,92)' -draw 'rectangle 350,262 359,419' -draw 'rectangle 440,262 449,419' \
+    "PNG24:$out/hall.png"
+
 # The study beside the hall: green walls, a floor of boards, a bookshelf, a desk and the doorway back to
 # the hall in the right wall.
 convert -size 800x600 'xc:rgb(96,120,88)' \

@@ -107,8 +107,8 @@ TEST_F(DemoTest, TaggedAssetsComePoolByPoolInIdOrder)
     } cases[] = {
         {"tower",
          {"items_bell", "items_chest", "items_credits_scroll", "items_door", "items_hall_doorway",
-          "items_key", "items_lamp", "items_noticeboard", "items_picture_frame", "items_wallmap",
-          "scenes_tower"}},
+          "items_key", "items_lamp", "items_noticeboard", "items_picture_frame", "items_torch",
+          "items_wallmap", "scenes_tower"}},
         {"portable tower", {"items_key"}},
         {"player", {"characters_hero"}},
         {"", {}},

@@ -1,5 +1,7 @@
 # The demo's main-menu book on an 800 x 600 screen (e2e_screen 800x600), played like a player; sourced by
-# the *_e2e.sh tests after harness.sh.
+# the *_e2e.sh tests after harness.sh. On a larger 4:3 screen the book fills it alike: with BOOK_WIDTH set
+# to the screen's width, the places and rectangles below stay those of the 800 x 600 screen, and the pixel
+# counts are scaled back to it, so the same thresholds hold.
 #
 #   POINT[NAME]              "x y" of an entry: the middle of its text, where the open book's right-hand
 #                            page spans x 402..770 and y 95..505
@@ -28,15 +30,27 @@ declare -A POINT=(
     [subtitle]="448 210"
 )
 
+BOOK_WIDTH=${BOOK_WIDTH:-800}
+
+# book_crop WIDTH HEIGHT LEFT TOP: the ImageMagick crop of that rectangle of the 800 x 600 screen.
+book_crop() {
+    echo "$(($1 * BOOK_WIDTH / 800))x$(($2 * BOOK_WIDTH / 800))+$(($3 * BOOK_WIDTH / 800))+$(($4 * BOOK_WIDTH / 800))"
+}
+
+# book_count SHOT CROP FX: how many pixels of the crop the expression holds for, as on the 800 x 600 screen.
+book_count() {
+    convert "$E2E_SHOTS/$1.png" -crop "$2" +repage -fx "($3) ? 1 : 0" \
+        -format "%[fx:int(mean * w * h * 640000 / ($BOOK_WIDTH * $BOOK_WIDTH))]" info:
+}
+
 book_pointer_to() {
-    xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
+    xdotool mousemove --window "$E2E_WINDOW" $(($1 * BOOK_WIDTH / 800)) $(($2 * BOOK_WIDTH / 800))
     sleep 0.6
 }
 
 # The highlight's pixels (clearly green) around the point: SHOT X Y.
 book_green_pixels() {
-    convert "$E2E_SHOTS/$1.png" -crop "160x30+$(($2 - 80))+$(($3 - 15))" +repage \
-        -fx '(g > r + 0.2 && g > b + 0.2) ? 1 : 0' -format '%[fx:int(mean * w * h)]' info:
+    book_count "$1" "$(book_crop 160 30 $(($2 - 80)) $(($3 - 15)))" 'g > r + 0.2 && g > b + 0.2'
 }
 
 book_click() {
@@ -56,8 +70,7 @@ book_click() {
 }
 
 book_dark_pixels() {
-    convert "$E2E_SHOTS/$1.png" -crop "${2}x${3}+${4}+${5}" +repage -colorspace gray -threshold 35% -negate \
-        -format '%[fx:int(mean * w * h)]' info:
+    book_count "$1" "$(book_crop "$2" "$3" "$4" "$5")" 'intensity < 0.35'
 }
 
 book_shows_title() {
@@ -70,8 +83,7 @@ book_shows_title() {
 }
 
 book_pixels() {
-    convert "$E2E_SHOTS/$1.png" -crop "${2}x${3}+${4}+${5}" +repage -fx "($6) ? 1 : 0" \
-        -format '%[fx:int(mean * w * h)]' info:
+    book_count "$1" "$(book_crop "$2" "$3" "$4" "$5")" "$6"
 }
 
 book_opened() {

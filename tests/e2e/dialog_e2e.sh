@@ -6,7 +6,8 @@
 # "StartDialog" with the keeper: a dark panel rises at the bottom with two lines of text (the tower topic,
 # then "Auf Wiedersehen."). Over the first line it turns the hero's blue; its click closes the panel, the
 # keeper's subtitle shows in his orange and his voice (550 Hz) sounds; then the panel rises with the two
-# sub-topics (the key topic, then the short "Zurück."). Escape goes back up to the top level; a right click
+# sub-topics (the key topic, then the short "Zurück."). The key topic chosen, the keeper answers it in his
+# orange and the panel rises again. Escape goes back up to the top level; a right click
 # outside the panel chooses "Auf Wiedersehen.": the panel is gone and the pointer is the plain one again.
 # A look at the door (the event "character.Examine" sent to its chart by a sequence of this test) asks its
 # two answers in key order ("door.Knock" before "door.Wait", against their adding order, so the wide
@@ -95,10 +96,6 @@ panel_gone() {
 point() {
     xdotool mousemove $1
 }
-recorded_seconds() {
-    # Stereo 32-bit floats at 44.1 kHz after a 44-byte header (OpenAL Soft's wave file, platform notes).
-    awk -v bytes="$(stat -c %s "$E2E_RECORDING")" 'BEGIN { printf "%.2f", (bytes - 44) / 8 / 44100 }'
-}
 
 e2e_start
 e2e_wait_tick 2 60
@@ -127,7 +124,7 @@ lines_watcher=$!
 "$watch" 12 0 0 800 520 15 "${KEEPER_RGB// /,}" >"$E2E_ROOT/subtitle.txt" &
 subtitle_watcher=$!
 sleep 0.5
-chosen_at=$(recorded_seconds)
+chosen_at=$(e2e_recorded_seconds)
 xdotool click 1
 point "$REST"
 wait $lines_watcher $subtitle_watcher || e2e_fail "the screen could not be watched"
@@ -138,6 +135,17 @@ grown=$(awk '$1 < 0.4 { if (base == "" || $2 < base) base = $2 } $1 >= 0.4 && $2
     END { print most + 0 }' "$E2E_ROOT/subtitle.txt")
 ((grown > 60)) || e2e_fail "no subtitle in the keeper's orange while he answers ($grown pixels)"
 e2e_await_shot sub 20 sub_level || e2e_fail "the panel does not rise with the two sub-topics"
+
+# The key topic: the keeper answers it in his orange above the panel, and the panel rises again.
+before_orange=$(coloured sub "800 520 0 0" $KEEPER_RGB)
+keeper_answers() { (($(coloured "$1" "800 520 0 0" $KEEPER_RGB) > before_orange + 60)); }
+panel_back() { (($(ink_width "$1" "$LINE1") > 30)); }
+point "100 558"
+e2e_await_shot key_hover 10 first_line_blue || e2e_fail "the key topic does not turn the hero's blue under the pointer"
+xdotool click 1
+point "$REST"
+e2e_await_shot key_answer 30 keeper_answers || e2e_fail "the keeper does not answer the key topic"
+e2e_await_shot sub_again 30 panel_back || e2e_fail "the panel does not rise again after the key topic"
 
 xdotool key Escape
 e2e_await_shot up 20 top_level || e2e_fail "Escape does not go back up to the top level"

@@ -79,6 +79,7 @@
 #                                  it holds none
 #   e2e_apart "X Y Z" "X Y Z" DISTANCE
 #                                  whether the two places lie more than the distance apart seen from above
+#   e2e_recorded_seconds           how many seconds $E2E_RECORDING holds so far
 #   e2e_first_heard PITCH...       the second at which each pitch (Hz) is first heard in $E2E_RECORDING
 #                                  (a 50 ms window where its level passes 0.05), "none" for one never
 #                                  heard; on one line, in the order given
@@ -453,6 +454,11 @@ e2e_apart() {
     read -r ax _ az <<<"$1"
     read -r bx _ bz <<<"$2"
     awk -v a="$ax" -v b="$az" -v c="$bx" -v d="$bz" -v r="$3" 'BEGIN { exit !(((c - a) ^ 2 + (d - b) ^ 2) > r ^ 2) }'
+}
+
+e2e_recorded_seconds() {
+    # Stereo 32-bit floats at 44.1 kHz after a 44-byte header (OpenAL Soft's wave file, platform notes).
+    awk -v bytes="$(stat -c %s "$E2E_RECORDING")" 'BEGIN { printf "%.2f", (bytes - 44) / 8 / 44100 }'
 }
 
 e2e_first_heard() {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The tower hall's scene items and triggers as a player sees them on an 800 x 600 screen, in the hall's shot
 # "default" (backdrop point (x, y) is pixel (x, y)).
-#   The door: a hatch in the floor (backdrop 697..776, 488..577), violet while closed. Lua brings its chart
-#   to "open" with the events a player's key and click would send ("character.Use" with the key, then
-#   "character.Interact"); its chart plays the item's animation "open", which swings the leaf up and
-#   creaks as it ends, and the hall's trigger on the creak leaves the door open: the hatch's region takes
-#   the open leaf's yellow and keeps it.
+#   The door: its leaf of oak boards fills the doorway (backdrop 361..438, 268..419) while closed. Lua brings
+#   its chart to "open" with the events a player's key and click would send ("character.Use" with the key,
+#   then "character.Interact"); its chart plays the item's animation "open", which swings the leaf toward
+#   the room and creaks as it ends, and the hall's trigger on the creak leaves the door open: the doorway
+#   shows the dark passage behind it and keeps showing it.
 #   The torch: the hero walks to the floor by the torch (a sequence the test adds); coming within 100 of the
 #   torch's flame makes the hall's proximity trigger flare the torch (its violet over the torch's picture,
 #   backdrop 260..291, 180..211). Walking away beyond 150 and back flares it once more, and only then.
@@ -79,7 +79,9 @@ grep -q e2e_on_tick "$chapter/sequences/tower_ambience.xml" || e2e_fail "the tow
 mark() { e2e_wait_file "$E2E_ROOT/mark_$1" "${2:-30}"; }
 read_rgb() { read -r r g b <<<"$1"; }
 violet() { ((r > 150 && b > 150 && g < r - 80 && g < b - 80)); }
-yellow() { ((r > 200 && g > 170 && b < 120)); }
+# The leaf's oak (items.material) and the dark passage behind it (media/30-backdrops.sh).
+oak() { ((r > 100 && r > g + 30 && g > b + 20)); }
+passage() { ((r + g + b < 120)); }
 # torch_violet SHOT: the flare's violet over the torch.
 torch_violet() {
     read_rgb "$(e2e_mean_colour "$1" 20 20 266 186)"
@@ -113,12 +115,12 @@ e2e_wait_exit 60
 [[ ! -e "$E2E_ROOT/mark_flare3" ]] || e2e_fail "the torch flared more than once per approach"
 
 
-# The hatch: violet while closed, yellow once open, and still yellow seconds later.
-read_rgb "$(e2e_mean_colour closed 30 30 720 515)"
-violet || e2e_fail "the closed door is not violet: $r $g $b"
+# The doorway: the leaf's oak while closed, the passage once open, and still seconds later.
+read_rgb "$(e2e_mean_colour closed 40 60 380 340)"
+oak || e2e_fail "the closed door's leaf does not fill the doorway: $r $g $b"
 for shot in open kept; do
-    read_rgb "$(e2e_mean_colour $shot 30 30 720 515)"
-    yellow || e2e_fail "the door is not open in $shot: $r $g $b"
+    read_rgb "$(e2e_mean_colour $shot 40 60 380 340)"
+    passage || e2e_fail "the door is not open in $shot: $r $g $b"
 done
 # The torch: its own colours before, the flare's violet as the hero comes near, each time.
 read_rgb "$(e2e_mean_colour closed 20 20 266 186)"

@@ -20,8 +20,8 @@ PAGE_BOX="360 480 40 60"
 FIRST_BOX="48 48 76 156"
 SECOND_BOX="48 48 76 276"
 KEY_RGB="217 179 26"
-KEY_BOX="45 30 602 460"
-KEY_POINT="624 474"
+KEY_BOX="45 30 680 528"
+KEY_POINT="703 543"
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
 e2e_lua_commands 'if tick == 1 then

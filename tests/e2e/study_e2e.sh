@@ -2,7 +2,9 @@
 # The study beside the hall, reached as a player on an 800 x 600 screen: chapter 1 is started from Lua and
 # the hall shows in its shot "default". A click on the doorway in the hall's left wall (backdrop 45..94,
 # 300..419) shows the study (its green wall); a click on the study's doorway in its right wall (backdrop
-# 705..754, 300..419) shows the hall again (its brown wall).
+# 705..754, 300..419) shows the hall again (its brown wall), and nothing of it was looked for before it was
+# built: while it is built the hero still stands at its origin, within the reach of the torch, which flares
+# as he comes near.
 # Usage: study_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -37,4 +39,9 @@ e2e_await_shot back 30 hall_shows || e2e_fail "the study's doorway does not lead
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
+sleep 1
+log=$(e2e_user_file welk.log)
+if grep -F ">>> ERROR" "$log"; then
+    e2e_fail "going back to the hall gave the error lines above"
+fi
 echo "study: passed"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The golden key taken with a click, as a player on an 800 x 600 screen: chapter 1 is started from Lua and
-# the hall shows in its shot "default", the keeper sent out of the hall so that the key on the bench shows
-# (a gold bar about backdrop 612..637, 470..478). The pointer on the key and a click: the hero's chart hears
+# the hall shows in its shot "default", the keeper sent out of the hall, and the key on the floor shows
+# (its gold about backdrop 685..720, 535..551). The pointer on the key and a click: the hero's chart hears
 # "character.Interact" with the key and sends "scenemanager" "RemoveItemFromScene" and "inventory"
 # "AddItem", so the key's gold leaves its region of the hall. The inventory row, opened with the pointer on
 # the screen's last pixel row, shows the key's icon. A quicksave holds the key in the hero's inventory, no
 # element for it under "itemmanager", where the lamp, still in the hall, has its own, and no place for it
-# in the hall. A quickload leaves the bench empty. Once the key is used up (taken from the inventory), a
+# in the hall. A quickload leaves the floor there empty. Once the key is used up (taken from the inventory), a
 # click where it lay gives it no second time.
 # Usage: takekey_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
@@ -16,8 +16,8 @@ e2e_screen 800x600
 # The key's gold as the hall shows it (items.material) and its icon's (media/40-gui.sh).
 KEY_RGB="217 179 26"
 ICON_RGB="255 215 0"
-KEY_BOX="45 30 602 460"
-KEY_POINT="624 474"
+KEY_BOX="45 30 680 528"
+KEY_POINT="703 543"
 ROW="800 120 0 480"
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
@@ -35,7 +35,7 @@ icon_in_row() { (($(e2e_count_colour "$1" $ROW $ICON_RGB 6) > 150)); }
 
 e2e_start
 e2e_wait_tick 2 60
-e2e_await_shot hall 20 key_shows || e2e_fail "no key on the bench"
+e2e_await_shot hall 20 key_shows || e2e_fail "no key on the floor"
 
 xdotool mousemove --window "$E2E_WINDOW" $KEY_POINT
 sleep 0.5
@@ -62,13 +62,13 @@ grep -q "<items_lamp" <<<"$items" || e2e_fail "the lamp in the hall has no eleme
 grep -q 'itemid="items_key"' "$save" || e2e_fail "the key is not in the saved inventory"
 ! grep -q 'sceneobject itemref="items_key"' "$save" || e2e_fail "the saved hall still holds the key taken"
 
-# The load brings the keeper back; he is sent out again, in the same shot, to see the bench.
+# The load brings the keeper back; he is sent out again, in the same shot, to see the floor.
 e2e_lua 'sendcmd("tarq", "quickload")'
 e2e_lua 'sendcmd("camera", "ActivateShot", "default")
     sendcmd("charactermanager", "RemoveCharacter", "characters_keeper")'
 sleep 1
 e2e_screenshot loaded
-key_gone loaded || e2e_fail "the quickload brings the key taken back to the bench"
+key_gone loaded || e2e_fail "the quickload brings the key taken back to the floor"
 
 # Used up: a click where it lay must not give it again.
 e2e_lua 'sendcmd("inventory", "RemoveItem", "items_key")'

@@ -4,8 +4,9 @@
 #   The torch: the new game finds it put out (its state "out" in the game state). Its flame's region
 #   (backdrop 260..291, 180..211) is darker than once a sequence has brought its state "default" back, and
 #   the hero's walk to the floor by it (77 from its flame) fires no proximity trigger.
-#   The door: the open door raises its dust. Around the hatch in the floor (backdrop 697..776, 488..577)
-#   nothing moves from one moment to the next while it is shut; once it is open, the dust does.
+#   The door: the open door raises its dust. Around the foot of its leaf swung open left of the doorway
+#   (backdrop 300..369, 330..429, below the hero who stands before the door) nothing moves from one moment
+#   to the next while it is shut; once it is open, the dust does.
 #   The bell (backdrop 480..519, 170..209): a click plays the hall's tale, which runs the action words the
 #   player's road through the chapter does not, to its end (the bell's chart counts it). While the keeper
 #   speaks, his subtitle stands in his orange at the top of the picture, and his voice (1100 Hz) is heard.
@@ -84,7 +85,7 @@ brightness() {
     echo $((r + g + b))
 }
 # The hatch and a rim of 20 pixels around it.
-door_changes() { e2e_changed_pixels "$1" "$2" 120 130 677 468 10; }
+door_changes() { e2e_changed_pixels "$1" "$2" 70 100 300 330 10; }
 
 e2e_start
 mark dark 60

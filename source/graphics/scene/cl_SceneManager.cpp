@@ -248,6 +248,7 @@ void cl_SceneManager::EnterScene(cl_Scene& scene, const std::string& target, con
     const std::string oldScene = m_currentSceneName;
     m_currentSceneName = target;
     m_currentScene = &scene;
+    m_entering = true;
     // Without a window (the game logic run alone) there is no location to build.
     if (m_ogreSceneManager)
     {
@@ -270,6 +271,7 @@ void cl_SceneManager::EnterScene(cl_Scene& scene, const std::string& target, con
     const cl_GameComponents* hub = cl_GameComponents::GetInstance();
     if (cl_Character* current = hub ? hub->GetCurrentCharacter() : nullptr)
         current->MoveToLocation(m_location, oldScene, placeCharacter);
+    m_entering = false;
     m_location = "undefined";
     if (sendEvents)
         SendToScene(scene, "scene.Enter", oldScene);

@@ -154,6 +154,8 @@ public:
     bool IsCharacterSwitchPending() const { return m_characterSwitchPending; }
     bool IsInteractionBlocked() const { return m_interactionBlocked; }
     bool IsSwitching() const { return m_switching; }
+    // While a scene is entered: from the start of its build until the current character stands in it.
+    bool IsEntering() const { return m_entering; }
     // Whether any of the four switch flags is set.
     bool IsBusy() const;
     bool IsIdle() const { return !IsBusy(); }
@@ -201,6 +203,7 @@ private:
     bool m_characterSwitchPending = false;
     bool m_interactionBlocked = false;
     bool m_switching = false;
+    bool m_entering = false;
     bool m_exitArmed = false;
     bool m_switchToSceneNoSpawn = false;
     // Set by a game state being loaded; the next switch uses it up: the scene it enters puts its characters

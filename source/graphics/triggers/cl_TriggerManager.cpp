@@ -5,6 +5,7 @@
 #include "common/XmlHelpers.h"
 #include "common/cl_Command.h"
 #include "common/cl_GameTime.h"
+#include "graphics/scene/cl_SceneManager.h"
 #include "graphics/triggers/cl_AnimationEventTrigger.h"
 #include "graphics/triggers/cl_ProximityTrigger.h"
 #include "graphics/triggers/cl_ScenePatchEventTrigger.h"
@@ -69,6 +70,11 @@ void cl_TriggerManager::CmdSetEnabled(const CommandArguments& args)
 
 void cl_TriggerManager::Update(float dt)
 {
+    // The scene's build lets the game time run zero steps; until its character stands in it he is not where
+    // it put him, and its patches, effects and nodes are not all there.
+    const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
+    if (scenes && scenes->IsEntering())
+        return;
     m_removed.clear();
     std::vector<std::string> names;
     names.reserve(m_triggers.size());

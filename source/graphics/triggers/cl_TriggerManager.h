@@ -28,8 +28,9 @@ public:
 
     // The commands of COMMANDS below; an unknown name is logged. Answers false for every command.
     bool ExecuteCmd(cl_Command& cmd) override;
-    // Each trigger's Update, in byte order of the names. A trigger's script may remove triggers (a scene
-    // switch): those are skipped, and one removed during its own script is deleted once it has returned.
+    // Each trigger's Update, in byte order of the names; none while the scene manager enters a scene. A
+    // trigger's script may remove triggers (a scene switch): those are skipped, and one removed during its
+    // own script is deleted once it has returned.
     void Update(float dt) override;
 
     // Creates the triggers of a scene's `triggers` element: each `trigger` with `type` ("proximity",

@@ -122,11 +122,12 @@ TEST_F(DemoLocations, EachFloorLeadsRoundItsBend)
     {
         const char* scene;
         const char* floor;
+        int triangles;
         Ogre::Vector3 from;
         Ogre::Vector3 to; // behind the bend
     } cases[] = {
-        {"scenes_tower", "tower_walk.mesh", Ogre::Vector3(-150, 50, 130), Ogre::Vector3(0, 50, -20)},
-        {"scenes_yard", "yard_walk.mesh", Ogre::Vector3(-150, 50, 100), Ogre::Vector3(120, 50, -20)},
+        {"scenes_tower", "tower_walk.mesh", 8, Ogre::Vector3(-150, 50, 130), Ogre::Vector3(0, 50, -20)},
+        {"scenes_yard", "yard_walk.mesh", 50, Ogre::Vector3(-150, 50, 100), Ogre::Vector3(120, 50, -20)},
     };
     for (const auto& c : cases)
     {
@@ -134,11 +135,61 @@ TEST_F(DemoLocations, EachFloorLeadsRoundItsBend)
         ASSERT_TRUE(m_window.Load(c.scene, cl_SceneLoader::QUALITY_HIGH));
         cl_Navmesh* floor = m_window.Scene().FindNavmesh(c.floor);
         ASSERT_NE(floor, nullptr);
-        EXPECT_EQ(floor->GetTriangleCount(), 8);
+        EXPECT_EQ(floor->GetTriangleCount(), c.triangles);
         std::vector<st_NavPathPoint> path;
         floor->FindPath(c.from, c.to, path);
         ASSERT_GE(path.size(), 3u) << "a turn at the bend";
         EXPECT_LT(path.back().position.distance(c.to), 1.0f) << "the target reached";
+    }
+    ExpectNoComplaint(m_window.log);
+}
+
+TEST_F(DemoLocations, TheYardsWalksGoRoundItsPondAndItsWell)
+{
+    // The pond's water and the well's shaft, as the yard shows them: x from..to, z from..to.
+    struct st_Box
+    {
+        float left, right, top, bottom;
+    };
+    const st_Box pond{-125, -25, 40, 100};
+    const st_Box well{20, 60, 92, 132};
+    const struct
+    {
+        const char* name;
+        Ogre::Vector3 from;
+        Ogre::Vector3 to;
+        const st_Box& obstacle;
+    } cases[] = {
+        {"straight across the pond", Ogre::Vector3(-150, 50, 70), Ogre::Vector3(0, 50, 70), pond},
+        {"across the pond from corner to corner", Ogre::Vector3(-150, 50, 130), Ogre::Vector3(0, 50, 20),
+         pond},
+        {"across the pond from above", Ogre::Vector3(-75, 50, 20), Ogre::Vector3(-75, 50, 130), pond},
+        {"straight across the well", Ogre::Vector3(0, 50, 112), Ogre::Vector3(80, 50, 112), well},
+        {"across the well from corner to corner", Ogre::Vector3(0, 50, 70), Ogre::Vector3(90, 50, 138), well},
+    };
+    ASSERT_TRUE(m_window.Load("scenes_yard", cl_SceneLoader::QUALITY_HIGH));
+    cl_Navmesh* floor = m_window.Scene().FindNavmesh("yard_walk.mesh");
+    ASSERT_NE(floor, nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<st_NavPathPoint> path;
+        floor->FindPath(c.from, c.to, path);
+        ASSERT_FALSE(path.empty());
+        EXPECT_LT(path.back().position.distance(c.to), 1.0f) << "the target reached";
+        // The walk goes straight from each path point to the next.
+        Ogre::Vector3 last = c.from;
+        for (const st_NavPathPoint& point : path)
+        {
+            for (float t = 0.0f; t <= 1.0f; t += 0.02f)
+            {
+                const Ogre::Vector3 step = last + (point.position - last) * t;
+                const st_Box& o = c.obstacle;
+                ASSERT_FALSE(step.x > o.left && step.x < o.right && step.z > o.top && step.z < o.bottom)
+                    << "a step onto it at " << step;
+            }
+            last = point.position;
+        }
     }
     ExpectNoComplaint(m_window.log);
 }

@@ -324,6 +324,33 @@ TEST_F(DemoSwitch, AnExitsLeaveWalksOutThroughItAndComesInAtItsOwnSpawnPoint)
     }
 }
 
+TEST_F(DemoSwitch, TheYardsTowerDoorLeadsBackInAtTheHallsArch)
+{
+    Enter();
+    cl_Character& hero = *world.characters.GetCharacter("characters_hero");
+    const auto heroTo = [&](const char* node)
+    {
+        return hero.GetSceneNode()->_getDerivedPosition().distance(
+            world.SceneManager().getSceneNode(node)->_getDerivedPosition());
+    };
+    const auto arriveIn = [&](const char* scene)
+    {
+        for (int frame = 0; frame < 900 && world.scenes.GetCurrentSceneName() != scene; ++frame)
+            world.assets.Frames(1, 1.0f / 60.0f);
+        ASSERT_EQ(world.scenes.GetCurrentSceneName(), scene);
+    };
+    world.scenes.GoToScene("scenes_yard");
+    arriveIn("scenes_yard");
+    world.assets.Frames(120, 1.0f / 60.0f);
+
+    world.scenes.SetExitArmed(true);
+    world.scenes.SetLocation("items_tower_door");
+    world.scenes.GoToScene("scenes_tower");
+    arriveIn("scenes_tower");
+    EXPECT_LT(heroTo("sp_yard_arch"), 5.0f)
+        << "in where one comes in from the arch too: " << hero.GetSceneNode()->_getDerivedPosition();
+}
+
 TEST_F(DemoSwitch, AClickDuringTheWalkOutCutsItShortAndItsEndAsksForNothing)
 {
     Enter();

@@ -117,7 +117,7 @@ TEST_F(HallPicking, APickFindsTheNearestInteractiveObjectUnderThePoint)
         const char* keeperMode;
         const char* picked;
     } cases[] = {
-        {"the key's click object", 111.0f, 86.0f, "positions_start", "talk", "items_key"},
+        {"the key's click object", 150.0f, 120.0f, "positions_start", "talk", "items_key"},
         {"the door's click object", 0.0f, 18.0f, "positions_start", "talk", "items_door"},
         {"the keeper, a character", -120.0f, 110.0f, "positions_start", "talk", "characters_keeper"},
         {"bare floor: no hit", 150.0f, -20.0f, "positions_start", "talk", ""},
@@ -154,7 +154,7 @@ TEST_F(HallPicking, AnItemWhoseModeIsNoneIsNotPicked)
 {
     Stand("characters_keeper", "positions_start");
     world.assets.script.ExecuteString("sendcmd('poolmanager', 'SetInteractionMode', 'items_key', 'none')");
-    EXPECT_EQ(PickAt(111.0f, 86.0f), "");
+    EXPECT_EQ(PickAt(150.0f, 120.0f), "");
 }
 
 TEST_F(HallPicking, AWalkClickFindsTheFloorPoint)
@@ -184,7 +184,7 @@ TEST_F(HallPicking, HotSpotsShowTheKeyAndTheDoorThenTheKeeper)
         float x, z;
         bool atFocusTarget;
     } expected[] = {
-        {"items_key", "take", 111.0f, 86.0f, false},
+        {"items_key", "take", 150.0f, 120.0f, false},
         {"items_door", "use", 0.0f, 18.0f, false},
         // The keeper's data makes his head his focus target: his spot is there, not at his feet.
         {"characters_keeper", "talk", 60.0f, 60.0f, true},
