@@ -194,6 +194,9 @@ point $KEY_ICON
 xdotool click 1
 point $ROW_OPEN
 e2e_await_shot polished 20 polished || e2e_fail "the cloth held onto the key did not polish it"
+# The hero says so; a click while he speaks would only cut his line short, not take the key.
+before_blue=0
+e2e_await_shot polished_said 30 hero_silent || e2e_fail "the hero's line on the polished key does not end"
 
 # The key held onto the door: the cutscene. Its subtitles are watched from the click on (colour_timeline,
 # columns: seconds, the keeper's colour, the hero's), its voices are in the recording from then on.
