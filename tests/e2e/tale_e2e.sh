@@ -22,18 +22,18 @@ KEEPER_RGB="255 128 0"
 # The game draws the pointer, at the top left where nothing is looked at.
 sed -i "s|<hwcursor>true</hwcursor>|<hwcursor>false</hwcursor>|" "$E2E_GAME/config.xml"
 # The torch is out from the start.
-sed -i 's|<item idref="items_torch" interactionmode="none" visualisation="default"|<item idref="items_torch" interactionmode="none" visualisation="out"|' \
+sed -i 's|\(<item idref="items_torch" [^>]*\)visualisation="default"|\1visualisation="out"|' \
     "$chapter/gamestate.xml"
 # The keeper's line and the tale's end leave marks.
 sed -i 's|<tarqstructure start="note">|<action id="e2e_speak" type="ScriptAction">e2e_mark("speak")</action>&<trigger type="OnStart"><input actionid="speak"/><output listenerid="e2e_speak"/></trigger>|' \
     "$chapter/sequences/hall_tale.xml"
 sed -i 's|_globals.tales_told = (_globals.tales_told or 0) + 1|& e2e_mark("told")|' "$chapter/charts/bell.scxml"
-# The hero's walk to the floor by the torch, and the torch lit again.
-sed -i 's|<assetpool>|&<asset id="sequences_e2e_torch" name="to the torch"><action id="walk" type="MoveToPositionAction" locationref="e2e_torch" exactpos="true" exactrot="false"/><action id="done" type="ScriptAction">e2e_mark("torch")</action></asset><asset id="sequences_e2e_lit" name="lit"><action id="lit" type="VisualStateAction" assetid="items_torch" visualstate="default"/></asset>|' \
+# The hero's walk to the floor by the torch, and the torch lit again once he has stepped aside.
+sed -i 's|<assetpool>|&<asset id="sequences_e2e_torch" name="to the torch"><action id="walk" type="MoveToPositionAction" locationref="e2e_torch" exactpos="true" exactrot="false"/><action id="done" type="ScriptAction">e2e_mark("torch")</action></asset><asset id="sequences_e2e_lit" name="lit"><action id="aside" type="MoveToPositionAction" locationref="e2e_aside" exactpos="true" exactrot="false"/><action id="lit" type="VisualStateAction" assetid="items_torch" visualstate="default"/><action id="marked" type="ScriptAction">e2e_mark("aside")</action></asset>|' \
     "$chapter/sequences.xml"
 sed -i 's|<parameter name="ambience" assetid="sequences_tower_ambience"/>|&<parameter name="e2e_torch" assetid="sequences_e2e_torch"/><parameter name="e2e_lit" assetid="sequences_e2e_lit"/>|' \
     "$chapter/scenes.xml"
-sed -i 's|<helper name="positions_start">|<helper name="e2e_torch"><position x="-10" y="0" z="-5"/></helper>&|' \
+sed -i 's|<helper name="positions_start">|<helper name="e2e_torch"><position x="-10" y="0" z="-5"/></helper><helper name="e2e_aside"><position x="-200" y="0" z="70"/></helper>&|' \
     "$E2E_GAME/data/chapter1/scenes.tdf"
 for changed in "$chapter/gamestate.xml" "$E2E_GAME/data/chapter1/scenes.tdf" "$chapter/sequences/hall_tale.xml" \
     "$chapter/charts/bell.scxml" "$chapter/sequences.xml" "$chapter/scenes.xml"; do
@@ -63,10 +63,18 @@ function e2e_next(tick)
         e2e_mark("passed")
         sendcmd("game", "PlaySequence", "scenes_tower", "e2e_lit")
     elseif step == 2 then
+        -- The hero first steps aside, out of the door's picture, where his glances would count as changes.
+        if not io.open("$E2E_ROOT/mark_aside") then
+            return
+        end
         e2e_mark("lit")
     elseif step == 3 then
         e2e_mark("shut")
     elseif step == 4 then
+        -- The door opens only once both shots of it shut are taken: a slow machine takes them late.
+        if not io.open("$E2E_ROOT/mark_shut_seen") then
+            return
+        end
         sendcmd("game", "PlaySequence", "items_door", "opened")
     elseif step == 5 then
         e2e_mark("opened")
@@ -100,6 +108,7 @@ mark shut 20
 e2e_screenshot shut_a
 sleep 0.4
 e2e_screenshot shut_b
+touch "$E2E_ROOT/mark_shut_seen"
 mark opened 20
 sleep 1
 e2e_screenshot open_a
