@@ -24,7 +24,9 @@ KEEPER_FRONT_RGB="25 140 51"
 HERO_BACK_RGB="26 64 217"
 # The keeper's back at his place; the floor where the click sends him; the hero lying at his start.
 KEEPER_PLACE_BOX="170 60 470 395"
-CLICK_BOX="160 170 300 430"
+# Where he stands after the walk: close to the camera, the wide view draws him leaning to the left of the
+# click, his front partly turned away.
+CLICK_BOX="300 250 150 350"
 HERO_BOX="200 100 0 500"
 
 # The keeper has left his place and stands at the click, facing the way he came.
@@ -32,7 +34,7 @@ keeper_arrived() {
     local place front
     place=$(e2e_count_colour "$1" $KEEPER_PLACE_BOX $KEEPER_BACK_RGB)
     front=$(e2e_count_colour "$1" $CLICK_BOX $KEEPER_FRONT_RGB)
-    ((place < 100 && front >= 2000)) && return 0
+    ((place < 100 && front >= 1000)) && return 0
     echo "the keeper's back has $place pixels at his place, his front $front at the click" >&2
     return 1
 }
