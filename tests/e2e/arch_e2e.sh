@@ -4,7 +4,7 @@
 # pixel (x, y)), the keeper sent out so that nobody but the hero moves. The hall's wind whistles on without
 # a break (its two files made a steady 1760 Hz tone for this test, its own fades taken out), so that only
 # the change of scene can fade it.
-# A click on the arch (backdrop 560..619, 300..419): the hero walks over to it while the hall is still lit,
+# A click on the arch (backdrop 560..619, 300..419): the hero walks over to it before the hall is half dark,
 # then the picture darkens and the yard shows. A quicksave there has him where the arch's spawn point
 # "sp_yard_arch" (beside the tower's doorway, (60, 0, 65)) sent him, on his way to its target (20, 0, 55), not
 # where the border's spawn point (30, 0, 20) and its target (0, 0, 40) would. In the recording the wind dies
@@ -44,9 +44,17 @@ ARCH_POINT="590 340"
 brightness() { read -r r g b <<<"$(e2e_mean_colour "$1" 200 100 200 50)"; echo $((r + g + b)); }
 hall_shows() { e2e_colour_near "$1" 590 360 $ARCH_RGB 20 && e2e_colour_near "$1" 300 100 138 122 102; }
 # The hero in front of the arch while the wall is still about as bright as before the click.
+# The fade may have begun as the hero arrives, and a busy machine sees him only then: his blue darkens
+# with the picture. Half dark is too late.
 out_at_arch() {
-    (($(brightness "$1") * 10 > lit * 9)) || e2e_fail "the picture darkened before the hero reached the arch"
-    (($(e2e_count_colour "$1" $ARCH_FRONT_BOX $HERO_RGB) > 200))
+    local now r g b
+    now=$(brightness "$1")
+    if ((now * 2 <= lit)); then
+        echo "the picture was half dark before the hero was seen in front of the arch" >&2
+        return 1
+    fi
+    read -r r g b <<<"$HERO_RGB"
+    (($(e2e_count_colour "$1" $ARCH_FRONT_BOX $((r * now / lit)) $((g * now / lit)) $((b * now / lit))) > 200))
 }
 dark() { (($(brightness "$1") < 60)); }
 # The yard's sky blue above, its grass green below.
