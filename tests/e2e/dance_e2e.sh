@@ -64,7 +64,14 @@ chord() {
 e2e_start
 e2e_wait_tick 2 60
 e2e_lua 'sendcmd("scenemanager", "SwitchToScene", "scenes_yard")'
-sleep 3
+# The yard's sky and lawn: a busy machine takes longer than a few seconds to change the scene.
+yard_shows() {
+    local sr sb gr gg gb
+    read -r sr _ sb <<<"$(e2e_mean_colour "$1" 200 60 200 80)"
+    read -r gr gg gb <<<"$(e2e_mean_colour "$1" 200 100 400 330)"
+    ((sb > sr + 40 && gg > gr + 40 && gg > gb + 40))
+}
+e2e_await_shot yard 60 yard_shows || e2e_fail "no yard after the change of scene"
 e2e_lua 'sendcmd("camera", "ActivateShot", "default")'
 sleep 1
 
