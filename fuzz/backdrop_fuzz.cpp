@@ -7,6 +7,7 @@
 #include "common/cl_CommandDistributor.h"
 #include "common/cl_ValueSourceManager.h"
 #include "graphics/backdrop/cl_Backdrop.h"
+#include "graphics/backdrop/cl_PatchMaterials.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/camera/cl_ShotGenerator.h"
 #include "graphics/camera/cl_ShotGeneratorFactory.h"
@@ -157,6 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     world.shots.Reset();
     world.scenes.SetLoadedScene(nullptr);
+    // The patches' templates stay until the chapter ends; ending it here counts what the patches left.
+    cl_PatchMaterials::GetInstance()->Clear();
     Require(world.root->numChildren() == children, "a backdrop left a node behind");
     Require(world.Materials() == materials, "a patch left a material behind");
     return 0;

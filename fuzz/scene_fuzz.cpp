@@ -6,6 +6,7 @@
 #include "common/cl_CommandDistributor.h"
 #include "common/cl_ControllerManager.h"
 #include "common/cl_ValueSourceManager.h"
+#include "graphics/backdrop/cl_PatchMaterials.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/characters/cl_ItemManager.h"
@@ -113,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         world.loader.UnloadScene(scene, false);
         world.shots.Reset();
         world.scenes.SetLoadedScene(nullptr);
+        // The patches' templates stay until the chapter ends; ending it here counts what the scene left.
+        cl_PatchMaterials::GetInstance()->Clear();
 
         Require(world.root->numChildren() == 0, "a node outlived its scene");
         Require(ogre.getMovableObjects("Entity").empty(), "an entity outlived its scene");

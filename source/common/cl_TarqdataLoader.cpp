@@ -13,6 +13,7 @@
 #include "common/cl_Config.h"
 #include "common/cl_Localizer.h"
 #include "common/cl_ScriptSystem.h"
+#include "graphics/backdrop/cl_PatchMaterials.h"
 #include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/characters/cl_ItemManager.h"
 #include "graphics/scene/cl_SceneManager.h"
@@ -406,6 +407,9 @@ bool cl_TarqdataLoader::UnloadChapter(const std::string& id)
         items->UnloadItems();
     if (cl_CharacterManager* characters = cl_CharacterManager::GetInstance())
         characters->UnloadCharacters();
+    // They hold the chapter's textures.
+    if (cl_PatchMaterials* patchMaterials = cl_PatchMaterials::GetInstance())
+        patchMaterials->Clear();
 
     UnloadResourceGroup(CHAPTER_GROUP);
     UnloadResourceGroup(SPEECH_GROUP);

@@ -4,9 +4,11 @@
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_SpokentextAsset.h"
 #include "assets/cl_SpokentextPool.h"
+#include "common/OgreResources.h"
 #include "common/cl_CommandDistributor.h"
 #include "common/cl_Config.h"
 #include "common/cl_Localizer.h"
+#include "graphics/backdrop/cl_PatchMaterials.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_TarqTextAreaOverlayElementFactory.h"
 #include "support/GlRenderSystem.h"
@@ -19,10 +21,12 @@
 
 #include <OgreCamera.h>
 #include <OgreLogManager.h>
+#include <OgreMaterialManager.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
+#include <OgreTextureManager.h>
 #include <OgreViewport.h>
 #include <Overlay/OgreOverlayManager.h>
 #include <Overlay/OgreOverlaySystem.h>
@@ -213,6 +217,20 @@ TEST_F(ChapterLoading, UnloadTellsEveryParserOnceAndDestroysTheGroups)
     EXPECT_EQ(m_markers.m_unloaded, (Names{"CHAPTERDATA", "SPEACHDATA"}));
     EXPECT_EQ(m_others.m_unloaded, (Names{"CHAPTERDATA", "SPEACHDATA"}));
     EXPECT_TRUE(m_log.Contains("Unloaded chapter.", cl_Logger::LEVEL_INFO));
+}
+
+TEST_F(ChapterLoading, UnloadLetsGoOfThePatchTemplatesWithTheChaptersTextures)
+{
+    m_loader->LoadChapter("chapter1");
+    cl_PatchMaterials templates;
+    Ogre::TextureManager::getSingleton().createManual("wall.png", "CHAPTERDATA", Ogre::TEX_TYPE_2D, 4, 4, 0,
+                                                      Ogre::PF_R8G8B8A8);
+    const Ogre::MaterialPtr copy = templates.Copy("wall.png", "wall");
+    ASSERT_TRUE(MaterialExists("PatchTemplate/wall.png"));
+
+    m_loader->UnloadChapter("chapter1");
+    EXPECT_FALSE(MaterialExists("PatchTemplate/wall.png"));
+    Ogre::MaterialManager::getSingleton().remove(copy);
 }
 
 TEST_F(ChapterLoading, LoadingAgainWithoutUnloadReplacesTheLeftGroups)

@@ -4,6 +4,7 @@
 #include "common/OgreResources.h"
 #include "common/cl_FloatSource.h"
 #include "graphics/backdrop/cl_Backdrop.h"
+#include "graphics/backdrop/cl_PatchMaterials.h"
 #include "graphics/backdrop/cl_TexturePane.h"
 
 #include <OgreMaterialManager.h>
@@ -33,7 +34,7 @@ cl_Patch::~cl_Patch()
     m_node->detachObject(m_pane.get());
     m_pane.reset();
     m_node->getCreator()->destroySceneNode(m_node);
-    // Each patch made its materials for itself: a backdrop built again makes them anew.
+    // Each patch has materials of its own; a backdrop built again copies them anew from the templates.
     for (const Ogre::MaterialPtr& material : m_ownMaterials)
         Ogre::MaterialManager::getSingleton().remove(material);
 }
@@ -61,15 +62,9 @@ Ogre::MaterialPtr cl_Patch::CreateMaterial(const std::string& textureName)
     for (int number = 2; MaterialExists(name); ++number)
         name = base + std::to_string(number);
 
-    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create(name, "General");
-    Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
-    pass->setLightingEnabled(false);
-    material->setLightingEnabled(false);
-    material->setReceiveShadows(false);
-    material->setFog(true, Ogre::FOG_NONE, Ogre::ColourValue::White, 0.001f, 0.0f, 1.0f);
-    Ogre::TextureUnitState* unit = pass->createTextureUnitState();
-    unit->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);
-    unit->setTextureName(textureName, Ogre::TEX_TYPE_2D);
+    cl_PatchMaterials* templates = cl_PatchMaterials::GetInstance();
+    Ogre::MaterialPtr material =
+        templates ? templates->Copy(textureName, name) : cl_PatchMaterials::Build(name, textureName);
     m_ownMaterials.push_back(material);
     return material;
 }

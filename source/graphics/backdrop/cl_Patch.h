@@ -36,8 +36,9 @@ public:
     // Shows the texture (a file name of an OGRE resource group) through a material of the patch's own.
     void SetTexture(const std::string& textureName);
     // A new material for the texture, named after it less its last four characters (the extension with
-    // its dot): B, or B2, B3, ... when that name is taken. The patch owns it; a name that gives no
-    // material name is logged and gives an empty pointer.
+    // its dot): B, or B2, B3, ... when that name is taken; a copy of the texture's template while there
+    // are cl_PatchMaterials. The patch owns it; a name that gives no material name is logged and gives an
+    // empty pointer.
     Ogre::MaterialPtr CreateMaterial(const std::string& textureName);
     // The alpha follows the value source of that name every frame. False, and no source, when there is
     // no such source.

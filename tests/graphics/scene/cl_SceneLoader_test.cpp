@@ -419,5 +419,8 @@ TEST_F(SceneLoading, LoadingAnotherSceneAndThenTheFirstAgainLeavesOgreAsTheFirst
     m_world.LoadScene(text(*second));
     m_world.UnloadScene();
     m_world.LoadScene(text(*first));
-    EXPECT_EQ(inventory(), firstTime);
+    // Only the template of the other location's patch texture stays, until the chapter ends.
+    std::set<std::string> expected = firstTime;
+    expected.insert("material PatchTemplate/yard.png");
+    EXPECT_EQ(inventory(), expected);
 }

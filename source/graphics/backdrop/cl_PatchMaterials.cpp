@@ -1,0 +1,98 @@
+#include "graphics/backdrop/cl_PatchMaterials.h"
+
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <OgreTextureManager.h>
+#include <OgreTextureUnitState.h>
+
+namespace
+{
+// No patch's material is named so: patch materials are named after their texture less its extension.
+const char* const TEMPLATE_PREFIX = "PatchTemplate/";
+} // namespace
+
+cl_PatchMaterials::~cl_PatchMaterials()
+{
+    Clear();
+}
+
+Ogre::MaterialPtr cl_PatchMaterials::Copy(const std::string& textureName, const std::string& name)
+{
+    if (const Ogre::MaterialPtr found = Template(textureName))
+        return found->clone(name);
+    return Build(name, textureName);
+}
+
+void cl_PatchMaterials::Clear()
+{
+    for (const auto& entry : m_templates)
+        Remove(entry.second);
+    m_templates.clear();
+}
+
+Ogre::MaterialPtr cl_PatchMaterials::Build(const std::string& name, const std::string& textureName)
+{
+    Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create(name, "General");
+    Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+    pass->setLightingEnabled(false);
+    material->setLightingEnabled(false);
+    material->setReceiveShadows(false);
+    material->setFog(true, Ogre::FOG_NONE, Ogre::ColourValue::White, 0.001f, 0.0f, 1.0f);
+    Ogre::TextureUnitState* unit = pass->createTextureUnitState();
+    unit->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);
+    unit->setTextureName(textureName, Ogre::TEX_TYPE_2D);
+    return material;
+}
+
+Ogre::MaterialPtr cl_PatchMaterials::Template(const std::string& textureName)
+{
+    const auto found = m_templates.find(textureName);
+    if (found != m_templates.end())
+    {
+        if (IsCurrent(found->second))
+            return found->second;
+        Remove(found->second);
+        m_templates.erase(found);
+    }
+    const std::string name = TEMPLATE_PREFIX + textureName;
+    if (Ogre::MaterialManager::getSingleton().resourceExists(name, "General"))
+        return Ogre::MaterialPtr();
+    Ogre::MaterialPtr made = Build(name, textureName);
+    try
+    {
+        made->load();
+    }
+    catch (const Ogre::Exception&)
+    {
+        // Not kept: the patch builds and loads its own material and logs why it fails.
+        Remove(made);
+        return Ogre::MaterialPtr();
+    }
+    if (!IsCurrent(made))
+    {
+        Remove(made);
+        return Ogre::MaterialPtr();
+    }
+    m_templates[textureName] = made;
+    return made;
+}
+
+bool cl_PatchMaterials::IsCurrent(const Ogre::MaterialPtr& material)
+{
+    const Ogre::Technique* technique = material->getTechnique(0);
+    const Ogre::Pass* pass = technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
+    const Ogre::TextureUnitState* unit =
+        pass && pass->getNumTextureUnitStates() > 0 ? pass->getTextureUnitState(0) : nullptr;
+    if (!material->isLoaded() || !unit || unit->getNumFrames() == 0)
+        return false;
+    const Ogre::TexturePtr& texture = unit->_getTexturePtr();
+    return texture && texture->isLoaded() &&
+           Ogre::TextureManager::getSingleton().getByName(texture->getName(), texture->getGroup()) == texture;
+}
+
+void cl_PatchMaterials::Remove(const Ogre::MaterialPtr& material)
+{
+    if (Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr())
+        materials->remove(material);
+}

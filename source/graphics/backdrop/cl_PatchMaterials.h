@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ISingleton.h"
+
+#include <OgreMaterial.h>
+
+#include <map>
+#include <string>
+
+// The patches' materials, made from templates that outlive the locations. A template per texture is
+// built and compiled once; each patch then takes a copy of its own, which it may change and removes again.
+// Compiling a material is most of what a patch costs, and locations are entered again and again, so the
+// templates stay until the chapter ends (Clear).
+//
+// A template whose texture OGRE has let go of (its resource group unloaded or destroyed) is built anew.
+class cl_PatchMaterials : public ISingleton<cl_PatchMaterials>
+{
+public:
+    cl_PatchMaterials() = default;
+    // Removes the templates.
+    ~cl_PatchMaterials() override;
+
+    // A new material of that name showing the texture (a file name of an OGRE resource group), owned by
+    // the caller, who removes it. Loaded when its template loaded; else unloaded, as Build leaves it, so
+    // that the caller's own load reports what is wrong.
+    Ogre::MaterialPtr Copy(const std::string& textureName, const std::string& name);
+    // Removes every template from OGRE; copies made from them stay.
+    void Clear();
+
+    // A patch's material as it starts, unloaded: unlit, without fog or shadows, the texture clamped in
+    // the one texture unit of its one pass.
+    static Ogre::MaterialPtr Build(const std::string& name, const std::string& textureName);
+
+private:
+    // The loaded template of the texture; null when it does not load.
+    Ogre::MaterialPtr Template(const std::string& textureName);
+    // Whether the template's texture is still the one OGRE holds under its name, and loaded.
+    static bool IsCurrent(const Ogre::MaterialPtr& material);
+    static void Remove(const Ogre::MaterialPtr& material);
+
+    std::map<std::string, Ogre::MaterialPtr> m_templates;
+};
