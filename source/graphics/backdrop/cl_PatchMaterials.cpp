@@ -36,6 +36,8 @@ Ogre::MaterialPtr cl_PatchMaterials::Build(const std::string& name, const std::s
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create(name, "General");
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
     pass->setLightingEnabled(false);
+    // Sorted with the blended ones by the panes' order (cl_TexturePane), opaque or not.
+    pass->setTransparentSortingForced(true);
     material->setLightingEnabled(false);
     material->setReceiveShadows(false);
     material->setFog(true, Ogre::FOG_NONE, Ogre::ColourValue::White, 0.001f, 0.0f, 1.0f);

@@ -28,7 +28,8 @@ public:
     void Clear();
 
     // A patch's material as it starts, unloaded: unlit, without fog or shadows, the texture clamped in
-    // the one texture unit of its one pass.
+    // the one texture unit of its one pass, which OGRE sorts by depth even while opaque, so that the
+    // patches of a priority are drawn in the order they were made.
     static Ogre::MaterialPtr Build(const std::string& name, const std::string& textureName);
 
 private:

@@ -6,8 +6,14 @@
 #include <OgreRenderQueue.h>
 
 #include <algorithm>
+#include <cstdint>
 
-cl_TexturePane::cl_TexturePane(float width, float height)
+namespace
+{
+uint32_t s_panesMade = 0;
+} // namespace
+
+cl_TexturePane::cl_TexturePane(float width, float height) : m_depth(-static_cast<Ogre::Real>(s_panesMade++))
 {
     SetUpQuadStrip(mRenderOp, false);
     setMaterial(Ogre::MaterialManager::getSingleton().getByName("BaseWhiteNoLighting"));

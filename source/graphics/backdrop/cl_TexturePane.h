@@ -7,6 +7,10 @@
 // A textured quad of a backdrop: four vertices drawn as one triangle strip, lying in its node's xy plane
 // from the origin toward negative x and y. It starts with the material "BaseWhiteNoLighting", is never hit
 // by scene queries (query flags 0) and draws with a render-queue priority of its own.
+//
+// Within one group and priority, panes whose materials OGRE sorts (see cl_PatchMaterials::Build) are drawn
+// in the order they were made, a later pane over an earlier one: their view depth is that order, not their
+// distance. Left to OGRE, passes of equal hash, as all fixed-function passes have, go by their address.
 class cl_TexturePane : public Ogre::SimpleRenderable
 {
 public:
@@ -27,7 +31,8 @@ public:
     uint16_t GetPriority() const { return m_priority; }
 
     Ogre::Real getBoundingRadius() const override { return 0.0f; }
-    Ogre::Real getSquaredViewDepth(const Ogre::Camera*) const override { return 0.0f; }
+    // Earlier panes lie deeper, so that OGRE's far-to-near sort draws them first.
+    Ogre::Real getSquaredViewDepth(const Ogre::Camera*) const override { return m_depth; }
     // Queues the pane in its group with its own priority.
     void _updateRenderQueue(Ogre::RenderQueue* queue) override;
 
@@ -35,4 +40,6 @@ private:
     float m_width = 0.0f;
     float m_height = 0.0f;
     uint16_t m_priority = 100;
+    // Minus the number of panes made before; exact for the first 2^24 panes of a run.
+    Ogre::Real m_depth;
 };

@@ -27,6 +27,7 @@ const WindowColour WINDOW{48, 96, 208};
 const WindowColour PILLAR{80, 80, 80};
 const WindowColour DOORWAY{40, 30, 25};
 const WindowColour TORCH[] = {{230, 30, 30}, {30, 200, 30}, {30, 30, 230}, {230, 230, 30}};
+const WindowColour TORCH_STUB{25, 20, 18};
 
 // The demo's tower hall on a 400 x 300 window, loaded from the laid-out demo by the scene loader at the
 // demo's quality "high".
@@ -179,4 +180,38 @@ TEST_F(HallBackdrop, APaneOfHigherPriorityDrawsOverItsGroup)
     m_backdrop->CreatePatch("hall.png", -1.0f, 0, 3, 360, 250, 100, 100, 80, 80);
     Render();
     EXPECT_TRUE(Near(AtBackdrop(400, 290), WINDOW));
+}
+
+TEST_F(HallBackdrop, APatchGivenAnotherTextureKeepsItsPlaceAmongItsPriority)
+{
+    m_camera->ActivateShot("default");
+    // The picture, made first, and the put-out torch's stub made after it in the same group and priority.
+    cl_Patch& wall = *m_backdrop->GetPatches().front();
+    cl_Patch& stub = *m_scene->GetPatch("torch_out");
+    m_scene->GetPatch("torch")->Hide();
+    stub.Show();
+    struct Turn
+    {
+        const char* name;
+        cl_Patch& patch;
+        const char* texture;
+        WindowColour seen;
+    };
+    // The torch's sheet on the stub's 32 x 32 shows its first frame in its top left quarter.
+    const Turn turns[] = {
+        {"the stub", stub, "torch_out.png", TORCH_STUB},
+        {"the picture anew", wall, "hall.png", TORCH_STUB},
+        {"the stub as the torch", stub, "torch.png", TORCH[0]},
+        {"the picture anew again", wall, "hall.png", TORCH[0]},
+        {"the stub back", stub, "torch_out.png", TORCH_STUB},
+        {"the picture once more", wall, "hall.png", TORCH_STUB},
+    };
+    for (const Turn& turn : turns)
+    {
+        SCOPED_TRACE(turn.name);
+        turn.patch.SetTexture(turn.texture);
+        Render();
+        EXPECT_TRUE(Near(AtBackdrop(266, 186), turn.seen));
+        EXPECT_TRUE(Near(AtBackdrop(300, 100), WALL));
+    }
 }
