@@ -12,11 +12,14 @@ convert -size 120x120 'radial-gradient:rgb(255,244,214)-black' -bordercolor blac
     "PNG24:$common/lightshaft.png"
 
 # Water ripples as slopes: red and green the slope across and along (0.5 flat), blue how much the surface
-# faces up. Whole waves across the picture, so it repeats without a seam.
+# faces up. Three wave trains of their own directions cross, and the surface faces straight up (and glints)
+# only where their crests meet: scattered spots rather than stripes or a grid. Each train runs whole waves
+# across the picture, so it repeats without a seam.
 convert -size 128x128 xc: \
-    -channel R -fx '0.5+0.3*sin(2*pi*(i/32+j/64))' \
-    -channel G -fx '0.5+0.3*cos(2*pi*(j/32-i/64))' \
-    -channel B -fx '0.75+0.25*sin(2*pi*(i/64+j/32))' +channel \
+    -channel R -fx '0.5+0.15*sin(2*pi*(4*i+2*j)/128)+0.1*sin(2*pi*(-3*i+5*j)/128+1)+0.05*sin(2*pi*(7*i-j)/128)' \
+    -channel G -fx '0.5+0.15*cos(2*pi*(4*i+2*j)/128)+0.1*cos(2*pi*(-3*i+5*j)/128+1)+0.05*cos(2*pi*(7*i-j)/128)' \
+    -channel B -fx '0.72+0.1*sin(2*pi*(4*i+2*j)/128)+0.1*sin(2*pi*(-3*i+5*j)/128+1)+0.08*sin(2*pi*(7*i-j)/128)' \
+    +channel \
     "PNG24:$common/ripples.png"
 
 # The polished tile: light stone, veined, partly see-through, so that what it mirrors shows over the floor.

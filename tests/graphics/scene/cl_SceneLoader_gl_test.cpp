@@ -268,7 +268,7 @@ TEST_F(DemoLocations, TheYardShowsItsPictureAndItsGrass)
     Show("scenes_yard");
     EXPECT_TRUE(SceneWindow::Near(m_window.At(150, 60), {120, 180, 235})) << "sky";
     EXPECT_TRUE(SceneWindow::Near(m_window.At(250, 180), {60, 150, 50})) << "grass";
-    const WindowColour lawn = m_window.At(ScreenX(-95.0f), ScreenY(95.0f));
+    const WindowColour lawn = m_window.At(ScreenX(-95.0f), ScreenY(120.0f));
     EXPECT_TRUE(SceneWindow::Near(lawn, {90, 190, 70}))
         << "the grass patch under the sun shows its own grass";
 }
