@@ -87,31 +87,33 @@ plaster() { # COLOUR WIDTH HEIGHT SEED OUT
     dress "xc:$1" "$work/relief.png" "$5"
 }
 
-# A picture shaded from top to bottom by a gradient of the relief given, e.g. a sky lighter towards the
+# A colour shaded from top to bottom by a gradient of the relief given, e.g. a sky lighter towards the
 # horizon.
-shaded() { # PICTURE WIDTH HEIGHT TOP BOTTOM OUT
+shaded() { # COLOUR WIDTH HEIGHT TOP BOTTOM OUT
     convert -size "${2}x$3" "gradient:$4-$5" "$work/relief.png"
     centre "$work/relief.png"
-    dress "$1" "$work/relief.png" "$6"
+    dress "xc:$1" "$work/relief.png" "$6"
 }
 
 # The hall: stone walls, a floor of boards, a stone pillar in front, a window of six panes, a doorway, a
 # notice board with two dim notes (the texts at the screen's top stay its only bright pixels there) and the
-# doorway to the study in the left wall. The wall is darker towards the ceiling, so that no stone in the
-# top band is as bright as the texts.
+# doorway to the study in the left wall. The wall's top third darkens towards the ceiling, so that no stone
+# in the top band is as bright as the texts.
 stone 'rgb(138,122,102)' 800 420 32 11 "$work/hall_stones.png"
-shaded "$work/hall_stones.png" 800 420 gray40 gray60 "$work/hall_wall.png"
+convert -size 800x140 gradient:gray40-gray50 -size 800x280 xc:gray50 -append "$work/relief.png"
+centre "$work/relief.png"
+dress "$work/hall_stones.png" "$work/relief.png" "$work/hall_wall.png"
 boards 'rgb(107,68,35)' 800 180 5 "$work/hall_floor.png"
 stone 'rgb(80,80,80)' 80 540 24 13 "$work/hall_pillar.png"
-# The window's glass: the sky, lighter at the top, behind a dark frame, mullions and a transom.
-shaded 'xc:rgb(48,96,208)' 120 120 gray60 gray40 "$work/hall_window.png"
+# The window: glass of one blue (tests find the window by it) in a dark frame round it, with two mullions
+# and a transom that leave its middle clear.
 convert "$work/hall_wall.png" "$work/hall_floor.png" -append +repage \
-    "$work/hall_window.png" -geometry +540+100 -composite \
     "$work/hall_pillar.png" -geometry +100+60 -composite \
     -fill 'rgb(40,30,25)' -draw 'rectangle 360,250 439,419' \
-    -fill none -stroke 'rgb(58,44,34)' -draw 'rectangle 540,100 659,219' \
-    -fill 'rgb(58,44,34)' -stroke none -draw 'rectangle 579,100 580,219' -draw 'rectangle 619,100 620,219' \
-    -draw 'rectangle 540,150 659,151' \
+    -fill 'rgb(58,44,34)' -draw 'rectangle 536,96 663,223' \
+    -fill 'rgb(48,96,208)' -draw 'rectangle 540,100 659,219' \
+    -fill 'rgb(58,44,34)' -draw 'rectangle 582,100 583,219' -draw 'rectangle 616,100 617,219' \
+    -draw 'rectangle 540,130 659,131' \
     -fill 'rgb(96,60,30)' -draw 'rectangle 190,170 239,229' \
     -fill 'rgb(120,112,90)' -draw 'rectangle 196,178 216,200' -draw 'rectangle 220,196 234,222' \
     -fill 'rgb(62,44,72)' -draw 'rectangle 45,300 94,419' \
@@ -159,7 +161,7 @@ convert -size 128x128 radial-gradient:white-black "PNG24:$out/glow.png"
 # The yard: a sky lighter towards the horizon, grass, the stone tower with its doorway, and the pond in the
 # lawn (backdrop 153..350, 379..498): a rim of stones round water darker in the middle with the sky's light
 # on it, which the pond's surface shows rippled.
-shaded 'xc:rgb(120,180,235)' 800 300 gray45 gray55 "$work/yard_sky.png"
+shaded 'rgb(120,180,235)' 800 300 gray45 gray55 "$work/yard_sky.png"
 grass 'rgb(60,150,50)' 800 300 3 "$work/yard_grass.png"
 stone 'rgb(150,140,130)' 200 420 20 23 "$work/yard_tower.png"
 convert -size 198x120 radial-gradient:'rgb(30,70,90)'-'rgb(70,120,130)' \

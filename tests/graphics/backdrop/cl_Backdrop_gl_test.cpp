@@ -26,8 +26,10 @@ const WindowColour FLOOR{107, 68, 35};
 const WindowColour WINDOW{48, 96, 208};
 const WindowColour PILLAR{80, 80, 80};
 const WindowColour DOORWAY{40, 30, 25};
-const WindowColour TORCH[] = {{230, 30, 30}, {30, 200, 30}, {30, 30, 230}, {230, 230, 30}};
+// The glow of the torch's head in each of its four frames.
+const WindowColour TORCH[] = {{230, 30, 30}, {240, 140, 30}, {200, 40, 20}, {250, 200, 40}};
 const WindowColour TORCH_STUB{25, 20, 18};
+const WindowColour FLARE{250, 40, 250};
 
 // The demo's tower hall on a 400 x 300 window, loaded from the laid-out demo by the scene loader at the
 // demo's quality "high".
@@ -99,7 +101,7 @@ TEST_F(HallBackdrop, ShowsTheTorchsFrameOfTheTime)
     {
         torch.SetTimePosition(0.5f * frame + 0.25f);
         Render();
-        EXPECT_TRUE(Near(AtBackdrop(278, 198), TORCH[frame])) << "frame " << frame;
+        EXPECT_TRUE(Near(AtBackdrop(276, 187), TORCH[frame])) << "frame " << frame;
     }
 }
 
@@ -197,12 +199,12 @@ TEST_F(HallBackdrop, APatchGivenAnotherTextureKeepsItsPlaceAmongItsPriority)
         const char* texture;
         WindowColour seen;
     };
-    // The torch's sheet on the stub's 32 x 32 shows its first frame in its top left quarter.
+    // The flare's sheet on the stub's 32 x 32 shows its first frame, all violet, in its top left quarter.
     const Turn turns[] = {
         {"the stub", stub, "torch_out.png", TORCH_STUB},
         {"the picture anew", wall, "hall.png", TORCH_STUB},
-        {"the stub as the torch", stub, "torch.png", TORCH[0]},
-        {"the picture anew again", wall, "hall.png", TORCH[0]},
+        {"the stub as the flare", stub, "torch_flare.png", FLARE},
+        {"the picture anew again", wall, "hall.png", FLARE},
         {"the stub back", stub, "torch_out.png", TORCH_STUB},
         {"the picture once more", wall, "hall.png", TORCH_STUB},
     };
