@@ -98,11 +98,15 @@ shaded() { # COLOUR WIDTH HEIGHT TOP BOTTOM OUT
 # The hall: stone walls, a floor of boards, a stone pillar in front, a window of six panes, a doorway, a
 # notice board with two dim notes (the texts at the screen's top stay its only bright pixels there) and the
 # doorway to the study in the left wall. The wall's top third darkens towards the ceiling, so that no stone
-# in the top band is as bright as the texts.
+# in the top band is as bright as the texts (tests find them as the only pixels there over half grey); below
+# it the wall keeps its colour.
 stone 'rgb(138,122,102)' 800 420 32 11 "$work/hall_stones.png"
-convert -size 800x140 gradient:gray40-gray50 -size 800x280 xc:gray50 -append "$work/relief.png"
-centre "$work/relief.png"
+convert -size 800x140 gradient:gray35-gray50 -size 800x280 xc:gray50 -append "$work/relief.png"
 dress "$work/hall_stones.png" "$work/relief.png" "$work/hall_wall.png"
+# No stone brighter than the wall's colour: wherever a shot puts the wall at the screen's top, only texts
+# are over half grey there.
+convert "$work/hall_wall.png" -channel R -evaluate min 54.12% -channel G -evaluate min 47.84% \
+    -channel B -evaluate min 40% +channel "$work/hall_wall.png"
 boards 'rgb(107,68,35)' 800 180 5 "$work/hall_floor.png"
 stone 'rgb(80,80,80)' 80 540 24 13 "$work/hall_pillar.png"
 # The window: glass of one blue (tests find the window by it) in a dark frame round it, with two mullions
