@@ -113,3 +113,14 @@ book_shows_message() {
     done
     return 1
 }
+
+# book_save NAME: from the main page, saves into the first row under NAME and checks that a save holds it.
+book_save() {
+    book_click savegame
+    book_click first_row
+    book_click first_row
+    xdotool type --delay 100 "$1"
+    sleep 0.5
+    book_click save
+    grep -l "<name[^>]*>$1</name>" "$(e2e_user_file savegames)"/*.tsg >/dev/null 2>&1 || e2e_fail "no save named '$1'"
+}

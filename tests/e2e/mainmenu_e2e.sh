@@ -82,14 +82,8 @@ sleep 1
 book_shows_title ingame || e2e_fail "no title on the in-game main page"
 (($(book_dark_pixels ingame 240 30 100 277) == 0)) || e2e_fail "the main page of a new start, not MainPageIngame"
 
-book_click savegame
-book_click first_row
-book_click first_row
-xdotool type --delay 100 "Turm 1"
-sleep 0.5
-book_click save
+book_save "Turm 1"
 saves=$(e2e_user_file savegames)
-grep -l "<name[^>]*>Turm 1</name>" "$saves"/*.tsg >/dev/null 2>&1 || e2e_fail "no save named 'Turm 1'"
 
 book_click resume
 touch "$change"

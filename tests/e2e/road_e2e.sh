@@ -128,6 +128,18 @@ same_scale() {
         }')
     [[ $verdict == ok ]] || e2e_fail "$verdict (label and word widths: $*)"
 }
+# find_labels PREFIX PLACES LABELS TARGET...: each target's label under the pointer at its place, in the
+# screenshot PREFIX+TARGET, added to the widths, all of them on one scale.
+find_labels() {
+    local prefix=$1 target
+    local -n places=$2 labels=$3
+    shift 3
+    for target; do
+        point_anew "$prefix$target" ${places[$target]} || e2e_fail "no label with the pointer over the $target"
+        widths+=("$target $(label_width "$prefix$target") $(word_width "${labels[$target]}")")
+    done
+    same_scale "${widths[@]}"
+}
 # in_yard_door_open SAVE: whether the save holds a game in the yard with the door open.
 in_yard_door_open() {
     grep -q 'currentscene sceneid="scenes_yard"' "$1" && grep -q 'door_open I="S" V="B">true' "$1"
@@ -161,11 +173,7 @@ point $REST
 e2e_await_shot hall 20 no_label || e2e_fail "a label shows with the pointer over nothing in the hall"
 keep hall
 widths=()
-for target in "${TARGETS[@]}"; do
-    point_anew "over_$target" ${PLACE[$target]} || e2e_fail "no label with the pointer over the $target"
-    widths+=("$target $(label_width "over_$target") $(word_width "${LABEL[$target]}")")
-done
-same_scale "${widths[@]}"
+find_labels over_ PLACE LABEL "${TARGETS[@]}"
 
 # The dialog: a click on the keeper, the hero walks over and the panel rises; "Auf Wiedersehen." ends it.
 point ${PLACE[keeper]}
@@ -291,11 +299,7 @@ skin=$(e2e_count_colour yard 944 688 40 40 $HERO_SKIN_RGB 3)
 yard_colour=$(e2e_mean_colour yard 1024 768 0 0)
 # The yard's objects, each found by its label, on the hall's labels' scale; a right click on the pond shows
 # the hero's look at it.
-for target in "${YARD_TARGETS[@]}"; do
-    point_anew "yard_over_$target" ${YARD_PLACE[$target]} || e2e_fail "no label with the pointer over the yard's $target"
-    widths+=("$target $(label_width "yard_over_$target") $(word_width "${YARD_LABEL[$target]}")")
-done
-same_scale "${widths[@]}"
+find_labels yard_over_ YARD_PLACE YARD_LABEL "${YARD_TARGETS[@]}"
 point ${YARD_PLACE[pond]}
 before_blue=$(e2e_count_colour yard_over_pond 1024 468 0 300 $HERO_RGB 8)
 xdotool click 3
@@ -309,14 +313,8 @@ shows_yard() { e2e_colours_near "$(e2e_mean_colour "$1" 1024 768 0 0)" "$yard_co
 # The menu's save, back to the game, and a load of the save.
 xdotool key Escape
 book_shows_title ingame || e2e_fail "Escape shows no main page"
-book_click savegame
-book_click first_row
-book_click first_row
-xdotool type --delay 100 "Hof 1"
-sleep 0.5
-book_click save
+book_save "Hof 1"
 saves=$(e2e_user_file savegames)
-grep -l "<name[^>]*>Hof 1</name>" "$saves"/*.tsg >/dev/null 2>&1 || e2e_fail "no save named 'Hof 1'"
 book_click resume
 xdotool key Escape
 book_shows_title load_ahead || e2e_fail "Escape shows no main page after the save"
