@@ -335,10 +335,7 @@ in_yard_door_open "$saves/_autosave.tsg" || e2e_fail "the game quit after the lo
 clean_log() {
     cp "$(e2e_user_file welk.log)" "$E2E_ROOT/$1"
     local found
-    # A change of scene can place the hero while a motion of his own, started by no one, still runs; the
-    # engine warns of that placement, which is no fault of the demo's data.
-    found=$(grep -E '>>> (ERROR|WARNING):|^[0-9:]+ (Warning|WARNING|Error|ERROR)\b|OGRE EXCEPTION' "$E2E_ROOT/$1" |
-        grep -v "carries out 'an action'" || true)
+    found=$(grep -E '>>> (ERROR|WARNING):|^[0-9:]+ (Warning|WARNING|Error|ERROR)\b|OGRE EXCEPTION' "$E2E_ROOT/$1" || true)
     [[ -z $found ]] || e2e_fail "the $1 has errors or warnings: $found"
 }
 clean_log "first log"

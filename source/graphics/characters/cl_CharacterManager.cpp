@@ -210,8 +210,9 @@ void cl_CharacterManager::RemoveFromScene(const std::string& id)
 {
     if (cl_Character* character = GetCharacter(id))
     {
-        character->SetLocation(st_ObjectPlacement());
+        // Deactivating ends what he was doing, so leaving is not a placement during his action.
         character->SetActive(false);
+        character->SetLocation(st_ObjectPlacement());
     }
 }
 

@@ -174,6 +174,27 @@ TEST_F(CharacterManagerTest, AddCharacterPutsTheCharacterIntoTheLoadedSceneOnce)
     EXPECT_TRUE(hero->GetPuppet()->IsActive());
 }
 
+TEST_F(CharacterManagerTest, TakenOutOfTheSceneWhileHeTurnsOnHisOwnTheTurnEndsBeforeHeIsMoved)
+{
+    // A turn no one waits for, as after a walk to a scene's exit: leaving the scene ends it, and taking him
+    // out is no placement during an action.
+    Parse(R"(<character assetref="characters_hero"><controls><turnctrl name="turn"/></controls></character>)",
+          "CHAPTERDATA");
+    LoadScene();
+    Asset("characters_hero").SetCurrentScene("none");
+    m_characters.AddCharacter("characters_hero", "positions_start");
+    cl_Character* hero = m_characters.GetCharacter("characters_hero");
+    ASSERT_NE(hero, nullptr);
+    hero->TurnToDirection(Ogre::Vector3(10, 0, -500), 360.0f, nullptr);
+    ASSERT_EQ(hero->GetActivity(), cl_Character::ACTIVITY_TURNING);
+
+    m_world.log.Clear();
+    m_characters.RemoveFromScene("characters_hero");
+    EXPECT_FALSE(m_world.log.Contains("External call to SetLocation"));
+    EXPECT_EQ(hero->GetActivity(), cl_Character::ACTIVITY_INACTIVE);
+    EXPECT_EQ(hero->GetSceneNode()->getParent(), nullptr);
+}
+
 TEST_F(CharacterManagerTest, ToggleNavMeshShowsTheNavmeshTheSceneGaveTheCharactersAndTakesItAwayAgain)
 {
     const auto toggle = [this]
