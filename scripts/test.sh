@@ -26,10 +26,10 @@ cmake --build "$build" -j"$(nproc)"
 source scripts/test-env.sh
 # Window and end-to-end tests wait on frames and screenshots; one that fails on a busy machine gets one
 # more try, and a fault fails both. A window test counts as two processors and an end-to-end test as
-# three; much of their time goes to waiting on the game's clock, so even two cores run two end-to-end tests
-# at once (eight of them on two cores beside another test run: 255 s against 422 s one at a time).
+# three, so two end-to-end tests run at once from six cores on. Fewer cores run them one at a time: two
+# at once on two cores starved the games and their screenshots, and six of them failed both tries.
 jobs=$(nproc)
-((jobs >= 6)) || jobs=6
+((jobs >= 3)) || jobs=3
 bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 \
     --repeat until-pass:2
 # The render settings target loads the GL render system, which needs a display.

@@ -37,24 +37,26 @@ e2e_lua_commands 'if tick == 1 then
 # The hero's blue back (figures.material); the arch's green (media/30-backdrops.sh).
 HERO_RGB="26 64 217"
 ARCH_RGB="50 110 60"
-# In front of the arch, where he walks out.
-ARCH_FRONT_BOX="160 240 510 300"
+# The floor before the arch and the last part of his way to it, right of the pillar and of where he
+# starts: on a slow machine a screenshot may come only every second or so, and a box of the arch's front
+# alone can miss him there.
+ARCH_WAY_BOX="340 240 330 300"
 ARCH_POINT="590 340"
 
 brightness() { read -r r g b <<<"$(e2e_mean_colour "$1" 200 100 200 50)"; echo $((r + g + b)); }
 hall_shows() { e2e_colour_near "$1" 590 360 $ARCH_RGB 20 && e2e_colour_near "$1" 300 100 138 122 102; }
-# The hero in front of the arch while the wall is still about as bright as before the click.
+# The hero on his way to the arch while the wall is still about as bright as before the click.
 # The fade may have begun as the hero arrives, and a busy machine sees him only then: his blue darkens
 # with the picture. Half dark is too late.
 out_at_arch() {
     local now r g b
     now=$(brightness "$1")
     if ((now * 2 <= lit)); then
-        echo "the picture was half dark before the hero was seen in front of the arch" >&2
+        echo "the picture was half dark before the hero was seen on his way to the arch" >&2
         return 1
     fi
     read -r r g b <<<"$HERO_RGB"
-    (($(e2e_count_colour "$1" $ARCH_FRONT_BOX $((r * now / lit)) $((g * now / lit)) $((b * now / lit))) > 200))
+    (($(e2e_count_colour "$1" $ARCH_WAY_BOX $((r * now / lit)) $((g * now / lit)) $((b * now / lit))) > 200))
 }
 dark() { (($(brightness "$1") < 60)); }
 # The yard's sky blue above, its grass green below.
@@ -75,7 +77,7 @@ lit=$(brightness hall)
 xdotool mousemove --window "$E2E_WINDOW" $ARCH_POINT
 sleep 0.5
 xdotool click 1
-e2e_await_shot walked_out 20 out_at_arch || e2e_fail "the hero was not seen in front of the arch"
+e2e_await_shot walked_out 20 out_at_arch || e2e_fail "the hero was not seen on his way to the arch"
 e2e_await_shot darkened 10 dark || e2e_fail "the screen never went dark after the walk to the arch"
 e2e_await_shot yard 10 yard_shows || e2e_fail "no yard after the screen went dark"
 

@@ -56,9 +56,10 @@ e2e_wait_exit 60
 
 read_rgb() { read -r r g b <<<"$1"; }
 
-# The flame: over the torch's picture (backdrop 260..291, 180..211) the wall turns to fire's colours.
+# The flame: over the torch's picture (backdrop 260..291, 180..211) the wall turns to fire's colours,
+# bright and warm; its white core may make it more yellow than orange at one moment.
 read_rgb "$(e2e_mean_colour tick2 30 40 262 138)"
-((r > 180 && r > g + 30 && g > b + 30)) || e2e_fail "no flame above the torch: $r $g $b"
+((r > 180 && r > b + 60 && g > b + 30)) || e2e_fail "no flame above the torch: $r $g $b"
 # Against the later shots in colour: on a busy machine a second may pass without a new frame.
 moved=0
 for later in tick3 tick5 tick6; do

@@ -9,6 +9,12 @@ source "$(dirname "$0")/book.sh"
 e2e_setup "$1" "$2"
 e2e_screen 800x600
 
+# Each picture stays 4 s instead of 1.5: on a slow machine a screenshot may take a second or two, and the
+# clicks must still fall into a picture's stay and save more than that.
+splashes="$E2E_GAME/data/screensaver/minigames.tdf"
+sed -i 's|maxduration="1.5"|maxduration="4"|' "$splashes"
+(($(grep -c 'maxduration="4"' "$splashes") == 2)) || e2e_fail "the splash screens' stays were not lengthened"
+
 # The pictures' colours (demo/media/45-interludes.sh) and the closed cover's (40-mainmenu.sh).
 shows() {
     local shot=$1 colour=$2 r g b

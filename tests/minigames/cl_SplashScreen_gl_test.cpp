@@ -102,9 +102,17 @@ TEST_F(StartSplash, ShowsItsPicturesFadingOverTheWholeScreenThenGivesWayToTheMen
 {
     // The 4:3 pictures fill a 4:3 screen to its corners, partly faded in during the fade-in.
     RunTo(0.15f);
-    // Partly faded in: the frame on the screen may be this one or the one before.
-    m_app->GetRoot()->renderOneFrame(STILL);
-    const Colour fading = Centre();
+    // Partly faded in. A loaded X server may still show an older frame: frames that move the time on by next
+    // to nothing are drawn until the screen shows the picture's colour at all.
+    Colour fading{};
+    WaitUntil(
+        [&]
+        {
+            m_app->GetRoot()->renderOneFrame(STILL);
+            fading = Centre();
+            return fading.r > 0;
+        },
+        std::chrono::milliseconds(5000));
     EXPECT_GT(fading.r, FIRST.r * 3 / 10);
     EXPECT_LT(fading.r, FIRST.r * 8 / 10);
     EXPECT_NEAR(fading.r, fading.b, 12);
