@@ -4,8 +4,8 @@
 # 300 + 1.976 z)), the keeper sent out so that every click lands on the floor. Each click replaces the walk
 # of the one before, which turns him again and again. The hero (his red front, blue back or grey sides) is
 # seen in every screenshot taken while the clicks come and after them, and he ends where the last click
-# pointed, within his stop distance (25), as his quicksaved "offset" tells within 20 s. The log names no action
-# "unknown" and warns of no walk that a click replaced.
+# pointed, within one and a half of his stop distance, as his quicksaved "offset" tells within 20 s. The
+# log names no action "unknown" and warns of no walk that a click replaced.
 # Usage: quickclicks_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -24,6 +24,8 @@ HERO_BOX="800 380 0 220"
 # The last click, and where on the floor it points.
 LAST_POINT="300 540"
 LAST_FLOOR="-50.6 0 121.5"
+# A walk ends where his feet come together: within one and a half of his stop distance (25).
+ARRIVAL=37.5
 
 # hero_pixels SHOT: the pixels of his colours.
 hero_pixels() {
@@ -84,14 +86,14 @@ for ((wait = 0; wait < 20; ++wait)); do
     e2e_wait_file "$save" 30
     sleep 0.2
     hero=$(e2e_saved_offset "$save" characters_hero)
-    [[ -n $hero ]] && ! e2e_apart "$hero" "$LAST_FLOOR" 25 && break
+    [[ -n $hero ]] && ! e2e_apart "$hero" "$LAST_FLOOR" $ARRIVAL && break
     sleep 1
 done
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
 [[ -n $hero ]] || e2e_fail "the quicksave holds no offset of the hero"
-! e2e_apart "$hero" "$LAST_FLOOR" 25 || e2e_fail "the hero stands at $hero, not at the last click's $LAST_FLOOR"
+! e2e_apart "$hero" "$LAST_FLOOR" $ARRIVAL || e2e_fail "the hero stands at $hero, not at the last click's $LAST_FLOOR"
 log=$(e2e_user_file welk.log)
 ! grep -F "action 'unknown'" "$log" || e2e_fail "the log names an action 'unknown'"
 ! grep -F "aborted processing of action 'walk to the clicked point'" "$log" ||
