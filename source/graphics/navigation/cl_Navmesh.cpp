@@ -113,6 +113,10 @@ struct st_NavCandidate
     float Limit() const { return triangle < 0 ? std::numeric_limits<float>::infinity() : value; }
 };
 
+// Meshes whose triangles times edges stay within this keep the wave from every start triangle (8 bytes
+// an entry: 4 MB at most, a room of some 600 triangles).
+const size_t MAX_ROUTE_RECORDS = size_t(1) << 19;
+
 // The search toward a goal estimates at most this share of a step's length, so the key of a step's end
 // lies at least a 128th of the step above the key it came from. As long as every step is at least
 // ROUNDING_SHARE of the sizes in play (costs, coordinates, landmark costs) long, that 128th outweighs
@@ -169,6 +173,7 @@ bool cl_Navmesh::Load(const std::string& meshName, const Ogre::Vector3& position
     BuildEdges();
     CollectRimVertices();
     BuildSearchSteps();
+    BuildRoutes();
     m_grid.Build(m_vertices, m_triangles);
     if (m_debugView)
         m_debugView->DrawMesh();
@@ -654,7 +659,7 @@ void cl_Navmesh::FindPath(const Ogre::Vector3& start, const Ogre::Vector3& targe
         return;
     }
     std::vector<int>& chain = m_chain;
-    const bool found = FindEdgeChain(t, chain, s);
+    const bool found = m_routes.empty() ? FindEdgeChain(t, chain, s) : RouteChain(t, chain, s);
     if (m_debugView)
     {
         m_debugView->DrawSearch(m_searchRecords, Ogre::ColourValue::Red);
@@ -702,18 +707,58 @@ bool cl_Navmesh::BuildEdgeChain(int goalTriangle, std::vector<int>& chain, int s
     ExpandWavefront(current, next);
 
     bool found;
-    const int end = ChooseChainEnd(goalTriangle, found);
+    const int end = ChooseChainEnd(m_searchRecords.data(), goalTriangle, found);
     if (end < 0)
     {
         LOG_ERROR("Couldn't find a connection between target and source triangle. Invalid Navemesh?");
         return false;
     }
+    FollowPredecessors(m_searchRecords.data(), end, chain);
+    return found;
+}
+
+void cl_Navmesh::FollowPredecessors(const st_NavEdgeCost* records, int end, std::vector<int>& chain)
+{
     chain.clear();
-    if (m_searchRecords[end].predecessor < 0)
-        return found;
-    for (int e = end; e >= 0; e = m_searchRecords[e].predecessor)
+    if (records[end].predecessor < 0)
+        return;
+    for (int e = end; e >= 0; e = records[e].predecessor)
         chain.push_back(e);
     std::reverse(chain.begin(), chain.end());
+}
+
+void cl_Navmesh::BuildRoutes()
+{
+    m_routes.clear();
+    const size_t edges = m_edges.size();
+    if (m_triangles.size() * edges > MAX_ROUTE_RECORDS)
+        return;
+    m_routes.reserve(m_triangles.size() * edges);
+    std::vector<int> current;
+    std::vector<int> next;
+    for (size_t t = 0; t < m_triangles.size(); ++t)
+    {
+        current.clear();
+        StartSearch(static_cast<int>(t), current);
+        ExpandWavefront(current, next);
+        m_routes.insert(m_routes.end(), m_searchRecords.begin(), m_searchRecords.end());
+    }
+    m_searchRecords.assign(edges, {-1.0f, -1});
+}
+
+bool cl_Navmesh::RouteChain(int goalTriangle, std::vector<int>& chain, int startTriangle)
+{
+    const st_NavEdgeCost* const records = &m_routes[static_cast<size_t>(startTriangle) * m_edges.size()];
+    if (m_debugView)
+    {
+        m_searchRecords.assign(records, records + m_edges.size());
+        m_reachedOnly = false;
+    }
+    bool found;
+    const int end = ChooseChainEnd(records, goalTriangle, found);
+    if (end < 0)
+        return BuildEdgeChain(goalTriangle, chain, startTriangle); // which reports it
+    FollowPredecessors(records, end, chain);
     return found;
 }
 
@@ -736,14 +781,14 @@ void cl_Navmesh::StartSearch(int startTriangle, std::vector<int>& starts)
     }
 }
 
-int cl_Navmesh::ChooseChainEnd(int goalTriangle, bool& found) const
+int cl_Navmesh::ChooseChainEnd(const st_NavEdgeCost* records, int goalTriangle, bool& found) const
 {
     // Costs count in whole units here: of two goal edges within the same unit the earlier one wins.
     int taken = -1;
     float takenCost = 0.0f;
     for (const int e : m_triangles[goalTriangle].edges)
     {
-        const float cost = std::trunc(m_searchRecords[e].cost);
+        const float cost = std::trunc(records[e].cost);
         if (cost < 0.0f)
             continue;
         if (taken < 0 || cost < takenCost)
@@ -759,7 +804,7 @@ int cl_Navmesh::ChooseChainEnd(int goalTriangle, bool& found) const
         float nearest = 0.0f;
         for (size_t e = 0; e < m_edges.size(); ++e)
         {
-            if (m_searchRecords[e].cost < 0.0f || m_searchRecords[e].predecessor < 0)
+            if (records[e].cost < 0.0f || records[e].predecessor < 0)
                 continue;
             const float distance = m_edges[e].midpoint.distance(centre);
             if (taken < 0 || distance < nearest)
@@ -779,7 +824,7 @@ bool cl_Navmesh::FindEdgeChain(int goalTriangle, std::vector<int>& chain, int st
     if (!SearchTowardGoal(goalTriangle, startTriangle, heuristic, open))
         return BuildEdgeChain(goalTriangle, chain, startTriangle);
     bool found;
-    const int end = ChooseChainEnd(goalTriangle, found);
+    const int end = ChooseChainEnd(m_searchRecords.data(), goalTriangle, found);
     if (end < 0)
         return BuildEdgeChain(goalTriangle, chain, startTriangle); // which reports it
     std::vector<int>& walked = m_walked;

@@ -158,6 +158,8 @@ public:
     bool IsRimVertex(int vertex) const { return m_rimVertices[vertex] != 0; }
     // The records of the last search, one per edge: after BuildEdgeChain every reachable edge's, after
     // FindEdgeChain (and so FindPath) possibly only those of the edges its search toward the goal reached.
+    // A path over a mesh small enough to keep the wave from every start triangle reads its chain from
+    // there and leaves the records as they were, unless a debug view shows them: then they are that wave's.
     const std::vector<st_NavEdgeCost>& GetSearchRecords() const { return m_searchRecords; }
 
 private:
@@ -205,9 +207,17 @@ private:
     // Empties the search records and gives the start triangle's edges cost 0; appends them to starts.
     void StartSearch(int startTriangle, std::vector<int>& starts);
     void ExpandWavefront(std::vector<int>& current, std::vector<int>& next);
-    // The edge the chain leads to: the cheapest reached edge of the goal triangle (found), else the
-    // reached edge nearest to it; -1 when no edge was reached.
-    int ChooseChainEnd(int goalTriangle, bool& found) const;
+    // The edge the chain leads to by records (one per edge): the cheapest reached edge of the goal triangle
+    // (found), else the reached edge nearest to it; -1 when no edge was reached.
+    int ChooseChainEnd(const st_NavEdgeCost* records, int goalTriangle, bool& found) const;
+    // Fills chain with the edges from a start edge to end, following the records' predecessors; empty when
+    // end is a start edge.
+    static void FollowPredecessors(const st_NavEdgeCost* records, int end, std::vector<int>& chain);
+    // Keeps the wave's records from every start triangle when the mesh is small enough; else none.
+    void BuildRoutes();
+    // What BuildEdgeChain gives, read from the records kept for startTriangle; they become the search
+    // records while a debug view shows them. Only with routes kept.
+    bool RouteChain(int goalTriangle, std::vector<int>& chain, int startTriangle);
     // Settles edges by lowest cost plus heuristic until the goal edge BuildEdgeChain would take is known;
     // open becomes the lowest estimate left open. False when its costs may differ from the wave's.
     bool SearchTowardGoal(int goalTriangle, int startTriangle, const st_GoalDistance& heuristic,
@@ -243,6 +253,9 @@ private:
     std::vector<int> m_reverseStart;
     std::vector<st_NavStep> m_reverseSteps;
     cl_NavLandmarks m_landmarks;
+    // On a small mesh, the wave's records from each start triangle in turn, GetEdges().size() of them per
+    // triangle: a path there reads its chain instead of searching. Empty on larger meshes.
+    std::vector<st_NavEdgeCost> m_routes;
     // What bounds the rounding of the search toward a goal, and its queue's buckets.
     bool m_finiteSteps = true;
     double m_shortestStep = 0.0; // of the steps longer than 0

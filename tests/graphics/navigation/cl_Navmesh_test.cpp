@@ -682,6 +682,26 @@ TEST_F(NavmeshTest, UCorridorPathStaysOnTheMeshWithSpacedPoints)
     }
 }
 
+TEST_F(NavmeshTest, APathAfterANewLoadFollowsTheNewMesh)
+{
+    // The U's walk goes round its top row; the full floor loaded next, with more triangles, lets it go
+    // straight along the bottom row. Routes kept from the U would send it round, or past its tables.
+    const Vector3 start = CellCentre(3, 0, 50);
+    const Vector3 target = CellCentre(3, 2, 50);
+    ASSERT_TRUE(Load(MakeFloor({"###", "#.#", "#.#", "#.#"}, 50)));
+    float top = 1e9f;
+    for (const Vector3& p : PathPositions(start, target))
+        top = std::min(top, p.z);
+    EXPECT_LT(top, 50.0f);
+
+    ASSERT_TRUE(Load(MakeFloor({"###", "###", "###", "###"}, 50)));
+    const Points path = PathPositions(start, target);
+    ASSERT_GE(path.size(), 2u);
+    ExpectNear(path.back(), target + UP * 10.0f);
+    for (const Vector3& p : path)
+        EXPECT_GT(p.z, 150.0f) << p;
+}
+
 TEST_F(NavmeshTest, RimModeHoldsCrossingsAwayFromTheBorder)
 {
     // An L of three cells 100 wide; the walk from the lower arm to the right arm turns round the inner
