@@ -37,11 +37,11 @@ e2e_tower_ticks_on_return
 e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
 
 hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }
-# The hero who walked up to the cauldron may hide part of it on the way back: half of its brew will do.
-study_shows() { # shot [brew pixels]
-    e2e_colour_near "$1" $WALL_POINT 96 120 88 && (($(e2e_count_colour "$1" $CAULDRON_BOX $BREW_RGB 10) > ${2:-300}))
+# The hero comes in beside the cauldron and stands partly before it, and may hide most of its brew: a
+# hundred of its pixels tell the study from the hall and the brewing scene, which have none there.
+study_shows() {
+    e2e_colour_near "$1" $WALL_POINT 96 120 88 && (($(e2e_count_colour "$1" $CAULDRON_BOX $BREW_RGB 10) > 100))
 }
-study_back_shows() { study_shows "$1" 150; }
 shelf_shows() { (($(e2e_count_colour "$1" $SHELF_BOX $SHELF_RGB 8) > 20000)); }
 mushrooms_on_shelf() { (($(e2e_count_colour "$1" $MUSHROOMS_BOX $MUSHROOMS_RGB 8) > 300)); }
 mushrooms_gone() { ! mushrooms_on_shelf "$1"; }
@@ -107,7 +107,7 @@ e2e_await_shot stirred 10 liquid_green || e2e_fail "the brew does not turn green
 click_at $MINT_POINT
 carry $MINT_POINT $CENTRE_X $CENTRE_Y
 xdotool click 1
-e2e_await_shot back 30 study_back_shows || e2e_fail "the study does not come back after a wrong ingredient"
+e2e_await_shot back 30 study_shows || e2e_fail "the study does not come back after a wrong ingredient"
 
 click_at $STUDY_DOORWAY
 e2e_await_shot hall_again 30 hall_shows || e2e_fail "the study's doorway does not lead back to the hall"

@@ -190,10 +190,14 @@ for _ in 1 2 3 4; do
 done
 no_label dialog_gone || e2e_fail "the dialog does not end"
 
-# The key taken with a click: gone from the hall and from the pointer's reach.
-point ${PLACE[key]}
-xdotool click 1
-await_lua "_globals.key_taken == true" 30 || e2e_fail "the key clicked was not taken"
+# The key taken with a click: gone from the hall and from the pointer's reach. A line of the dialog's end
+# may still be spoken: a click then only cuts it short, and the key is clicked again.
+for _ in 1 2 3; do
+    point ${PLACE[key]}
+    xdotool click 1
+    await_lua "_globals.key_taken == true" 15 && break
+done
+await_lua "_globals.key_taken == true" 1 || e2e_fail "the key clicked was not taken"
 point $REST
 point ${PLACE[key]}
 e2e_await_shot key_taken 10 no_label || e2e_fail "the key taken still shows its label in the hall"
