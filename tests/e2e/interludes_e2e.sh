@@ -48,8 +48,9 @@ study() {
         e2e_colour_near "$1" $SCROLL 235 220 170 20
 }
 purple() { e2e_colour_near "$1" 100 300 128 0 255 30; }
-# White text in the bottom band: a caption, or the name of what lies under the pointer.
-caption() { (($(e2e_count_colour "$1" 800 40 0 560 255 255 255 15) > 30)); }
+# White text in the bottom band, where it is centred: a caption, or the name of what lies under the
+# pointer. The band leaves out its right end, where the hero who comes in may stand with his white eyes.
+caption() { (($(e2e_count_colour "$1" 480 40 100 560 255 255 255 15) > 30)); }
 # "width left top" of the credits' white text in the middle column.
 text_box() { e2e_ink_box "$1" 256 600 272 0 90; }
 text_shows() { [[ $(text_box "$1") != 0 && -n $(text_box "$1") ]]; }
