@@ -9,8 +9,8 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <cstdio>
 
 namespace fs = boost::filesystem;
 
@@ -109,14 +109,27 @@ bool ReadFileText(const std::string& path, std::string& text)
     boost::system::error_code error;
     if (!fs::is_regular_file(path, error))
         return false;
-    std::ifstream file(path, std::ios::binary);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad())
+    // One read of the size the file has, into one buffer; one byte more shows that the end came. A file
+    // that grew meanwhile is read on to its end.
+    const std::uintmax_t size = fs::file_size(path, error);
+    std::string contents(error ? 0 : static_cast<size_t>(size) + 1, '\0');
+    size_t length = 0;
+    for (;;)
+    {
+        length += std::fread(&contents[length], 1, contents.size() - length, file);
+        if (length < contents.size())
+            break;
+        contents.resize(contents.size() * 2 + 4096);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
         return false;
-    text = contents.str();
+    contents.resize(length);
+    text = std::move(contents);
     return true;
 }
 

@@ -7,18 +7,20 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
 // Deeper trees are printed without indentation.
 constexpr int MAX_INDENTED_DEPTH = 32;
-} // namespace
 
-void ParseXml(TiXmlDocument& document, const std::string& text, const std::string& name)
+// ParseXml of a text of the caller's, which is cut at its first zero byte and padded here in place.
+void ParseOwnText(TiXmlDocument& document, std::string& text, const std::string& name)
 {
     // The longest UTF-8 character has four bytes: three more zeros than the terminator stop any step.
-    std::string padded = text.substr(0, text.find('\0'));
-    const int depth = XmlDepth(padded);
+    text.resize(std::min(text.size(), std::strlen(text.c_str())));
+    text.append(4, '\0');
+    const int depth = XmlDepth(text);
     if (depth > MAX_XML_DEPTH)
     {
         LOG_ERROR("%s nests elements %i levels deep, more than the %i this program reads; it is not read.",
@@ -28,8 +30,16 @@ void ParseXml(TiXmlDocument& document, const std::string& text, const std::strin
         document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return;
     }
-    padded.append(4, '\0');
-    document.Parse(padded.c_str());
+    document.Parse(text.c_str());
+}
+} // namespace
+
+void ParseXml(TiXmlDocument& document, const std::string& text, const std::string& name)
+{
+    std::string copy;
+    copy.reserve(text.size() + 4);
+    copy = text;
+    ParseOwnText(document, copy, name);
 }
 
 int ElementDepth(const TiXmlNode& node)
@@ -66,7 +76,7 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path)
     std::string text;
     if (!ReadFileText(path, text))
         return false;
-    ParseXml(document, text, path);
+    ParseOwnText(document, text, path);
     return true;
 }
 
