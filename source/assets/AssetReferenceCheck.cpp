@@ -174,6 +174,13 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
     case ANY_ASSET:
         break;
     }
+    // Asset ids begin with their pool's name ("items_key"): that pool holds most of them, and asking it
+    // first spares the walk through up to ten pools for each of a chapter's logic states.
+    for (const cl_AssetPool* pool : m_pools.GetPools())
+    {
+        if (id.compare(0, pool->GetName().size(), pool->GetName()) == 0 && pool->FindAsset(id))
+            return true;
+    }
     return m_pools.FindAsset(id) != nullptr;
 }
 
