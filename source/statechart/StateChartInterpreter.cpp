@@ -155,11 +155,12 @@ void StateChartInterpreter::RemoveOwner(const std::string& ownerId)
         return;
     const std::string owner = ownerId;
     m_owners.erase(found);
-    m_configurations.erase(owner);
-    m_queues.erase(owner);
-    m_histories.erase(owner);
+    // Emptied, not erased: a logic removes and adds its one owner at every load of a game, and the
+    // containers it gets back then cost no allocation.
+    m_configurations[owner].clear();
+    m_queues[owner].clear();
+    m_histories[owner].clear();
     Step::Forget(m_innermostStep, owner);
-    ++m_ownerRemovals;
 }
 
 void StateChartInterpreter::Start(const std::string& ownerId)
@@ -193,6 +194,7 @@ void StateChartInterpreter::SendEvent(const std::string& eventName, EventData ev
                                       const std::string& ownerId)
 {
     const std::string owner = ownerId;
+    // Never erased, and entries of a map do not move: the pointer holds through all the processing.
     std::deque<PendingEvent>* queue = &m_queues[owner];
     queue->push_back(PendingEvent{eventName, std::move(eventData)});
     if (queue->size() > 1)
@@ -210,21 +212,13 @@ void StateChartInterpreter::SendEvent(const std::string& eventName, EventData ev
             queue->clear();
             return;
         }
-        // Taken out: processing may remove the owner, and its queue with it. The emptied entry stays in
+        // Taken out: processing may remove the owner, which empties its queue. The emptied entry stays in
         // front until the event is done, so that events sent meanwhile wait behind it.
         const PendingEvent event = std::move(queue->front());
-        const unsigned removals = m_ownerRemovals;
         for (const std::unique_ptr<BasicState>& state : m_template->GetRoot().GetChildren())
         {
             if (ProcessEvent(*state, event, owner))
                 break;
-        }
-        if (m_ownerRemovals != removals)
-        {
-            auto found = m_queues.find(owner);
-            if (found == m_queues.end())
-                return;
-            queue = &found->second;
         }
         if (!queue->empty())
             queue->pop_front();

@@ -50,7 +50,8 @@ public:
 
     // Registers the owner with empty containers (an unknown owner also gets them on first use).
     void AddOwner(const std::string& ownerId);
-    // Forgets a registered owner's configuration, queue and histories; unregistered ids are ignored.
+    // Forgets a registered owner's configuration, queue and histories (their emptied containers stay for
+    // the owner's next use); unregistered ids are ignored.
     void RemoveOwner(const std::string& ownerId);
 
     // Enters the chart's first top-level initial state and follows its transition. Without one nothing
@@ -126,8 +127,6 @@ private:
     IDataBinding* m_dataBinding;
     std::vector<IStateChartListener*> m_listeners;
     Step* m_innermostStep = nullptr;
-    // Counts RemoveOwner calls, so that an event's processing knows when its owner's queue may be gone.
-    unsigned m_ownerRemovals = 0;
     int m_transitionDepth = 0;
     int m_callDepth = 0;
     int m_transitionsInStep = 0;
