@@ -4,6 +4,7 @@
 #include "common/LuaValues.h"
 #include "common/StringHelpers.h"
 #include "common/XmlHelpers.h"
+#include "common/XmlNumbers.h"
 #include "common/XmlParse.h"
 #include "common/cl_ArgList.h"
 #include "common/cl_ArgTable.h"
@@ -122,7 +123,7 @@ void ArgumentXml::Write(TiXmlElement& element, const cl_Argument& value, const c
         element.SetAttribute(valueAttribute, Format("%d", value.GetInt()));
         break;
     case cl_Argument::TYPE_DOUBLE:
-        element.SetAttribute(valueAttribute, Format("%.17g", value.GetDouble()));
+        element.SetAttribute(valueAttribute, ExactNumberText(value.GetDouble()));
         break;
     case cl_Argument::TYPE_STRING:
         element.SetAttribute(valueAttribute, value.GetString());

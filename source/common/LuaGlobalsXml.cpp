@@ -3,6 +3,7 @@
 #include "common/LogCall.h"
 #include "common/LuaValues.h"
 #include "common/StringHelpers.h"
+#include "common/XmlNumbers.h"
 
 #include <lua.hpp>
 #include <tinyxml.h>
@@ -26,11 +27,6 @@ struct Key
     bool hasText = false;
     std::string text; // the attribute K, when hasText
 };
-
-std::string ExactNumberText(lua_Number number)
-{
-    return Format("%.17g", number);
-}
 
 // What the reader of this file takes for an element name: a letter or '_', then letters, digits, '_',
 // '-' and '.'. Other bytes (':' included, and anything beyond ASCII) go into the K attribute instead.

@@ -9,6 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 
+std::string ExactNumberText(double number)
+{
+    // to_chars writes what printf writes for the same format, without its parsing of the format and of
+    // the locale: a save prints a number for each of its globals.
+    char text[32];
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof(text), number, std::chars_format::general, 17);
+    return std::string(text, end.ptr);
+}
+
 bool ReadNumber(const std::string& text, float& number)
 {
     return ReadNumber(text.c_str(), number);

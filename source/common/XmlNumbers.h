@@ -14,6 +14,9 @@ bool ReadNumber(const std::string& text, float& number);
 // False, with number untouched, when the text does not start with an integer that fits an int.
 bool ReadInteger(const std::string& text, int& number);
 
+// The double as C's "%.17g" prints it in the "C" locale, which reads back as the same double.
+std::string ExactNumberText(double number);
+
 // The attribute's text; fallback when the element has no such attribute.
 std::string TextAttribute(const TiXmlElement& element, const char* name, const std::string& fallback);
 // The attribute's number; fallback when it is absent or no number.
