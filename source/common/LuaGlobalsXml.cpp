@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace LuaGlobalsXml
@@ -133,12 +134,13 @@ void WriteEntry(lua_State* L, TiXmlElement& parent, LuaValues::TablePath& path)
     }
 }
 
-// A key a table entry can be written under: a number or a string.
+// A key a table entry can be written under: a number or a string. A string is Lua's own, which the
+// table keeps while its entries are written, so the sort moves no copies of it.
 struct SortedKey
 {
     bool isNumber;
     lua_Number number;
-    std::string text;
+    std::string_view text;
 
     bool operator<(const SortedKey& other) const
     {
@@ -158,9 +160,13 @@ void WriteEntries(lua_State* L, int table, TiXmlElement& element, LuaValues::Tab
     {
         lua_pop(L, 1);
         if (lua_type(L, -1) == LUA_TNUMBER)
-            keys.push_back(SortedKey{true, lua_tonumber(L, -1), std::string()});
+            keys.push_back(SortedKey{true, lua_tonumber(L, -1), std::string_view()});
         else if (lua_type(L, -1) == LUA_TSTRING)
-            keys.push_back(SortedKey{false, 0, LuaValues::Text(L, -1)});
+        {
+            size_t length = 0;
+            const char* text = lua_tolstring(L, -1, &length);
+            keys.push_back(SortedKey{false, 0, std::string_view(text, length)});
+        }
     }
     std::sort(keys.begin(), keys.end());
     for (const SortedKey& key : keys)
