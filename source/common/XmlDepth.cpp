@@ -49,7 +49,7 @@ public:
                 at = Past('>', at + 2);
                 --depth;
             }
-            else if (StartsWith(at, "<?xml", true))
+            else if (Byte(at + 1) == '?' && StartsWith(at, "<?xml", true))
             {
                 at = Declaration(at);
                 // TinyXML takes the encoding from the first declaration at the top level. Both readings
@@ -93,12 +93,20 @@ private:
 
     unsigned char Byte(size_t at) const { return at < m_size ? static_cast<unsigned char>(m_text[at]) : 0; }
 
-    static bool IsSpace(unsigned char byte) { return std::isspace(byte) != 0; }
-    static bool IsAlpha(unsigned char byte) { return byte >= 127 || std::isalpha(byte) != 0; }
+    // TinyXML asks <cctype>. ASCII bytes are classed alike in every locale, so only others ask it here:
+    // the scan meets every byte of a document, and the calls cost as much as the rest of it.
+    static bool IsAsciiLetter(unsigned char byte) { return (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z'; }
+    static bool IsSpace(unsigned char byte)
+    {
+        if (byte < 128)
+            return byte == ' ' || (byte >= '\t' && byte <= '\r');
+        return std::isspace(byte) != 0;
+    }
+    static bool IsAlpha(unsigned char byte) { return byte >= 127 || IsAsciiLetter(byte); }
     static bool IsNameByte(unsigned char byte)
     {
-        return byte >= 127 || std::isalnum(byte) != 0 || byte == '_' || byte == '-' || byte == '.' ||
-               byte == ':';
+        return byte >= 127 || IsAsciiLetter(byte) || (byte >= '0' && byte <= '9') || byte == '_' ||
+               byte == '-' || byte == '.' || byte == ':';
     }
 
     bool StartsWith(size_t at, const char* word, bool ignoreCase) const
