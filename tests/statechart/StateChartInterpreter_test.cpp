@@ -443,6 +443,22 @@ TEST_F(StateChartInterpreterTest, OwnersKeepSeparateConfigurations)
     EXPECT_TRUE(interpreter->IsInState("b1", "window"));
 }
 
+TEST_F(StateChartInterpreterTest, AnOwnerRemovedAndAddedAgainStartsWithoutItsOldHistories)
+{
+    RunFile("history.scxml");
+    Start();
+    for (const char* event : {"deep", "next", "leave"})
+        Send(event);
+    ASSERT_FALSE(interpreter->GetHistory(OWNER).empty());
+
+    interpreter->RemoveOwner(OWNER);
+    interpreter->AddOwner(OWNER);
+    EXPECT_TRUE(interpreter->GetHistory(OWNER).empty());
+    Start();
+    Send("deep");
+    EXPECT_EQ(Active(), Ids{"da1"}) << "the history's own transition, as on a first visit";
+}
+
 TEST_F(StateChartInterpreterTest, AChartAsDeepAsTheXmlLimitAllowsEntersAndLeavesItsDeepestState)
 {
     const int levels = MAX_XML_DEPTH - 2; // below scxml, with a transition inside
