@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 namespace
 {
 uint32_t s_panesMade = 0;
 } // namespace
 
-cl_TexturePane::cl_TexturePane(float width, float height) : m_depth(-static_cast<Ogre::Real>(s_panesMade++))
+// Named here: OGRE's name for an unnamed one goes through a string stream, a good part of a pane's making.
+cl_TexturePane::cl_TexturePane(float width, float height)
+    : Ogre::SimpleRenderable("TexturePane" + std::to_string(s_panesMade)),
+      m_depth(-static_cast<Ogre::Real>(s_panesMade++))
 {
     SetUpQuadStrip(mRenderOp, false);
     setMaterial(Ogre::MaterialManager::getSingleton().getByName("BaseWhiteNoLighting"));

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 namespace
@@ -608,6 +609,33 @@ Ogre::SceneNode* cl_Scene::FindDocumentNode(const std::string& name) const
 void cl_Scene::DestroyNodes()
 {
     m_nodes.clear();
+    // OGRE looks for a node it takes away among its parent's children from the front: under a parent of
+    // hundreds that search is most of the unloading. Each parent of ours lets go of all its children at
+    // once instead and takes back those that are not ours, and our nodes go without a parent.
+    const auto isOurs = [this](const Ogre::Node* node)
+    {
+        const auto found = m_documentNodes.find(node->getName());
+        return found != m_documentNodes.end() && found->second == node;
+    };
+    std::unordered_set<Ogre::Node*> parents;
+    for (const auto& node : m_documentNodes)
+    {
+        if (Ogre::Node* parent = node.second->getParent())
+            parents.insert(parent);
+    }
+    for (Ogre::Node* parent : parents)
+    {
+        const Ogre::Node::ChildNodeMap children = parent->getChildren();
+        parent->removeAllChildren();
+        // Those of a parent of ours would lose it anyway.
+        if (isOurs(parent))
+            continue;
+        for (Ogre::Node* child : children)
+        {
+            if (!isOurs(child))
+                parent->addChild(child);
+        }
+    }
     for (const auto& node : m_documentNodes)
         m_sceneManager->destroySceneNode(node.second);
     m_documentNodes.clear();

@@ -273,6 +273,24 @@ TEST_F(SceneDocument, NodesFindTheirParentsAndAnimations)
     EXPECT_EQ(Node("hook"), nullptr);
 }
 
+TEST_F(SceneDocument, UnloadingTakesTheLocationsNodesAndLeavesTheOthersWhereTheyHang)
+{
+    Ogre::SceneNode* before = m_world.root->createChildSceneNode("figure_before");
+    m_world.LoadScene(Document(R"(<helpers>
+        <helper name="op_a"/><helper name="op_b"/><helper name="op_c" parent="op_b"/><helper name="op_d"/>
+        </helpers>)"));
+    Ogre::SceneNode* after = m_world.root->createChildSceneNode("figure_after");
+    Ogre::SceneNode* held = Node("op_b")->createChildSceneNode("figure_held");
+    m_world.UnloadScene();
+    for (const char* name : {"op_a", "op_b", "op_c", "op_d"})
+        EXPECT_EQ(Node(name), nullptr) << name;
+    EXPECT_EQ(before->getParent(), m_world.root) << "made before the location";
+    EXPECT_EQ(after->getParent(), m_world.root) << "made while it was loaded";
+    EXPECT_EQ(Node("figure_held"), held) << "hung below a node of the location: it stays, without a parent";
+    EXPECT_EQ(held->getParent(), nullptr);
+    EXPECT_EQ(m_world.root->numChildren(), 2u);
+}
+
 TEST_F(SceneDocument, ACameraSetsUpTheBackdropsThatNameIt)
 {
     const std::string backdrops =
