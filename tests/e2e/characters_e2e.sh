@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The characters of the tower hall as a player sees them, on an 800 x 600 screen in the hall's shot
-# "default" (backdrop point (x, y) is pixel (x, y)). The hero carries the staff the hall's character file
-# gives him, lit orange on his left: "HideSlave" takes it from the picture. "Scale" grows the keeper over
-# the time given: his yellow back covers more pixels half way and more again at the end. A click on the
+# "default" (backdrop point (x, y) is pixel (x, y)), seen from eye height. The hero carries the staff the
+# hall's character file gives him, lit orange by the lamp: "HideSlave" takes it from the picture. "Scale"
+# grows the keeper over the time given: his green front covers more pixels half way and more again at the
+# end. A click on the
 # floor walks the hero away from his start; a quicksave then holds his new "offset". A fresh run's quickload
 # brings back the hidden staff and the grown keeper, and the hero stands where he walked, not at his start.
 # Usage: characters_e2e.sh BINARY BUILD_DIR
@@ -15,12 +16,13 @@ e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default")
 saves=$(e2e_user_file savegames)
 
 STAFF_RGB="224 112 0"
-KEEPER_RGB="217 191 25"
+KEEPER_RGB="26 140 51"
 HERO_BACK_RGB="26 64 217"
 HERO_FRONT_RGB="217 38 25"
-# The place beside the hero where his staff stands, and the keeper with room above him to grow.
-STAFF_BOX="90 100 160 500"
-KEEPER_BOX="260 320 390 200"
+# The place beside the hero where his staff stands, and the keeper at the back wall with room above him to
+# grow, left of the arch's green.
+STAFF_BOX="40 200 170 330"
+KEEPER_BOX="115 290 440 150"
 
 # count SHOT BOX RGB: the pixels of that colour in the box.
 count() {
@@ -82,7 +84,7 @@ e2e_screenshot grown
 keeper_half=$(count growing "$KEEPER_BOX" "$KEEPER_RGB")
 keeper_grown=$(count grown "$KEEPER_BOX" "$KEEPER_RGB")
 ((keeper_half > keeper_before + 100 && keeper_grown > keeper_half + 100)) ||
-    e2e_fail "the keeper's back did not grow over the time: $keeper_before, $keeper_half, $keeper_grown pixels"
+    e2e_fail "the keeper's front did not grow over the time: $keeper_before, $keeper_half, $keeper_grown pixels"
 
 e2e_lua 'sendcmd("tarq", "quicksave")'
 e2e_wait_file "$saves/_system.tsg" 30
@@ -97,7 +99,7 @@ e2e_await_shot walked 30 hero_arrived || e2e_fail "the hero did not walk away fr
 e2e_lua 'sendcmd("tarq", "quicksave")'
 e2e_wait_file "$saves/_system.tsg" 30
 walked=$(saved_offset)
-# The click sends him about 50 from his start.
+# The click sends him about 400 from his start.
 e2e_apart "$at_start" "$walked" 30 ||
     e2e_fail "the hero's saved offset '$walked' is not away from his start '$at_start'"
 close_game

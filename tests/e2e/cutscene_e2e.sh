@@ -21,11 +21,11 @@ e2e_record_sound
 source_game="$E2E_ROOT/source-game"
 cp -a "$E2E_GAME" "$source_game"
 
-# Speech colours of the demo's characters (characters.xml, characters/hero.xml), the hero's skin and the
-# door's lintel as the room shows them.
+# Speech colours of the demo's characters (characters.xml, characters/hero.xml), the hero's front, back and
+# sides and the door's lintel as the room shows them.
 KEEPER_RGB="255 128 0"
 HERO_RGB="60 140 255"
-HERO_SKIN_RGB="230 184 148"
+HERO_FIGURE_RGBS=("217 38 25" "26 64 217" "115 115 128")
 LINTEL_RGB="31 153 158"
 
 # cutscene_run SUBTITLE: a fresh copy of the game and home with the setting "subtitle", started; the Lua
@@ -99,13 +99,18 @@ e2e_wait_exit 60
 (($(grown hero after $HERO_RGB) > 20)) || e2e_fail "no subtitle in the hero's colour while he answers"
 (($(grown after keeper $HERO_RGB) <= 5)) || e2e_fail "the hero's subtitle stays after the cutscene"
 # The two shots: the door's teal lintel (and leaf) seen from the room's shot, then larger from the door's;
-# the hero stands in the doorway, within a box as wide as the teal and twice as high below its top.
+# the hero stands in the doorway, within a box as wide as the teal and twice as high below its top: seen
+# from eye height, his body fills it, whichever way he turns.
 read -r before_width _ _ <<<"$(e2e_colour_box before 800 600 0 0 $LINTEL_RGB 6)"
 read -r lintel_width lintel_left lintel_top <<<"$(e2e_colour_box hero 800 600 0 0 $LINTEL_RGB 6)"
 ((before_width > 0 && lintel_width * 10 > before_width * 12)) ||
     e2e_fail "the camera did not move closer to the door: the lintel is ${before_width:-0} px, then ${lintel_width:-0} px wide"
 doorway="${lintel_width}x$((lintel_width * 2))+${lintel_left}+${lintel_top}"
-(($(coloured hero $HERO_SKIN_RGB "$doorway") > 3000)) || e2e_fail "the hero does not stand in the doorway"
+figure=0
+for rgb in "${HERO_FIGURE_RGBS[@]}"; do
+    figure=$((figure + $(coloured hero $rgb "$doorway")))
+done
+((figure > 3000)) || e2e_fail "the hero does not stand in the doorway: $figure pixels of his colours"
 
 timeline="$E2E_ROOT/timeline.txt"
 "$(dirname "$E2E_BINARY")/tone_timeline" "$E2E_RECORDING" 660 880 495 >"$timeline"

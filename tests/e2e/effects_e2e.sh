@@ -5,12 +5,12 @@
 # switches effects with "SetActive" of "effectmanager" and "ToggleNavMesh" of "charactermanager"; a
 # screenshot follows each tick:
 #   tick 2  as loaded: the torch's flame above its picture, the window's light on its way down to the
-#           floor, the door mirrored in the polished floor below its lintel, no navigation mesh
+#           floor, the door's lower iron band mirrored in the polished floor before it, no navigation mesh
 #   tick 3  the same a second later: the flame has moved (and in the later shots in colour)
 #   tick 4  the greyscale view switched on: the blue window is grey
 #   tick 5  switched off: the window is blue again
 #   tick 6  the window's light and the floor's mirror switched off: the light's way shows the wall, the
-#           strip below the lintel no longer the door's teal
+#           strip before the door only the floor's boards
 #   tick 7  "ToggleNavMesh": blue lines over the floor
 #   tick 8  "ToggleNavMesh" again: none
 # The wind whistles at the window (1760 Hz) in the recording. The log has no error line and the game ends
@@ -76,17 +76,21 @@ read_rgb "$(e2e_mean_colour tick4 50 30 545 105)"
 e2e_colours_near "$(e2e_mean_colour tick5 50 30 545 105)" "$(e2e_mean_colour tick2 50 30 545 105)" 8 ||
     e2e_fail "the window's colours did not come back"
 
-# The window's light brightens the wall on its way; switched off, the wall is as painted.
-read_rgb "$(e2e_mean_colour tick2 30 20 490 180)"
+# The window's light brightens the wall on its way down from the window; switched off, the wall is as painted.
+read_rgb "$(e2e_mean_colour tick2 30 20 630 250)"
 lit=$((r + g + b))
-read_rgb "$(e2e_mean_colour tick6 30 20 490 180)"
+read_rgb "$(e2e_mean_colour tick6 30 20 630 250)"
 ((lit > r + g + b + 150)) || e2e_fail "the window's light did not brighten its way: $lit, off $((r + g + b))"
 
-# The polished floor mirrors the door's teal below its lintel until it is switched off.
-read_rgb "$(e2e_mean_colour tick2 100 6 350 259)"
-((g > r + 40)) || e2e_fail "no teal of the mirrored door below its lintel: $r $g $b"
-read_rgb "$(e2e_mean_colour tick6 100 6 350 259)"
-((g < r + 20)) || e2e_fail "the mirror still shows the door when switched off: $r $g $b"
+# The polished floor mirrors the door's dark iron band on the strip before the door until it is switched off:
+# seen from eye height, the mirror shows the door's foot, not its teal lintel. The boards beside the polished
+# floor, which mirrors nothing, give the floor's own red.
+read_rgb "$(e2e_mean_colour tick2 80 5 560 441)"
+boards=$r
+read_rgb "$(e2e_mean_colour tick2 80 5 360 441)"
+((r < boards - 15)) || e2e_fail "no dark band of the mirrored door before it: $r $g $b, the boards' red $boards"
+read_rgb "$(e2e_mean_colour tick6 80 5 360 441)"
+((r > boards - 8)) || e2e_fail "the mirror still shows the door when switched off: $r $g $b, the boards' red $boards"
 
 # The navigation mesh's lines over the floor, and gone again.
 lines=$(e2e_count_colour tick7 800 200 0 400 0 0 255)

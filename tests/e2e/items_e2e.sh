@@ -6,9 +6,10 @@
 #   then "character.Interact"); its chart plays the item's animation "open", which swings the leaf toward
 #   the room and creaks as it ends, and the hall's trigger on the creak leaves the door open: the doorway
 #   shows the dark passage behind it and keeps showing it.
-#   The torch: the hero walks to the floor by the torch (a sequence the test adds); coming within 100 of the
-#   torch's flame makes the hall's proximity trigger flare the torch (its violet over the torch's picture,
-#   backdrop 260..291, 180..211). Walking away beyond 150 and back flares it once more, and only then.
+#   The torch: the hero walks to the floor by the torch (a sequence the test adds); coming within 300 of the
+#   floor below the torch's flame makes the hall's proximity trigger flare the torch (its violet over the
+#   torch's picture, backdrop 260..291, 180..211). Walking away beyond 450 and back flares it once more, and
+#   only then.
 # The log has no error of the items or triggers, and the game ends with exit code 0.
 # Usage: items_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
@@ -21,18 +22,19 @@ sed -i "s|<hwcursor>true</hwcursor>|<hwcursor>false</hwcursor>|" "$E2E_GAME/conf
 # The creak and each flare leave a mark.
 sed -i 's|_globals.door_creaks = (_globals.door_creaks or 0) + 1|& e2e_mark("creak")|' \
     "$E2E_GAME/data/chapter1/items.tdf"
-sed -i 's|_globals.torch_flares = (_globals.torch_flares or 0) + 1|& e2e_mark("flare" .. _globals.torch_flares)|; s|<range activate="100" deactivate="150"/>|&<script event="deactivate">e2e_mark("far" .. _globals.torch_flares)</script>|' \
+sed -i 's|_globals.torch_flares = (_globals.torch_flares or 0) + 1|& e2e_mark("flare" .. _globals.torch_flares)|; s|<range activate="300" deactivate="450"/>|&<script event="deactivate">e2e_mark("far" .. _globals.torch_flares)</script>|' \
     "$E2E_GAME/data/chapter1/scenes.tdf"
 # The flare's violet lasts 1.5 s; a busy machine can take that long to notice the mark and read the screen, so
 # here it lasts 4.5 s, still well short of the hero's walk away and back.
 sed -i '/<animatedpatch id="torch_flare"/,/>/ s|duration="2"|duration="6"|' "$E2E_GAME/data/chapter1/scenes.tdf"
 grep -q 'duration="6"' "$E2E_GAME/data/chapter1/scenes.tdf" || e2e_fail "the flare was not lengthened"
-# The hero's walks: to the floor by the torch (77 from its flame) and back to where he started (180).
+# The hero's walks: to the floor by the torch (30 from the floor below its flame) and back to where he started
+# (640).
 sed -i 's|<assetpool>|&<asset id="sequences_e2e_torch" name="to the torch"><action id="walk" type="MoveToPositionAction" locationref="e2e_torch" exactpos="true" exactrot="false"/><action id="done" type="ScriptAction">e2e_arrived("torch")</action></asset><asset id="sequences_e2e_away" name="away"><action id="walk" type="MoveToPositionAction" locationref="positions_start" exactpos="true" exactrot="false"/><action id="done" type="ScriptAction">e2e_arrived("away")</action></asset>|' \
     "$chapter/sequences.xml"
 sed -i 's|<parameter name="ambience" assetid="sequences_tower_ambience"/>|&<parameter name="e2e_torch" assetid="sequences_e2e_torch"/><parameter name="e2e_away" assetid="sequences_e2e_away"/>|' \
     "$chapter/scenes.xml"
-sed -i 's|<helper name="positions_start">|<helper name="e2e_torch"><position x="-10" y="0" z="-5"/></helper>&|' \
+sed -i 's|<helper name="positions_start">|<helper name="e2e_torch"><position x="-196.4" y="0" z="-473.2"/></helper>&|' \
     "$E2E_GAME/data/chapter1/scenes.tdf"
 for changed in "$E2E_GAME/data/chapter1/items.tdf" "$E2E_GAME/data/chapter1/scenes.tdf" "$chapter/sequences.xml" \
     "$chapter/scenes.xml"; do

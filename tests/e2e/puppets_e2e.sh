@@ -2,8 +2,9 @@
 # The chapter's characters are built when a game starts: the hero and the keeper read their puppets from
 # the chapter's data without a complaint, and the tower hall shows them where its state places them, in
 # their colours: on an 800 x 600 screen in the hall's shot "default" (backdrop point (x, y) is pixel
-# (x, y)), the hero's back (blue) at his start (backdrop 163, 517), the keeper's back (yellow) at his place
-# (519, 419) and his lantern's glass beside him. A puppet that names a mesh or a skeleton file the chapter
+# (x, y)), seen from eye height, the hero's front (red) at his start (his feet at backdrop 163, 517), the
+# keeper's front (green) at his place at the back wall (his feet at 519, 425) and his lantern's glass
+# beside him. A puppet that names a mesh or a skeleton file the chapter
 # lacks gets a log line naming the file, and the game goes on to its first scene.
 # The start-up Lua asks for chapter1 ("StartChapter"); the tower room's chart writes started.txt when the
 # started game reaches it ("game.Started"); Lua takes the shot at the room's first tick, the screenshot
@@ -45,9 +46,9 @@ figure() {
     seen=$(e2e_count_colour figures "${@:3}")
     ((seen >= $2)) || e2e_fail "$1: $seen pixels of its colour, fewer than $2"
 }
-figure "the hero's back at his start" 1000 200 100 63 467 25 64 217
-figure "the keeper's back at his place" 1000 200 60 419 395 217 191 25
-figure "the keeper's lantern beside him" 30 100 80 400 430 255 224 89
+figure "the hero's front at his start" 1000 80 240 110 290 217 38 25
+figure "the keeper's front at his place" 1000 75 140 480 290 25 140 51
+figure "the keeper's lantern beside him" 30 40 40 475 360 255 224 89
 for problem in "was not found" "Couldn't create entity" "Could not retrieve" "AnimPath" "cannot be merged"; do
     if grep -F -- "$problem" "$log"; then
         e2e_fail "the demo's characters gave the line above"

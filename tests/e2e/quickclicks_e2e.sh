@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Thirty quick clicks on the hall's floor, as an impatient player on an 800 x 600 screen: chapter 1 is
-# started from Lua and the hall shows in its shot "default" (floor point (x, 0, z) is pixel (400 + 1.976 x,
-# 300 + 1.976 z)), the keeper sent out so that every click lands on the floor. Each click replaces the walk
-# of the one before, which turns him again and again. The hero (his red front, blue back or grey sides) is
-# seen in every screenshot taken while the clicks come and after them, and he ends where the last click
-# pointed, within one and a half of his stop distance, as his quicksaved "offset" tells within 20 s. The
-# log names no action "unknown" and warns of no walk that a click replaced.
+# started from Lua and the hall shows in its shot "default", seen from eye height (pixel (x, y) below the
+# horizon is floor point ((x - 400) * d / 988.97, 0, 1000 - d), d = 187904 / (y - 300)), the keeper sent out
+# so that every click lands on the floor. Each click replaces the walk of the one before, which turns him
+# again and again. The hero (his red front, blue back or grey sides) is seen in every screenshot taken while
+# the clicks come and after them, and he ends where the last click pointed, within one and a half of his stop
+# distance, as his quicksaved "offset" tells within 20 s. The log names no action "unknown" and warns of no
+# walk that a click replaced.
 # Usage: quickclicks_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -23,7 +24,7 @@ HERO_RGBS=("217 38 25" "26 64 217" "115 115 128")
 HERO_BOX="800 380 0 220"
 # The last click, and where on the floor it points.
 LAST_POINT="300 540"
-LAST_FLOOR="-50.6 0 121.5"
+LAST_FLOOR="-79.2 0 217.1"
 # A walk ends where his feet come together: within one and a half of his stop distance (25).
 ARRIVAL=37.5
 

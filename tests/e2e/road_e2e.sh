@@ -31,7 +31,7 @@ e2e_record_sound
 
 # Screen places on the 1024 x 768 screen. In the hall's first shot: the objects to point at, each with its
 # label (LABEL), and where the pointer rests over nothing. The hero, whom the player steers, is not picked.
-declare -A PLACE=([keeper]="700 600" [key]="950 700" [door]="480 400" [torch]="290 165")
+declare -A PLACE=([keeper]="665 420" [key]="945 685" [door]="480 400" [torch]="290 165")
 declare -A LABEL=([keeper]="Turmwächter" [key]="Schlüssel" [door]="Turmtür" [torch]="Fackel")
 TARGETS=(keeper key door torch)
 # In the yard's first shot: its objects to point at.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Control handed to the keeper in the tower hall, on an 800 x 600 screen in the hall's shot "default"
-# (backdrop point (x, y) is pixel (x, y)). Lua's "SetCurrentCharacter" makes the keeper the player's
-# character (the hero first turns to him); a click on the floor left of the keeper then walks the keeper
-# there: his yellow back leaves his place and his green front comes towards the click, while the hero's
-# blue back stays at his start in the lower left. A quicksave before the click and one after it hold the
+# (backdrop point (x, y) is pixel (x, y)), seen from eye height. Lua's "SetCurrentCharacter" makes the
+# keeper the player's character (the hero first turns to him); a click on the floor left of and before the
+# keeper then walks the keeper there: his green front, turned to the room at the back wall, leaves his place
+# and comes towards the click, while the hero's figure (his red front, blue back or grey sides) stays at his
+# start on the left. A quicksave before the click and one after it hold the
 # keeper's "offset" moved and the hero's as it was.
 # Usage: switch_character_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
@@ -19,23 +20,29 @@ e2e_lua_commands "if tick == 1 then sendcmd(\"camera\", \"ActivateShot\", \"defa
     end"
 saves=$(e2e_user_file savegames)
 
-KEEPER_BACK_RGB="217 191 25"
 KEEPER_FRONT_RGB="25 140 51"
-HERO_BACK_RGB="26 64 217"
-# The keeper's back at his place; the floor where the click sends him; the hero lying at his start.
-KEEPER_PLACE_BOX="170 60 470 395"
-# Where he stands after the walk: close to the camera, the wide view draws him leaning to the left of the
-# click, his front partly turned away.
-CLICK_BOX="300 250 150 350"
-HERO_BOX="200 100 0 500"
+HERO_RGBS=("217 38 25" "26 64 217" "115 115 128")
+# The keeper at his place at the back wall, left of the arch's green; the floor where the click sends him,
+# with his height above it; the hero at his start.
+KEEPER_PLACE_BOX="75 140 480 290"
+CLICK_BOX="140 190 260 280"
+HERO_BOX="110 240 100 290"
 
-# The keeper has left his place and stands at the click, facing the way he came.
+# hero_pixels SHOT: the pixels of the hero's colours at his start.
+hero_pixels() {
+    local rgb total=0
+    for rgb in "${HERO_RGBS[@]}"; do
+        total=$((total + $(e2e_count_colour "$1" $HERO_BOX $rgb 6)))
+    done
+    echo $total
+}
+# The keeper has left his place and stands at the click, facing the room he walked into.
 keeper_arrived() {
     local place front
-    place=$(e2e_count_colour "$1" $KEEPER_PLACE_BOX $KEEPER_BACK_RGB)
+    place=$(e2e_count_colour "$1" $KEEPER_PLACE_BOX $KEEPER_FRONT_RGB)
     front=$(e2e_count_colour "$1" $CLICK_BOX $KEEPER_FRONT_RGB)
     ((place < 100 && front >= 1000)) && return 0
-    echo "the keeper's back has $place pixels at his place, his front $front at the click" >&2
+    echo "the keeper's front has $place pixels at his place, $front at the click" >&2
     return 1
 }
 # quicksave: a new quicksave; hero_offset and keeper_offset ("x y z") are the offsets it holds.
@@ -52,10 +59,10 @@ e2e_start
 e2e_wait_tick 2
 sleep 0.6
 e2e_screenshot start
-keeper_start=$(e2e_count_colour start $KEEPER_PLACE_BOX $KEEPER_BACK_RGB)
-((keeper_start >= 1000)) || e2e_fail "the keeper's back is not at his place: $keeper_start pixels"
-hero_start=$(e2e_count_colour start $HERO_BOX $HERO_BACK_RGB)
-((hero_start >= 3000)) || e2e_fail "the hero's back is not at his start: $hero_start pixels"
+keeper_start=$(e2e_count_colour start $KEEPER_PLACE_BOX $KEEPER_FRONT_RGB)
+((keeper_start >= 1000)) || e2e_fail "the keeper's front is not at his place: $keeper_start pixels"
+hero_start=$(hero_pixels start)
+((hero_start >= 3000)) || e2e_fail "the hero's figure is not at his start: $hero_start pixels"
 
 e2e_lua 'sendcmd("game", "SetCurrentCharacter", "characters_keeper")'
 e2e_wait_file "$keeper_current" 30
@@ -67,9 +74,9 @@ xdotool mousemove --window "$E2E_WINDOW" 330 445
 sleep 0.5
 xdotool click 1
 e2e_await_shot walked 20 keeper_arrived || e2e_fail "the click did not walk the keeper there"
-hero_after=$(e2e_count_colour walked $HERO_BOX $HERO_BACK_RGB)
+hero_after=$(hero_pixels walked)
 ((hero_after * 10 >= hero_start * 8)) ||
-    e2e_fail "the hero did not stay at his start: $hero_start pixels of his back before, $hero_after after"
+    e2e_fail "the hero did not stay at his start: $hero_start pixels of his figure before, $hero_after after"
 
 quicksave
 e2e_apart "$keeper_before" "$keeper_offset" 50 ||
