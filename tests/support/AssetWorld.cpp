@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cmath>
 #include <stdexcept>
 
 AssetWorld::AssetWorld()
@@ -49,8 +50,13 @@ size_t AssetWorld::PendingEvents()
 
 void AssetWorld::Frames(int count, float dt)
 {
+    // The clock moves with the frames: a running figure turns by the milliseconds since the last update.
     for (int frame = 0; frame < count; ++frame)
+    {
+        gameTime.SetMilliseconds(gameTime.GetMilliseconds() +
+                                 static_cast<uint32_t>(std::lround(dt * 1000.0f)));
         gameTime.Update(dt);
+    }
 }
 
 cl_Asset& AssetWorld::Asset(const std::string& id)

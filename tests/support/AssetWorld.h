@@ -31,7 +31,7 @@ public:
     std::string SaveGameState();
     // How many delayed events a save writes.
     size_t PendingEvents();
-    // Runs count frames of dt seconds.
+    // Runs count frames of dt seconds, the clock moving on by each.
     void Frames(int count, float dt);
     // The asset and its logic; the test fails when either is missing.
     cl_Asset& Asset(const std::string& id);

@@ -128,14 +128,14 @@ TEST_F(SceneManagerCommands, EveryCommandFromLuaOnTheHall)
         {"the keeper to a node, an argument more ignored",
          "'SetToSceneNode', 'characters_keeper', 'op_door', 1", "",
          [&] {
-             EXPECT_TRUE(Near(Keeper().GetSceneNode()->_getDerivedPosition(), {0, 0, 45}));
+             EXPECT_TRUE(Near(Keeper().GetSceneNode()->_getDerivedPosition(), {0, 0, -503.2f}));
          }},
         {"the keeper goes where his parameters say",
          "'SetLocationOfCharacter', 'characters_keeper', 'there', 'spot'", "",
          [&] { EXPECT_EQ(LocationIn("scenes_yard", "characters_keeper"), "items_cloth"); }},
         {"the keeper to a node", "'SetToSceneNode', 'characters_keeper', 'op_door'", "",
          [&] {
-             EXPECT_TRUE(Near(Keeper().GetSceneNode()->_getDerivedPosition(), {0, 0, 45}));
+             EXPECT_TRUE(Near(Keeper().GetSceneNode()->_getDerivedPosition(), {0, 0, -503.2f}));
          }},
         {"a light's mask", "'SetLightMask', 'hall_lamp', 4", "",
          [&] { EXPECT_EQ(Light("hall_lamp").getLightMask(), 4u); }},
@@ -170,7 +170,8 @@ TEST_F(SceneManagerCommands, EveryCommandFromLuaOnTheHall)
         // The axes' mesh is common data, which this world does not read: the attempt shows in the log.
         {"a node shown", "'VisualizeSceneNode', 'op_door'", "",
          [&] { EXPECT_TRUE(world.assets.log.Contains("axes.mesh")); }},
-        {"a node's position", "'GetSceneNodePosition', 'op_door'", "int 0, int 0, int 45", [] {}},
+        {"a node's position", "'GetSceneNodePosition', 'op_door'", "int 0, int 0, double -503.20001220703125",
+         [] {}},
         {"no node is at the origin", "'GetSceneNodePosition', 'nowhere'", "int 0, int 0, int 0", [] {}},
         {"a node placed", "'SetSceneNodePosition', 'op_door', 1, 2, 3", "",
          [&] {
@@ -179,11 +180,11 @@ TEST_F(SceneManagerCommands, EveryCommandFromLuaOnTheHall)
         {"a node moved up and snapped back onto the floor",
          "'MoveSceneNode', 'op_door', 10, 50, 0, false, true", "",
          [&] {
-             EXPECT_TRUE(Near(Node("op_door").getPosition(), {10, 0, 45}));
+             EXPECT_TRUE(Near(Node("op_door").getPosition(), {10, 0, -503.2f}));
          }},
         {"a node moved without snapping", "'MoveSceneNode', 'op_door', 10, 50, 0, false, false", "",
          [&] {
-             EXPECT_TRUE(Near(Node("op_door").getPosition(), {10, 50, 45}));
+             EXPECT_TRUE(Near(Node("op_door").getPosition(), {10, 50, -503.2f}));
          }},
         {"a node turned in its own space", "'RotateSceneNode', 'window_light', 0, 90, 0, true", "",
          [&] {
@@ -221,7 +222,6 @@ TEST_F(SceneManagerCommands, EveryCommandFromLuaOnTheHall)
          [&] {
              EXPECT_TRUE(Near(Keeper().GetPuppet()->GetSceneNode()->getScale(), {2, 2, 2}));
          }},
-        {"the view's shift", "'GetScrollOffset'", "int 0, int 0", [] {}},
         {"fog of four arguments keeps its colour", "'SetFogParams', 0.5, 10, 20, 1", "",
          [&]
          {
@@ -251,6 +251,15 @@ TEST_F(SceneManagerCommands, EveryCommandFromLuaOnTheHall)
         EXPECT_EQ(ReturnedText(std::string("return sendcmd('scenemanager', ") + c.arguments + ")"), c.answer);
         c.check();
     }
+}
+
+TEST_F(SceneManagerCommands, TheViewOfTheHallsDefaultShotIsNotShifted)
+{
+    EnterHall();
+    // The camera turned to look across the floor leaves no more than rounding in the shift.
+    EXPECT_EQ(ReturnedText("local x, y = sendcmd('scenemanager', 'GetScrollOffset') "
+                           "return math.abs(x) < 1e-4, math.abs(y) < 1e-4"),
+              "bool true, bool true");
 }
 
 TEST_F(SceneManagerCommands, APatchItemTakesAVisualStateAtOnce)

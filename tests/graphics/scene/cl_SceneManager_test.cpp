@@ -305,7 +305,9 @@ TEST_F(DemoSwitch, AnExitsLeaveWalksOutThroughItAndComesInAtItsOwnSpawnPoint)
         {
             const float before = heroTo(c.walksTo);
             EXPECT_TRUE(world.calls.empty()) << "nothing fades while he walks";
-            world.assets.Frames(60, 1.0f / 60.0f);
+            // Two seconds: the hall's back wall lies behind the hero as he starts, and his half turn
+            // toward it takes 1.6.
+            world.assets.Frames(120, 1.0f / 60.0f);
             EXPECT_LT(heroTo(c.walksTo), before - 20.0f) << "he walks out";
             EXPECT_EQ(world.scenes.GetCurrentSceneName(), HALL);
         }

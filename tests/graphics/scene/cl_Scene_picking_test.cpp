@@ -20,15 +20,23 @@
 
 namespace
 {
-// The demo's hall seen from its camera in the shot "default": backdrop point (x, y) of the 800 x 600
-// picture, which fills the screen, is the world point ((x - 400) * 0.5056, 0, (y - 300) * 0.5056) of the
-// floor.
-const float FLOOR_SCALE = 0.5056f;
+// The demo's hall seen from its camera in the shot "default": the eye at (0, 190, 1000) looks along -z,
+// its focal length 988.97 pixels of the 800 x 600 picture, which fills the screen, the horizon its middle
+// row.
+const Ogre::Vector3 EYE(0.0f, 190.0f, 1000.0f);
+const float FOCAL_LENGTH = 988.97f;
 
-Ogre::Vector2 ScreenOfFloor(float worldX, float worldZ)
+Ogre::Vector2 ScreenOf(const Ogre::Vector3& world)
 {
-    return {(worldX / FLOOR_SCALE + 400.0f) / 800.0f, (worldZ / FLOOR_SCALE + 300.0f) / 600.0f};
+    const float depth = EYE.z - world.z;
+    return {(400.0f + FOCAL_LENGTH * (world.x - EYE.x) / depth) / 800.0f,
+            (300.0f + FOCAL_LENGTH * (EYE.y - world.y) / depth) / 600.0f};
 }
+
+// Where the hall's click objects and the keeper's body are.
+const Ogre::Vector3 KEY(237.5f, 5.0f, 208.3f);
+const Ogre::Vector3 DOOR(0.0f, 133.7f, -535.0f);
+const Ogre::Vector3 KEEPER_AT_START(-207.3f, 100.0f, 136.4f);
 
 class HallPicking : public testing::Test
 {
@@ -44,10 +52,10 @@ protected:
     void UpdateBounds() const { world.SceneManager().getRootSceneNode()->_update(true, false); }
 
     cl_Scene& Hall() const { return *world.scenes.GetLoadedScene(); }
-    // The id of the pick at the floor point under (worldX, worldZ); empty for none.
-    std::string PickAt(float worldX, float worldZ) const
+    // The id of the pick at the screen point of a world point; empty for none.
+    std::string PickAt(const Ogre::Vector3& point) const
     {
-        const Ogre::Vector2 screen = ScreenOfFloor(worldX, worldZ);
+        const Ogre::Vector2 screen = ScreenOf(point);
         const cl_ItemAsset* asset = Hall().PickItem(screen.x, screen.y);
         return asset ? asset->GetId() : std::string();
     }
@@ -108,23 +116,22 @@ TEST_F(HallPicking, AClickInTheBorderOfTheArmedExitGoesToTheYard)
 
 TEST_F(HallPicking, APickFindsTheNearestInteractiveObjectUnderThePoint)
 {
-    // The keeper is tall: seen from above, his head covers the floor beyond his feet.
+    // The keeper is tall: standing before the door, his body covers it.
     const struct
     {
         const char* name;
-        float x, z; // the floor point
+        Ogre::Vector3 point;
         const char* keeperAt;
         const char* keeperMode;
         const char* picked;
     } cases[] = {
-        {"the key's click object", 150.0f, 120.0f, "positions_start", "talk", "items_key"},
-        {"the door's click object", 0.0f, 18.0f, "positions_start", "talk", "items_door"},
-        {"the keeper, a character", -120.0f, 110.0f, "positions_start", "talk", "characters_keeper"},
-        {"bare floor: no hit", 150.0f, -20.0f, "positions_start", "talk", ""},
-        {"the keeper of mode none", -120.0f, 110.0f, "positions_start", "none", ""},
-        {"the keeper of mode none before the door is passed over", 0.0f, 18.0f, "op_door_target", "none",
-         "items_door"},
-        {"the keeper before the door is picked", 0.0f, 18.0f, "op_door_target", "talk", "characters_keeper"},
+        {"the key's click object", KEY, "positions_start", "talk", "items_key"},
+        {"the door's click object", DOOR, "positions_start", "talk", "items_door"},
+        {"the keeper, a character", KEEPER_AT_START, "positions_start", "talk", "characters_keeper"},
+        {"bare floor: no hit", Ogre::Vector3(150.0f, 0.0f, -20.0f), "positions_start", "talk", ""},
+        {"the keeper of mode none", KEEPER_AT_START, "positions_start", "none", ""},
+        {"the keeper of mode none before the door is passed over", DOOR, "op_door", "none", "items_door"},
+        {"the keeper before the door is picked", DOOR, "op_door", "talk", "characters_keeper"},
     };
     for (const auto& c : cases)
     {
@@ -133,15 +140,15 @@ TEST_F(HallPicking, APickFindsTheNearestInteractiveObjectUnderThePoint)
             std::string("sendcmd('poolmanager', 'SetInteractionMode', 'characters_keeper', '") +
             c.keeperMode + "')");
         Stand("characters_keeper", c.keeperAt);
-        EXPECT_EQ(PickAt(c.x, c.z), c.picked);
+        EXPECT_EQ(PickAt(c.point), c.picked);
     }
 }
 
 TEST_F(HallPicking, TheKeeperBeforeTheDoorIsHitFirst)
 {
     // What makes the cases before the door worth having: the ray meets the keeper, then the door.
-    Stand("characters_keeper", "op_door_target");
-    const Ogre::Vector2 screen = ScreenOfFloor(0.0f, 18.0f);
+    Stand("characters_keeper", "op_door");
+    const Ogre::Vector2 screen = ScreenOf(DOOR);
     EntityHits hits;
     ASSERT_GE(Hall().RayQueryEntities(screen.x, screen.y, hits), 2u);
     EXPECT_EQ(cl_SceneObject::FindOwnerOfEntity(hits.front().entity->getName()), "characters_keeper");
@@ -154,12 +161,12 @@ TEST_F(HallPicking, AnItemWhoseModeIsNoneIsNotPicked)
 {
     Stand("characters_keeper", "positions_start");
     world.assets.script.ExecuteString("sendcmd('poolmanager', 'SetInteractionMode', 'items_key', 'none')");
-    EXPECT_EQ(PickAt(150.0f, 120.0f), "");
+    EXPECT_EQ(PickAt(KEY), "");
 }
 
 TEST_F(HallPicking, AWalkClickFindsTheFloorPoint)
 {
-    const Ogre::Vector2 screen = ScreenOfFloor(-120.0f, 110.0f);
+    const Ogre::Vector2 screen = ScreenOf(Ogre::Vector3(-120.0f, 0.0f, 110.0f));
     Ogre::Vector3 point(1, 2, 3);
     ASSERT_TRUE(Hall().RayQuery(screen.x, screen.y, cl_Scene::QUERY_WALKABLE, point));
     EXPECT_NEAR(point.x, -120.0f, 1.0f);
@@ -181,13 +188,13 @@ TEST_F(HallPicking, HotSpotsShowTheKeyAndTheDoorThenTheKeeper)
     {
         const char* id;
         const char* mode;
-        float x, z;
+        Ogre::Vector3 point;
         bool atFocusTarget;
     } expected[] = {
-        {"items_key", "take", 150.0f, 120.0f, false},
-        {"items_door", "use", 0.0f, 18.0f, false},
+        {"items_key", "take", KEY, false},
+        {"items_door", "use", DOOR, false},
         // The keeper's data makes his head his focus target: his spot is there, not at his feet.
-        {"characters_keeper", "talk", 60.0f, 60.0f, true},
+        {"characters_keeper", "talk", Ogre::Vector3(180.4f, 0.0f, -503.2f), true},
     };
     size_t previous = 0;
     for (size_t e = 0; e < std::size(expected); ++e)
@@ -200,7 +207,7 @@ TEST_F(HallPicking, HotSpotsShowTheKeyAndTheDoorThenTheKeeper)
         EXPECT_TRUE(e == 0 || i > previous) << "in this order";
         previous = i;
         EXPECT_EQ(spots[i].interactionMode, expected[e].mode);
-        Ogre::Vector2 screen = ScreenOfFloor(expected[e].x, expected[e].z);
+        Ogre::Vector2 screen = ScreenOf(expected[e].point);
         if (expected[e].atFocusTarget)
         {
             const Ogre::SceneNode* head = cl_SceneObject::ResolveByName(expected[e].id)->GetFocusNode();
@@ -208,7 +215,7 @@ TEST_F(HallPicking, HotSpotsShowTheKeyAndTheDoorThenTheKeeper)
             EXPECT_GT(head->_getDerivedPosition().y, 50.0f);
             ASSERT_TRUE(Hall().WorldToScreen(head->_getDerivedPosition(), true, screen));
         }
-        // Focus points and click objects lie a little above the floor.
+        // Focus points and click objects lie a little off the points named.
         EXPECT_NEAR(spots[i].x, screen.x, 0.05f);
         EXPECT_NEAR(spots[i].y, screen.y, 0.05f);
     }
@@ -237,8 +244,8 @@ TEST_F(HallPicking, ThePointAheadOfTheCameraIsTheScreenCentre)
     EXPECT_TRUE(Hall().WorldToScreen(ahead, false, screen));
     EXPECT_NEAR(screen.x, 0.0f, 1e-4f);
     EXPECT_NEAR(screen.y, 0.0f, 1e-4f);
-    // The floor's top left corner is the screen's.
-    Hall().WorldToScreen(Ogre::Vector3(-400.0f * FLOOR_SCALE, 0.0f, -300.0f * FLOOR_SCALE), true, screen);
+    // The back wall's foot meets the picture's left edge at row 420, 1566 before the eye.
+    Hall().WorldToScreen(Ogre::Vector3(-633.4f, 0.0f, -566.0f), true, screen);
     EXPECT_NEAR(screen.x, 0.0f, 0.01f);
-    EXPECT_NEAR(screen.y, 0.0f, 0.01f);
+    EXPECT_NEAR(screen.y, 0.7f, 0.01f);
 }
