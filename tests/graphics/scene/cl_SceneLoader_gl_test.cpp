@@ -23,7 +23,7 @@ using WindowColour = SceneWindow::Colour;
 const int LOADER_WIDTH = 400;
 const int LOADER_HEIGHT = 300;
 
-// The pixel of a point of the location's floor (height 0): backdrop point (x, y) is the world point
+// The pixel of a point of the yard's floor (height 0): backdrop point (x, y) is the world point
 // ((x - 400) * 0.5056, 0, (y - 300) * 0.5056), shown at half a pixel per backdrop unit.
 int ScreenX(float worldX)
 {
@@ -32,6 +32,15 @@ int ScreenX(float worldX)
 int ScreenY(float worldZ)
 {
     return static_cast<int>((300.0f + worldZ / 0.5056f) / 2.0f);
+}
+
+// The pixel of a point of the hall, seen from the eye at (0, 190, 1000) looking along -z with a focal
+// length of 988.97 backdrop units, shown at half a pixel per backdrop unit.
+WindowColour HallPixel(const SceneWindow& window, const Ogre::Vector3& world)
+{
+    const float depth = 1000.0f - world.z;
+    return window.At(static_cast<int>((400.0f + 988.97f * world.x / depth) / 2.0f),
+                     static_cast<int>((300.0f + 988.97f * (190.0f - world.y) / depth) / 2.0f));
 }
 
 int Brightness(const WindowColour& colour)
@@ -71,13 +80,13 @@ TEST_F(DemoLocations, TheHallShowsItsPictureAndThePillarInTheLampsColour)
     EXPECT_TRUE(SceneWindow::Near(m_window.At(150, 50), {138, 122, 102})) << "wall";
     EXPECT_TRUE(SceneWindow::Near(m_window.At(300, 250), {107, 68, 35})) << "floor";
     EXPECT_TRUE(SceneWindow::Near(m_window.At(300, 80), {48, 96, 208})) << "window";
-    // The top of the pillar, straight below the orange lamp: nearly the lamp's full colour.
-    const WindowColour pillar = m_window.At(ScreenX(167.0f), ScreenY(12.6f));
+    // The pillar's face toward the orange lamp: nearly the lamp's full colour.
+    const WindowColour pillar = HallPixel(m_window, Ogre::Vector3(502.0f, 152.0f, -503.2f));
     EXPECT_GT(pillar.r, 225) << pillar.g;
     EXPECT_NEAR(pillar.g, pillar.r / 2, 12);
     EXPECT_LT(pillar.b, 12);
     // The rug under the spot, through the white cookie of a spot without one: its own red.
-    const WindowColour rug = m_window.At(ScreenX(50.5f), ScreenY(108.5f));
+    const WindowColour rug = HallPixel(m_window, Ogre::Vector3(88.4f, 0.0f, 124.4f));
     EXPECT_GT(rug.r, 150);
     EXPECT_GT(rug.r, 2 * rug.g) << "not the white of a material that failed";
 }
@@ -109,8 +118,8 @@ TEST_F(DemoLocations, TheSpotThrowsItsCookieOntoTheRugUntilACommandChangesIt)
             ASSERT_TRUE(m_window.script.ExecuteString(command));
         }
         m_window.Render();
-        const WindowColour middle = m_window.At(ScreenX(50.0f), ScreenY(108.0f));
-        const WindowColour pane = m_window.At(ScreenX(62.0f), ScreenY(120.0f));
+        const WindowColour middle = HallPixel(m_window, Ogre::Vector3(88.0f, 0.0f, 120.4f));
+        const WindowColour pane = HallPixel(m_window, Ogre::Vector3(109.1f, 0.0f, 141.5f));
         EXPECT_GT(pane.r, 150) << "the light comes through a pane";
         EXPECT_EQ(middle.r > 100, c.middleLit) << middle.r;
     }
@@ -197,8 +206,8 @@ TEST_F(DemoLocations, TheYardsWalksGoRoundItsPondAndItsWell)
 TEST_F(DemoLocations, AClickOnTheHallsNicheFindsFloorThatTheWalkEndsShortOf)
 {
     Show("scenes_tower");
-    // Left of the doorway's leg, below the window.
-    const Ogre::Vector3 niche(-40, 0, 25);
+    // Left of the doorway's leg, at the back wall's foot.
+    const Ogre::Vector3 niche(-142.7f, 0, -533);
     Ogre::SceneManager& ogre = m_window.SceneManager();
     Ogre::RaySceneQuery* query =
         ogre.createRayQuery(Ogre::Ray(niche + Ogre::Vector3(0, 300, 0), Ogre::Vector3::NEGATIVE_UNIT_Y),
@@ -222,8 +231,9 @@ TEST_F(DemoLocations, AClickOnTheHallsNicheFindsFloorThatTheWalkEndsShortOf)
     floor->FindPath(Ogre::Vector3(-100, 0, 100), aim.point, path);
     ASSERT_FALSE(path.empty());
     const Ogre::Vector3 end = path.back().position;
-    EXPECT_GT(end.distance(niche), 10.0f) << "short of the click";
-    EXPECT_LT(end.distance(niche), 40.0f) << "next to it";
+    // At the back wall a picture pixel is 1.58 world units: 20 and 80 pixels.
+    EXPECT_GT(end.distance(niche), 31.3f) << "short of the click";
+    EXPECT_LT(end.distance(niche), 125.0f) << "next to it";
     EXPECT_GE(floor->RayHit(end + above, Ogre::Vector3::NEGATIVE_UNIT_Y, point), 0)
         << "on the walkable floor";
     ExpectNoComplaint(m_window.log);
@@ -241,17 +251,19 @@ TEST_F(DemoLocations, ABoxCastingAShadowDarkensTheShadowFloorAtHighQualityOnly)
         SCOPED_TRACE(c.level);
         ASSERT_TRUE(m_window.Load("scenes_tower", c.level));
         m_window.camera.ActivateShot("default");
-        // Between the hall's shadow light and the middle of the shadow floor (-65, 0, 108), nearer the floor.
+        // Between the hall's shadow light and the middle of the shadow floor (-114.4, 0, 120.4), nearer the
+        // floor, as large as the floor is there.
         Ogre::SceneManager& ogre = m_window.SceneManager();
         Ogre::Entity* box = ogre.createEntity("shadow_box", "click_box.mesh");
         box->setMaterialName("Demo/Props");
         box->setCastShadows(true);
         Ogre::SceneNode* node =
-            ogre.getSceneNode("_game")->createChildSceneNode(Ogre::Vector3(-125, 75, 108));
+            ogre.getSceneNode("_game")->createChildSceneNode(Ogre::Vector3(-220, 132, 120.4f));
+        node->setScale(Ogre::Vector3(1.76f));
         node->attachObject(box);
         m_window.Render();
-        const WindowColour shadowed = m_window.At(ScreenX(-65.0f), ScreenY(108.0f));
-        const WindowColour open = m_window.At(ScreenX(-35.0f), ScreenY(140.0f));
+        const WindowColour shadowed = HallPixel(m_window, Ogre::Vector3(-114.4f, 0.0f, 120.4f));
+        const WindowColour open = HallPixel(m_window, Ogre::Vector3(-47.5f, 0.0f, 321.4f));
         EXPECT_TRUE(SceneWindow::Near(open, {107, 68, 35})) << "beside the shadow the floor shows";
         if (c.darkened)
             EXPECT_LT(Brightness(shadowed), Brightness(open) * 6 / 10);
