@@ -30,8 +30,8 @@ bool IsDark(const TestWindow::Colour& colour)
     return colour.r < 20 && colour.g < 20 && colour.b < 20;
 }
 
-// The demo's fire on a 200 x 150 window: its node at the origin, turned so that the hall's screen-up
-// (-z, the view from above) points up the window.
+// The demo's fire on a 200 x 150 window: its node at the origin, its flame rising along the world's up,
+// as the hall's eye-height camera sees it, which is up the window.
 TEST(DemoFire, BurnsInWarmColoursAboveItsNodeAndSwitchesOff)
 {
     LogCapture log;
@@ -43,8 +43,7 @@ TEST(DemoFire, BurnsInWarmColoursAboveItsNodeAndSwitchesOff)
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.addResourceLocation(QUILLMERE_BUILT_DEMO_DIR "data/common", "FileSystem", "GAMEDATA");
     groups.initialiseResourceGroup("GAMEDATA");
-    Ogre::SceneNode* torch = window.SceneManager().getRootSceneNode()->createChildSceneNode("torch");
-    torch->pitch(Ogre::Degree(90));
+    window.SceneManager().getRootSceneNode()->createChildSceneNode("torch");
     window.SceneManager().getRootSceneNode()->createChildSceneNode("_game");
 
     cl_LuaScriptSystem script;
@@ -63,9 +62,9 @@ TEST(DemoFire, BurnsInWarmColoursAboveItsNodeAndSwitchesOff)
             ->_update(1.0f / 30.0f);
     }
     window.Render();
-    // The camera at 500 with 45 degrees sees 414 units across 150 pixels: the flame's 20 units rise over
-    // about seven pixels above the middle.
-    EXPECT_TRUE(IsWarm(window.At(100, 70)));
+    // The camera at 500 with 45 degrees sees 414 units across 150 pixels: the flame's 60 units rise over
+    // about twenty pixels above the middle, where it is red.
+    EXPECT_TRUE(IsWarm(window.At(100, 56)));
     EXPECT_TRUE(IsDark(window.At(100, 110)));
     EXPECT_TRUE(IsDark(window.At(20, 20)));
     EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), 0u);
@@ -76,7 +75,7 @@ TEST(DemoFire, BurnsInWarmColoursAboveItsNodeAndSwitchesOff)
             ->GetParticleSystem()
             ->_update(1.0f / 30.0f);
     window.Render();
-    EXPECT_TRUE(IsDark(window.At(100, 70)));
+    EXPECT_TRUE(IsDark(window.At(100, 56)));
     effects.UnloadEffects(document.RootElement());
 }
 } // namespace
