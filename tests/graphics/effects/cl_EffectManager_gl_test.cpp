@@ -116,11 +116,11 @@ TEST_F(DemoEffects, TheHallsPolishedFloorMirrorsTheDoorsTealBeforeItUntilItIsSwi
 TEST_F(DemoEffects, TheWindowsLightBrightensTheHallWhileItShines)
 {
     Show("scenes_tower");
-    // On its way from the window (backdrop 540..659, 100..219) to the door.
-    const int lit = Brightness(240, 78, 280, 98);
+    // On its way from the window (backdrop 540..659, 100..219) down to the floor before the pillar.
+    const int lit = Brightness(310, 140, 350, 160);
     Switch("hall_window_light", false);
     Render();
-    EXPECT_GT(lit, Brightness(240, 78, 280, 98) + 60);
+    EXPECT_GT(lit, Brightness(310, 140, 350, 160) + 60);
 }
 
 TEST_F(DemoEffects, ToggleNavMeshDrawsTheFloorInBlueLinesAndTakesThemAwayAgain)
