@@ -49,8 +49,9 @@ KEY_ICON="545 680"
 KEY_ALONE_ICON="512 690"
 # The dialog's second line ("Auf Wiedersehen.").
 DIALOG_BYE="150 744"
-# After the cutscene, in the shot on the door: the keeper and the arch to the yard.
-KEEPER_AT_DOOR="900 720"
+# After the cutscene, in the shot on the door: the keeper's body right of the brazier's flame and the arch
+# to the yard.
+KEEPER_AT_DOOR="765 450"
 ARCH_AT_DOOR="915 450"
 # Colours: the subtitles of the keeper and the hero, the door's teal lintel, the hero's skin.
 KEEPER_RGB="255 128 0"
@@ -155,8 +156,9 @@ polished() { ! cloth_icon "$1" && (($(e2e_count_colour "$1" 1024 160 0 608 64 22
 # shows it.
 lintel() { e2e_colour_box "$1" 1024 768 0 0 $LINTEL_RGB 6; }
 close_on_door() { (($(lintel "$1" | cut -d' ' -f1) > 330)); }
-# The hero's subtitle: his colour's pixels grown over those of the shot before.
-hero_speaks() { (($(e2e_count_colour "$1" 1024 468 0 300 $HERO_RGB 8) > before_blue + 100)); }
+# The hero's subtitle: his colour's pixels grown over those of the shot before, from above his head, which
+# the eye-height camera shows at the picture's middle, down; the window above stays out.
+hero_speaks() { (($(e2e_count_colour "$1" 1024 558 0 210 $HERO_RGB 8) > before_blue + 100)); }
 hero_silent() { ! hero_speaks "$1"; }
 
 e2e_start
@@ -216,12 +218,14 @@ before_blue=0
 e2e_await_shot polished_said 30 hero_silent || e2e_fail "the hero's line on the polished key does not end"
 
 # The key held onto the door: the cutscene. Its subtitles are watched from the click on (colour_timeline,
-# columns: seconds, the keeper's colour, the hero's), its voices are in the recording from then on.
+# columns: seconds, the keeper's colour, the hero's), its voices are in the recording from then on. The
+# subtitles stand above the speakers' heads, which the eye-height camera shows at its middle: the band
+# watched lies there, below the torch and above the brazier's orange flame.
 point $KEY_ALONE_ICON
 xdotool click 1
 point ${PLACE[door]}
 watch="$(dirname "$E2E_BINARY")/colour_timeline"
-"$watch" 45 0 500 1024 268 12 "${KEEPER_RGB// /,}" "${HERO_RGB// /,}" >"$E2E_ROOT/subtitles.txt" &
+"$watch" 45 0 170 1024 200 12 "${KEEPER_RGB// /,}" "${HERO_RGB// /,}" >"$E2E_ROOT/subtitles.txt" &
 watcher=$!
 used_at=$(e2e_recorded_seconds)
 xdotool click 1
@@ -281,7 +285,7 @@ awk -v s="$hero_subtitle" -v v="$hero_voice" 'BEGIN { exit !(s + 0.3 >= v) }' ||
 # A right click on the keeper: the hero's look at him, in the hero's colour.
 point $KEEPER_AT_DOOR
 e2e_await_shot keeper_again 10 has_label || e2e_fail "no label with the pointer over the keeper after the cutscene"
-before_blue=$(e2e_count_colour keeper_again 1024 468 0 300 $HERO_RGB 8)
+before_blue=$(e2e_count_colour keeper_again 1024 558 0 210 $HERO_RGB 8)
 xdotool click 3
 e2e_await_shot examined 20 hero_speaks || e2e_fail "a right click on the keeper shows no line of the hero's"
 # The player hears the line out: a walk out begun while the hero still speaks has the change of scene place
@@ -305,7 +309,7 @@ yard_colour=$(e2e_mean_colour yard 1024 768 0 0)
 # the hero's look at it.
 find_labels yard_over_ YARD_PLACE YARD_LABEL "${YARD_TARGETS[@]}"
 point ${YARD_PLACE[pond]}
-before_blue=$(e2e_count_colour yard_over_pond 1024 468 0 300 $HERO_RGB 8)
+before_blue=$(e2e_count_colour yard_over_pond 1024 558 0 210 $HERO_RGB 8)
 xdotool click 3
 e2e_await_shot pond_examined 20 hero_speaks || e2e_fail "a right click on the pond shows no line of the hero's"
 keep pond_examined
