@@ -10,6 +10,9 @@
 #include "platform/particles/ParticleSystemManager.h"
 #include "support/SceneWindow.h"
 
+#include <OgreEntity.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,9 +94,10 @@ protected:
     cl_CharacterManager m_characters{m_window.script};
 };
 
-bool IsTeal(const WindowColour& colour)
+// Teal as the polished floor mirrors it, dimmed: still greener and bluer than red, unlike the brown boards.
+bool IsMirroredTeal(const WindowColour& colour)
 {
-    return colour.g > colour.r + 40 && colour.b > colour.r + 30 && colour.g < 190;
+    return colour.g > colour.r + 20 && colour.b > colour.r + 10;
 }
 
 bool IsBlue(const WindowColour& colour)
@@ -101,12 +105,20 @@ bool IsBlue(const WindowColour& colour)
     return colour.b > 230 && colour.r < 25 && colour.g < 25;
 }
 
-TEST_F(DemoEffects, TheHallsPolishedFloorMirrorsTheDoorsTealBeforeItUntilItIsSwitchedOff)
+TEST_F(DemoEffects, TheHallsPolishedFloorMirrorsTheFootOfATealDoorBehindItUntilItIsSwitchedOff)
 {
-    Show("scenes_tower");
-    // Just below the door's strip, which ends at pixel row 128: the polished floor over the doorway.
-    const auto mirror = [this] { return Count(170, 129, 230, 134, IsTeal); };
-    EXPECT_GT(mirror(), 60);
+    ASSERT_TRUE(m_window.Load("scenes_tower", cl_SceneLoader::QUALITY_HIGH));
+    // Seen from eye height, the polished floor (z -502..-182) mirrors only the lowest fifty units of what
+    // stands just behind it: a teal door 100 wide there, its foot on the floor at pixel row 212.
+    Ogre::SceneManager& scene = m_window.SceneManager();
+    Ogre::SceneNode* door = scene.getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 0, -520));
+    door->setScale(2, 1, 1);
+    door->attachObject(scene.createEntity("door.mesh"));
+    m_window.camera.ActivateShot("default");
+    Render();
+    // The strip of polished floor before the door's foot, down to its front edge at row 228.
+    const auto mirror = [this] { return Count(180, 214, 220, 228, IsMirroredTeal); };
+    EXPECT_GT(mirror(), 200);
     Switch("hall_floor_mirror", false);
     Render();
     EXPECT_EQ(mirror(), 0);
