@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
-# The characters' controls on screen (800 x 600, the tower hall's shot "default"; the camera looks down from
-# high above the hall's middle, so a figure in the middle shows the top of its head and shoulders):
-# - the hero, placed before the doorway and left alone, idles (his figure moves a little) and then plays his
-#   auto action: his left arm comes up over his head (the top of his head, skin coloured, is partly hidden),
-#   and goes down again;
-# - the keeper works his chain: the stick in his right hand goes up with the arm (its green leaves the band
-#   below his hand), stays up while he swings, and comes down again;
-# - "focus" at the lamp (up to his right) turns the hero's face to it: his hair shows on the left of his
-#   head and his face on the lamp's side; "focus" without numbers turns it back;
-# - walking, dark blobs go with his feet: the test widens them so that they show beside his body from above.
+# The characters' controls on screen (800 x 600, the tower hall's shot "default"; the camera looks across the
+# hall from a person's eye height, so a figure before the doorway shows from head to foot):
+# - the hero, placed before the doorway side-on and left alone, idles (his figure moves a little) and then
+#   plays his auto action: his left arm comes up before him above his shoulders, and goes down again;
+# - the keeper, turned side-on toward the door, works his chain: his right arm comes forward and up from his
+#   side (its brown shows on the wall before his body), stays up while he swings, and comes down again;
+# - "focus" at a point before the hero, toward the camera, turns his face to it: his eyes and his red collar
+#   show; "focus" without numbers turns it back;
+# - walking, dark blobs go with his feet: the test widens them so that they show beside his feet.
 # The start-up Lua asks for chapter1; Lua placed on the tower's background sequence, which ticks about once
 # a second, switches the shot and places the hero at its first tick and runs the test's commands later.
 # The sequence that places him goes on waiting in the foreground, so he is busy: he does not glance round
-# (a glance turns his figure), while his auto action still plays on its own timer. The walk replaces it.
+# (a glance turns his figure), while his auto action still plays on its own timer. The walks replace it.
 # Usage: controls_on_screen_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -20,9 +19,9 @@ e2e_screen 800x600
 
 pimb="$E2E_GAME/pimb/chapter1"
 characters="$E2E_GAME/data/chapter1/characters.tdf"
-sed -i 's|<parameter name="ambience" assetid="sequences_tower_ambience"/>|&<parameter name="e2e_place" assetid="sequences_e2e_place"/><parameter name="e2e_walk" assetid="sequences_e2e_walk"/>|' \
+sed -i 's|<parameter name="ambience" assetid="sequences_tower_ambience"/>|&<parameter name="e2e_place" assetid="sequences_e2e_place"/><parameter name="e2e_walk" assetid="sequences_e2e_walk"/><parameter name="e2e_walk_on" assetid="sequences_e2e_walk_on"/>|' \
     "$pimb/scenes.xml"
-sed -i 's|<assetpool>|&<asset id="sequences_e2e_place" name="place"><action id="place" type="PlaceAction" objref="characters_hero" poshelper="op_door"/><action id="stay" type="WaitAction" duration="600"/></asset><asset id="sequences_e2e_walk" name="walk"><action id="walk" type="MoveToPositionAction" locationref="sp_default" exactpos="false" exactrot="false"/><action id="done" type="ScriptAction">io.open("'"$E2E_ROOT/walked.txt"'", "w"):close()</action></asset>|' \
+sed -i 's|<assetpool>|&<asset id="sequences_e2e_place" name="place"><action id="place" type="PlaceAction" objref="characters_hero" poshelper="op_door"/><action id="turn" type="TurnToAction" charref="characters_keeper" targetref="items_door" turntolerance="5"/><action id="stay" type="WaitAction" duration="600"/></asset><asset id="sequences_e2e_walk" name="walk"><action id="walk" type="MoveToPositionAction" locationref="sp_default" exactpos="false" exactrot="false"/><action id="done" type="ScriptAction">io.open("'"$E2E_ROOT/walked.txt"'", "w"):close()</action></asset><asset id="sequences_e2e_walk_on" name="walk on"><action id="walk" type="MoveToPositionAction" locationref="op_key" exactpos="false" exactrot="false"/><action id="done" type="ScriptAction">io.open("'"$E2E_ROOT/walked_on.txt"'", "w"):close()</action></asset>|' \
     "$pimb/sequences.xml"
 sed -i 's|<element bone="\(foot_[lr]\)" width="24" height="36"|<element bone="\1" width="70" height="90"|' "$characters"
 for changed in "$pimb/scenes.xml" "$pimb/sequences.xml"; do
@@ -36,62 +35,75 @@ e2e_lua_commands 'if tick == 1 then
 end'
 
 SKIN="229,184,148"
-STICK="26,140,51"
+GREY="115,115,128"
+SLEEVE="102,84,64"
 watch="$(dirname "$E2E_BINARY")/colour_timeline"
 
 e2e_start
 e2e_wait_tick 2 60
-# The hero's figure before the doorway (skin, grey shoulders, blue back) and the band below the keeper's
-# right hand, for 20 seconds.
+# The hero's head and upper body before the doorway (skin, grey side), the space above his shoulders before
+# him where his raised arm shows, for 20 seconds, and the wall before the keeper's body at his shoulders'
+# height, where his raised arm shows, for 30.
 hero="$E2E_ROOT/hero.txt"
+arm="$E2E_ROOT/arm.txt"
 keeper="$E2E_ROOT/keeper.txt"
-"$watch" 20 300 340 200 160 12 "$SKIN" 115,115,128 25,64,217 >"$hero" &
+"$watch" 20 380 292 40 70 12 "$SKIN" "$GREY" >"$hero" &
 hero_watch=$!
-"$watch" 30 460 500 100 100 12 "$STICK" >"$keeper" &
+"$watch" 20 405 265 40 50 12 "$GREY" >"$arm" &
+arm_watch=$!
+"$watch" 30 484 316 16 30 12 "$SLEEVE" >"$keeper" &
 keeper_watch=$!
-wait "$hero_watch"
+wait "$hero_watch" "$arm_watch"
 
-# Left alone he idles, then acts: for 2 seconds or more his head shows whole (its skin count stays within
-# 100 of its most in the first 3 seconds) and his figure moves (one of the counts changes by 15 or more);
-# then the arm hides 250 pixels or more of the head, and shows it whole again.
-read -r rest moved action_start action_end <<<"$(awk '
-    FNR == NR { if (FNR == 1) first = $1; if ($1 - first <= 3 && $2 > rest) rest = $2; next }
-    !start && $2 > rest - 100 && !whole { whole = $1; for (i = 2; i <= 4; i++) { low[i] = $i; high[i] = $i } }
-    !start && whole { for (i = 2; i <= 4; i++) { if ($i < low[i]) low[i] = $i; if ($i > high[i]) high[i] = $i } }
-    !start && $2 < rest - 250 {
-        moved = 0; for (i = 2; i <= 4; i++) if (high[i] - low[i] >= 15) moved = 1
-        if (whole && $1 - whole >= 2 && moved) start = $1; else whole = 0
+# Left alone he idles, then acts: for 2 seconds or more his arm stays down (under 20 grey pixels above his
+# shoulders) while his figure moves (its skin or its grey changes by 15 or more); then the arm shows there
+# (100 pixels or more) and goes down again.
+read -r action_start action_end <<<"$(awk '
+    function moved(from, to,   i, j, low, high) {
+        for (j = 2; j <= 3; j++) {
+            low = ""; high = ""
+            for (i = 1; i <= n; i++) {
+                if (at[i] < from || at[i] >= to) continue
+                if (low == "" || count[i, j] < low) low = count[i, j]
+                if (high == "" || count[i, j] > high) high = count[i, j]
+            }
+            if (high - low >= 15) return 1
+        }
+        return 0
     }
-    start && !end && $2 > rest - 100 { end = $1 }
-    END { print rest, moved + 0, start + 0, end + 0 }' "$hero" "$hero")"
+    FNR == NR { n++; at[n] = $1; count[n, 2] = $2; count[n, 3] = $3; next }
+    !start && $2 < 20 && down == "" { down = $1 }
+    !start && $2 >= 100 { if (down != "" && $1 - down >= 2 && moved(down, $1)) start = $1; else down = "" }
+    start && !end && $2 < 20 { end = $1 }
+    END { print start + 0, end + 0 }' "$hero" "$arm")"
 [[ $action_start != 0 ]] ||
-    e2e_fail "no action after 2 s of idling (moved: $moved, head $rest): $(head -n 3 "$hero")"
+    e2e_fail "no action after 2 s of idling: $(head -n 3 "$hero") / $(tr '\n' ' ' <"$arm" | head -c 400)"
 awk -v s="$action_start" -v e="$action_end" 'BEGIN { exit !(e > s) }' ||
-    e2e_fail "the hero's arm did not come up over his head and down again ($action_start..$action_end s, head $rest)"
+    e2e_fail "the hero's arm did not come up before him and down again ($action_start..$action_end s)"
 
-# The head: its skin on the lamp's side (right of the resting head), and its hair.
-head_counts() {
-    echo "$(e2e_count_colour "$1" 60 80 450 400 229 184 148 2) $(e2e_count_colour "$1" 140 100 370 390 89 51 20 2)"
+# The face: his eyes' white and his red collar in the head's box, which side-on show neither.
+face_counts() {
+    echo "$(e2e_count_colour "$1" 40 40 380 290 255 255 255 2) $(e2e_count_colour "$1" 40 40 380 290 217 38 26 5)"
 }
 turned() {
-    local skin hair
-    read -r skin hair <<<"$(head_counts "$1")"
-    ((skin >= 800 && hair >= 1000)) || { echo "$1: $skin skin pixels on the lamp's side, $hair of hair" >&2; return 1; }
+    local eyes collar
+    read -r eyes collar <<<"$(face_counts "$1")"
+    ((eyes >= 8 && collar >= 10)) || { echo "$1: $eyes pixels of his eyes, $collar of his collar" >&2; return 1; }
 }
 straight() {
-    local skin hair
-    read -r skin hair <<<"$(head_counts "$1")"
-    ((skin < 100 && hair < 100)) || { echo "$1: $skin skin pixels on the lamp's side, $hair of hair" >&2; return 1; }
+    local eyes collar
+    read -r eyes collar <<<"$(face_counts "$1")"
+    ((eyes < 5 && collar < 5)) || { echo "$1: $eyes pixels of his eyes, $collar of his collar" >&2; return 1; }
 }
 e2e_lua 'sendcmd("tarq", "focus", 90, 60, 50)'
-e2e_await_shot focused 10 turned || e2e_fail "the hero's face did not turn to the lamp"
+e2e_await_shot focused 10 turned || e2e_fail "the hero's face did not turn to the point before him"
 e2e_lua 'sendcmd("tarq", "focus")'
 e2e_await_shot unfocused 10 straight || e2e_fail "the hero's face did not turn back"
 
 wait "$keeper_watch"
-# The chain: the stick in the keeper's raised hand fills the band and swings there; it leaves the band as
-# he lets the chain down and comes back as he lifts it again (the two take a second each), and between two
-# such rounds it stays up for his two swings or more (3 s).
+# The chain: the keeper's raised arm fills the box and swings there; it leaves the box as he lets the chain
+# down and comes back as he lifts it again (the two take a second each), and between two such rounds it
+# stays up for his two swings or more (3 s).
 read -r rounds shortest_up longest_down <<<"$(awk '
     { count[NR] = $2; at[NR] = $1; if ($2 > full) full = $2 }
     END {
@@ -120,18 +132,22 @@ e2e_lua 'sendcmd("game", "PlaySequence", "scenes_tower", "e2e_walk")'
 e2e_wait_file "$E2E_ROOT/walked.txt" 30
 sleep 1
 e2e_screenshot walked
+e2e_lua 'sendcmd("game", "PlaySequence", "scenes_tower", "e2e_walk_on")'
+e2e_wait_file "$E2E_ROOT/walked_on.txt" 30
+sleep 1
+e2e_screenshot walked_on
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
 
-# The blobs: the floor beside his feet before the doorway (346, 416) is dark while he stands there and of
-# the floor's brightness once he has gone; beside his feet where he walked to (332, 490) it is the other way
-# round. Brightness is the sum of the mean red, green and blue of a 20 x 16 rectangle; the floor's is 210.
-# The first rectangle keeps clear of his head, whose edge lies a few pixels either way as he stands, and of
-# the blob where he walked to, whose rim reaches up to it.
+# The blobs: the floor beside his left foot where he walked to first (360, 497) is dark while he stands
+# there and of the floor's brightness before he comes and once he has gone on; beside his left foot where he
+# walked on to (592, 527) it is dark only while he stands there. Brightness is the sum of the mean red, green
+# and blue of a 20 x 10 rectangle; the floor's is about 210. Before the doorway, where he stood first, the
+# floor is the polished tile, dark with the door it mirrors, so his blob is not looked for there.
 brightness() {
     local r g b
-    read -r r g b <<<"$(e2e_mean_colour "$1" 20 16 "$2" "$3")"
+    read -r r g b <<<"$(e2e_mean_colour "$1" 20 10 "$2" "$3")"
     echo $((r + g + b))
 }
 # blob DARK LIGHT X Y: the rectangle is dark (below 185) in the shot DARK, and 30 brighter in LIGHT.
@@ -142,6 +158,7 @@ blob() {
     ((dark < 185 && light >= dark + 30)) ||
         e2e_fail "no blob at $3,$4 in $1 (brightness $dark) that goes with him in $2 ($light)"
 }
-blob standing walked 346 416
-blob walked standing 332 490
+blob walked standing 360 497
+blob walked walked_on 360 497
+blob walked_on walked 592 527
 echo "controls on screen: passed (action at $action_start s; $rounds rounds of the chain, up $shortest_up s or more, down $longest_down s or less)"
