@@ -2,8 +2,9 @@
 # Control handed to the keeper in the tower hall, on an 800 x 600 screen in the hall's shot "default"
 # (backdrop point (x, y) is pixel (x, y)), seen from eye height. Lua's "SetCurrentCharacter" makes the
 # keeper the player's character (the hero first turns to him); a click on the floor left of and before the
-# keeper then walks the keeper there: his green front, turned to the room at the back wall, leaves his place
-# and comes towards the click, while the hero's figure (his red front, blue back or grey sides) stays at his
+# keeper then walks the keeper there: his figure (his green front, turned to the room at the back wall, then
+# his yellow back or brown sides as his last steps leave him turned) leaves his place and comes towards the
+# click, while the hero's figure (his red front, blue back or grey sides) stays at his
 # start on the left. A quicksave before the click and one after it hold the
 # keeper's "offset" moved and the hero's as it was.
 # Usage: switch_character_e2e.sh BINARY BUILD_DIR
@@ -21,6 +22,7 @@ e2e_lua_commands "if tick == 1 then sendcmd(\"camera\", \"ActivateShot\", \"defa
 saves=$(e2e_user_file savegames)
 
 KEEPER_FRONT_RGB="25 140 51"
+KEEPER_RGBS=("$KEEPER_FRONT_RGB" "217 191 25" "102 84 64")
 HERO_RGBS=("217 38 25" "26 64 217" "115 115 128")
 # The keeper at his place at the back wall, left of the arch's green; the floor where the click sends him,
 # with his height above it; the hero at his start.
@@ -36,13 +38,23 @@ hero_pixels() {
     done
     echo $total
 }
-# The keeper has left his place and stands at the click, facing the room he walked into.
+# keeper_pixels SHOT BOX: the pixels of the keeper's colours in the box (close to them only: the door's
+# wood is near his sides' brown).
+keeper_pixels() {
+    local rgb total=0
+    for rgb in "${KEEPER_RGBS[@]}"; do
+        total=$((total + $(e2e_count_colour "$1" $2 $3 $4 $5 $rgb 6)))
+    done
+    echo $total
+}
+# The keeper's front has left his place, and he stands at the click whichever way his last step left him
+# facing.
 keeper_arrived() {
-    local place front
+    local place there
     place=$(e2e_count_colour "$1" $KEEPER_PLACE_BOX $KEEPER_FRONT_RGB)
-    front=$(e2e_count_colour "$1" $CLICK_BOX $KEEPER_FRONT_RGB)
-    ((place < 100 && front >= 1000)) && return 0
-    echo "the keeper's front has $place pixels at his place, $front at the click" >&2
+    there=$(keeper_pixels "$1" $CLICK_BOX)
+    ((place < 100 && there >= 1000)) && return 0
+    echo "the keeper's front has $place pixels at his place, his figure $there at the click" >&2
     return 1
 }
 # quicksave: a new quicksave; hero_offset and keeper_offset ("x y z") are the offsets it holds.
