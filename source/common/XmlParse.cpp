@@ -3,6 +3,7 @@
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
 #include "common/XmlDepth.h"
+#include "common/XmlPrinter.h"
 
 #include <tinyxml.h>
 
@@ -82,14 +83,12 @@ bool LoadXmlFile(TiXmlDocument& document, const std::string& path)
 
 std::string PrintXml(const TiXmlNode& node)
 {
-    TiXmlPrinter printer;
-    ChoosePrintLayout(printer, ElementDepth(node));
+    XmlPrinter printer(PrintsFlat(ElementDepth(node)));
     node.Accept(&printer);
-    return printer.Str();
+    return printer.TakeText();
 }
 
-void ChoosePrintLayout(TiXmlPrinter& printer, int elementDepth)
+bool PrintsFlat(int elementDepth)
 {
-    if (elementDepth > MAX_INDENTED_DEPTH)
-        printer.SetStreamPrinting();
+    return elementDepth > MAX_INDENTED_DEPTH;
 }
