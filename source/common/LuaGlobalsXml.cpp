@@ -20,6 +20,8 @@ namespace LuaGlobalsXml
 {
 namespace
 {
+const std::string NO_TEXT;
+
 // The name and attributes under which an entry's key is written.
 struct Key
 {
@@ -187,15 +189,15 @@ void WriteEntries(lua_State* L, int table, TiXmlElement& element, LuaValues::Tab
 bool PushKey(lua_State* L, const TiXmlElement& element, bool isNumber)
 {
     const std::string* keyText = element.Attribute(std::string("K"));
-    std::string text = keyText ? *keyText : element.ValueStr();
+    const std::string& text = keyText ? *keyText : element.ValueStr();
     if (!isNumber)
     {
         lua_pushlstring(L, text.data(), text.size());
         return true;
     }
-    if (!keyText && !text.empty())
-        text.erase(0, 1);
-    const double number = std::atof(text.c_str());
+    // The name of the element is "n" and the number.
+    const char* digits = text.c_str() + (!keyText && !text.empty() ? 1 : 0);
+    const double number = LeadingNumber(digits);
     if (std::isnan(number))
     {
         LOG_ERROR("The _globals entry '%s' has no number for a key; it is passed over.",
@@ -276,11 +278,11 @@ void ReadEntry(lua_State* L, const TiXmlElement& element, LuaValues::TablePath& 
     {
         const TiXmlNode* first = element.FirstChild();
         const TiXmlText* textNode = first ? first->ToText() : nullptr;
-        const std::string text = textNode ? textNode->ValueStr() : std::string();
+        const std::string& text = textNode ? textNode->ValueStr() : NO_TEXT;
         if (kind == ValueKind::BOOLEAN)
             lua_pushboolean(L, text == "true");
         else if (kind == ValueKind::NUMBER)
-            lua_pushnumber(L, std::atof(text.c_str()));
+            lua_pushnumber(L, LeadingNumber(text.c_str()));
         else
             lua_pushlstring(L, text.data(), text.size());
     }
