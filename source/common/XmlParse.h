@@ -21,6 +21,12 @@ void ParseXml(TiXmlDocument& document, const std::string& text, const std::strin
 // cannot be read; a parse error stays in the document for the caller.
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path);
 
+// As ParseXml and LoadXmlFile, for the game's own files whose nodes no one asks where they stood (its
+// saves): their plain XML is read several times faster (ReadPlainXml), anything else by TinyXML. The
+// nodes' Row and Column are then 0.
+void ParseXmlWithoutRows(TiXmlDocument& document, const std::string& text, const std::string& name);
+bool LoadXmlFileWithoutRows(TiXmlDocument& document, const std::string& path);
+
 // How deep elements nest below node (an element child counts one level), found without recursion.
 int ElementDepth(const TiXmlNode& node);
 

@@ -187,13 +187,13 @@ namespace SaveGameFile
 {
 TiXmlElement* Parse(TiXmlDocument& document, const std::string& text, const std::string& fileName)
 {
-    ParseXml(document, text, fileName);
+    ParseXmlWithoutRows(document, text, fileName);
     return FindSaveGame(document, fileName);
 }
 
 TiXmlElement* Load(TiXmlDocument& document, const std::string& path)
 {
-    if (!LoadXmlFile(document, path))
+    if (!LoadXmlFileWithoutRows(document, path))
     {
         LOG_ERROR("Couldn't read the save game %s", path.c_str());
         return nullptr;
