@@ -11,7 +11,6 @@
 #include "assets/cl_TopicPool.h"
 #include "assets/sequences/cl_SequencePool.h"
 #include "common/LogCall.h"
-#include "common/XmlHelpers.h"
 
 #include <tinyxml.h>
 
@@ -19,7 +18,7 @@
 
 namespace
 {
-bool NamesNothing(const std::string& id)
+bool NamesNothing(std::string_view id)
 {
     return id.empty() || id == "none";
 }
@@ -33,6 +32,12 @@ std::vector<const TiXmlElement*> Entries(const TiXmlElement& parent, const char*
          entry = entry->NextSiblingElement(kind))
         entries.push_back(entry);
     return entries;
+}
+
+const char* AttributeOrNone(const TiXmlElement& element, const char* name)
+{
+    const char* value = element.Attribute(name);
+    return value ? value : "";
 }
 } // namespace
 
@@ -69,7 +74,7 @@ void AssetReferenceCheck::CheckPools()
         if (!topic)
             continue;
         const std::string source = SourceOf(topic->GetSourceFile(), topicPool);
-        const std::string place = "in the topic '" + topic->GetId() + "'";
+        const Place place{"in the topic", topic->GetId().c_str()};
         Note(topic->GetParentRef(), TOPIC, source, place, "parentref");
         Note(topic->GetPlayerCharRef(), CHARACTER, source, place, "playercharref");
         Note(topic->GetFileTitleRef(), TEXT, source, place, "titleref");
@@ -84,24 +89,27 @@ void AssetReferenceCheck::CheckPools()
             continue;
         for (const std::string& topicId : character->GetTopics())
             Note(topicId, TOPIC, SourceOf(character->GetSourceFile(), characterPool),
-                 "in the topics of the character '" + character->GetId() + "'");
+                 Place{"in the topics of the character", character->GetId().c_str()});
     }
 }
 
 void AssetReferenceCheck::CheckTree(const TiXmlElement& gamestate, const std::string& source)
 {
     const auto note =
-        [this, &source](const TiXmlElement& element, const char* attribute, Kind kind, std::string_view place)
-    { Note(AttributeOrEmpty(element, attribute), kind, source, place, attribute); };
+        [this, &source](const TiXmlElement& element, const char* attribute, Kind kind, const Place& place)
+    {
+        if (const char* id = element.Attribute(attribute))
+            Note(id, kind, source, place, attribute);
+    };
 
     if (const TiXmlElement* scene = gamestate.FirstChildElement("currentscene"))
-        note(*scene, "sceneid", SCENE, "as the current scene");
+        note(*scene, "sceneid", SCENE, {"as the current scene"});
     if (const TiXmlElement* character = gamestate.FirstChildElement("currentcharacter"))
-        note(*character, "characterid", CHARACTER, "as the current character");
+        note(*character, "characterid", CHARACTER, {"as the current character"});
     for (const TiXmlElement* item : Entries(gamestate, "items", "item"))
     {
         // The list keeps the looks of patch items and scene objects too, so its ids need not be assets.
-        const std::string place = "in the state of the item '" + AttributeOrEmpty(*item, "idref") + "'";
+        const Place place{"in the state of the item", AttributeOrNone(*item, "idref")};
         note(*item, "currentscene", SCENE, place);
         note(*item, "mouseoverref", TEXT, place);
         note(*item, "nameref", TEXT, place);
@@ -119,38 +127,43 @@ void AssetReferenceCheck::CheckTree(const TiXmlElement& gamestate, const std::st
         }
     }
     for (const TiXmlElement* scene : Entries(gamestate, "scenes", "scene"))
-        note(*scene, "idref", SCENE, "in the scene states");
+        note(*scene, "idref", SCENE, {"in the scene states"});
     for (const TiXmlElement* topic : Entries(gamestate, "topics", "topic"))
     {
-        const std::string place = "in the state of the topic '" + AttributeOrEmpty(*topic, "idref") + "'";
+        const Place place{"in the state of the topic", AttributeOrNone(*topic, "idref")};
         note(*topic, "idref", TOPIC, place);
         note(*topic, "titleref", TEXT, place);
         note(*topic, "sequenceref", SEQUENCE, place);
     }
     for (const TiXmlElement* logic : Entries(gamestate, "logics", "logic"))
-        note(*logic, "idref", ANY_ASSET, "in the logic states");
+        note(*logic, "idref", ANY_ASSET, {"in the logic states"});
     for (const TiXmlElement* owner : Entries(gamestate, "inventory", "character"))
     {
-        const std::string place = "in the inventory of '" + AttributeOrEmpty(*owner, "characterid") + "'";
+        const Place place{"in the inventory of", AttributeOrNone(*owner, "characterid")};
         note(*owner, "characterid", CHARACTER, place);
         for (const TiXmlElement* item = owner->FirstChildElement("item"); item;
              item = item->NextSiblingElement("item"))
             note(*item, "itemid", ITEM_OR_CHARACTER, place);
     }
     for (const TiXmlElement* member : Entries(gamestate, "party", "member"))
-        note(*member, "characterid", CHARACTER, "in the party");
+        note(*member, "characterid", CHARACTER, {"in the party"});
 }
 
-void AssetReferenceCheck::Note(const std::string& id, Kind kind, const std::string& source,
-                               std::string_view place, const char* attribute)
+void AssetReferenceCheck::Note(std::string_view id, Kind kind, const std::string& source, const Place& place,
+                               const char* attribute)
 {
-    if (NamesNothing(id) || Holds(id, kind))
+    if (NamesNothing(id))
         return;
-    Unknown& unknown = m_unknown[source][id];
+    const std::string text(id);
+    if (Holds(text, kind))
+        return;
+    Unknown& unknown = m_unknown[source][text];
     if (unknown.count++ > 0)
         return;
     unknown.kind = KindName(kind);
-    unknown.firstPlace = place;
+    unknown.firstPlace = place.text;
+    if (place.name)
+        unknown.firstPlace += std::string(" '") + place.name + "'";
     if (attribute)
         unknown.firstPlace += std::string(" (") + attribute + ")";
 }

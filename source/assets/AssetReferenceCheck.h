@@ -36,6 +36,14 @@ private:
         TOPIC,
         ANY_ASSET,
     };
+    // Where an id is named, for the log: the text, then the name in quotes when there is one ("in the
+    // state of the item 'items_key'"). Most ids are found, so the whole text is put together only for an
+    // unknown one.
+    struct Place
+    {
+        std::string_view text;
+        const char* name = nullptr;
+    };
     struct Unknown
     {
         const char* kind = ""; // as the first place names it
@@ -46,8 +54,8 @@ private:
     void CheckPools();
     void CheckTree(const TiXmlElement& gamestate, const std::string& source);
     // Notes the id when it names nothing of the kind; place and the attribute (when not null) say where,
-    // for the log. Most ids are found, so the place's text is put together only for an unknown one.
-    void Note(const std::string& id, Kind kind, const std::string& source, std::string_view place,
+    // for the log.
+    void Note(std::string_view id, Kind kind, const std::string& source, const Place& place,
               const char* attribute = nullptr);
     bool Holds(const std::string& id, Kind kind) const;
     static const char* KindName(Kind kind);

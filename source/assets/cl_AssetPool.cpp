@@ -196,6 +196,7 @@ std::unique_ptr<cl_Asset> cl_AssetPool::CreateFromElement(const TiXmlElement& el
 
 void cl_AssetPool::DeleteAssets()
 {
+    m_index.clear();
     m_assets.clear();
 }
 
@@ -210,7 +211,8 @@ bool cl_AssetPool::AddAsset(std::unique_ptr<cl_Asset> asset)
         return false;
     }
     asset->SetPool(this);
-    m_assets.emplace(id, std::move(asset));
+    const auto added = m_assets.emplace(id, std::move(asset)).first;
+    m_index.emplace(added->first, added->second.get());
     return true;
 }
 
@@ -231,8 +233,8 @@ cl_Asset* cl_AssetPool::AddNewAsset(const std::string& id)
 
 cl_Asset* cl_AssetPool::FindAsset(const std::string& id) const
 {
-    const auto found = m_assets.find(id);
-    return found != m_assets.end() ? found->second.get() : nullptr;
+    const auto found = m_index.find(id);
+    return found != m_index.end() ? found->second : nullptr;
 }
 
 void cl_AssetPool::GetAllAssets(std::vector<cl_Asset*>& assets) const

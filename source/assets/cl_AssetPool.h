@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TiXmlElement;
@@ -86,5 +88,8 @@ private:
                    int& counter);
 
     std::map<std::string, std::unique_ptr<cl_Asset>> m_assets;
+    // The assets by hash for FindAsset, which a load asks a thousand times; the keys are views of the
+    // map's own keys, which stay where they are while their asset is in the pool.
+    std::unordered_map<std::string_view, cl_Asset*> m_index;
     std::string m_name;
 };

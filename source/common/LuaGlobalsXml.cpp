@@ -20,6 +20,8 @@ namespace LuaGlobalsXml
 {
 namespace
 {
+const std::string NO_TEXT;
+
 // The name and attributes under which an entry's key is written.
 struct Key
 {
@@ -79,32 +81,99 @@ bool DescribeKey(lua_State* L, int index, Key& key)
     }
 }
 
-TiXmlElement* AppendEntry(TiXmlElement& parent, const Key& key, const char* valueType)
+// Writes the entries of one element in turn. An entry keeps the element that stands in its place when
+// that is written so already (the same name and attributes), and its content is brought up to date; from
+// the first that is not, the rest is written anew. A save writes every global each time, and most of them
+// are as the last save or load left them.
+class EntryWriter
 {
-    auto* element = new TiXmlElement(key.name);
-    element->SetAttribute("I", key.type);
-    element->SetAttribute("V", valueType);
-    if (key.hasText)
-        element->SetAttribute("K", key.text);
-    parent.LinkEndChild(element);
-    return element;
-}
+public:
+    explicit EntryWriter(TiXmlElement& parent) : m_parent(parent), m_next(parent.FirstChild()) {}
 
-void AppendText(TiXmlElement& element, const std::string& text)
+    // The element of the next entry; a new one is empty.
+    TiXmlElement& Entry(const Key& key, const char* valueType)
+    {
+        TiXmlElement* standing = m_next ? m_next->ToElement() : nullptr;
+        if (standing && IsWrittenAs(*standing, key, valueType))
+        {
+            m_next = m_next->NextSibling();
+            return *standing;
+        }
+        Finish();
+        auto* element = new TiXmlElement(key.name);
+        element->SetAttribute("I", key.type);
+        element->SetAttribute("V", valueType);
+        if (key.hasText)
+            element->SetAttribute("K", key.text);
+        m_parent.LinkEndChild(element);
+        return *element;
+    }
+
+    // Removes what stands after the last entry.
+    void Finish()
+    {
+        while (m_next)
+        {
+            TiXmlNode* gone = m_next;
+            m_next = gone->NextSibling();
+            m_parent.RemoveChild(gone);
+        }
+    }
+
+private:
+    static bool HasAttribute(const TiXmlAttribute* attribute, const char* name, const std::string& value)
+    {
+        return attribute && attribute->NameTStr() == name && attribute->ValueStr() == value;
+    }
+
+    static bool IsWrittenAs(const TiXmlElement& element, const Key& key, const char* valueType)
+    {
+        const TiXmlAttribute* keyType = element.FirstAttribute();
+        if (element.ValueStr() != key.name || !HasAttribute(keyType, "I", key.type) ||
+            !HasAttribute(keyType->Next(), "V", valueType))
+            return false;
+        const TiXmlAttribute* keyText = keyType->Next()->Next();
+        return key.hasText ? HasAttribute(keyText, "K", key.text) && !keyText->Next() : !keyText;
+    }
+
+    TiXmlElement& m_parent;
+    TiXmlNode* m_next;
+};
+
+// Makes text the only content of element (none when it is empty).
+void WriteText(TiXmlElement& element, const std::string& text)
 {
+    // The parser drops text that is only white space (as isspace sees it); inside CDATA it stays.
+    const bool cdata =
+        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+    const TiXmlNode* first = element.FirstChild();
+    TiXmlText* standing = first && !first->NextSibling() ? element.FirstChild()->ToText() : nullptr;
+    if (standing && !text.empty() && standing->CDATA() == cdata)
+    {
+        if (standing->ValueStr() != text)
+            standing->SetValue(text);
+        return;
+    }
+    element.Clear();
     if (text.empty())
         return;
     auto* node = new TiXmlText(text);
-    // The parser drops text that is only white space (as isspace sees it); inside CDATA it stays.
-    node->SetCDATA(
-        std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; }));
+    node->SetCDATA(cdata);
     element.LinkEndChild(node);
 }
 
-void WriteEntries(lua_State* L, int table, TiXmlElement& element, LuaValues::TablePath& path);
+void WriteEntries(lua_State* L, int table, EntryWriter& entries, LuaValues::TablePath& path);
+
+// Writes the table at index into element, whose entries it becomes.
+void WriteTable(lua_State* L, int table, TiXmlElement& element, LuaValues::TablePath& path)
+{
+    EntryWriter entries(element);
+    WriteEntries(L, table, entries, path);
+    entries.Finish();
+}
 
 // The entry whose key is at -2 and whose value is at -1.
-void WriteEntry(lua_State* L, TiXmlElement& parent, LuaValues::TablePath& path)
+void WriteEntry(lua_State* L, EntryWriter& entries, LuaValues::TablePath& path)
 {
     Key key;
     if (!DescribeKey(L, -2, key))
@@ -112,20 +181,20 @@ void WriteEntry(lua_State* L, TiXmlElement& parent, LuaValues::TablePath& path)
     switch (lua_type(L, -1))
     {
     case LUA_TNUMBER:
-        AppendText(*AppendEntry(parent, key, "N"), ExactNumberText(lua_tonumber(L, -1)));
+        WriteText(entries.Entry(key, "N"), ExactNumberText(lua_tonumber(L, -1)));
         break;
     case LUA_TBOOLEAN:
-        AppendText(*AppendEntry(parent, key, "B"), lua_toboolean(L, -1) ? "true" : "false");
+        WriteText(entries.Entry(key, "B"), lua_toboolean(L, -1) ? "true" : "false");
         break;
     case LUA_TSTRING:
-        AppendText(*AppendEntry(parent, key, "S"), LuaValues::Text(L, -1));
+        WriteText(entries.Entry(key, "S"), LuaValues::Text(L, -1));
         break;
     case LUA_TTABLE:
     {
         const int table = lua_gettop(L);
         if (!path.Enter(L, table))
             break;
-        WriteEntries(L, table, *AppendEntry(parent, key, "T"), path);
+        WriteTable(L, table, entries.Entry(key, "T"), path);
         path.Leave();
         break;
     }
@@ -152,7 +221,7 @@ struct SortedKey
 
 // In the order of the keys (numbers, then strings), whatever order Lua keeps them in: the same globals
 // always give the same file.
-void WriteEntries(lua_State* L, int table, TiXmlElement& element, LuaValues::TablePath& path)
+void WriteEntries(lua_State* L, int table, EntryWriter& entries, LuaValues::TablePath& path)
 {
     std::vector<SortedKey> keys;
     lua_pushnil(L);
@@ -177,7 +246,7 @@ void WriteEntries(lua_State* L, int table, TiXmlElement& element, LuaValues::Tab
             lua_pushlstring(L, key.text.data(), key.text.size());
         lua_pushvalue(L, -1);
         lua_rawget(L, table);
-        WriteEntry(L, element, path);
+        WriteEntry(L, entries, path);
         lua_pop(L, 2);
     }
 }
@@ -187,15 +256,15 @@ void WriteEntries(lua_State* L, int table, TiXmlElement& element, LuaValues::Tab
 bool PushKey(lua_State* L, const TiXmlElement& element, bool isNumber)
 {
     const std::string* keyText = element.Attribute(std::string("K"));
-    std::string text = keyText ? *keyText : element.ValueStr();
+    const std::string& text = keyText ? *keyText : element.ValueStr();
     if (!isNumber)
     {
         lua_pushlstring(L, text.data(), text.size());
         return true;
     }
-    if (!keyText && !text.empty())
-        text.erase(0, 1);
-    const double number = std::atof(text.c_str());
+    // The name of the element is "n" and the number.
+    const char* digits = text.c_str() + (!keyText && !text.empty() ? 1 : 0);
+    const double number = LeadingNumber(digits);
     if (std::isnan(number))
     {
         LOG_ERROR("The _globals entry '%s' has no number for a key; it is passed over.",
@@ -276,11 +345,11 @@ void ReadEntry(lua_State* L, const TiXmlElement& element, LuaValues::TablePath& 
     {
         const TiXmlNode* first = element.FirstChild();
         const TiXmlText* textNode = first ? first->ToText() : nullptr;
-        const std::string text = textNode ? textNode->ValueStr() : std::string();
+        const std::string& text = textNode ? textNode->ValueStr() : NO_TEXT;
         if (kind == ValueKind::BOOLEAN)
             lua_pushboolean(L, text == "true");
         else if (kind == ValueKind::NUMBER)
-            lua_pushnumber(L, std::atof(text.c_str()));
+            lua_pushnumber(L, LeadingNumber(text.c_str()));
         else
             lua_pushlstring(L, text.data(), text.size());
     }
@@ -297,10 +366,10 @@ void ReadEntries(lua_State* L, const TiXmlElement& element, LuaValues::TablePath
 void WriteGlobals(lua_State* L, int index, TiXmlElement& parent)
 {
     LuaValues::TablePath path;
-    if (!path.Enter(L, index))
-        return;
-    const Key key{"_globals", "S", false, std::string()};
-    WriteEntries(L, index, *AppendEntry(parent, key, "T"), path);
+    EntryWriter globals(parent);
+    if (path.Enter(L, index))
+        WriteTable(L, index, globals.Entry(Key{"_globals", "S", false, std::string()}, "T"), path);
+    globals.Finish();
 }
 
 void PushTable(lua_State* L, const TiXmlElement& element)

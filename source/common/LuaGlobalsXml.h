@@ -14,9 +14,11 @@ class TiXmlElement;
 // Older saves, which printed numbers with "%f" and had no `k` elements, read as before.
 namespace LuaGlobalsXml
 {
-// Appends the table at index as the element `_globals` to parent. Entries with other keys than numbers
-// and strings, or other values than numbers, booleans, strings and tables, are left out, and so is a
-// table that contains itself or lies too deep (with an error log).
+// Makes the table at index the element `_globals`, the only child of parent (none when it is no table).
+// What stands in parent already as it would be written is kept, so a save costs less where few entries
+// changed since the last. Entries with other keys than numbers and strings, or other values than
+// numbers, booleans, strings and tables, are left out, and so is a table that contains itself or lies
+// too deep (with an error log).
 void WriteGlobals(lua_State* L, int index, TiXmlElement& parent);
 
 // Pushes a new table filled from the child elements of element (the `_globals` element). Entries that

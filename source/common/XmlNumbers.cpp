@@ -9,8 +9,31 @@
 #include <cstdlib>
 #include <cstring>
 
+double LeadingNumber(const char* text)
+{
+    // from_chars reads the plain decimals of a save several times faster than strtod, to the same double;
+    // what it reads otherwise or not at all (leading blanks, '+', hexadecimal, numbers out of range) is
+    // strtod's.
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(text, text + std::strlen(text), value);
+    if (read.ec == std::errc() && *read.ptr != 'x' && *read.ptr != 'X')
+        return value;
+    return std::strtod(text, nullptr);
+}
+
 std::string ExactNumberText(double number)
 {
+    // Whole numbers, the most common values, are the digits of the integer, which to_chars writes much
+    // faster from a long long. Negative zero keeps its sign on the general way.
+    constexpr double WHOLE_DIGITS_LIMIT = 1e15;
+    if (number == std::trunc(number) && std::fabs(number) < WHOLE_DIGITS_LIMIT &&
+        !(number == 0.0 && std::signbit(number)))
+    {
+        char digits[24];
+        const std::to_chars_result end =
+            std::to_chars(digits, digits + sizeof(digits), static_cast<long long>(number));
+        return std::string(digits, end.ptr);
+    }
     // to_chars writes what printf writes for the same format, without its parsing of the format and of
     // the locale: a save prints a number for each of its globals.
     char text[32];

@@ -14,6 +14,9 @@ bool ReadNumber(const std::string& text, float& number);
 // False, with number untouched, when the text does not start with an integer that fits an int.
 bool ReadInteger(const std::string& text, int& number);
 
+// The number C's atof reads from the start of the text: 0 when there is none.
+double LeadingNumber(const char* text);
+
 // The double as C's "%.17g" prints it in the "C" locale, which reads back as the same double.
 std::string ExactNumberText(double number);
 

@@ -2,7 +2,9 @@
 
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
+#include "common/PlainXmlRead.h"
 #include "common/XmlDepth.h"
+#include "common/XmlPrinter.h"
 
 #include <tinyxml.h>
 
@@ -14,12 +16,20 @@ namespace
 // Deeper trees are printed without indentation.
 constexpr int MAX_INDENTED_DEPTH = 32;
 
+enum class Rows
+{
+    KEPT,
+    NOT_KEPT,
+};
+
 // ParseXml of a text of the caller's, which is cut at its first zero byte and padded here in place.
-void ParseOwnText(TiXmlDocument& document, std::string& text, const std::string& name)
+void ParseOwnText(TiXmlDocument& document, std::string& text, const std::string& name, Rows rows)
 {
     // The longest UTF-8 character has four bytes: three more zeros than the terminator stop any step.
     text.resize(std::min(text.size(), std::strlen(text.c_str())));
     text.append(4, '\0');
+    if (rows == Rows::NOT_KEPT && ReadPlainXml(document, text))
+        return;
     const int depth = XmlDepth(text);
     if (depth > MAX_XML_DEPTH)
     {
@@ -32,14 +42,34 @@ void ParseOwnText(TiXmlDocument& document, std::string& text, const std::string&
     }
     document.Parse(text.c_str());
 }
-} // namespace
 
-void ParseXml(TiXmlDocument& document, const std::string& text, const std::string& name)
+void ParseCopy(TiXmlDocument& document, const std::string& text, const std::string& name, Rows rows)
 {
     std::string copy;
     copy.reserve(text.size() + 4);
     copy = text;
-    ParseOwnText(document, copy, name);
+    ParseOwnText(document, copy, name, rows);
+}
+
+bool LoadFile(TiXmlDocument& document, const std::string& path, Rows rows)
+{
+    document.Clear();
+    std::string text;
+    if (!ReadFileText(path, text))
+        return false;
+    ParseOwnText(document, text, path, rows);
+    return true;
+}
+} // namespace
+
+void ParseXml(TiXmlDocument& document, const std::string& text, const std::string& name)
+{
+    ParseCopy(document, text, name, Rows::KEPT);
+}
+
+void ParseXmlWithoutRows(TiXmlDocument& document, const std::string& text, const std::string& name)
+{
+    ParseCopy(document, text, name, Rows::NOT_KEPT);
 }
 
 int ElementDepth(const TiXmlNode& node)
@@ -72,24 +102,22 @@ int ElementDepth(const TiXmlNode& node)
 
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path)
 {
-    document.Clear();
-    std::string text;
-    if (!ReadFileText(path, text))
-        return false;
-    ParseOwnText(document, text, path);
-    return true;
+    return LoadFile(document, path, Rows::KEPT);
+}
+
+bool LoadXmlFileWithoutRows(TiXmlDocument& document, const std::string& path)
+{
+    return LoadFile(document, path, Rows::NOT_KEPT);
 }
 
 std::string PrintXml(const TiXmlNode& node)
 {
-    TiXmlPrinter printer;
-    ChoosePrintLayout(printer, ElementDepth(node));
+    XmlPrinter printer(PrintsFlat(ElementDepth(node)));
     node.Accept(&printer);
-    return printer.Str();
+    return printer.TakeText();
 }
 
-void ChoosePrintLayout(TiXmlPrinter& printer, int elementDepth)
+bool PrintsFlat(int elementDepth)
 {
-    if (elementDepth > MAX_INDENTED_DEPTH)
-        printer.SetStreamPrinting();
+    return elementDepth > MAX_INDENTED_DEPTH;
 }

@@ -4,7 +4,6 @@
 
 class TiXmlDocument;
 class TiXmlNode;
-class TiXmlPrinter;
 
 // Documents that nest elements deeper than this are refused unread. TinyXML recurses once per level
 // while it parses, prints, copies and deletes, so tens of thousands of levels overflow the stack; no data
@@ -22,6 +21,12 @@ void ParseXml(TiXmlDocument& document, const std::string& text, const std::strin
 // cannot be read; a parse error stays in the document for the caller.
 bool LoadXmlFile(TiXmlDocument& document, const std::string& path);
 
+// As ParseXml and LoadXmlFile, for the game's own files whose nodes no one asks where they stood (its
+// saves): their plain XML is read several times faster (ReadPlainXml), anything else by TinyXML. The
+// nodes' Row and Column are then 0.
+void ParseXmlWithoutRows(TiXmlDocument& document, const std::string& text, const std::string& name);
+bool LoadXmlFileWithoutRows(TiXmlDocument& document, const std::string& path);
+
 // How deep elements nest below node (an element child counts one level), found without recursion.
 int ElementDepth(const TiXmlNode& node);
 
@@ -29,5 +34,6 @@ int ElementDepth(const TiXmlNode& node);
 // A tree deeper than a few dozen levels is written without indentation and line breaks, so the text
 // grows with the tree and not with its size times its depth.
 std::string PrintXml(const TiXmlNode& node);
-// Sets printer to PrintXml's layout for a tree whose elements nest elementDepth levels deep.
-void ChoosePrintLayout(TiXmlPrinter& printer, int elementDepth);
+// Whether PrintXml writes a tree whose elements nest elementDepth levels deep without indentation and
+// line breaks.
+bool PrintsFlat(int elementDepth);

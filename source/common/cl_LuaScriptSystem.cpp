@@ -208,7 +208,10 @@ void cl_LuaScriptSystem::GlobalsToXml(TiXmlElement& element)
     if (lua_istable(L, -1))
         LuaGlobalsXml::WriteGlobals(L, lua_gettop(L), element);
     else
+    {
         LOG_WARNING("'_globals' is a %s, not a table; no script variables are saved.", luaL_typename(L, -1));
+        element.Clear();
+    }
     lua_pop(L, 1);
     if (lua_gettop(L) != height)
         LOG_ERROR("Stack inconsistency: %i", lua_gettop(L) - height);

@@ -41,7 +41,8 @@ public:
     // Whether the global holds a string with exactly this text (a number with that text does not count);
     // never logs.
     virtual bool HasGlobalString(const std::string& name, const std::string& text) = 0;
-    // Appends the script table "_globals" to element as a child `_globals`, for the save game.
+    // Makes the script table "_globals" the only child of element, as the child `_globals`, for the save
+    // game; what stands there already as it would be written is kept.
     virtual void GlobalsToXml(TiXmlElement& element) = 0;
     // Replaces "_globals" with the table stored in the first `_globals` child of element; without such a
     // child "_globals" becomes an empty table.

@@ -2,6 +2,7 @@
 
 #include "common/LogCall.h"
 #include "common/XmlParse.h"
+#include "common/XmlPrinter.h"
 #include "gamecomponents/SaveEntry.h"
 
 #include <tinyxml.h>
@@ -186,13 +187,13 @@ namespace SaveGameFile
 {
 TiXmlElement* Parse(TiXmlDocument& document, const std::string& text, const std::string& fileName)
 {
-    ParseXml(document, text, fileName);
+    ParseXmlWithoutRows(document, text, fileName);
     return FindSaveGame(document, fileName);
 }
 
 TiXmlElement* Load(TiXmlDocument& document, const std::string& path)
 {
-    if (!LoadXmlFile(document, path))
+    if (!LoadXmlFileWithoutRows(document, path))
     {
         LOG_ERROR("Couldn't read the save game %s", path.c_str());
         return nullptr;
@@ -279,8 +280,7 @@ std::string Write(const SaveEntry& entry, const TiXmlElement& gamestate)
     AppendText(*savegame, "played", std::to_string(entry.played));
     // Printed as PrintXml prints the document with the game state as the last child of savegame, but
     // without copying the whole tree into it first; the game state lies two levels below the document.
-    TiXmlPrinter printer;
-    ChoosePrintLayout(printer, 2 + ElementDepth(gamestate));
+    XmlPrinter printer(PrintsFlat(2 + ElementDepth(gamestate)));
     printer.VisitEnter(document);
     printer.VisitEnter(*savegame, savegame->FirstAttribute());
     for (const TiXmlNode* child = savegame->FirstChild(); child; child = child->NextSibling())
@@ -288,6 +288,6 @@ std::string Write(const SaveEntry& entry, const TiXmlElement& gamestate)
     gamestate.Accept(&printer);
     printer.VisitExit(*savegame);
     printer.VisitExit(document);
-    return printer.Str();
+    return printer.TakeText();
 }
 } // namespace SaveGameFile

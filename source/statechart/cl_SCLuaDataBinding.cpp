@@ -128,6 +128,5 @@ void cl_SCLuaDataBinding::SaveGlobals()
                   element ? "script system" : "game state");
         return;
     }
-    element->Clear();
     scripts->GlobalsToXml(*element);
 }

@@ -298,4 +298,54 @@ TEST_F(GlobalsXml, OlderSavesStillLoad)
         EXPECT_TRUE(IsTrue(check)) << check;
     EXPECT_EQ(m_system.GetDifficulty(), 2);
 }
+TEST_F(GlobalsXml, WritingOverAnEarlierWriteGivesWhatAFreshWriteGives)
+{
+    const struct
+    {
+        const char* name;
+        const char* earlier;
+        const char* now;
+    } cases[] = {
+        {"nothing changed", "_globals = {a = 1, b = 'x', t = {2, 3}}", ""},
+        {"a number changed", "_globals = {a = 1, b = 2}", "_globals.a = 1.5"},
+        {"a number became a string", "_globals = {a = 1, b = 2, c = 3}", "_globals.b = '2'"},
+        {"a key added in the middle", "_globals = {a = 1, c = 3}", "_globals.b = 2"},
+        {"the last key removed", "_globals = {a = 1, b = 2}", "_globals.b = nil"},
+        {"every key removed", "_globals = {a = 1, t = {1}}", "_globals = {}"},
+        {"an entry deep in a table changed", "_globals = {t = {u = {1, 2}, v = 'x'}}", "_globals.t.u[2] = 5"},
+        {"a table became a number", "_globals = {t = {1}, z = 1}", "_globals.t = 4"},
+        {"a string became empty", "_globals = {s = 'text'}", "_globals.s = ''"},
+        {"a string became white space", "_globals = {s = 'text'}", "_globals.s = '  '"},
+        {"white space became a string", "_globals = {s = ' '}", "_globals.s = 'text'"},
+        {"a key written into K changed", "_globals = {['a b'] = 1}",
+         "_globals['a b'] = nil; _globals['a c'] = 1"},
+        {"_globals is no table any more", "_globals = {a = 1}", "_globals = 5"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Run(c.earlier);
+        TiXmlElement binding("databinding");
+        m_system.GlobalsToXml(binding);
+        Run(c.now);
+        m_system.GlobalsToXml(binding);
+        TiXmlElement fresh("databinding");
+        m_system.GlobalsToXml(fresh);
+        ExpectBalanced();
+        EXPECT_EQ(Compact(binding), Compact(fresh));
+    }
+}
+
+TEST_F(GlobalsXml, WritingReplacesWhatElseTheElementHeld)
+{
+    Run("_globals = {a = 1}");
+    TiXmlDocument document;
+    document.Parse("<databinding><earlier/>text<_globals I='S' V='T'><a I='S' V='N'>1<b/></a>"
+                   "<old I='S' V='N'>2</old></_globals><later/></databinding>");
+    ASSERT_FALSE(document.Error());
+    m_system.GlobalsToXml(*document.RootElement());
+    TiXmlElement fresh("databinding");
+    m_system.GlobalsToXml(fresh);
+    EXPECT_EQ(Compact(*document.RootElement()), Compact(fresh));
+}
 } // namespace

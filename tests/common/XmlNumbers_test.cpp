@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -20,17 +22,18 @@ bool AsScanned(const char* text, float& number)
     return true;
 }
 
+const char* const NUMBER_TEXTS[] = {
+    "0", "-0", "12.5", "-7.25", ".5", "-.5", "5.", "1e3", "1E-3", "2.5e+2", "1e", "1e+", "3.14abc",
+    // Decimals that a float cannot hold exactly round as a scan rounds them.
+    "0.1", "16777217", "3.4028235e38", "1.17549435e-38", "1e-45", "0.30000000000000004",
+    // Forms that the quick reading leaves to strtod.
+    " 4", "\t-4", "+4", "0x10", "-0x1p3", "0X1.8p1", "0x", "1e-400",
+    // No number, or none that a float holds.
+    "", "-", ".", "e5", "abc", "inf", "-infinity", "nan", "1e39", "-1e400", "1e400"};
+
 TEST(XmlNumbers, ReadNumberReadsWhatAFormattedScanReads)
 {
-    const char* const texts[] = {
-        "0", "-0", "12.5", "-7.25", ".5", "-.5", "5.", "1e3", "1E-3", "2.5e+2", "1e", "1e+", "3.14abc",
-        // Decimals that a float cannot hold exactly round as a scan rounds them.
-        "0.1", "16777217", "3.4028235e38", "1.17549435e-38", "1e-45", "0.30000000000000004",
-        // Forms that the quick reading leaves to strtod.
-        " 4", "\t-4", "+4", "0x10", "-0x1p3", "0X1.8p1", "0x", "1e-400",
-        // No number, or none that a float holds.
-        "", "-", ".", "e5", "abc", "inf", "-infinity", "nan", "1e39", "-1e400", "1e400"};
-    for (const char* text : texts)
+    for (const char* text : NUMBER_TEXTS)
     {
         float expected = -99.0f;
         const bool expectedRead = AsScanned(text, expected);
@@ -39,6 +42,36 @@ TEST(XmlNumbers, ReadNumberReadsWhatAFormattedScanReads)
         // Bit for bit (and untouched without a number): a different rounding moves what the data places.
         EXPECT_EQ(std::memcmp(&number, &expected, sizeof number), 0)
             << "'" << text << "' read as " << number << ", scanned as " << expected;
+    }
+}
+
+TEST(XmlNumbers, LeadingNumberReadsWhatAtofReads)
+{
+    for (const char* text : NUMBER_TEXTS)
+    {
+        const double expected = std::atof(text);
+        const double number = LeadingNumber(text);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(number)) << "'" << text << "'";
+        else
+            EXPECT_EQ(std::memcmp(&number, &expected, sizeof number), 0)
+                << "'" << text << "' read as " << number << ", atof reads " << expected;
+    }
+}
+
+TEST(XmlNumbers, ExactNumberTextPrintsWhatPrintfPrints)
+{
+    const double numbers[] = {0.0, -0.0, 1.0, -1.0, 0.5, 50.5, -499.5, 0.1, 1.0 / 3.0,
+                              // Whole numbers around the largest that print as plain digits, and beyond.
+                              999999999999999.0, 1e15, -1e15, 1e16, 1e17, 123456789012345678.0,
+                              9007199254740993.0, 1e300, 1e-300, 4.9e-324, std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
+    for (const double number : numbers)
+    {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.17g", number);
+        EXPECT_EQ(ExactNumberText(number), expected);
     }
 }
 } // namespace
