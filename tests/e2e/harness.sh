@@ -66,6 +66,8 @@
 #   e2e_count_colour SHOT WIDTH HEIGHT LEFT TOP R G B [FUZZ]
 #                                  how many pixels of that rectangle have about that colour (0..255,
 #                                  default fuzz 10% of the colour space)
+#   e2e_count_colours SHOT WIDTH HEIGHT LEFT TOP FUZZ "R G B"...
+#                                  the pixels of the box near any of the colours, all together
 #   e2e_ink_box SHOT WIDTH HEIGHT LEFT TOP [THRESHOLD]
 #                                  "width left top" of the pixels brighter than the threshold (default
 #                                  50%) in that rectangle, relative to it; "0" when there are none
@@ -425,6 +427,14 @@ e2e_count_colour() {
     # The colour's pixels turn magenta, all others black; the mean red then counts them.
     convert "$E2E_SHOTS/$1.png" -crop "${2}x${3}+${4}+${5}" +repage -fuzz "${9:-10}%" \
         -fill magenta -opaque "rgb($6,$7,$8)" -fill black +opaque magenta -format "%[fx:int(mean.r*w*h+0.5)]" info:
+}
+
+e2e_count_colours() {
+    local rgb total=0
+    for rgb in "${@:7}"; do
+        total=$((total + $(e2e_count_colour "$1" "$2" "$3" "$4" "$5" $rgb "$6")))
+    done
+    echo $total
 }
 
 e2e_ink_box() {

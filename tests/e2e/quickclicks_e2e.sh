@@ -30,11 +30,7 @@ ARRIVAL=37.5
 
 # hero_pixels SHOT: the pixels of his colours.
 hero_pixels() {
-    local rgb total=0
-    for rgb in "${HERO_RGBS[@]}"; do
-        total=$((total + $(e2e_count_colour "$1" $HERO_BOX $rgb 6)))
-    done
-    echo $total
+    e2e_count_colours "$1" $HERO_BOX 6 "${HERO_RGBS[@]}"
 }
 
 e2e_start

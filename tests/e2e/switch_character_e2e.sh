@@ -32,27 +32,15 @@ HERO_BOX="110 240 100 290"
 
 # hero_pixels SHOT: the pixels of the hero's colours at his start.
 hero_pixels() {
-    local rgb total=0
-    for rgb in "${HERO_RGBS[@]}"; do
-        total=$((total + $(e2e_count_colour "$1" $HERO_BOX $rgb 6)))
-    done
-    echo $total
-}
-# keeper_pixels SHOT BOX: the pixels of the keeper's colours in the box (close to them only: the door's
-# wood is near his sides' brown).
-keeper_pixels() {
-    local rgb total=0
-    for rgb in "${KEEPER_RGBS[@]}"; do
-        total=$((total + $(e2e_count_colour "$1" $2 $3 $4 $5 $rgb 6)))
-    done
-    echo $total
+    e2e_count_colours "$1" $HERO_BOX 6 "${HERO_RGBS[@]}"
 }
 # The keeper's front has left his place, and he stands at the click whichever way his last step left him
 # facing.
 keeper_arrived() {
     local place there
     place=$(e2e_count_colour "$1" $KEEPER_PLACE_BOX $KEEPER_FRONT_RGB)
-    there=$(keeper_pixels "$1" $CLICK_BOX)
+    # Close to his colours only: the door's wood is near his sides' brown.
+    there=$(e2e_count_colours "$1" $CLICK_BOX 6 "${KEEPER_RGBS[@]}")
     ((place < 100 && there >= 1000)) && return 0
     echo "the keeper's front has $place pixels at his place, his figure $there at the click" >&2
     return 1
