@@ -848,24 +848,31 @@ Ogre::SceneNode* cl_SceneLoader::CreateNode(const TiXmlElement& element, const s
             parent->addChild(node);
         }
     }
+    // The first of each part, found in one pass over the children.
+    const TiXmlElement* position = nullptr;
+    const TiXmlElement* orientation = nullptr;
+    const TiXmlElement* scale = nullptr;
+    const TiXmlElement* animations = nullptr;
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        const std::string& part = child->ValueStr();
+        const TiXmlElement** slot = part == "position"     ? &position
+                                    : part == "rotation"   ? &orientation
+                                    : part == "scale"      ? &scale
+                                    : part == "animations" ? &animations
+                                                           : nullptr;
+        if (slot && !*slot)
+            *slot = child;
+    }
     Ogre::Vector3 vector;
     Ogre::Quaternion rotation;
-    if (const TiXmlElement* position = element.FirstChildElement("position"))
-    {
-        if (ReadVector3(*position, vector))
-            node->setPosition(vector);
-    }
-    if (const TiXmlElement* orientation = element.FirstChildElement("rotation"))
-    {
-        if (ReadQuaternion(*orientation, rotation))
-            node->setOrientation(rotation);
-    }
-    if (const TiXmlElement* scale = element.FirstChildElement("scale"))
-    {
-        if (ReadVector3(*scale, vector))
-            node->setScale(vector);
-    }
-    if (const TiXmlElement* animations = element.FirstChildElement("animations"))
+    if (position && ReadVector3(*position, vector))
+        node->setPosition(vector);
+    if (orientation && ReadQuaternion(*orientation, rotation))
+        node->setOrientation(rotation);
+    if (scale && ReadVector3(*scale, vector))
+        node->setScale(vector);
+    if (animations)
         LoadNodeAnimations(*animations, *node);
     return node;
 }
