@@ -797,26 +797,6 @@ bool cl_SceneLoader::SetMaterial(Ogre::Entity& entity, const std::string& materi
     return true;
 }
 
-Ogre::SceneNode* cl_SceneLoader::FindOrCreateNode(const std::string& name, Ogre::SceneNode& parent,
-                                                  bool& created)
-{
-    created = false;
-    if (Ogre::SceneNode* own = m_scene->FindDocumentNode(name))
-        return own;
-    try
-    {
-        // OGRE looks for a node of the name while it makes one: asking first would look twice.
-        Ogre::SceneNode* node = parent.createChildSceneNode(name);
-        m_scene->AddDocumentNode(node);
-        created = true;
-        return node;
-    }
-    catch (const Ogre::ItemIdentityException&)
-    {
-        return SceneManagerOf(*m_scene).getSceneNode(name);
-    }
-}
-
 Ogre::SceneNode* cl_SceneLoader::CreateNode(const TiXmlElement& element, const std::string& prefix,
                                             const std::string& name)
 {
@@ -832,8 +812,8 @@ Ogre::SceneNode* cl_SceneLoader::CreateNode(const TiXmlElement& element, const s
     const char* parentName = element.Attribute("parent");
     bool created = false;
     Ogre::SceneNode* parent =
-        parentName && *parentName ? FindOrCreateNode(parentName, *m_root, created) : m_root;
-    Ogre::SceneNode* node = FindOrCreateNode(fullName, *parent, created);
+        parentName && *parentName ? m_scene->FindOrCreateDocumentNode(parentName, *m_root, created) : m_root;
+    Ogre::SceneNode* node = m_scene->FindOrCreateDocumentNode(fullName, *parent, created);
     if (parentName && !created && node->getParent() != parent)
     {
         if (IsBelow(parent, node))
