@@ -77,17 +77,29 @@ std::string Describe(const TiXmlElement& element)
     return name ? Format("%s '%s'", element.Value(), name) : Format("'%s'", element.Value());
 }
 
-// Reads the attributes' numbers, in their order, into numbers; false when one is missing or no number.
+// Reads the numbers of the named attributes into numbers, in the names' order; false when one is missing
+// or no number. One pass over the attributes, which lie apart in memory: each is met once, not once for
+// every name asked for before it.
 template <size_t Count>
 bool ReadNumbers(const TiXmlElement& element, const char* const (&names)[Count], float (&numbers)[Count])
 {
-    for (size_t i = 0; i < Count; ++i)
+    bool read[Count] = {};
+    size_t missing = Count;
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute && missing > 0;
+         attribute = attribute->Next())
     {
-        const char* text = element.Attribute(names[i]);
-        if (!text || !ReadNumber(text, numbers[i]))
-            return false;
+        for (size_t i = 0; i < Count; ++i)
+        {
+            if (read[i] || std::strcmp(attribute->Name(), names[i]) != 0)
+                continue;
+            if (!ReadNumber(attribute->Value(), numbers[i]))
+                return false;
+            read[i] = true;
+            --missing;
+            break;
+        }
     }
-    return true;
+    return missing == 0;
 }
 
 Ogre::SceneManager& SceneManagerOf(const cl_Scene& scene)
