@@ -2,8 +2,6 @@
 
 #include "platform/SafeFormat.h"
 
-#include <cstring>
-
 std::string FormatV(const char* format, va_list arguments)
 {
     char buffer[1024];
@@ -77,9 +75,4 @@ std::string EscapeXml(const std::string& text)
             result += character;
     }
     return result;
-}
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.compare(0, std::strlen(prefix), prefix) == 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 
 // Text helpers shared by every subsystem. Strings are plain bytes; nothing here knows an encoding.
 
@@ -9,8 +10,11 @@
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatV(const char* format, va_list arguments);
 
-// Whether text begins with prefix, byte for byte.
-bool StartsWith(const std::string& text, const char* prefix);
+// Whether text begins with prefix, byte for byte. Inline: the scene loader asks it of every name it reads.
+inline bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 // The part of text before the first whole occurrence of delimiter; rest is what follows it.
 // Without the delimiter the result is empty and rest is the whole text; an empty delimiter is found at 0.

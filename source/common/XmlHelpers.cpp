@@ -2,6 +2,16 @@
 
 #include <tinyxml.h>
 
+const std::string* FindAttribute(const TiXmlElement& element, std::string_view name)
+{
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next())
+    {
+        if (attribute->NameTStr() == name)
+            return &attribute->ValueStr();
+    }
+    return nullptr;
+}
+
 std::string AttributeOrEmpty(const TiXmlElement& element, const char* name)
 {
     const char* value = element.Attribute(name);

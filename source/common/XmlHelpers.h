@@ -1,10 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class TiXmlElement;
 
 // Small element and attribute helpers over TinyXML, for code that reads and edits XML trees in place.
+
+// The value of the element's attribute of that name; null when it has none. TinyXML's own look-up that
+// answers a string needs the name as a string too: the readers of numbers ask for one per coordinate.
+const std::string* FindAttribute(const TiXmlElement& element, std::string_view name);
 
 // The attribute's value, or the empty string when the element has no such attribute.
 std::string AttributeOrEmpty(const TiXmlElement& element, const char* name);

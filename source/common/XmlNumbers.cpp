@@ -1,5 +1,7 @@
 #include "common/XmlNumbers.h"
 
+#include "common/XmlHelpers.h"
+
 #include <tinyxml.h>
 
 #include <cerrno>
@@ -84,13 +86,13 @@ bool ReadInteger(const std::string& text, int& number)
 
 std::string TextAttribute(const TiXmlElement& element, const char* name, const std::string& fallback)
 {
-    const std::string* text = element.Attribute(std::string(name));
+    const std::string* text = FindAttribute(element, name);
     return text ? *text : fallback;
 }
 
 float NumberAttribute(const TiXmlElement& element, const char* name, float fallback)
 {
-    const std::string* text = element.Attribute(std::string(name));
+    const std::string* text = FindAttribute(element, name);
     float number = fallback;
     if (text)
         ReadNumber(*text, number);
@@ -99,7 +101,7 @@ float NumberAttribute(const TiXmlElement& element, const char* name, float fallb
 
 int IntegerAttribute(const TiXmlElement& element, const char* name, int fallback)
 {
-    const std::string* text = element.Attribute(std::string(name));
+    const std::string* text = FindAttribute(element, name);
     int number = fallback;
     if (text)
         ReadInteger(*text, number);

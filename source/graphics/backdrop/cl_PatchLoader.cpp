@@ -2,6 +2,7 @@
 
 #include "common/LogCall.h"
 #include "common/StringHelpers.h"
+#include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
 #include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/backdrop/cl_Backdrop.h"
@@ -113,7 +114,7 @@ uint8_t cl_PatchLoader::ReadRenderQueue(const std::string& text, uint8_t fallbac
 
 const std::string* cl_PatchLoader::Text(const TiXmlElement& element, const char* name)
 {
-    const std::string* text = element.Attribute(std::string(name));
+    const std::string* text = FindAttribute(element, name);
     return text && !text->empty() ? text : nullptr;
 }
 
@@ -297,7 +298,7 @@ void cl_PatchLoader::LoadLight(cl_LightPatch& patch, const TiXmlElement& element
         const char* names[] = {"r", "g", "b"};
         for (int part = 0; part < 3; ++part)
         {
-            if (const std::string* text = colour->Attribute(std::string(names[part])))
+            if (const std::string* text = FindAttribute(*colour, names[part]))
             {
                 if (!ReadNumber(*text, *parts[part]))
                     *parts[part] = 0.0f;

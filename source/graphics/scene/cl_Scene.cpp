@@ -26,6 +26,7 @@
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreException.h>
 #include <OgreMaterialManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -35,7 +36,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 #include <utility>
 
 namespace
@@ -595,15 +595,31 @@ bool cl_Scene::SetNode(const std::string& name, Ogre::SceneNode* node)
     return !filed.second;
 }
 
-void cl_Scene::AddDocumentNode(Ogre::SceneNode* node)
+Ogre::SceneNode* cl_Scene::FindOrCreateDocumentNode(const std::string& name, Ogre::SceneNode& parent,
+                                                    bool& created)
 {
-    m_documentNodes[node->getName()] = node;
-}
-
-Ogre::SceneNode* cl_Scene::FindDocumentNode(const std::string& name) const
-{
-    const auto found = m_documentNodes.find(name);
-    return found == m_documentNodes.end() ? nullptr : found->second;
+    created = false;
+    // One look-up finds the document's node or holds the place of the new one.
+    const auto filed = m_documentNodes.try_emplace(name, nullptr);
+    if (!filed.second)
+        return filed.first->second;
+    try
+    {
+        // OGRE looks for a node of the name while it makes one: asking first would look twice.
+        filed.first->second = parent.createChildSceneNode(name);
+    }
+    catch (const Ogre::ItemIdentityException&)
+    {
+        m_documentNodes.erase(filed.first);
+        return m_sceneManager->getSceneNode(name);
+    }
+    catch (...)
+    {
+        m_documentNodes.erase(filed.first);
+        throw;
+    }
+    created = true;
+    return filed.first->second;
 }
 
 void cl_Scene::DestroyNodes()
@@ -617,19 +633,24 @@ void cl_Scene::DestroyNodes()
         const auto found = m_documentNodes.find(node->getName());
         return found != m_documentNodes.end() && found->second == node;
     };
-    std::unordered_set<Ogre::Node*> parents;
+    // How many of each parent's children are ours.
+    std::unordered_map<Ogre::Node*, size_t> parents;
     for (const auto& node : m_documentNodes)
     {
         if (Ogre::Node* parent = node.second->getParent())
-            parents.insert(parent);
+            ++parents[parent];
     }
-    for (Ogre::Node* parent : parents)
+    for (const auto& [parent, ours] : parents)
     {
+        // A parent of only our nodes takes none back, without asking for each by name; those of a parent
+        // of ours would lose it anyway.
+        if (ours == parent->numChildren() || isOurs(parent))
+        {
+            parent->removeAllChildren();
+            continue;
+        }
         const Ogre::Node::ChildNodeMap children = parent->getChildren();
         parent->removeAllChildren();
-        // Those of a parent of ours would lose it anyway.
-        if (isOurs(parent))
-            continue;
         for (Ogre::Node* child : children)
         {
             if (!isOurs(child))

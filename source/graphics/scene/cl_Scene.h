@@ -228,9 +228,10 @@ public:
     bool SetNode(const std::string& name, Ogre::SceneNode* node);
     const std::unordered_map<std::string, Ogre::SceneNode*>& GetNodes() const { return m_nodes; }
     // The nodes, node animations and materials the scene document created, destroyed with the location.
-    void AddDocumentNode(Ogre::SceneNode* node);
-    // The document's node of that name, or null.
-    Ogre::SceneNode* FindDocumentNode(const std::string& name) const;
+    // The node of that name: the document's; else made below parent, the document's from then on (created
+    // tells so); else OGRE's, made before the document and not its.
+    Ogre::SceneNode* FindOrCreateDocumentNode(const std::string& name, Ogre::SceneNode& parent,
+                                              bool& created);
     void AddDocumentAnimation(const std::string& name) { m_documentAnimations.push_back(name); }
     void AddDocumentMaterial(const std::string& name) { m_documentMaterials.push_back(name); }
     // Destroy through the OGRE scene manager and empty their lists: the lights; the entities of the

@@ -77,17 +77,29 @@ std::string Describe(const TiXmlElement& element)
     return name ? Format("%s '%s'", element.Value(), name) : Format("'%s'", element.Value());
 }
 
-// Reads the attributes' numbers, in their order, into numbers; false when one is missing or no number.
+// Reads the numbers of the named attributes into numbers, in the names' order; false when one is missing
+// or no number. One pass over the attributes, which lie apart in memory: each is met once, not once for
+// every name asked for before it.
 template <size_t Count>
 bool ReadNumbers(const TiXmlElement& element, const char* const (&names)[Count], float (&numbers)[Count])
 {
-    for (size_t i = 0; i < Count; ++i)
+    bool read[Count] = {};
+    size_t missing = Count;
+    for (const TiXmlAttribute* attribute = element.FirstAttribute(); attribute && missing > 0;
+         attribute = attribute->Next())
     {
-        const char* text = element.Attribute(names[i]);
-        if (!text || !ReadNumber(text, numbers[i]))
-            return false;
+        for (size_t i = 0; i < Count; ++i)
+        {
+            if (read[i] || std::strcmp(attribute->Name(), names[i]) != 0)
+                continue;
+            if (!ReadNumber(attribute->Value(), numbers[i]))
+                return false;
+            read[i] = true;
+            --missing;
+            break;
+        }
     }
-    return true;
+    return missing == 0;
 }
 
 Ogre::SceneManager& SceneManagerOf(const cl_Scene& scene)
@@ -797,26 +809,6 @@ bool cl_SceneLoader::SetMaterial(Ogre::Entity& entity, const std::string& materi
     return true;
 }
 
-Ogre::SceneNode* cl_SceneLoader::FindOrCreateNode(const std::string& name, Ogre::SceneNode& parent,
-                                                  bool& created)
-{
-    created = false;
-    if (Ogre::SceneNode* own = m_scene->FindDocumentNode(name))
-        return own;
-    try
-    {
-        // OGRE looks for a node of the name while it makes one: asking first would look twice.
-        Ogre::SceneNode* node = parent.createChildSceneNode(name);
-        m_scene->AddDocumentNode(node);
-        created = true;
-        return node;
-    }
-    catch (const Ogre::ItemIdentityException&)
-    {
-        return SceneManagerOf(*m_scene).getSceneNode(name);
-    }
-}
-
 Ogre::SceneNode* cl_SceneLoader::CreateNode(const TiXmlElement& element, const std::string& prefix,
                                             const std::string& name)
 {
@@ -832,8 +824,8 @@ Ogre::SceneNode* cl_SceneLoader::CreateNode(const TiXmlElement& element, const s
     const char* parentName = element.Attribute("parent");
     bool created = false;
     Ogre::SceneNode* parent =
-        parentName && *parentName ? FindOrCreateNode(parentName, *m_root, created) : m_root;
-    Ogre::SceneNode* node = FindOrCreateNode(fullName, *parent, created);
+        parentName && *parentName ? m_scene->FindOrCreateDocumentNode(parentName, *m_root, created) : m_root;
+    Ogre::SceneNode* node = m_scene->FindOrCreateDocumentNode(fullName, *parent, created);
     if (parentName && !created && node->getParent() != parent)
     {
         if (IsBelow(parent, node))
@@ -848,24 +840,31 @@ Ogre::SceneNode* cl_SceneLoader::CreateNode(const TiXmlElement& element, const s
             parent->addChild(node);
         }
     }
+    // The first of each part, found in one pass over the children.
+    const TiXmlElement* position = nullptr;
+    const TiXmlElement* orientation = nullptr;
+    const TiXmlElement* scale = nullptr;
+    const TiXmlElement* animations = nullptr;
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        const std::string& part = child->ValueStr();
+        const TiXmlElement** slot = part == "position"     ? &position
+                                    : part == "rotation"   ? &orientation
+                                    : part == "scale"      ? &scale
+                                    : part == "animations" ? &animations
+                                                           : nullptr;
+        if (slot && !*slot)
+            *slot = child;
+    }
     Ogre::Vector3 vector;
     Ogre::Quaternion rotation;
-    if (const TiXmlElement* position = element.FirstChildElement("position"))
-    {
-        if (ReadVector3(*position, vector))
-            node->setPosition(vector);
-    }
-    if (const TiXmlElement* orientation = element.FirstChildElement("rotation"))
-    {
-        if (ReadQuaternion(*orientation, rotation))
-            node->setOrientation(rotation);
-    }
-    if (const TiXmlElement* scale = element.FirstChildElement("scale"))
-    {
-        if (ReadVector3(*scale, vector))
-            node->setScale(vector);
-    }
-    if (const TiXmlElement* animations = element.FirstChildElement("animations"))
+    if (position && ReadVector3(*position, vector))
+        node->setPosition(vector);
+    if (orientation && ReadQuaternion(*orientation, rotation))
+        node->setOrientation(rotation);
+    if (scale && ReadVector3(*scale, vector))
+        node->setScale(vector);
+    if (animations)
         LoadNodeAnimations(*animations, *node);
     return node;
 }
