@@ -84,7 +84,7 @@ void cl_MultiFilePlaybackObject::Play(uint32_t source, cl_SoundChannel* channel,
                                       ISoundPlaybackCallback* callback)
 {
     StartPlayback(source, channel, callback);
-    m_remaining = m_definition.m_loopCount;
+    m_remaining = IsLooping() ? -1 : m_definition.m_loopCount;
     if (m_remaining > 0)
         m_remaining += (m_startFile ? 1 : 0) + (m_endFile ? 1 : 0);
     m_fadeTime = 0.0f;
@@ -94,6 +94,19 @@ void cl_MultiFilePlaybackObject::Play(uint32_t source, cl_SoundChannel* channel,
     alSourcei(source, AL_LOOPING, AL_FALSE);
     alSourcePlay(source);
     MarkVolumeDirty();
+}
+
+void cl_MultiFilePlaybackObject::SetLooping(bool looping)
+{
+    cl_PlaybackObject::SetLooping(looping);
+    // Looping, the sequence keeps its next files queued, so that it repeats without a gap between them
+    // however long a frame takes; no longer looping, it plays out towards its closing file.
+    if (looping)
+        m_remaining = -1;
+    else if (m_remaining < 0 && m_definition.m_loopCount >= 0)
+        m_remaining = m_endFile ? 1 : 0;
+    if (HasSource())
+        RefillQueue();
 }
 
 void cl_MultiFilePlaybackObject::RefillQueue()

@@ -23,6 +23,8 @@ public:
     ~cl_MultiFilePlaybackObject() override;
 
     void Play(uint32_t source, cl_SoundChannel* channel, ISoundPlaybackCallback* callback) override;
+    // Looping, the files follow each other without end, as with a loop count of -1.
+    void SetLooping(bool looping) override;
     // Ends the sequence: immediate lets what is queued play out before the closing part; otherwise mode
     // FADE_OUTIN or FADE_CROSS fade over fadeTime seconds (above 0), and any other mode goes to the closing
     // part at once.

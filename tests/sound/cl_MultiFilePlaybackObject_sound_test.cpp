@@ -115,6 +115,23 @@ TEST_F(MultiFile, FilesFollowEachOtherAsTheDefinitionSays)
     }
 }
 
+TEST_F(MultiFile, ALoopingSequencePlaysOnWithoutAGapUntilItNoLongerLoops)
+{
+    // Frames almost as long as a file: the queue must already hold the next file when one ends.
+    const float frame = 0.05f;
+    Play(Definition({"f0.wav", "f1.wav"}, 1));
+    m_playback->SetLooping(true);
+    Run(8 * FILE_SECONDS, frame);
+    EXPECT_EQ(Sequence(), "f0 f1 f0 f1 f0 f1 f0 f1");
+    EXPECT_TRUE(m_callback.ends.empty());
+
+    m_audio.ForgetSamples();
+    m_playback->SetLooping(false);
+    Run(0.5f, frame);
+    EXPECT_LE(Sequence().size(), std::string("f0 f1").size()) << "what was queued plays out, nothing more";
+    EXPECT_EQ(m_callback.ends.size(), 1u);
+}
+
 TEST_F(MultiFile, FilesThatCannotBeLoadedCountAsPlayed)
 {
     // Each case misses files of its own: a missing file is logged the first time it is asked for.
