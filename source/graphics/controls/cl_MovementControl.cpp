@@ -314,9 +314,18 @@ void cl_MovementControl::DropPassedWaypoints()
         m_path.erase(m_path.begin(), m_path.begin() + static_cast<std::ptrdiff_t>(passed));
         OnPathChanged();
     }
-    // A lone point gives no segment to follow or steer along: the walk is over.
-    if (m_path.size() < 2)
+    // A lone point gives no segment to follow or steer along: the walk is over. So is a walk whose end a
+    // slow frame's stride has carried him past, beyond its radius: else he would turn back and wander
+    // about the end.
+    if (m_path.size() < 2 || (m_path.size() == 2 && HasPassedEnd()))
         EndWalk();
+}
+
+bool cl_MovementControl::HasPassedEnd() const
+{
+    const Ogre::Vector3& end = m_path.back().position;
+    const Ogre::Vector3 along = end - m_path[m_path.size() - 2].position;
+    return along.dotProduct(GetNodePosition() - end) > 0.0f;
 }
 
 void cl_MovementControl::FollowGround()

@@ -102,6 +102,8 @@ private:
     // budget only once.
     void UpdateMovement();
     void DropPassedWaypoints();
+    // Whether he stands beyond the end of the last segment, seen along it.
+    bool HasPassedEnd() const;
     void FollowGround();
     // Switches between walking and running and blends the walk cycles by turn (-1 right .. 1 left).
     void UpdateGait(float turn);

@@ -81,6 +81,33 @@ TEST_F(Walking, TheWalkCyclesCarryTheWalkerToTheEndWhichIsReportedOnce)
     EXPECT_LT(Node()._getDerivedPosition().z, position.z + 25.0f) << "the walk fades out over half a second";
 }
 
+TEST_F(Walking, SlowFramesStillEndTheWalkAtItsEnd)
+{
+    // A slow frame's stride is longer than the narrowest arrival radius (12): it can carry the walker past
+    // the end at a phase whose radius he misses, and he would turn back and wander about it for ever. The
+    // ways are too short for a run.
+    const struct
+    {
+        float frame;
+        float end;
+    } cases[] = {{0.45f, 205.0f}, {0.45f, 212.0f}, {0.6f, 205.0f}, {0.8f, 205.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.frame << " s a frame, to " << c.end);
+        Build();
+        m_listener.m_events.clear();
+        Walk({Vector3::ZERO, Vector3(0, 0, c.end)});
+        m_world.Frames(static_cast<int>(10.0f / c.frame), c.frame,
+                       [this] { return m_move->GetPath().empty(); });
+        EXPECT_TRUE(m_move->GetPath().empty());
+        const Vector3 position = Node()._getDerivedPosition();
+        EXPECT_NEAR(position.x, 0.0f, 0.01f) << "straight on";
+        EXPECT_GT(position.z, c.end - 37.5f) << "within the largest arrival radius";
+        EXPECT_LT(position.z, c.end + c.frame * 100.0f) << "at most one frame's stride past the end";
+        EXPECT_EQ(std::count(m_listener.m_events.begin(), m_listener.m_events.end(), "move 1"), 1);
+    }
+}
+
 TEST_F(Walking, TheArrivalRadiusFollowsTheStride)
 {
     struct Case
