@@ -37,10 +37,9 @@ e2e_lua_commands 'if tick == 1 then
 # The hero's blue back (figures.material); the arch's green (media/30-backdrops.sh).
 HERO_RGB="26 64 217"
 ARCH_RGB="50 110 60"
-# The floor before the arch and the last part of his way to it, right of the pillar and of where he
-# starts: on a slow machine a screenshot may come only every second or so, and a box of the arch's front
-# alone can miss him there.
-ARCH_WAY_BOX="340 240 330 300"
+# His way across the floor to the arch, right of the pillar and of where he starts: on a slow machine a
+# screenshot may come only every second or so, and a box of the arch's front alone can miss him there.
+ARCH_WAY_BOX="460 240 210 300"
 ARCH_POINT="590 340"
 
 brightness() { read -r r g b <<<"$(e2e_mean_colour "$1" 200 100 200 50)"; echo $((r + g + b)); }
