@@ -28,11 +28,12 @@ e2e_lua_commands
 RED="230 30 30"
 BLUE="30 60 230"
 VIOLET="153 31 153"
-# Just below the wheel's pointer, and the middle of the wheel and of the hatch.
-UNDER_POINTER="90 215"
-WHEEL="90 250"
-HATCH="518 187"
-HATCH_BOX="80 90 479 142"
+# Just below the wheel's pointer, and the middle of the wheel and of the hatch: the wheel stands far on the
+# lawn, the hatch lies before the well, its hinge right below the eye.
+UNDER_POINTER="90 267"
+WHEEL="90 302"
+HATCH="480 569"
+HATCH_BOX="190 56 400 541"
 
 colour_at() {
     local point rgb
