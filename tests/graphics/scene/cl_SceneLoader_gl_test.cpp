@@ -196,6 +196,28 @@ TEST_F(DemoLocations, TheYardsWalksGoRoundItsPondAndItsWell)
     ExpectNoComplaint(m_window.log);
 }
 
+TEST_F(DemoLocations, TheYardsDanceFloorLiesOnTheLawnTheHeroWalks)
+{
+    Show("scenes_yard");
+    // Where its click box waits for the item.
+    const auto place = m_window.Scene().GetNodes().find("positions_dancefloor");
+    ASSERT_NE(place, m_window.Scene().GetNodes().end());
+    const Ogre::Vector3 centre = place->second->_getDerivedPosition();
+    EXPECT_TRUE(SceneWindow::Near(EyePixel(m_window, Ogre::Vector3(centre.x, 0, centre.z)), {200, 160, 105}))
+        << "its click box lies on the painted boards";
+    cl_Navmesh* floor = m_window.Scene().FindNavmesh("yard_walk.mesh");
+    ASSERT_NE(floor, nullptr);
+    const Ogre::Vector3 middle(centre.x, 50, centre.z);
+    Ogre::Vector3 ground;
+    EXPECT_GE(floor->RayHit(middle, Ogre::Vector3::NEGATIVE_UNIT_Y, ground), 0) << "on the walkable lawn";
+    // From where the hero steps out of the tower's doorway.
+    std::vector<st_NavPathPoint> path;
+    floor->FindPath(Ogre::Vector3(219.5f, 50, 11), middle, path);
+    ASSERT_FALSE(path.empty());
+    EXPECT_LT(path.back().position.distance(middle), 1.0f) << "the hero reaches its middle";
+    ExpectNoComplaint(m_window.log);
+}
+
 TEST_F(DemoLocations, AClickOnTheHallsNicheFindsFloorThatTheWalkEndsShortOf)
 {
     Show("scenes_tower");
