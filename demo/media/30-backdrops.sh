@@ -174,7 +174,7 @@ convert -size 198x120 radial-gradient:'rgb(30,70,90)'-'rgb(70,120,130)' \
     -alpha off -compose copy_opacity -composite "$work/yard_pond.png"
 convert "$work/yard_sky.png" "$work/yard_grass.png" -append +repage \
     "$work/yard_tower.png" -geometry +520+60 -composite \
-    -fill 'rgb(40,30,25)' -draw 'rectangle 590,360 649,479' \
+    -fill 'rgb(40,30,25)' -draw 'rectangle 590,290 649,479' \
     -fill 'rgb(105,95,80)' -draw 'ellipse 251,438 104,65 0,360' \
     -draw "$(awk 'BEGIN { srand(29); for (k = 0; k < 48; ++k) { t = 6.2832 * k / 48;
         printf "fill gray%d ellipse %d,%d 6,4 0,360 ", 38 + int(rand() * 14), 251 + 101 * cos(t), 438 + 62 * sin(t) } }')" \

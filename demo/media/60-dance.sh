@@ -26,11 +26,13 @@ convert "$work/left.png" -rotate 90 "$work/up.png"
 convert "$work/left.png" -rotate -90 "$work/down.png"
 convert "$work/left.png" "$work/right.png" "$work/up.png" "$work/down.png" +append "PNG24:$dance/dance_arrows.png"
 
-# The dance floor on the yard's lawn (backdrop 350..398, 305..345): light boards, painted into the yard's
-# picture.
-convert "$DEMO_OUT/data/chapter1/yard.png" -fill 'rgb(200,160,105)' -draw 'rectangle 350,305 398,345' \
-    -fill 'rgb(150,110,70)' -draw 'line 350,315 398,315' -draw 'line 350,325 398,325' \
-    -draw 'line 350,335 398,335' "PNG24:$DEMO_OUT/data/chapter1/yard.png"
+# The dance floor on the yard's lawn right of the pond, where the hero walks (backdrop about 405..505,
+# 394..425): light boards painted into the yard's picture as the eye sees the ground x 10..160, z -1000..-500
+# (scenes.tdf), its boards' joints every 100 along z.
+convert "$DEMO_OUT/data/chapter1/yard.png" -fill 'rgb(200,160,105)' \
+    -draw 'polygon 405,394 479,394 506,425 407,425' -fill 'rgb(150,110,70)' \
+    -draw 'line 405,399 483,399' -draw 'line 406,404 488,404' -draw 'line 406,411 493,411' \
+    -draw 'line 406,417 499,417' "PNG24:$DEMO_OUT/data/chapter1/yard.png"
 
 # name seconds pitch: a short mono click.
 click() {

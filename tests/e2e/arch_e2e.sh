@@ -6,8 +6,8 @@
 # the change of scene can fade it.
 # A click on the arch (backdrop 560..619, 300..419): the hero walks over to it before the hall is half dark,
 # then the picture darkens and the yard shows. A quicksave there has him where the arch's spawn point
-# "sp_yard_arch" (beside the tower's doorway, (60, 0, 65)) sent him, on his way to its target (20, 0, 55), not
-# where the border's spawn point (30, 0, 20) and its target (0, 0, 40) would. In the recording the wind dies
+# "sp_yard_arch" (at the tower's doorway, (219.5, 0, 11)) sent him, on his way to its target (129.5, 0, 51),
+# not where the border's spawn point (-109.6, 0, 277.3) and its target (-69.1, 0, 316.7) would. In the recording the wind dies
 # away over most of a second while the picture darkens, and is not heard again.
 # Usage: arch_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
@@ -84,15 +84,15 @@ sleep 2
 e2e_quicksave_and_close
 hero=$(e2e_saved_offset "$E2E_QUICKSAVE" characters_hero)
 [[ -n $hero ]] || e2e_fail "the quicksave holds no offset of the hero"
-# On his way from the arch's spawn point to its target (within 10 of it), below the border's spawn point and
-# its target, which lie at z 40 and less.
+# On his way from the arch's spawn point to its target (within 10 of it), right of the border's spawn point
+# and its target, which lie at x -69.1 and less.
 read -r hx _ hz <<<"$hero"
 awk -v x="$hx" -v z="$hz" 'BEGIN {
-    ax = 60; az = 65; dx = 20 - ax; dz = 55 - az
+    ax = 219.5; az = 11; dx = 129.5 - ax; dz = 51 - az
     t = ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz)
     t = t < 0 ? 0 : (t > 1 ? 1 : t)
     ex = x - ax - t * dx; ez = z - az - t * dz
-    exit !(ex * ex + ez * ez < 10 * 10 && z > 47)
+    exit !(ex * ex + ez * ez < 10 * 10 && x > 120)
 }' || e2e_fail "the hero stands at $hero, not on his way from the arch's spawn point in the yard"
 
 # The wind: steady in the hall, then fading over most of a second, then gone for good.

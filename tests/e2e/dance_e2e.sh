@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The yard's dance as a player plays it, on an 800 x 600 screen in the yard's shot "default" (backdrop point
 # (x, y) is pixel (x, y)); the hero goes there from the hall. A click on the dance floor (the boards at
-# backdrop 350..398, 305..345) starts it: yellow arrow pairs scroll down the strip at the screen's right
+# backdrop about 405..505, 394..425) starts it: yellow arrow pairs scroll down the strip at the screen's right
 # (x 560..784), a tenth of the screen a second from y 30, one pair every 3 s; a pair is in time while its
 # top lies below y 300 and not below y 450. Played without keys, each pair passes the band and is missed: a
 # red mark shows in the lower bar (y 531..560) for each, the miss click (2420 Hz) sounds, and the third miss
@@ -23,7 +23,8 @@ sed -i 's|_globals.dance = "\([a-z]*\)"|& e2e_note("\1")|' "$chart"
 (($(grep -c e2e_note "$chart") == 2)) || e2e_fail "the dance floor's chart was not extended"
 e2e_lua_commands
 
-FLOOR="374 325"
+# The dance floor's middle, on the lawn right of the pond where the hero walks.
+FLOOR="455 410"
 MISS_RGB="230 20 20"
 MARKS_BOX="224 40 560 525"
 ARROW_RGB="255 220 0"
@@ -68,7 +69,8 @@ e2e_lua 'sendcmd("scenemanager", "SwitchToScene", "scenes_yard")'
 yard_shows() {
     local sr sb gr gg gb
     read -r sr _ sb <<<"$(e2e_mean_colour "$1" 200 60 200 80)"
-    read -r gr gg gb <<<"$(e2e_mean_colour "$1" 200 100 400 330)"
+    # The lawn right of the well, below the tower's foot, clear of the dance floor and the hero.
+    read -r gr gg gb <<<"$(e2e_mean_colour "$1" 240 50 560 475)"
     ((sb > sr + 40 && gg > gr + 40 && gg > gb + 40))
 }
 e2e_await_shot yard 60 yard_shows || e2e_fail "no yard after the change of scene"

@@ -5,7 +5,8 @@
 # blue), ticking (2200 Hz) as it passes its fields; its chart hears "gameDone" and the wheel stands blue
 # under the pointer. A click on the hatch in the lawn plays its clip "open" through the animation minigame:
 # its chart hears "done" and the violet leaf has swung up out of its place. Under the mouse both name
-# themselves without a complaint in the log.
+# themselves without a complaint in the log. The signpost beside the wheel stands on the lawn: its dark post
+# shows below its board down to the ground.
 # Usage: minigames_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -28,11 +29,15 @@ e2e_lua_commands
 RED="230 30 30"
 BLUE="30 60 230"
 VIOLET="153 31 153"
-# Just below the wheel's pointer, and the middle of the wheel and of the hatch.
-UNDER_POINTER="90 215"
-WHEEL="90 250"
-HATCH="518 187"
-HATCH_BOX="80 90 479 142"
+# Just below the wheel's pointer, and the middle of the wheel and of the hatch: the wheel stands far on the
+# lawn, the hatch lies before the well, its hinge right below the eye.
+UNDER_POINTER="90 267"
+WHEEL="90 302"
+HATCH="480 569"
+HATCH_BOX="190 56 400 541"
+# Between the signpost's board (backdrop rows 292..308) and the lawn under it (row 351).
+POST_BOX="20 30 150 315"
+POST="89 61 31"
 
 colour_at() {
     local point rgb
@@ -54,6 +59,8 @@ e2e_screenshot yard
 colour_at yard "$UNDER_POINTER" "$RED" || e2e_fail "the wheel does not stand on its red start field"
 closed=$(violet yard)
 ((closed > 1500)) || e2e_fail "no closed hatch in the lawn: $closed violet pixels"
+post=$(e2e_count_colour yard $POST_BOX $POST)
+((post > 20)) || e2e_fail "the signpost floats over the lawn: $post pixels of its post below its board"
 
 xdotool mousemove --window "$E2E_WINDOW" $WHEEL
 sleep 0.5

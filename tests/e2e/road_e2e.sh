@@ -35,7 +35,7 @@ declare -A PLACE=([keeper]="665 420" [key]="945 685" [door]="480 400" [torch]="2
 declare -A LABEL=([keeper]="Turmwächter" [key]="Schlüssel" [door]="Turmtür" [torch]="Fackel")
 TARGETS=(keeper key door torch)
 # In the yard's first shot: its objects to point at.
-declare -A YARD_PLACE=([tower_door]="880 500" [pond]="300 520" [well]="700 650")
+declare -A YARD_PLACE=([tower_door]="880 500" [pond]="300 520" [well]="650 595")
 declare -A YARD_LABEL=([tower_door]="Turmeingang" [pond]="Teich" [well]="Brunnen")
 YARD_TARGETS=(tower_door pond well)
 REST="650 250"
@@ -302,7 +302,7 @@ sleep 2
 e2e_screenshot yard
 keep yard
 # His skin away from the picture's edges.
-skin=$(e2e_count_colour yard 944 688 40 40 $HERO_SKIN_RGB 3)
+skin=$(e2e_count_colour yard 755 310 40 40 $HERO_SKIN_RGB 3)
 ((skin > 300)) || late_failures+=("the hero does not stand inside the yard's picture ($skin pixels of his skin)")
 yard_colour=$(e2e_mean_colour yard 1024 768 0 0)
 # The yard's objects, each found by its label, on the hall's labels' scale; a right click on the pond shows

@@ -16,7 +16,7 @@ class Viewport;
 // A render texture that an effect's camera draws into every frame while it is active: a 2D texture in
 // OGRE's group "General" without mipmaps, one viewport covering it whole that clears colour and depth
 // every frame and draws no overlays, sky or shadows, and the effect as listener of its target. Going, it
-// takes the viewport and the listener off the target, deactivates it and removes the texture.
+// takes the viewports and the listener off the target, deactivates it and removes the texture.
 class EffectRenderTarget
 {
 public:
@@ -35,10 +35,16 @@ public:
     Ogre::Viewport& GetViewport() const { return *m_viewport; }
     // Whether OGRE renders the target every frame.
     void SetActive(bool active);
+    // Gives the target a first viewport in which camera draws only OGRE's background group (a backdrop's
+    // picture, which stands wherever its plane lies but shows behind everything); the own viewport then
+    // clears only depth and draws over it. Once per target; camera must outlive the target.
+    void DrawBackgroundUnder(Ogre::Camera& camera);
 
 private:
     Ogre::TexturePtr m_texture;
     Ogre::RenderTarget* m_target;
     Ogre::Viewport* m_viewport;
     Ogre::RenderTargetListener& m_listener;
+    // The name of the background viewport's render queue sequence; empty without one.
+    std::string m_backgroundSequence;
 };

@@ -87,7 +87,7 @@ void SurfaceEffect::Unload()
     // Before the cameras their viewports show.
     m_reflectionTarget.reset();
     m_refractionTarget.reset();
-    for (Ogre::Camera** camera : {&m_reflectionCamera, &m_refractionCamera})
+    for (Ogre::Camera** camera : {&m_reflectionCamera, &m_refractionCamera, &m_pictureCamera})
     {
         if (*camera)
             m_sceneManager->destroyCamera(*camera);

@@ -70,6 +70,8 @@ protected:
     Ogre::Entity* m_entity = nullptr;
     Ogre::Camera* m_reflectionCamera = nullptr;
     Ogre::Camera* m_refractionCamera = nullptr;
+    // The game camera's view, neither mirrored nor clipped, for a backdrop's picture under the others'.
+    Ogre::Camera* m_pictureCamera = nullptr;
     std::unique_ptr<EffectRenderTarget> m_reflectionTarget;
     std::unique_ptr<EffectRenderTarget> m_refractionTarget;
     // Null when none was made.

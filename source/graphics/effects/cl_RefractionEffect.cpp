@@ -95,6 +95,15 @@ void cl_RefractionEffect::Build(const TiXmlElement& element, Ogre::SceneNode& pa
     }
     m_refractionTarget =
         CreateTarget("_Refraction", TEXTURE_SIZE, TEXTURE_SIZE, Ogre::PF_R8G8B8, *m_refractionCamera);
+    // A backdrop's picture shows behind everything wherever its plane lies, also above the water (as seen
+    // from a figure's height): the water shows it whole, as the game camera does, under what it adds.
+    m_pictureCamera = m_sceneManager->createCamera(GetId() + "_PicCam");
+    m_pictureCamera->setNearClipDistance(NEAR_CLIP);
+    for (EffectRenderTarget* target : {m_reflectionTarget.get(), m_refractionTarget.get()})
+    {
+        if (target)
+            target->DrawBackgroundUnder(*m_pictureCamera);
+    }
 
     // In the base's group, where its pictures are found.
     const Ogre::MaterialPtr material = base->clone(GetId() + "_mtrl");
@@ -139,7 +148,7 @@ void cl_RefractionEffect::SetConstants(Ogre::Pass& pass, const TiXmlElement& ele
 }
 
 void cl_RefractionEffect::CopyView(Ogre::Camera& camera, const Ogre::Camera& game,
-                                   const Ogre::Plane& clipPlane)
+                                   const Ogre::Plane* clipPlane)
 {
     PlaceCamera(camera, game.getDerivedPosition(), game.getDerivedOrientation());
     // The water reads the textures at the game's screen positions: they must show the game's view, of its
@@ -148,16 +157,20 @@ void cl_RefractionEffect::CopyView(Ogre::Camera& camera, const Ogre::Camera& gam
     camera.setAspectRatio(game.getAspectRatio());
     // A backdrop shifts and zooms the game's view through a projection of its own, which OGRE does not
     // clip at a custom near plane: the copy is clipped here.
-    if (game.isCustomProjectionMatrixEnabled())
+    if (game.isCustomProjectionMatrixEnabled() && clipPlane)
         camera.setCustomProjectionMatrix(
-            true, ClipNearByPlane(game.getProjectionMatrix(), camera.getViewMatrix() * clipPlane));
+            true, ClipNearByPlane(game.getProjectionMatrix(), camera.getViewMatrix() * *clipPlane));
+    else if (game.isCustomProjectionMatrixEnabled())
+        camera.setCustomProjectionMatrix(true, game.getProjectionMatrix());
     else
         camera.setCustomProjectionMatrix(false);
 }
 
 void cl_RefractionEffect::FollowGameCamera(const Ogre::Camera& game)
 {
-    CopyView(*m_refractionCamera, game, -m_plane);
+    const Ogre::Plane below = -m_plane;
+    CopyView(*m_refractionCamera, game, &below);
     if (m_reflectionCamera)
-        CopyView(*m_reflectionCamera, game, m_plane);
+        CopyView(*m_reflectionCamera, game, &m_plane);
+    CopyView(*m_pictureCamera, game, nullptr);
 }

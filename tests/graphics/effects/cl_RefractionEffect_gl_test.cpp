@@ -37,8 +37,8 @@ protected:
     // What of the effect "pond" OGRE holds.
     std::string Objects() const
     {
-        return m_world.Held(
-            {"pond_RfrCam", "pond_RflCam", "pond_Refraction", "pond_Reflection", "pond_Ent", "pond_mtrl"});
+        return m_world.Held({"pond_RfrCam", "pond_RflCam", "pond_PicCam", "pond_Refraction",
+                             "pond_Reflection", "pond_Ent", "pond_mtrl"});
     }
     Ogre::Pass& SurfacePass() const
     {
@@ -62,7 +62,8 @@ protected:
 TEST_F(RefractionEffect, MakesItsNamedObjectsAndLeavesNoneOnceUnloaded)
 {
     m_world.Load(Pond());
-    EXPECT_EQ(Objects(), "pond_RfrCam pond_RflCam pond_Refraction pond_Reflection pond_Ent pond_mtrl ");
+    EXPECT_EQ(Objects(),
+              "pond_RfrCam pond_RflCam pond_PicCam pond_Refraction pond_Reflection pond_Ent pond_mtrl ");
     EXPECT_EQ(SurfacePass().getTextureUnitState(1)->getTextureName(), "pond_Reflection");
     EXPECT_EQ(SurfacePass().getTextureUnitState(2)->getTextureName(), "pond_Refraction");
     EXPECT_EQ(SurfacePass().getTextureUnitState(0)->getTextureName(), "ripples.png")
@@ -89,7 +90,7 @@ TEST_F(RefractionEffect, MakesItsNamedObjectsAndLeavesNoneOnceUnloaded)
 TEST_F(RefractionEffect, WithoutReflectionItHasOneCameraAndOneTextureOnLayerOne)
 {
     m_world.Load(Pond("", false));
-    EXPECT_EQ(Objects(), "pond_RfrCam pond_Refraction pond_Ent pond_mtrl ");
+    EXPECT_EQ(Objects(), "pond_RfrCam pond_PicCam pond_Refraction pond_Ent pond_mtrl ");
     EXPECT_EQ(SurfacePass().getTextureUnitState(1)->getTextureName(), "pond_Refraction");
     EXPECT_EQ(Ogre::MaterialManager::getSingleton()
                   .getByName("pond_mtrl")
@@ -183,6 +184,35 @@ TEST(RefractionOnScreen, TheWaterShowsWhatLiesBelowItWhereItLies)
     ASSERT_GT(std::abs(y - size / 2), 6) << "off the middle, so that a flip would show";
     EXPECT_TRUE(EffectWindow::IsRed(world.window.At(x, y)));
     EXPECT_FALSE(EffectWindow::IsRed(world.window.At(x, size - 1 - y)));
+    EXPECT_TRUE(world.log.Lines().empty());
+}
+
+TEST(RefractionOnScreen, ABackdropsPictureShowsInTheWaterThoughItStandsAboveTheSurface)
+{
+    const int size = 80;
+    EffectWindow world(size, size);
+    world.window.Camera().setAspectRatio(1.0f);
+    // The pond seen at a slant from above, as from a figure's height, its middle in the screen's; the
+    // picture, drawn behind everything as a backdrop's is, stands halfway between the eye and the pond,
+    // above the surface.
+    const Ogre::Vector3 eye(0, 100, 300);
+    world.LookAt(eye, Ogre::Vector3::ZERO);
+    const std::string picture = EffectWindow::ColourMaterial("Test/Picture", Ogre::ColourValue::Blue);
+    Ogre::Pass& pass = *Ogre::MaterialManager::getSingleton().getByName(picture)->getTechnique(0)->getPass(0);
+    pass.setDepthCheckEnabled(false);
+    pass.setDepthWriteEnabled(false);
+    world.AddBox("picture", eye / 2, 20, picture, 1)->setRenderQueueGroup(Ogre::RENDER_QUEUE_BACKGROUND);
+    world.Load(Pond(R"(<psparam name="distortion">0</psparam><tint>0.5 0.5 0.5</tint><spec>0 0 0</spec>)"));
+    world.window.Render();
+
+    const TestWindow::Colour water = world.window.At(size / 2, size / 2);
+    EXPECT_NEAR(water.b, 128, 24) << "the picture, tinted to half, both mirrored and beneath";
+    EXPECT_LT(water.r + water.g, 40);
+    for (const char* texture : {"pond_Refraction", "pond_Reflection"})
+    {
+        const EffectWindow::Pixels shown = EffectWindow::ReadTexture(texture);
+        EXPECT_EQ(shown.At(shown.width / 2, shown.height / 2).b, 255) << texture;
+    }
     EXPECT_TRUE(world.log.Lines().empty());
 }
 

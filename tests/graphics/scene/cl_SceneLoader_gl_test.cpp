@@ -23,20 +23,9 @@ using WindowColour = SceneWindow::Colour;
 const int LOADER_WIDTH = 400;
 const int LOADER_HEIGHT = 300;
 
-// The pixel of a point of the yard's floor (height 0): backdrop point (x, y) is the world point
-// ((x - 400) * 0.5056, 0, (y - 300) * 0.5056), shown at half a pixel per backdrop unit.
-int ScreenX(float worldX)
-{
-    return static_cast<int>((400.0f + worldX / 0.5056f) / 2.0f);
-}
-int ScreenY(float worldZ)
-{
-    return static_cast<int>((300.0f + worldZ / 0.5056f) / 2.0f);
-}
-
-// The pixel of a point of the hall, seen from the eye at (0, 190, 1000) looking along -z with a focal
-// length of 988.97 backdrop units, shown at half a pixel per backdrop unit.
-WindowColour HallPixel(const SceneWindow& window, const Ogre::Vector3& world)
+// The pixel of a point of the hall or the yard, seen from the eye at (0, 190, 1000) looking along -z with a
+// focal length of 988.97 backdrop units, shown at half a pixel per backdrop unit.
+WindowColour EyePixel(const SceneWindow& window, const Ogre::Vector3& world)
 {
     const float depth = 1000.0f - world.z;
     return window.At(static_cast<int>((400.0f + 988.97f * world.x / depth) / 2.0f),
@@ -81,12 +70,12 @@ TEST_F(DemoLocations, TheHallShowsItsPictureAndThePillarInTheLampsColour)
     EXPECT_TRUE(SceneWindow::Near(m_window.At(300, 250), {107, 68, 35})) << "floor";
     EXPECT_TRUE(SceneWindow::Near(m_window.At(300, 80), {48, 96, 208})) << "window";
     // The pillar's face toward the orange lamp: nearly the lamp's full colour.
-    const WindowColour pillar = HallPixel(m_window, Ogre::Vector3(502.0f, 152.0f, -503.2f));
+    const WindowColour pillar = EyePixel(m_window, Ogre::Vector3(502.0f, 152.0f, -503.2f));
     EXPECT_GT(pillar.r, 225) << pillar.g;
     EXPECT_NEAR(pillar.g, pillar.r / 2, 12);
     EXPECT_LT(pillar.b, 12);
     // The rug under the spot, through the white cookie of a spot without one: its own red.
-    const WindowColour rug = HallPixel(m_window, Ogre::Vector3(88.4f, 0.0f, 124.4f));
+    const WindowColour rug = EyePixel(m_window, Ogre::Vector3(88.4f, 0.0f, 124.4f));
     EXPECT_GT(rug.r, 150);
     EXPECT_GT(rug.r, 2 * rug.g) << "not the white of a material that failed";
 }
@@ -118,8 +107,8 @@ TEST_F(DemoLocations, TheSpotThrowsItsCookieOntoTheRugUntilACommandChangesIt)
             ASSERT_TRUE(m_window.script.ExecuteString(command));
         }
         m_window.Render();
-        const WindowColour middle = HallPixel(m_window, Ogre::Vector3(88.0f, 0.0f, 120.4f));
-        const WindowColour pane = HallPixel(m_window, Ogre::Vector3(109.1f, 0.0f, 141.5f));
+        const WindowColour middle = EyePixel(m_window, Ogre::Vector3(88.0f, 0.0f, 120.4f));
+        const WindowColour pane = EyePixel(m_window, Ogre::Vector3(109.1f, 0.0f, 141.5f));
         EXPECT_GT(pane.r, 150) << "the light comes through a pane";
         EXPECT_EQ(middle.r > 100, c.middleLit) << middle.r;
     }
@@ -136,7 +125,8 @@ TEST_F(DemoLocations, EachFloorLeadsRoundItsBend)
         Ogre::Vector3 to; // behind the bend
     } cases[] = {
         {"scenes_tower", "tower_walk.mesh", 8, Ogre::Vector3(-150, 50, 130), Ogre::Vector3(0, 50, -20)},
-        {"scenes_yard", "yard_walk.mesh", 50, Ogre::Vector3(-150, 50, 100), Ogre::Vector3(120, 50, -20)},
+        {"scenes_yard", "yard_walk.mesh", 50, Ogre::Vector3(-146.2f, 50, 277.3f),
+         Ogre::Vector3(554.2f, 50, -565.9f)},
     };
     for (const auto& c : cases)
     {
@@ -155,13 +145,13 @@ TEST_F(DemoLocations, EachFloorLeadsRoundItsBend)
 
 TEST_F(DemoLocations, TheYardsWalksGoRoundItsPondAndItsWell)
 {
-    // The pond's water and the well's shaft, as the yard shows them: x from..to, z from..to.
+    // Inside the pond's water and the well's wall, as the yard shows them: x from..to, z from..to.
     struct st_Box
     {
         float left, right, top, bottom;
     };
-    const st_Box pond{-125, -25, 40, 100};
-    const st_Box well{20, 60, 92, 132};
+    const st_Box pond{-342, -172, -1056, -356};
+    const st_Box well{32, 84, 125.7f, 177.7f};
     const struct
     {
         const char* name;
@@ -169,12 +159,15 @@ TEST_F(DemoLocations, TheYardsWalksGoRoundItsPondAndItsWell)
         Ogre::Vector3 to;
         const st_Box& obstacle;
     } cases[] = {
-        {"straight across the pond", Ogre::Vector3(-150, 50, 70), Ogre::Vector3(0, 50, 70), pond},
-        {"across the pond from corner to corner", Ogre::Vector3(-150, 50, 130), Ogre::Vector3(0, 50, 20),
+        {"straight across the pond", Ogre::Vector3(-440.6f, 50, -361.6f), Ogre::Vector3(0, 50, -361.6f),
          pond},
-        {"across the pond from above", Ogre::Vector3(-75, 50, 20), Ogre::Vector3(-75, 50, 130), pond},
-        {"straight across the well", Ogre::Vector3(0, 50, 112), Ogre::Vector3(80, 50, 112), well},
-        {"across the well from corner to corner", Ogre::Vector3(0, 50, 70), Ogre::Vector3(90, 50, 138), well},
+        {"across the pond from corner to corner", Ogre::Vector3(0, 50, 277.3f),
+         Ogre::Vector3(-800, 50, -1472.4f), pond},
+        {"across the pond from behind", Ogre::Vector3(-471.8f, 50, -2131.7f),
+         Ogre::Vector3(-108.9f, 50, 277.3f), pond},
+        {"straight across the well", Ogre::Vector3(-60, 50, 151.7f), Ogre::Vector3(160, 50, 151.7f), well},
+        {"across the well from corner to corner", Ogre::Vector3(0, 50, 60), Ogre::Vector3(140, 50, 190),
+         well},
     };
     ASSERT_TRUE(m_window.Load("scenes_yard", cl_SceneLoader::QUALITY_HIGH));
     cl_Navmesh* floor = m_window.Scene().FindNavmesh("yard_walk.mesh");
@@ -200,6 +193,28 @@ TEST_F(DemoLocations, TheYardsWalksGoRoundItsPondAndItsWell)
             last = point.position;
         }
     }
+    ExpectNoComplaint(m_window.log);
+}
+
+TEST_F(DemoLocations, TheYardsDanceFloorLiesOnTheLawnTheHeroWalks)
+{
+    Show("scenes_yard");
+    // Where its click box waits for the item.
+    const auto place = m_window.Scene().GetNodes().find("positions_dancefloor");
+    ASSERT_NE(place, m_window.Scene().GetNodes().end());
+    const Ogre::Vector3 centre = place->second->_getDerivedPosition();
+    EXPECT_TRUE(SceneWindow::Near(EyePixel(m_window, Ogre::Vector3(centre.x, 0, centre.z)), {200, 160, 105}))
+        << "its click box lies on the painted boards";
+    cl_Navmesh* floor = m_window.Scene().FindNavmesh("yard_walk.mesh");
+    ASSERT_NE(floor, nullptr);
+    const Ogre::Vector3 middle(centre.x, 50, centre.z);
+    Ogre::Vector3 ground;
+    EXPECT_GE(floor->RayHit(middle, Ogre::Vector3::NEGATIVE_UNIT_Y, ground), 0) << "on the walkable lawn";
+    // From where the hero steps out of the tower's doorway.
+    std::vector<st_NavPathPoint> path;
+    floor->FindPath(Ogre::Vector3(219.5f, 50, 11), middle, path);
+    ASSERT_FALSE(path.empty());
+    EXPECT_LT(path.back().position.distance(middle), 1.0f) << "the hero reaches its middle";
     ExpectNoComplaint(m_window.log);
 }
 
@@ -262,8 +277,8 @@ TEST_F(DemoLocations, ABoxCastingAShadowDarkensTheShadowFloorAtHighQualityOnly)
         node->setScale(Ogre::Vector3(1.76f));
         node->attachObject(box);
         m_window.Render();
-        const WindowColour shadowed = HallPixel(m_window, Ogre::Vector3(-114.4f, 0.0f, 120.4f));
-        const WindowColour open = HallPixel(m_window, Ogre::Vector3(-47.5f, 0.0f, 321.4f));
+        const WindowColour shadowed = EyePixel(m_window, Ogre::Vector3(-114.4f, 0.0f, 120.4f));
+        const WindowColour open = EyePixel(m_window, Ogre::Vector3(-47.5f, 0.0f, 321.4f));
         EXPECT_TRUE(SceneWindow::Near(open, {107, 68, 35})) << "beside the shadow the floor shows";
         if (c.darkened)
             EXPECT_LT(Brightness(shadowed), Brightness(open) * 6 / 10);
@@ -280,7 +295,7 @@ TEST_F(DemoLocations, TheYardShowsItsPictureAndItsGrass)
     Show("scenes_yard");
     EXPECT_TRUE(SceneWindow::Near(m_window.At(150, 60), {120, 180, 235})) << "sky";
     EXPECT_TRUE(SceneWindow::Near(m_window.At(250, 180), {60, 150, 50})) << "grass";
-    const WindowColour lawn = m_window.At(ScreenX(-95.0f), ScreenY(120.0f));
+    const WindowColour lawn = EyePixel(m_window, Ogre::Vector3(-150.4f, 0.0f, 208.3f));
     EXPECT_TRUE(SceneWindow::Near(lawn, {90, 190, 70}))
         << "the grass patch under the sun shows its own grass";
 }
