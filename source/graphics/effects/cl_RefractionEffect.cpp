@@ -157,13 +157,12 @@ void cl_RefractionEffect::CopyView(Ogre::Camera& camera, const Ogre::Camera& gam
     camera.setAspectRatio(game.getAspectRatio());
     // A backdrop shifts and zooms the game's view through a projection of its own, which OGRE does not
     // clip at a custom near plane: the copy is clipped here.
-    if (game.isCustomProjectionMatrixEnabled() && clipPlane)
-        camera.setCustomProjectionMatrix(
-            true, ClipNearByPlane(game.getProjectionMatrix(), camera.getViewMatrix() * *clipPlane));
-    else if (game.isCustomProjectionMatrixEnabled())
-        camera.setCustomProjectionMatrix(true, game.getProjectionMatrix());
-    else
+    if (!game.isCustomProjectionMatrixEnabled())
         camera.setCustomProjectionMatrix(false);
+    else
+        camera.setCustomProjectionMatrix(
+            true, clipPlane ? ClipNearByPlane(game.getProjectionMatrix(), camera.getViewMatrix() * *clipPlane)
+                            : game.getProjectionMatrix());
 }
 
 void cl_RefractionEffect::FollowGameCamera(const Ogre::Camera& game)
