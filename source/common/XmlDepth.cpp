@@ -139,13 +139,37 @@ private:
         return at;
     }
 
-    // One character of text: a whole UTF-8 sequence once TinyXML reads UTF-8. Entities span only ASCII
-    // bytes, so stepping over them byte by byte lands where TinyXML does.
+    // One character of text or of a quoted value: a character reference, or a whole UTF-8 sequence once
+    // TinyXML reads UTF-8. Named entities span only ASCII bytes, so stepping over them byte by byte lands
+    // where TinyXML does.
     size_t Step(size_t at) const
     {
+        if (Byte(at) == '&')
+            return ReferenceEnd(at);
         if (m_encoding != Encoding::Utf8)
             return at + 1;
         return at + static_cast<size_t>(std::max(1, TiXmlBase::utf8ByteTable[Byte(at)]));
+    }
+
+    // TinyXML reads "&#" up to the first ';' after it, whatever lies between (a '<' or a quote too), and
+    // takes it when the bytes between the last '#' (or 'x' after "&#x") and that ';' are digits. Where it
+    // refuses one it stops reading, so stepping one byte on only counts more.
+    size_t ReferenceEnd(size_t at) const
+    {
+        if (Byte(at + 1) != '#' || Byte(at + 2) == 0)
+            return at + 1;
+        const bool hex = Byte(at + 2) == 'x';
+        size_t end = hex ? at + 3 : at + 2;
+        while (end < m_size && Byte(end) != ';')
+            ++end;
+        if (end >= m_size)
+            return at + 1;
+        for (size_t digit = end - 1; Byte(digit) != (hex ? 'x' : '#'); --digit)
+        {
+            if (!(hex ? std::isxdigit(Byte(digit)) : std::isdigit(Byte(digit))))
+                return at + 1;
+        }
+        return end + 1;
     }
 
     // The '<' that ends the text starting at at; NONE when the text runs to the end.
