@@ -127,15 +127,16 @@ convert "$work/hall_wall.png" "$work/hall_floor.png" -append +repage \
 convert "$out/hall.png" -fill 'rgb(176,136,92)' -draw 'rectangle 350,262 359,419' -draw 'rectangle 440,262 449,419' \
     "PNG24:$out/hall.png"
 
-# The study beside the hall: green plastered walls, a floor of boards, a bookshelf, a desk and the doorway
-# back to the hall in the right wall.
+# The study beside the hall: green plastered walls, a floor of boards, a bookshelf, a desk standing on two legs
+# against the back wall and the doorway back to the hall in the right wall.
 plaster 'rgb(96,120,88)' 800 600 17 "$work/study_wall.png"
 boards 'rgb(120,84,52)' 800 180 19 "$work/study_floor.png"
 convert "$work/study_wall.png" "$work/study_floor.png" -geometry +0+420 -composite \
     -fill 'rgb(70,46,30)' -draw 'rectangle 80,120 259,419' \
     -fill 'rgb(150,40,40)' -draw 'rectangle 92,140 247,190' \
     -fill 'rgb(40,70,140)' -draw 'rectangle 92,220 247,270' \
-    -fill 'rgb(104,70,44)' -draw 'rectangle 360,330 559,409' \
+    -fill 'rgb(104,70,44)' -draw 'rectangle 360,330 559,409' -draw 'rectangle 366,410 375,421' \
+    -draw 'rectangle 544,410 553,421' \
     -fill 'rgb(62,44,72)' -draw 'rectangle 705,300 754,419' \
     "PNG24:$out/study.png"
 

@@ -9,9 +9,10 @@ mkdir -p "$chapter"
 
 BLANK='rgb(235,225,200)'
 
-# The easel behind the canvas (backdrop 430..596 x 40..300): a dark frame and two legs.
-convert -size 167x261 xc:none -fill 'rgb(90,55,30)' \
-    -draw 'rectangle 0,0 166,199' -draw 'rectangle 20,200 35,260' -draw 'rectangle 131,200 146,260' \
+# The easel behind the canvas (backdrop 430..596 x 40..421): a dark frame and two legs that stand on the floor
+# before the desk.
+convert -size 167x382 xc:none -fill 'rgb(90,55,30)' \
+    -draw 'rectangle 0,0 166,199' -draw 'rectangle 20,200 35,381' -draw 'rectangle 131,200 146,381' \
     "PNG32:$chapter/paint_easel.png"
 # The frame on the wall (backdrop 335..423 x 32..139) round the painting's copy.
 convert -size 89x108 'xc:rgb(170,130,40)' "PNG24:$chapter/paint_frame.png"
