@@ -15,11 +15,11 @@ convert -size 300x120 'xc:rgb(170,165,150)' "PNG24:$chapter/panel_plate.png"
 convert -size 24x24 'xc:rgb(220,20,20)' 'xc:rgb(240,220,20)' 'xc:rgb(20,210,40)' +append \
     "PNG24:$chapter/panel_pegs.png"
 
-# The gate: dark iron bars on black, 100 x 170; open, a light arch through it.
-convert -size 100x170 'xc:rgb(20,20,24)' -fill 'rgb(90,90,100)' \
-    -draw 'rectangle 10,0 17,169' -draw 'rectangle 35,0 42,169' -draw 'rectangle 60,0 67,169' \
-    -draw 'rectangle 85,0 92,169' "PNG24:$chapter/gate_closed.png"
-convert -size 100x170 'xc:rgb(20,20,24)' -fill 'rgb(250,240,200)' -draw 'rectangle 12,12 87,169' \
+# The gate: dark iron bars on black, 100 x 190, down to the floor line; open, a light arch through it.
+convert -size 100x190 'xc:rgb(20,20,24)' -fill 'rgb(90,90,100)' \
+    -draw 'rectangle 10,0 17,189' -draw 'rectangle 35,0 42,189' -draw 'rectangle 60,0 67,189' \
+    -draw 'rectangle 85,0 92,189' "PNG24:$chapter/gate_closed.png"
+convert -size 100x190 'xc:rgb(20,20,24)' -fill 'rgb(250,240,200)' -draw 'rectangle 12,12 87,189' \
     "PNG24:$chapter/gate_open.png"
 # Four arrows of 32 x 32 in a row: back and forth under each wheel.
 convert -size 160x32 'xc:rgb(96,120,88)' -fill 'rgb(200,190,150)' \

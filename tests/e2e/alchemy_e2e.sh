@@ -16,7 +16,6 @@ e2e_record_sound
 
 HALL_DOORWAY="70 360"
 STUDY_DOORWAY="730 360"
-WALL_POINT="300 100"
 CAULDRON_POINT="600 480"
 CAULDRON_BOX="80 80 560 440"
 BREW_RGB="0 200 255"
@@ -36,11 +35,10 @@ echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.l
 e2e_tower_ticks_on_return
 e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
 
-hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }
 # The hero comes in beside the cauldron and stands partly before it, and may hide most of its brew: a
 # hundred of its pixels tell the study from the hall and the brewing scene, which have none there.
 study_shows() {
-    e2e_colour_near "$1" $WALL_POINT 96 120 88 && (($(e2e_count_colour "$1" $CAULDRON_BOX $BREW_RGB 10) > 100))
+    e2e_study_shows "$1" && (($(e2e_count_colour "$1" $CAULDRON_BOX $BREW_RGB 10) > 100))
 }
 shelf_shows() { (($(e2e_count_colour "$1" $SHELF_BOX $SHELF_RGB 8) > 20000)); }
 mushrooms_on_shelf() { (($(e2e_count_colour "$1" $MUSHROOMS_BOX $MUSHROOMS_RGB 8) > 300)); }
@@ -83,7 +81,7 @@ stir() { # circles
 
 e2e_start
 e2e_wait_tick 2 60
-e2e_await_shot hall 20 hall_shows || e2e_fail "no hall on the screen"
+e2e_await_shot hall 20 e2e_hall_shows || e2e_fail "no hall on the screen"
 click_at $HALL_DOORWAY
 e2e_await_shot study 30 study_shows || e2e_fail "the hall's doorway does not lead to a study with a cauldron"
 # The curtain opens onto the study before the player may act there.
@@ -110,7 +108,7 @@ xdotool click 1
 e2e_await_shot back 30 study_shows || e2e_fail "the study does not come back after a wrong ingredient"
 
 click_at $STUDY_DOORWAY
-e2e_await_shot hall_again 30 hall_shows || e2e_fail "the study's doorway does not lead back to the hall"
+e2e_await_shot hall_again 30 e2e_hall_shows || e2e_fail "the study's doorway does not lead back to the hall"
 e2e_lua "local file = io.open('$E2E_ROOT/cauldron.txt', 'w')
     file:write(tostring(_globals.cauldron_mistakes), ' ', tostring(_globals.potion))
     file:close()"

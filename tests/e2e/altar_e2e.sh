@@ -68,7 +68,6 @@ sed -i 's|<scene assetref="scenes_altar">|&<triggers>\
 </triggers>|' "$E2E_GAME/data/chapter1/altar.tdf"
 grep -q e2e_switching "$E2E_GAME/data/chapter1/altar.tdf" || e2e_fail "the altar's scene was not extended"
 
-study_shows() { e2e_colour_near "$1" $WALL_POINT 96 120 88; }
 workshop_shows() { e2e_colour_near "$1" $WALL_POINT 100 112 170; }
 note_lies() { (($(e2e_count_colour "$1" 40 30 240 235 $NOTE_RGB 8) > 600)); }
 # The slate room and the dark discs in its middle.
@@ -110,7 +109,7 @@ saved_stage() {
 
 e2e_start
 e2e_wait_tick 2 60
-pass_doorway $HALL_DOORWAY study study_shows "the hall's doorway does not lead to the study"
+pass_doorway $HALL_DOORWAY study e2e_study_shows "the hall's doorway does not lead to the study"
 # The curtain opens onto the study before the player may act there.
 sleep 2
 pass_doorway $STUDY_WORKSHOP_DOORWAY workshop workshop_shows "the study's doorway does not lead to the workshop"
@@ -164,7 +163,7 @@ xdotool mousemove --window "$E2E_WINDOW" 600 599
 e2e_await_shot row 10 note_in_row || e2e_fail "the inventory row shows no note"
 
 # Back from the study, the workshop still shows the chest open and no note beside it.
-pass_doorway $WORKSHOP_DOORWAY study_again study_shows "the workshop's doorway does not lead to the study"
+pass_doorway $WORKSHOP_DOORWAY study_again e2e_study_shows "the workshop's doorway does not lead to the study"
 sleep 2
 pass_doorway $STUDY_WORKSHOP_DOORWAY again workshop_shows "the study's doorway does not lead to the workshop again"
 e2e_await_shot again 20 chest_open || e2e_fail "the roller chest shows shut when the workshop is entered again"

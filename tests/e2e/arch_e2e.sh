@@ -43,7 +43,7 @@ ARCH_WAY_BOX="460 240 210 300"
 ARCH_POINT="590 340"
 
 brightness() { read -r r g b <<<"$(e2e_mean_colour "$1" 200 100 200 50)"; echo $((r + g + b)); }
-hall_shows() { e2e_colour_near "$1" 590 360 $ARCH_RGB 20 && e2e_colour_near "$1" 300 100 138 122 102; }
+hall_shows() { e2e_colour_near "$1" 590 360 $ARCH_RGB 20 && e2e_hall_shows "$1"; }
 # The hero on his way to the arch while the wall is still about as bright as before the click.
 # The fade may have begun as the hero arrives, and a busy machine sees him only then: his blue darkens
 # with the picture. Half dark is too late.

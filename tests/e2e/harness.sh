@@ -405,6 +405,11 @@ e2e_colour_near() {
     return 1
 }
 
+# The hall's and the study's back walls at (300, 100) of an 800 x 600 screen, fully lit. The fade between
+# two locations passes through colours near both, and a click in it is not taken: 16 keeps its frames out.
+e2e_hall_shows() { e2e_colour_near "$1" 300 100 138 122 102 16; }
+e2e_study_shows() { e2e_colour_near "$1" 300 100 96 120 88 16; }
+
 e2e_mean_colour() {
     convert "$E2E_SHOTS/$1.png" -crop "${2}x${3}+${4}+${5}" +repage -resize 1x1\! \
         -format "%[fx:int(255*r+0.5)] %[fx:int(255*g+0.5)] %[fx:int(255*b+0.5)]" info:

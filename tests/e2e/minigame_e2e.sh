@@ -19,8 +19,6 @@ BOARD_POINT="215 200"
 # the left, short of the board.
 HEADER_BOX="300 40 250 0"
 LIST_BOX="180 90 0 55"
-WALL_POINT="300 100"
-WALL_RGB="138 122 102"
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
 e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
@@ -28,11 +26,10 @@ e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default")
 white_in() { e2e_count_colour "$1" $2 255 255 255 8; }
 text_shows() { (($(white_in "$1" "$HEADER_BOX") > 40 && $(white_in "$1" "$LIST_BOX") > 100)); }
 text_gone() { (($(white_in "$1" "$HEADER_BOX") == 0 && $(white_in "$1" "$LIST_BOX") == 0)); }
-hall_shows() { e2e_colour_near "$1" $WALL_POINT $WALL_RGB; }
 
 e2e_start
 e2e_wait_tick 2 60
-e2e_await_shot hall 20 hall_shows || e2e_fail "no hall on the screen"
+e2e_await_shot hall 20 e2e_hall_shows || e2e_fail "no hall on the screen"
 text_gone hall || e2e_fail "white in the text's regions before the board was clicked"
 
 xdotool mousemove --window "$E2E_WINDOW" $BOARD_POINT
@@ -48,7 +45,7 @@ e2e_await_shot shown 10 text_shows || e2e_fail "a second Tab does not show the m
 xdotool key --window "$E2E_WINDOW" Escape
 sleep 1.5
 e2e_screenshot escaped
-hall_shows escaped && text_shows escaped || e2e_fail "Escape left the minigame for the main menu"
+e2e_hall_shows escaped && text_shows escaped || e2e_fail "Escape left the minigame for the main menu"
 
 # The cheat window runs in periods of 2.6 s from the minigame's start, and three releases must fall into
 # one: five releases within 1.2 s put three into one period wherever a period's end falls between them.

@@ -15,7 +15,6 @@ e2e_screen 800x600
 
 HALL_DOORWAY="70 360"
 STUDY_DOORWAY="730 360"
-WALL_POINT="300 100"
 BLANK_RGB="235 225 200"
 RED_RGB="220 30 30"
 # The stroke runs down the canvas at x 520 from y 100 to 200; the frame shows it halved at x 383, y 66..116.
@@ -27,8 +26,7 @@ e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default")
 # The easel's verdict is read back in the hall.
 e2e_tower_ticks_on_return
 
-hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }
-study_shows() { e2e_colour_near "$1" $WALL_POINT 96 120 88 && e2e_colour_near "$1" 520 150 $BLANK_RGB 12; }
+study_shows() { e2e_study_shows "$1" && e2e_colour_near "$1" 520 150 $BLANK_RGB 12; }
 red_pixels() { e2e_count_colour "$1" $2 $RED_RGB 8; }
 stroke_shows() { (($(red_pixels "$1" "$CANVAS_BOX") > 400)); }
 frame_shows() { (($(red_pixels "$1" "$FRAME_BOX") > 60)); }
@@ -50,7 +48,7 @@ verdict() {
     xdotool mousemove --window "$E2E_WINDOW" $STUDY_DOORWAY
     sleep 0.5
     xdotool click 1
-    e2e_await_shot "$1" 30 hall_shows || e2e_fail "the study's doorway does not lead back to the hall ($1)"
+    e2e_await_shot "$1" 30 e2e_hall_shows || e2e_fail "the study's doorway does not lead back to the hall ($1)"
     e2e_lua "local file = io.open('$E2E_ROOT/painting.txt', 'w')
         file:write(tostring(_globals.painting), ' ', tostring(_globals.paintings))
         file:close()"
@@ -76,7 +74,7 @@ stroke() {
 
 e2e_start
 e2e_wait_tick 2 60
-e2e_await_shot hall 20 hall_shows || e2e_fail "no hall on the screen"
+e2e_await_shot hall 20 e2e_hall_shows || e2e_fail "no hall on the screen"
 enter_study study study_shows
 (($(red_pixels study "$CANVAS_BOX") == 0 && $(red_pixels study "$FRAME_BOX") == 0)) ||
     e2e_fail "the canvas or the frame is painted before the painting"

@@ -8,7 +8,7 @@
 # - Started again, the discs stand as left: the first disc is still blue, and its peg turns green by
 #   itself (the start scores them without a verdict). The other discs turned, the button pressed: all pegs
 #   green and "win", once.
-# - A click on the gate (590..689, 230..399) starts its stone wheels, whose hint bar shows (400..589,
+# - A click on the gate (590..689, 230..419) starts its stone wheels, whose hint bar shows (400..589,
 #   318..327). Each wheel (centres 440 and 520 at 250) turns forth by its right arrow (460 and 540 at 300):
 #   the first from green to blue, the second from red to green. The check button (572, 250) goes in and
 #   out, and the gate shows open (its light arch) as its event reaches the chart.

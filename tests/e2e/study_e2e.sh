@@ -12,29 +12,26 @@ e2e_screen 800x600
 
 HALL_DOORWAY="70 360"
 STUDY_DOORWAY="730 360"
-WALL_POINT="300 100"
 
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
 e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
 
-hall_shows() { e2e_colour_near "$1" $WALL_POINT 138 122 102; }
-study_shows() { e2e_colour_near "$1" $WALL_POINT 96 120 88; }
 
 e2e_start
 e2e_wait_tick 2 60
-e2e_await_shot hall 20 hall_shows || e2e_fail "no hall on the screen"
+e2e_await_shot hall 20 e2e_hall_shows || e2e_fail "no hall on the screen"
 
 xdotool mousemove --window "$E2E_WINDOW" $HALL_DOORWAY
 sleep 0.5
 xdotool click 1
-e2e_await_shot study 30 study_shows || e2e_fail "the hall's doorway does not lead to the study"
+e2e_await_shot study 30 e2e_study_shows || e2e_fail "the hall's doorway does not lead to the study"
 
 # The curtain opens onto the study before the player may act there.
 sleep 2
 xdotool mousemove --window "$E2E_WINDOW" $STUDY_DOORWAY
 sleep 0.5
 xdotool click 1
-e2e_await_shot back 30 hall_shows || e2e_fail "the study's doorway does not lead back to the hall"
+e2e_await_shot back 30 e2e_hall_shows || e2e_fail "the study's doorway does not lead back to the hall"
 
 e2e_close_window
 e2e_wait_exit 60
