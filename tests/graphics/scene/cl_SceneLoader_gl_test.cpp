@@ -143,38 +143,52 @@ TEST_F(DemoLocations, EachFloorLeadsRoundItsBend)
     ExpectNoComplaint(m_window.log);
 }
 
-TEST_F(DemoLocations, TheYardsWalksGoRoundItsPondAndItsWell)
+TEST_F(DemoLocations, TheWalksGoRoundTheYardsPondAndWellAndTheStudysCauldron)
 {
-    // Inside the pond's water and the well's wall, as the yard shows them: x from..to, z from..to.
+    // Inside the pond's water, the well's wall and the cauldron's pot, as the pictures show them: x
+    // from..to, z from..to.
     struct st_Box
     {
         float left, right, top, bottom;
     };
     const st_Box pond{-342, -172, -1056, -356};
     const st_Box well{32, 84, 125.7f, 177.7f};
+    const st_Box cauldron{140, 210, 100, 170};
     const struct
     {
         const char* name;
+        const char* scene;
+        const char* floor;
         Ogre::Vector3 from;
         Ogre::Vector3 to;
         const st_Box& obstacle;
     } cases[] = {
-        {"straight across the pond", Ogre::Vector3(-440.6f, 50, -361.6f), Ogre::Vector3(0, 50, -361.6f),
-         pond},
-        {"across the pond from corner to corner", Ogre::Vector3(0, 50, 277.3f),
-         Ogre::Vector3(-800, 50, -1472.4f), pond},
-        {"across the pond from behind", Ogre::Vector3(-471.8f, 50, -2131.7f),
+        {"straight across the pond", "scenes_yard", "yard_walk.mesh", Ogre::Vector3(-440.6f, 50, -361.6f),
+         Ogre::Vector3(0, 50, -361.6f), pond},
+        {"across the pond from corner to corner", "scenes_yard", "yard_walk.mesh",
+         Ogre::Vector3(0, 50, 277.3f), Ogre::Vector3(-800, 50, -1472.4f), pond},
+        {"across the pond from behind", "scenes_yard", "yard_walk.mesh", Ogre::Vector3(-471.8f, 50, -2131.7f),
          Ogre::Vector3(-108.9f, 50, 277.3f), pond},
-        {"straight across the well", Ogre::Vector3(-60, 50, 151.7f), Ogre::Vector3(160, 50, 151.7f), well},
-        {"across the well from corner to corner", Ogre::Vector3(0, 50, 60), Ogre::Vector3(140, 50, 190),
-         well},
+        {"straight across the well", "scenes_yard", "yard_walk.mesh", Ogre::Vector3(-60, 50, 151.7f),
+         Ogre::Vector3(160, 50, 151.7f), well},
+        {"across the well from corner to corner", "scenes_yard", "yard_walk.mesh", Ogre::Vector3(0, 50, 60),
+         Ogre::Vector3(140, 50, 190), well},
+        {"straight across the cauldron", "scenes_study", "study_walk.mesh", Ogre::Vector3(60, 0, 135),
+         Ogre::Vector3(290, 0, 135), cauldron},
+        {"across the cauldron from behind", "scenes_study", "study_walk.mesh", Ogre::Vector3(175, 0, -100),
+         Ogre::Vector3(175, 0, 300), cauldron},
     };
-    ASSERT_TRUE(m_window.Load("scenes_yard", cl_SceneLoader::QUALITY_HIGH));
-    cl_Navmesh* floor = m_window.Scene().FindNavmesh("yard_walk.mesh");
-    ASSERT_NE(floor, nullptr);
+    std::string loaded;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        if (loaded != c.scene)
+        {
+            ASSERT_TRUE(m_window.Load(c.scene, cl_SceneLoader::QUALITY_HIGH));
+            loaded = c.scene;
+        }
+        cl_Navmesh* floor = m_window.Scene().FindNavmesh(c.floor);
+        ASSERT_NE(floor, nullptr);
         std::vector<st_NavPathPoint> path;
         floor->FindPath(c.from, c.to, path);
         ASSERT_FALSE(path.empty());
