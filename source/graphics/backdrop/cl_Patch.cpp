@@ -34,9 +34,15 @@ cl_Patch::~cl_Patch()
     m_node->detachObject(m_pane.get());
     m_pane.reset();
     m_node->getCreator()->destroySceneNode(m_node);
-    // Each patch has materials of its own; a backdrop built again copies them anew from the templates.
-    for (const Ogre::MaterialPtr& material : m_ownMaterials)
-        Ogre::MaterialManager::getSingleton().remove(material);
+    // Each patch has materials of its own; a backdrop built again takes them back, made anew.
+    cl_PatchMaterials* templates = cl_PatchMaterials::GetInstance();
+    for (const OwnMaterial& own : m_ownMaterials)
+    {
+        if (templates)
+            templates->GiveBack(own.textureName, own.material);
+        else
+            Ogre::MaterialManager::getSingleton().remove(own.material);
+    }
 }
 
 void cl_Patch::SetTexture(const std::string& textureName)
@@ -58,14 +64,17 @@ Ogre::MaterialPtr cl_Patch::CreateMaterial(const std::string& textureName)
             m_backdrop.GetName().c_str(), textureName.c_str());
         return Ogre::MaterialPtr();
     }
-    std::string name = base;
-    for (int number = 2; MaterialExists(name); ++number)
-        name = base + std::to_string(number);
-
     cl_PatchMaterials* templates = cl_PatchMaterials::GetInstance();
-    Ogre::MaterialPtr material =
-        templates ? templates->Copy(textureName, name) : cl_PatchMaterials::Build(name, textureName);
-    m_ownMaterials.push_back(material);
+    Ogre::MaterialPtr material = templates ? templates->Reuse(textureName) : Ogre::MaterialPtr();
+    if (!material)
+    {
+        std::string name = base;
+        for (int number = 2; MaterialExists(name); ++number)
+            name = base + std::to_string(number);
+        material =
+            templates ? templates->Copy(textureName, name) : cl_PatchMaterials::Build(name, textureName);
+    }
+    m_ownMaterials.push_back({textureName, material});
     return material;
 }
 
@@ -200,9 +209,9 @@ bool cl_Patch::IsOwnMaterial(const Ogre::MaterialPtr& material) const
 {
     if (!material)
         return false;
-    for (const Ogre::MaterialPtr& own : m_ownMaterials)
+    for (const OwnMaterial& own : m_ownMaterials)
     {
-        if (own == material)
+        if (own.material == material)
             return true;
     }
     return false;

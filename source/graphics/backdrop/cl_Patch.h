@@ -28,7 +28,8 @@ public:
     // Creates the patch's node under the backdrop's root node (the backdrop must be initialised) and a
     // pane of width × height on it, and places it. backdrop must outlive the patch.
     cl_Patch(cl_Backdrop& backdrop, float width, float height);
-    // Deletes the pane, destroys the node and removes the materials the patch made.
+    // Deletes the pane, destroys the node and gives the materials the patch made back to cl_PatchMaterials,
+    // or removes them when there are none.
     virtual ~cl_Patch();
     cl_Patch(const cl_Patch&) = delete;
     cl_Patch& operator=(const cl_Patch&) = delete;
@@ -36,9 +37,9 @@ public:
     // Shows the texture (a file name of an OGRE resource group) through a material of the patch's own.
     void SetTexture(const std::string& textureName);
     // A new material for the texture, named after it less its last four characters (the extension with
-    // its dot): B, or B2, B3, ... when that name is taken; a copy of the texture's template while there
-    // are cl_PatchMaterials. The patch owns it; a name that gives no material name is logged and gives an
-    // empty pointer.
+    // its dot): B, or B2, B3, ... when that name is taken; while there are cl_PatchMaterials, a copy of the
+    // texture's template, one given back by a patch before when there is one. The patch owns it; a name
+    // that gives no material name is logged and gives an empty pointer.
     Ogre::MaterialPtr CreateMaterial(const std::string& textureName);
     // The alpha follows the value source of that name every frame. False, and no source, when there is
     // no such source.
@@ -120,6 +121,11 @@ protected:
     Ogre::SceneNode* m_node = nullptr;
 
 private:
-    std::vector<Ogre::MaterialPtr> m_ownMaterials;
+    struct OwnMaterial
+    {
+        std::string textureName;
+        Ogre::MaterialPtr material;
+    };
+    std::vector<OwnMaterial> m_ownMaterials;
     bool m_warnedTextureSize = false;
 };

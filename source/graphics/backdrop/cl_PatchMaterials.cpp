@@ -24,11 +24,47 @@ Ogre::MaterialPtr cl_PatchMaterials::Copy(const std::string& textureName, const 
     return Build(name, textureName);
 }
 
+Ogre::MaterialPtr cl_PatchMaterials::Reuse(const std::string& textureName)
+{
+    const auto found = m_givenBack.find(textureName);
+    if (found == m_givenBack.end())
+        return Ogre::MaterialPtr();
+    const Ogre::MaterialPtr model = Template(textureName);
+    if (!model)
+    {
+        // Their texture is gone; a patch of it makes its own material and reports why it fails.
+        for (const Ogre::MaterialPtr& material : found->second)
+            Remove(material);
+        m_givenBack.erase(found);
+        return Ogre::MaterialPtr();
+    }
+    Ogre::MaterialPtr material = found->second.front();
+    found->second.pop_front();
+    if (found->second.empty())
+        m_givenBack.erase(found);
+    model->copyDetailsTo(material);
+    return material;
+}
+
+void cl_PatchMaterials::GiveBack(const std::string& textureName, const Ogre::MaterialPtr& material)
+{
+    if (material->isLoaded() && m_templates.count(textureName))
+        m_givenBack[textureName].push_back(material);
+    else
+        Remove(material);
+}
+
 void cl_PatchMaterials::Clear()
 {
     for (const auto& entry : m_templates)
         Remove(entry.second);
     m_templates.clear();
+    for (const auto& entry : m_givenBack)
+    {
+        for (const Ogre::MaterialPtr& material : entry.second)
+            Remove(material);
+    }
+    m_givenBack.clear();
 }
 
 Ogre::MaterialPtr cl_PatchMaterials::Build(const std::string& name, const std::string& textureName)

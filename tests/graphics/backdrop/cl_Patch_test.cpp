@@ -2,6 +2,7 @@
 
 #include "common/cl_StaticFloat.h"
 #include "graphics/backdrop/cl_Backdrop.h"
+#include "graphics/backdrop/cl_PatchMaterials.h"
 #include "graphics/backdrop/cl_TexturePane.h"
 #include "support/BackdropWorld.h"
 #include "support/FirstPass.h"
@@ -228,7 +229,7 @@ TEST_F(Patch, HidesAndShows)
     EXPECT_TRUE(patch.IsVisible());
 }
 
-TEST_F(Patch, LeavesNoNodeOrMaterialBehind)
+TEST_F(Patch, LeavesNoNodeBehindAndNoMaterialOnceTheChapterEnds)
 {
     {
         cl_Patch patch(m_backdrop, 10.0f, 10.0f);
@@ -237,6 +238,8 @@ TEST_F(Patch, LeavesNoNodeOrMaterialBehind)
         EXPECT_EQ(m_backdrop.GetRootNode()->numChildren(), 1u);
     }
     EXPECT_EQ(m_backdrop.GetRootNode()->numChildren(), 0u);
+    // The materials wait to be taken again by the patches of the next location.
+    cl_PatchMaterials::GetInstance()->Clear();
     EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("wall", "General"));
     EXPECT_FALSE(Ogre::MaterialManager::getSingleton().resourceExists("wall2", "General"));
 }

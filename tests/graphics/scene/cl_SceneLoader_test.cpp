@@ -419,8 +419,10 @@ TEST_F(SceneLoading, LoadingAnotherSceneAndThenTheFirstAgainLeavesOgreAsTheFirst
     m_world.LoadScene(text(*second));
     m_world.UnloadScene();
     m_world.LoadScene(text(*first));
-    // Only the template of the other location's patch texture stays, until the chapter ends.
+    // Only the template of the other location's patch texture and the material its patch gave back stay,
+    // until the chapter ends.
     std::set<std::string> expected = firstTime;
     expected.insert("material PatchTemplate/yard.png");
+    expected.insert("material yard");
     EXPECT_EQ(inventory(), expected);
 }
