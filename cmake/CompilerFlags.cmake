@@ -1,9 +1,11 @@
 # Warnings, sanitizers and fuzzing instrumentation for our own code only (dependencies stay system headers).
-add_library(quillmere_flags INTERFACE)
-target_compile_options(quillmere_flags INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+add_library(quillmere_warnings INTERFACE)
+target_compile_options(quillmere_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
 if(QUILLMERE_WERROR)
-    target_compile_options(quillmere_flags INTERFACE -Werror)
+    target_compile_options(quillmere_warnings INTERFACE -Werror)
 endif()
+add_library(quillmere_flags INTERFACE)
+target_link_libraries(quillmere_flags INTERFACE quillmere_warnings)
 
 if(QUILLMERE_SANITIZE)
     set(QUILLMERE_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)

@@ -30,7 +30,6 @@ e2e_record_sound
 HALL_DOORWAY="70 360"
 STUDY_WORKSHOP_DOORWAY="300 360"
 WORKSHOP_DOORWAY="70 360"
-WALL_POINT="300 100"
 ALTAR_POINT="230 130"
 CHEST_POINT="75 220"
 NOTE_POINT="260 250"
@@ -68,7 +67,6 @@ sed -i 's|<scene assetref="scenes_altar">|&<triggers>\
 </triggers>|' "$E2E_GAME/data/chapter1/altar.tdf"
 grep -q e2e_switching "$E2E_GAME/data/chapter1/altar.tdf" || e2e_fail "the altar's scene was not extended"
 
-workshop_shows() { e2e_colour_near "$1" $WALL_POINT 100 112 170; }
 note_lies() { (($(e2e_count_colour "$1" 40 30 240 235 $NOTE_RGB 8) > 600)); }
 # The slate room and the dark discs in its middle.
 altar_shows() {
@@ -112,7 +110,7 @@ e2e_wait_tick 2 60
 pass_doorway $HALL_DOORWAY study e2e_study_shows "the hall's doorway does not lead to the study"
 # The curtain opens onto the study before the player may act there.
 sleep 2
-pass_doorway $STUDY_WORKSHOP_DOORWAY workshop workshop_shows "the study's doorway does not lead to the workshop"
+pass_doorway $STUDY_WORKSHOP_DOORWAY workshop e2e_workshop_shows "the study's doorway does not lead to the workshop"
 e2e_await_shot note 10 note_lies || e2e_fail "no note lies beside the roller chest"
 sleep 1
 
@@ -137,7 +135,7 @@ e2e_wait_file "$saves/_system.tsg" 30
 [[ $(saved_stage) == 2 ]] || e2e_fail "the quicksave in the second stage holds the stage '$(saved_stage)'"
 sleep 1
 click 400 8
-e2e_await_shot back 30 workshop_shows || e2e_fail "the border does not lead back to the workshop"
+e2e_await_shot back 30 e2e_workshop_shows || e2e_fail "the border does not lead back to the workshop"
 sleep 2
 # Started again, the table stands in its second stage with button 4 down; 5, 7, 8 and 10 open the altar.
 click $ALTAR_POINT
@@ -165,7 +163,7 @@ e2e_await_shot row 10 note_in_row || e2e_fail "the inventory row shows no note"
 # Back from the study, the workshop still shows the chest open and no note beside it.
 pass_doorway $WORKSHOP_DOORWAY study_again e2e_study_shows "the workshop's doorway does not lead to the study"
 sleep 2
-pass_doorway $STUDY_WORKSHOP_DOORWAY again workshop_shows "the study's doorway does not lead to the workshop again"
+pass_doorway $STUDY_WORKSHOP_DOORWAY again e2e_workshop_shows "the study's doorway does not lead to the workshop again"
 e2e_await_shot again 20 chest_open || e2e_fail "the roller chest shows shut when the workshop is entered again"
 ! note_lies again || e2e_fail "the taken note lies beside the chest again"
 

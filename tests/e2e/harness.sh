@@ -120,14 +120,29 @@ declare -A E2E_MARKS=(
     [lang/de/chapter1/speech/keeper_tale.wav]="1100 0.8" [lang/de/chapter1/speech/*.wav]="600 0.8"
 )
 
+# Making a mark takes five programs, and the tests mark the same sounds alike: each mark is made once per
+# sound's content and kept in the build folder for every test after.
 e2e_mark_sound() {
-    local file="$E2E_GAME/data/$1" seconds channels rate tone="$E2E_ROOT/mark.wav"
+    local file="$E2E_GAME/data/$1" marks="$E2E_BUILD/e2e-marks" sum mark
+    [[ -f $file ]] || e2e_fail "no sound $1 to mark"
+    sum=$(cksum <"$file")
+    mark="$marks/${sum// /-}-$2-$3.${file##*.}"
+    if [[ ! -f $mark ]]; then
+        mkdir -p "$marks"
+        e2e_make_mark "$file" "$2" "$3" "$mark.$$"
+        mv "$mark.$$" "$mark" # whole or not at all, for a test marking the same sound at once
+    fi
+    cp "$mark" "$file"
+}
+
+e2e_make_mark() {
+    local file=$1 seconds channels rate tone="$E2E_ROOT/mark.wav"
     seconds=$(soxi -D "$file") && channels=$(soxi -c "$file") && rate=$(soxi -r "$file") ||
-        e2e_fail "no sound $1 to mark"
+        e2e_fail "no sound $file to mark"
     sox -q -n -r "$rate" -b 16 -c "$channels" "$tone" synth "$seconds" sine "$2" vol "$3" fade 0.005 "$seconds" 0.02
     case $file in
-    *.ogg) oggenc -Q -q 3 -o "$file" "$tone" && rm -f "$tone" ;;
-    *) mv "$tone" "$file" ;;
+    *.ogg) oggenc -Q -q 3 -o "$4" "$tone" && rm -f "$tone" ;;
+    *) mv "$tone" "$4" ;;
     esac
 }
 
@@ -266,7 +281,7 @@ e2e_wait_tick() {
 e2e_screenshot_before_tick() {
     local name=$1 next=$2 seconds=${3:-30} candidate="$E2E_SHOTS/.$1.png"
     for _ in $(seq $((seconds * 4))); do
-        import -window root "$candidate"
+        e2e_capture "$candidate"
         if grep -qx "tick $next" "$E2E_ROOT/ticks.txt" 2>/dev/null; then
             [[ -e "$E2E_SHOTS/$name.png" ]] || e2e_fail "tick $next came before a screenshot of $name"
             rm -f "$candidate"
@@ -279,7 +294,13 @@ e2e_screenshot_before_tick() {
 }
 
 e2e_screenshot() {
-    import -window root "$E2E_SHOTS/$1.png"
+    e2e_capture "$E2E_SHOTS/$1.png"
+}
+
+# Shots are taken again and again beside the running game: the fastest compression (quality 10) makes a
+# shot of the large screen in a quarter of the default's time, in about the same size.
+e2e_capture() {
+    import -window root -quality 10 "$1"
 }
 
 e2e_await_shot() {
@@ -405,10 +426,11 @@ e2e_colour_near() {
     return 1
 }
 
-# The hall's and the study's back walls at (300, 100) of an 800 x 600 screen, fully lit. The fade between
+# The hall's, the study's and the workshop's back walls at (300, 100) of an 800 x 600 screen, fully lit. The fade between
 # two locations passes through colours near both, and a click in it is not taken: 16 keeps its frames out.
 e2e_hall_shows() { e2e_colour_near "$1" 300 100 138 122 102 16; }
 e2e_study_shows() { e2e_colour_near "$1" 300 100 96 120 88 16; }
+e2e_workshop_shows() { e2e_colour_near "$1" 300 100 100 112 170 16; }
 
 e2e_mean_colour() {
     convert "$E2E_SHOTS/$1.png" -crop "${2}x${3}+${4}+${5}" +repage -resize 1x1\! \
