@@ -456,12 +456,15 @@ e2e_count_colour() {
         -fill magenta -opaque "rgb($6,$7,$8)" -fill black +opaque magenta -format "%[fx:int(mean.r*w*h+0.5)]" info:
 }
 
+# One reading of the shot serves every colour: the shots of a busy test are many.
 e2e_count_colours() {
-    local rgb total=0
+    local rgb r g b counts=()
     for rgb in "${@:7}"; do
-        total=$((total + $(e2e_count_colour "$1" "$2" "$3" "$4" "$5" $rgb "$6")))
+        read -r r g b <<<"$rgb"
+        counts+=('(' mpr:box -fuzz "$6%" -fill magenta -opaque "rgb($r,$g,$b)" -fill black +opaque magenta ')')
     done
-    echo $total
+    convert "$E2E_SHOTS/$1.png" -crop "${2}x${3}+${4}+${5}" +repage -write mpr:box +delete "${counts[@]}" \
+        -format '%[fx:int(mean.r*w*h+0.5)]\n' info: | awk '{ total += $1 } END { print total + 0 }'
 }
 
 e2e_ink_box() {
