@@ -426,8 +426,9 @@ e2e_colour_near() {
     return 1
 }
 
-# The hall's, the study's and the workshop's back walls at (300, 100) of an 800 x 600 screen, fully lit. The fade between
-# two locations passes through colours near both, and a click in it is not taken: 16 keeps its frames out.
+# The hall's, the study's and the workshop's back walls at (300, 100) of an 800 x 600 screen, fully lit. The
+# fade between two locations passes through colours near both, and a click in it is not taken: 16 keeps its
+# frames out.
 e2e_hall_shows() { e2e_colour_near "$1" 300 100 138 122 102 16; }
 e2e_study_shows() { e2e_colour_near "$1" 300 100 96 120 88 16; }
 e2e_workshop_shows() { e2e_colour_near "$1" 300 100 100 112 170 16; }
@@ -451,12 +452,11 @@ e2e_changed_pixels() {
 }
 
 e2e_count_colour() {
-    # The colour's pixels turn magenta, all others black; the mean red then counts them.
-    convert "$E2E_SHOTS/$1.png" -crop "${2}x${3}+${4}+${5}" +repage -fuzz "${9:-10}%" \
-        -fill magenta -opaque "rgb($6,$7,$8)" -fill black +opaque magenta -format "%[fx:int(mean.r*w*h+0.5)]" info:
+    e2e_count_colours "$1" "$2" "$3" "$4" "$5" "${9:-10}" "$6 $7 $8"
 }
 
-# One reading of the shot serves every colour: the shots of a busy test are many.
+# One reading of the shot serves every colour: the shots of a busy test are many. Each colour's pixels turn
+# magenta, all others black; the mean red then counts them.
 e2e_count_colours() {
     local rgb r g b counts=()
     for rgb in "${@:7}"; do
