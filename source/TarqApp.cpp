@@ -896,6 +896,7 @@ void TarqApp::UpdateSystemCursor(const OIS::MouseState& state) const
 bool TarqApp::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID button)
 {
     AlignMouseState(event.state, false);
+    FollowPointer(event.state);
     m_guiSystem->MousePressed(event, button);
     return true;
 }
@@ -903,6 +904,7 @@ bool TarqApp::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID butt
 bool TarqApp::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID button)
 {
     AlignMouseState(event.state, false);
+    FollowPointer(event.state);
     m_idleTime = 0.0f;
     const float x = Normalised(event.state.X, event.state.width);
     const float y = Normalised(event.state.Y, event.state.height);
@@ -926,6 +928,20 @@ bool TarqApp::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID but
     }
     m_guiSystem->MouseReleased(event, button);
     return true;
+}
+
+void TarqApp::FollowPointer(const OIS::MouseState& state)
+{
+    m_guiSystem->PointAt(state);
+    if (!HasSceneWithBackdrop(*m_scenes))
+        return;
+    const float x = Normalised(state.X, state.width);
+    const float y = Normalised(state.Y, state.height);
+    if (x == m_mouseX && y == m_mouseY)
+        return;
+    m_mouseX = x;
+    m_mouseY = y;
+    UpdateMouseOver(x, y);
 }
 
 void TarqApp::HandleLeftClick(float x, float y)

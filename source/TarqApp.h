@@ -197,6 +197,10 @@ private:
     // Hides the system cursor inside the window and shows it at the window's border; only while the
     // in-game menu draws the pointer itself.
     void UpdateSystemCursor(const OIS::MouseState& state) const;
+    // OIS tells of a frame's moves only after its button events: a move onto a thing and a click on it in
+    // one frame would act on what the pointer left. The menus' pointer and, over a scene with a backdrop,
+    // the object under the mouse are brought to the button's position first.
+    void FollowPointer(const OIS::MouseState& state);
     // The current character's logic gets the event, when the game state names a current character whose
     // asset has a logic.
     void SendToCurrentCharacter(const std::string& event) const;

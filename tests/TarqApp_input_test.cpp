@@ -197,6 +197,8 @@ protected:
             scene.groundHit = !has("no ground");
             scene.exitTakesClick = has("exit");
         }
+        // The pointer was last seen, in an earlier frame, where the cases click.
+        MouseMoved(WIDTH / 4, HEIGHT / 2);
         if (has("door under the mouse"))
             Hub().SetMouseOverObject(Item("items_door"));
         if (has("key held"))
@@ -565,6 +567,39 @@ TEST_F(Hover, TheObjectUnderTheMouseIsPickedOnlyThroughTheLocationCamera)
         Frame(0.1f);
         EXPECT_EQ(IdOf(Hub().GetMouseOverObject()), c.underMouse);
         EXPECT_EQ(m_seen, c.seen);
+    }
+}
+
+// OIS tells of a frame's moves after its buttons: a quick move onto the door and a click on it in one frame
+// act on the door, not on the key the pointer left.
+TEST_F(Hover, AButtonInTheFrameOfItsMoveActsOnWhatThePointerIsOverNow)
+{
+    const struct
+    {
+        const char* name;
+        OIS::MouseButtonID button;
+        const char* hubCall;
+    } cases[] = {
+        {"left: the hub interacts with it", OIS::MB_Left, "VisualizeInteraction items_door null"},
+        {"right: the hub examines it", OIS::MB_Right, "Examine items_door"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Arrange(TarqApp::MODE_INGAME, {});
+        m_app->SetCamera(m_locationCam);
+        Frame(0.1f);
+        ASSERT_EQ(IdOf(Hub().GetMouseOverObject()), "items_key");
+        static_cast<ProbeScene*>(Scenes().GetLoadedScene())->picked = Item("items_door");
+        m_seen.clear();
+        m_hubCalls.clear();
+
+        MousePressed(WIDTH * 3 / 4, HEIGHT / 2, c.button);
+        MouseReleased(WIDTH * 3 / 4, HEIGHT / 2, c.button);
+        ASSERT_FALSE(m_seen.empty());
+        EXPECT_EQ(m_seen.front(), "pick 0.75 0.5") << "once, at the press";
+        EXPECT_EQ(std::count(m_seen.begin(), m_seen.end(), "pick 0.75 0.5"), 1);
+        EXPECT_NE(std::find(m_hubCalls.begin(), m_hubCalls.end(), c.hubCall), m_hubCalls.end());
     }
 }
 

@@ -166,15 +166,28 @@ void cl_GUISystem::KeyReleased(const OIS::KeyEvent& event)
 void cl_GUISystem::MouseMoved(const OIS::MouseEvent& event)
 {
     const OIS::MouseState& state = event.state;
-    m_mouseX = Fraction(state.X.abs, state.width);
-    m_mouseY = Fraction(state.Y.abs, state.height);
     m_mouseDX = Fraction(state.X.rel, state.width);
     m_mouseDY = Fraction(state.Y.rel, state.height);
+    MoveMenuPointers(state, static_cast<float>(state.Z.rel));
+    if (m_mainMenu->IsShown())
+        return;
+    if (cl_Minigame* minigame = CurrentMinigame())
+        minigame->MouseMoved(m_mouseX, m_mouseY);
+}
+
+void cl_GUISystem::PointAt(const OIS::MouseState& state)
+{
+    if (Fraction(state.X.abs, state.width) != m_mouseX || Fraction(state.Y.abs, state.height) != m_mouseY)
+        MoveMenuPointers(state, 0.0f);
+}
+
+void cl_GUISystem::MoveMenuPointers(const OIS::MouseState& state, float wheel)
+{
+    m_mouseX = Fraction(state.X.abs, state.width);
+    m_mouseY = Fraction(state.Y.abs, state.height);
     m_ingameMenu.MoveMouse(m_mouseX, m_mouseY);
     if (m_mainMenu->IsShown())
-        m_mainMenu->OnMouseMoved(m_mouseX, m_mouseY, static_cast<float>(state.Z.rel));
-    else if (cl_Minigame* minigame = CurrentMinigame())
-        minigame->MouseMoved(m_mouseX, m_mouseY);
+        m_mainMenu->OnMouseMoved(m_mouseX, m_mouseY, wheel);
 }
 
 void cl_GUISystem::MousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID button)

@@ -61,6 +61,10 @@ public:
     void MouseMoved(const OIS::MouseEvent& event);
     void MousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID button);
     void MouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID button);
+    // Brings the menus' pointer to the state's position when it is not there yet: OIS tells of a frame's
+    // moves only after its button events, and a button must act on what the pointer is over now. The
+    // minigame is left out; its button handlers get the position.
+    void PointAt(const OIS::MouseState& state);
 
     cl_IngameMenu& GetIngameMenu() { return m_ingameMenu; }
     cl_MainMenu& GetMainMenu() { return *m_mainMenu; }
@@ -71,6 +75,9 @@ public:
     float GetMouseDY() const { return m_mouseDY; }
 
 private:
+    // The pointer of the in-game menu and the shown main menu to the state's position, with the wheel's turn.
+    void MoveMenuPointers(const OIS::MouseState& state, float wheel);
+
     float m_mouseX = 0.0f;
     float m_mouseY = 0.0f;
     float m_mouseDX = 0.0f;

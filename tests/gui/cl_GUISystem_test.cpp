@@ -252,4 +252,28 @@ TEST_F(GUISystem, TheMouseReachesTheMainMenuElseTheRunningMinigame)
     EXPECT_EQ(m_mainMenu, Calls{});
     EXPECT_EQ(seen, Calls{"puzzle moved 0.5 0.25"});
 }
+
+// A button read before its frame's move brings the menus' pointer to it, once and without the wheel's turn;
+// the minigame gets the position with the button.
+TEST_F(GUISystem, AButtonBeforeItsFramesMoveBringsTheMenusPointerToIt)
+{
+    Calls seen;
+    cl_MinigameManager minigames;
+    minigames.ReplaceMinigame("puzzle", std::make_unique<RecordingMinigame>("puzzle", seen));
+    minigames.StartMinigame("puzzle", nullptr);
+    m_gui->GetMainMenu().CreateScene("");
+    m_gui->MouseMoved(Mouse(200, 300, 120));
+    m_mainMenu.clear();
+    seen.clear();
+
+    m_gui->PointAt(Mouse(200, 300, 120).state);
+    EXPECT_EQ(m_mainMenu, Calls{}) << "already there";
+    m_gui->PointAt(Mouse(400, 150, 120).state);
+    m_gui->PointAt(Mouse(400, 150, 120).state);
+    EXPECT_EQ(m_mainMenu, Calls{"moved 0.5 0.25 0"});
+    EXPECT_EQ(seen, Calls{});
+    EXPECT_FLOAT_EQ(m_gui->GetMouseX(), 0.5f);
+    EXPECT_FLOAT_EQ(m_gui->GetMouseY(), 0.25f);
+    m_gui->GetMainMenu().DestroyScene();
+}
 } // namespace
