@@ -85,14 +85,16 @@ e2e_quicksave_and_close
 hero=$(e2e_saved_offset "$E2E_QUICKSAVE" characters_hero)
 [[ -n $hero ]] || e2e_fail "the quicksave holds no offset of the hero"
 # On his way from the arch's spawn point to its target (within 10 of it), right of the border's spawn point
-# and its target, which lie at x -69.1 and less.
+# and its target, which lie at x -69.1 and less; or arrived: a walk ends within one and a half of his stop
+# distance (25) of its end, also where a slow frame's stride carried him past it.
 read -r hx _ hz <<<"$hero"
 awk -v x="$hx" -v z="$hz" 'BEGIN {
-    ax = 219.5; az = 11; dx = 129.5 - ax; dz = 51 - az
+    ax = 219.5; az = 11; bx = 129.5; bz = 51; dx = bx - ax; dz = bz - az
     t = ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz)
     t = t < 0 ? 0 : (t > 1 ? 1 : t)
     ex = x - ax - t * dx; ez = z - az - t * dz
-    exit !(ex * ex + ez * ez < 10 * 10 && x > 120)
+    arrived = (x - bx) ^ 2 + (z - bz) ^ 2 < 37.5 ^ 2
+    exit !(arrived || (ex * ex + ez * ez < 10 * 10 && x > 120))
 }' || e2e_fail "the hero stands at $hero, not on his way from the arch's spawn point in the yard"
 
 # The wind: steady in the hall, then fading over most of a second, then gone for good.
