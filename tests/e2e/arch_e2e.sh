@@ -85,8 +85,9 @@ e2e_quicksave_and_close
 hero=$(e2e_saved_offset "$E2E_QUICKSAVE" characters_hero)
 [[ -n $hero ]] || e2e_fail "the quicksave holds no offset of the hero"
 # On his way from the arch's spawn point to its target (within 10 of it), right of the border's spawn point
-# and its target, which lie at x -69.1 and less; or arrived: a walk ends within one and a half of his stop
-# distance (25) of its end, also where a slow frame's stride carried him past it.
+# and its target, which lie at x -69.1 and less; or arrived near the target, within one and a half of his
+# stop distance (25) as the quick-clicks test counts it: a walk also ends where a slow frame's stride has
+# carried him past its end.
 read -r hx _ hz <<<"$hero"
 awk -v x="$hx" -v z="$hz" 'BEGIN {
     ax = 219.5; az = 11; bx = 129.5; bz = 51; dx = bx - ax; dz = bz - az
