@@ -5,6 +5,8 @@
 #include <OgreRenderWindow.h>
 #include <OgreResource.h>
 
+#include <algorithm>
+
 void cl_LoadingScreen::SetShares(float dataShare, int scriptGroups, int loadGroups, int dataLoads)
 {
     m_dataShare = dataShare;
@@ -105,11 +107,18 @@ void cl_LoadingScreen::ChangeCaption(const std::string& caption)
     Render();
 }
 
+std::chrono::steady_clock::duration cl_LoadingScreen::GetFrameGap() const
+{
+    return std::max<std::chrono::steady_clock::duration>(FRAME_GAP, LOADING_PER_FRAME * m_frameTime);
+}
+
 void cl_LoadingScreen::Render()
 {
-    if (!m_renderWindow || (m_rendered && std::chrono::steady_clock::now() - m_frameEnded < FRAME_GAP))
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (!m_renderWindow || (m_rendered && now - m_frameEnded < GetFrameGap()))
         return;
     m_renderWindow->update(true);
     m_rendered = true;
     m_frameEnded = std::chrono::steady_clock::now();
+    m_frameTime = m_frameEnded - now;
 }

@@ -15,7 +15,9 @@ class RenderWindow;
 // A screen shown while OGRE parses and loads resource groups and a chapter's data loads: it turns OGRE's
 // resource-group notifications and the data loader's items into one progress from 0 to 1 and a caption,
 // and renders the window after a step, since the main loop does not run while loading: at most one frame in
-// FRAME_GAP, as a frame costs more than most steps. The drawing is the subclasses'.
+// FRAME_GAP, as a frame costs more than most steps, and none sooner than LOADING_PER_FRAME times the last
+// frame's time after it, so that a slow renderer (software GL) does not spend most of the loading drawing.
+// The drawing is the subclasses'.
 //
 // The loader sets the window and the shares, calls OnStart and renders the window once, listens with the
 // screen while it loads, then calls OnEnd and sets the window back to null before deleting the screen.
@@ -26,6 +28,8 @@ public:
     static constexpr float SCRIPT_SHARE = 0.7f;
     // The least time from the end of one frame of the screen to the next.
     static constexpr std::chrono::milliseconds FRAME_GAP{50};
+    // How many times as long as the last frame took the loading goes on before the next frame.
+    static constexpr int LOADING_PER_FRAME = 2;
 
     ~cl_LoadingScreen() override = default;
 
@@ -36,6 +40,9 @@ public:
     // nothing); dataLoads data loads report.
     void SetShares(float dataShare, int scriptGroups, int loadGroups, int dataLoads);
     float GetProgress() const { return m_progress; }
+    // The time from the end of the last frame before a step is drawn: FRAME_GAP, or LOADING_PER_FRAME
+    // times the last frame's time when that is longer.
+    std::chrono::steady_clock::duration GetFrameGap() const;
     const std::string& GetCaption() const { return m_caption; }
 
     void resourceGroupScriptingStarted(const Ogre::String& groupName, size_t scriptCount) override;
@@ -72,6 +79,7 @@ private:
 
     Ogre::RenderWindow* m_renderWindow = nullptr;
     std::chrono::steady_clock::time_point m_frameEnded;
+    std::chrono::steady_clock::duration m_frameTime{};
     bool m_rendered = false;
     float m_step = 0.0f;
     float m_progress = 0.0f;

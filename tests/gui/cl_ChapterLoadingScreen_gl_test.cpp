@@ -194,11 +194,46 @@ TEST_F(LoadingScreens, StepsInQuickSuccessionShareAFrame)
     // 400 steps at the speed of a test take a small part of the gap; a slow machine may draw a few more.
     EXPECT_LT(counter.frames, 10);
     const int drawn = counter.frames;
-    std::this_thread::sleep_for(cl_LoadingScreen::FRAME_GAP);
+    std::this_thread::sleep_for(screen.GetFrameGap());
     screen.resourceGroupLoadEnded("group");
     EXPECT_EQ(counter.frames, drawn + 1) << "a step after the gap is drawn";
     EXPECT_NEAR(screen.GetBar()->getWidth(), 0.8f * 0.3f, 1e-5f) << "every step counts, drawn or not";
     m_window.Window().removeListener(&counter);
+    screen.OnEnd();
+}
+
+// Draws each frame as slowly as a software renderer draws a large window.
+class SlowFrames : public Ogre::RenderTargetListener
+{
+public:
+    static constexpr std::chrono::milliseconds FRAME_TIME{300};
+    void postRenderTargetUpdate(const Ogre::RenderTargetEvent&) override
+    {
+        std::this_thread::sleep_for(FRAME_TIME);
+        ++frames;
+    }
+    int frames = 0;
+};
+
+TEST_F(LoadingScreens, AfterASlowFrameTheLoadingGoesOnLongerBeforeTheNext)
+{
+    cl_GameLoadingScreen screen;
+    screen.SetRenderWindow(&m_window.Window());
+    screen.SetShares(0.0f, 1, 1, 0);
+    screen.OnStart();
+    SlowFrames slow;
+    m_window.Window().addListener(&slow);
+    screen.resourceGroupLoadStarted("group", 2);
+    ASSERT_EQ(slow.frames, 1);
+    EXPECT_GE(screen.GetFrameGap(), cl_LoadingScreen::LOADING_PER_FRAME * SlowFrames::FRAME_TIME);
+    std::this_thread::sleep_for(2 * cl_LoadingScreen::FRAME_GAP);
+    screen.resourceLoadStarted(Ogre::ResourcePtr());
+    EXPECT_EQ(slow.frames, 1)
+        << "a step after the least gap waits while the loading had less time than the frame";
+    std::this_thread::sleep_for(screen.GetFrameGap());
+    screen.resourceLoadEnded();
+    EXPECT_EQ(slow.frames, 2) << "a step after the longer gap is drawn";
+    m_window.Window().removeListener(&slow);
     screen.OnEnd();
 }
 } // namespace
