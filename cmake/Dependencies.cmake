@@ -10,7 +10,7 @@ pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis og
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec theoraenc) # the encoder makes test and demo clips
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xcursor)
 pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes) # the end-to-end tests' cursor probe
-pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng) # PNG pictures of cursor files
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng) # PNG pictures of cursor files, the end-to-end tests' screenshots
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2) # the width of a font's space
 
 add_library(quillmere_dependencies INTERFACE)

@@ -297,10 +297,11 @@ e2e_screenshot() {
     e2e_capture "$E2E_SHOTS/$1.png"
 }
 
-# Shots are taken again and again beside the running game: the fastest compression (quality 10) makes a
-# shot of the large screen in a quarter of the default's time, in about the same size.
+# Shots are taken again and again beside the running game, whose cores they share: our own tool writes the
+# screen's pixels unfiltered with the fastest compression, in a fraction of ImageMagick's import's time,
+# and renames the file into place whole, so that a check may read it at once.
 e2e_capture() {
-    import -window root -quality 10 "$1"
+    "$(dirname "$E2E_BINARY")/screen_shot" "$1"
 }
 
 e2e_await_shot() {
