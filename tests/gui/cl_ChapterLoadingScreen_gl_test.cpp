@@ -22,6 +22,7 @@
 #include <Overlay/OgreOverlayElement.h>
 #include <Overlay/OgreOverlayManager.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,12 +169,21 @@ TEST_F(LoadingScreens, TheStartUpBarGrowsToItsFullWidth)
     EXPECT_FALSE(Ogre::OverlayManager::getSingleton().getByName("GameLoadScreen"));
 }
 
-// Counts the frames a window draws.
+// Counts the frames a window draws; given a frame time, each frame takes that long, as a software renderer
+// takes for a large window.
 class FrameCounter : public Ogre::RenderTargetListener
 {
 public:
-    void postRenderTargetUpdate(const Ogre::RenderTargetEvent&) override { ++frames; }
+    explicit FrameCounter(std::chrono::milliseconds frameTime = {}) : m_frameTime(frameTime) {}
+    void postRenderTargetUpdate(const Ogre::RenderTargetEvent&) override
+    {
+        std::this_thread::sleep_for(m_frameTime);
+        ++frames;
+    }
     int frames = 0;
+
+private:
+    std::chrono::milliseconds m_frameTime;
 };
 
 TEST_F(LoadingScreens, StepsInQuickSuccessionShareAFrame)
@@ -202,30 +212,18 @@ TEST_F(LoadingScreens, StepsInQuickSuccessionShareAFrame)
     screen.OnEnd();
 }
 
-// Draws each frame as slowly as a software renderer draws a large window.
-class SlowFrames : public Ogre::RenderTargetListener
-{
-public:
-    static constexpr std::chrono::milliseconds FRAME_TIME{300};
-    void postRenderTargetUpdate(const Ogre::RenderTargetEvent&) override
-    {
-        std::this_thread::sleep_for(FRAME_TIME);
-        ++frames;
-    }
-    int frames = 0;
-};
-
 TEST_F(LoadingScreens, AfterASlowFrameTheLoadingGoesOnLongerBeforeTheNext)
 {
     cl_GameLoadingScreen screen;
     screen.SetRenderWindow(&m_window.Window());
     screen.SetShares(0.0f, 1, 1, 0);
     screen.OnStart();
-    SlowFrames slow;
+    const std::chrono::milliseconds frameTime{300};
+    FrameCounter slow(frameTime);
     m_window.Window().addListener(&slow);
     screen.resourceGroupLoadStarted("group", 2);
     ASSERT_EQ(slow.frames, 1);
-    EXPECT_GE(screen.GetFrameGap(), cl_LoadingScreen::LOADING_PER_FRAME * SlowFrames::FRAME_TIME);
+    EXPECT_GE(screen.GetFrameGap(), cl_LoadingScreen::LOADING_PER_FRAME * frameTime);
     std::this_thread::sleep_for(2 * cl_LoadingScreen::FRAME_GAP);
     screen.resourceLoadStarted(Ogre::ResourcePtr());
     EXPECT_EQ(slow.frames, 1)
