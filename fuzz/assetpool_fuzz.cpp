@@ -3,6 +3,7 @@
 // query. Input: up to four parts separated by lines "----": an asset file (items/fuzz.xml), the index file
 // (items.xml), a state chart (charts/fuzz.scxml) and a game-state tree. Charts run without a data binding,
 // so no Lua from the input runs; the asset ids still reach Lua as global names.
+#include "FuzzTargets.h"
 #include "assets/cl_Asset.h"
 #include "assets/cl_AssetPool.h"
 #include "assets/cl_GameState.h"
@@ -78,7 +79,7 @@ std::vector<std::string> Parts(const std::string& input)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(assetpool)
 {
     TiXmlBase::SetCondenseWhiteSpace(false);
     const std::vector<std::string> parts = Parts(std::string(reinterpret_cast<const char*>(data), size));

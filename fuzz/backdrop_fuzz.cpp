@@ -3,6 +3,7 @@
 // zoomed and run for a few frames; every `shotactivator` of the scenes' `shots` becomes a shot generator
 // that the camera runs. A refusal is fine; a crash, a hang, or a node or material left behind once the
 // scene is gone is not.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "common/cl_CommandDistributor.h"
 #include "common/cl_ValueSourceManager.h"
@@ -107,7 +108,7 @@ void LoadBackdrop(World& world, cl_Scene& scene, const TiXmlElement& element, in
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(backdrop)
 {
     static World world;
     const size_t materials = world.Materials();

@@ -2,6 +2,7 @@
 // without harm, and a wrapped caption must stay as it is when it is wrapped again (the text area wraps at
 // every layout). The first byte picks the element's width and whether the wrap is adaptive; glyph widths
 // follow the code point, so that narrow and wide characters mix.
+#include "FuzzTargets.h"
 #include "gui/CaptionText.h"
 #include "gui/TextWrap.h"
 
@@ -19,7 +20,7 @@ public:
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(caption)
 {
     if (size == 0)
         return 0;

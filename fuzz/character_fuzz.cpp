@@ -4,6 +4,7 @@
 // is saved, read back into a fresh walker and saved again. A crash, a hang, a node moved to a place that
 // is no number, an action told its end other than once, or a second save whose placement, scale and
 // distances differ from the first is a failure.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "common/cl_LuaScriptSystem.h"
 #include "graphics/characters/cl_Character.h"
@@ -90,7 +91,7 @@ std::string Saved(const cl_Character& character, TiXmlElement& state)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(character)
 {
     static World world;
     TiXmlDocument document;

@@ -2,6 +2,7 @@
 // game-state root) and has the character manager restore its characters and speaker map from it, then
 // save them again: two walkers built in code, one active on ground built in code, one parked. A crash, a
 // node moved to a place that is no number, or a saved tree that is no longer well-formed XML is a failure.
+#include "FuzzTargets.h"
 #include "assets/cl_GameState.h"
 #include "common/XmlParse.h"
 #include "common/cl_LuaScriptSystem.h"
@@ -63,7 +64,7 @@ void CheckNode(const Ogre::SceneNode& node)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(charactermanager)
 {
     static World world;
     TiXmlDocument document;

@@ -1,6 +1,7 @@
 // A game-state tree from a save game or a chapter's new-game file, then every reader and writer on it.
 // Input: the first line is an asset id, the rest the tree. Whatever the writers put in, the tree must still
 // be well-formed XML when it is written out again.
+#include "FuzzTargets.h"
 #include "assets/cl_GameState.h"
 #include "common/XmlParse.h"
 
@@ -20,7 +21,7 @@ bool Reparses(const std::string& text)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(cl_GameState)
 {
     TiXmlBase::SetCondenseWhiteSpace(false);
     const std::string input(reinterpret_cast<const char*>(data), size);

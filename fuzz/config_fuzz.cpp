@@ -1,5 +1,6 @@
 // Feeds bytes to the settings reader as the player's config.xml, then changes and saves the settings.
 // Whatever was read, the file the settings write must read back with the same values.
+#include "FuzzTargets.h"
 #include "common/cl_Config.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -62,7 +63,7 @@ void Require(bool condition, const char* what)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(config)
 {
     static Settings settings;
     cl_Config& config = *settings.config;

@@ -4,6 +4,7 @@
 // of his once more. Then he is placed, left alone, made to look at points, speak and show emotions, and
 // switched between visual states for a few seconds of game time; each control's state is saved and loaded. A
 // crash, a hang, an exception, or a bone or node turned or moved to a place that is no number is a failure.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_AutoActionControl.h"
@@ -106,7 +107,7 @@ void Check(const cl_Character& hero)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(controlreaders)
 {
     static World world;
     TiXmlDocument document;

@@ -4,6 +4,7 @@
 // once more. The walker then walks across ground built in code and turns on the spot for a few seconds of
 // game time. A crash, a hang, an exception, a node moved to a place that is no number, or a walk that
 // never tells its initiator how it ended is a failure.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "common/cl_LuaScriptSystem.h"
 #include "graphics/characters/cl_Character.h"
@@ -74,7 +75,7 @@ void CheckNode(const Ogre::SceneNode& node)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(controls)
 {
     static World world;
     TiXmlDocument document;

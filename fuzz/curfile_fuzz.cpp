@@ -1,3 +1,4 @@
+#include "FuzzTargets.h"
 #include "platform/CursorFile.h"
 
 #include <cstdint>
@@ -5,7 +6,7 @@
 
 // Any bytes as a ".cur" file: a refusal is fine, a crash, an out-of-bounds read or a picture that breaks
 // its own promises is not.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(curfile)
 {
     platform::CursorImage image;
     if (!platform::ReadCursorImage(data, size, "fuzz.cur", image))

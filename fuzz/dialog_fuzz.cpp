@@ -2,6 +2,7 @@
 // dialogs started, entries and exit topics chosen by any index, answers added, questions asked and
 // dropped, time passing. Afterwards ExitDialog and the end of every topic's sequence must leave the dialog
 // system idle and the busy counts of hero and keeper where they started; anything else aborts.
+#include "FuzzTargets.h"
 #include "assets/cl_Asset.h"
 #include "assets/cl_AssetLogic.h"
 #include "assets/cl_GameState.h"
@@ -76,7 +77,7 @@ struct World
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(dialog)
 {
     static World world;
     world.Restart();

@@ -1,6 +1,7 @@
 // Feeds bytes to OGRE's font manager as a ".fontdef" of the game's data, with the game's guard over OGRE's
 // script compiler, as the interface's resource group parses it at start. A refusal (an OGRE exception,
 // which the start logs, or the guard's log line) is fine; a crash or a hang is not.
+#include "FuzzTargets.h"
 #include "common/ScriptVariableGuard.h"
 #include "support/HeadlessOverlays.h"
 
@@ -21,7 +22,7 @@ struct World
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(fontdef)
 {
     static World world;
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,5 +1,6 @@
 // The script variables of a save game are a file a player can edit: any bytes must load into "_globals"
 // and be written out again without harm, and what is written must read back as the same values.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "common/cl_ArgList.h"
 #include "common/cl_Argument.h"
@@ -37,7 +38,7 @@ cl_LuaScriptSystem& Scripts()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(globals)
 {
     cl_LuaScriptSystem& scripts = Scripts();
     lua_State* L = scripts.GetLuaState();

@@ -3,6 +3,7 @@
 // saved, taken out of the scene, run a frame, removed and built again under its name; then the chapter is
 // unloaded. A crash, a hang, a save that is no XML, or an entity left once the items are unloaded is a
 // failure.
+#include "FuzzTargets.h"
 #include "assets/cl_GameState.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlParse.h"
@@ -50,7 +51,7 @@ struct World
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(itemmanager)
 {
     static World world;
     TiXmlDocument document;

@@ -3,6 +3,7 @@
 // "_globals" saved and read back as a save game does. A script that errors, loops on sendcmd or returns
 // odd values must leave the script system as it was. The run takes away what reaches the machine (os, io,
 // files) and bounds each script's steps and memory.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "common/cl_ArgList.h"
 #include "common/cl_LuaCommandReceiver.h"
@@ -104,7 +105,7 @@ const std::string& EntryPath()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(luaentry)
 {
     TiXmlBase::SetCondenseWhiteSpace(false);
     Game game;

@@ -2,6 +2,7 @@
 // then opens every page the data defines and clicks every entry of the open pages once, both buttons, with
 // a name typed in between. Whatever the bytes, the book holds two or four pages, and nothing the menu
 // reads or runs may crash or read past what it holds.
+#include "FuzzTargets.h"
 #include "common/cl_Localizer.h"
 #include "common/cl_TarqdataLoader.h"
 #include "gui/cl_MorvelMainMenu.h"
@@ -30,7 +31,7 @@ void RequireOpenBook(const cl_MainMenu& menu)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(mainmenu)
 {
     cl_TarqdataLoader loader;
     cl_Localizer localizer;

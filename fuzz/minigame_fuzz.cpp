@@ -2,6 +2,7 @@
 // every type word creates its minigame and hands it the element, and the same text read a second time
 // configures the minigames it made in place. Whatever the bytes, each name the manager knows afterwards
 // must answer with a minigame.
+#include "FuzzTargets.h"
 #include "common/cl_TarqdataLoader.h"
 #include "minigames/cl_MinigameManager.h"
 
@@ -24,7 +25,7 @@ void Require(bool condition, const char* what)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(minigame)
 {
     cl_TarqdataLoader loader;
     cl_MinigameManager minigames;

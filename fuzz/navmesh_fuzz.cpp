@@ -5,6 +5,7 @@
 // Bytes: flags (bit 0 32-bit indices, 1 shared vertices, 2 normals before positions, 3 no positions,
 // 4-5 submesh count, 6 raw float coordinates), vertex count, the coordinates (one signed byte each, times
 // 10; or four bytes each with bit 6), then one index per byte (two with bit 0) to the end.
+#include "FuzzTargets.h"
 #include "graphics/navigation/cl_Navmesh.h"
 
 #include "support/HeadlessOgre.h"
@@ -81,7 +82,7 @@ void Query(cl_Navmesh& navmesh, const std::vector<Ogre::Vector3>& positions)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(navmesh)
 {
     static HeadlessOgre ogre;
     Reader reader(data, size);

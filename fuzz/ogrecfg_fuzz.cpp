@@ -1,6 +1,7 @@
 // Feeds bytes to OGRE as the player's "ogre.cfg" with the GL render system loaded, as the program restores
 // its render settings at start, then saves them and restores them again. A refusal is fine; a crash, a
 // hang, or settings that were taken but do not read back after the save are not.
+#include "FuzzTargets.h"
 #include "common/OgreConfigFile.h"
 #include "support/GlRenderSystem.h"
 #include "support/TemporaryFolder.h"
@@ -42,7 +43,7 @@ struct World
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(ogrecfg)
 {
     static World world;
     std::ofstream(world.path, std::ios::binary | std::ios::trunc)

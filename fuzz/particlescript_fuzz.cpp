@@ -2,6 +2,7 @@
 // registered as the game registers them, then makes a system of every template it read (at most eight),
 // runs it on a node for a few frames, emitting from an entity's mesh where a template asks, fades and
 // destroys it. A refusal is fine; a crash, a hang, or a system left in the scene is not.
+#include "FuzzTargets.h"
 #include "graphics/effects/cl_EntityEmitterFactory.h"
 #include "graphics/effects/cl_FilledCircleEmitterFactory.h"
 #include "graphics/effects/cl_LiquidAffectorFactory.h"
@@ -56,7 +57,7 @@ struct World
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(particlescript)
 {
     static World world;
     particles::ParticleSystemManager& manager = world.world.Manager();

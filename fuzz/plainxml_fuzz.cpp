@@ -1,5 +1,6 @@
 // Any text: whatever the plain reader takes, TinyXML must read without an error into the same tree, as
 // TinyXML's printer shows it; whatever it leaves, it must leave the document untouched.
+#include "FuzzTargets.h"
 #include "common/PlainXmlRead.h"
 
 #include <tinyxml.h>
@@ -18,7 +19,7 @@ std::string Printed(const TiXmlDocument& document)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(plainxml)
 {
     TiXmlBase::SetCondenseWhiteSpace(false);
     // Zero bytes padded behind, as the game's readers pad the text for TinyXML.

@@ -1,6 +1,7 @@
 // Reads bytes as a "puppet" element into a puppet on the demo chapter's figures (meshes, skeletons and
 // materials as the build lays them out), lets it play a few frames, writes its state, and unloads it. A
 // crash, a hang, an exception out of the puppet or a state that is no XML is a failure.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "graphics/puppets/cl_Puppet.h"
 #include "graphics/puppets/cl_PuppetAnimWeight.h"
@@ -38,7 +39,7 @@ struct Figures
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(puppet)
 {
     static Figures figures;
     TiXmlDocument document;

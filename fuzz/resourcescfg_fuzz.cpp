@@ -1,5 +1,6 @@
 // Any bytes as resources.cfg: every entry OGRE refuses is logged and skipped, nothing throws out of the
 // start. Names of devices are left out, as reading one could block.
+#include "FuzzTargets.h"
 #include "common/ResourceLocations.h"
 
 #include <OgreLogManager.h>
@@ -47,7 +48,7 @@ void RemoveLocations()
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(resourcescfg)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (text.find("/dev") != std::string::npos || text.find("/proc") != std::string::npos)

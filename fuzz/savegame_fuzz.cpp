@@ -1,6 +1,7 @@
 // A save file as the load reads it: parsed, its version and game state checked, its header read and the
 // conversion of older versions applied. Whatever the file holds, the converted game state must still be
 // well-formed XML when it is written out again.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "gamecomponents/SaveEntry.h"
 #include "gamecomponents/SaveGameFile.h"
@@ -21,7 +22,7 @@ bool Reparses(const TiXmlElement& element)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(savegame)
 {
     TiXmlBase::SetCondenseWhiteSpace(false);
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -2,6 +2,7 @@
 // level of its own (its backdrops, shots, scene document with entities, lights, helpers and node
 // animations), runs a few frames, is reloaded in place and unloaded. A refusal is fine; a crash, a hang,
 // or a node, entity, light, animation or material left behind once the scene is unloaded is not.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "common/cl_CommandDistributor.h"
 #include "common/cl_ControllerManager.h"
@@ -87,7 +88,7 @@ struct World
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(scene)
 {
     static World world;
     Ogre::SceneManager& ogre = world.ogre.SceneManager();

@@ -2,6 +2,7 @@
 // states are then each entered), every `trigger` into its event trigger (whose events are then fired), and
 // every element holding `submeshes` or `slaves` as its saved body state. Scripts do not run (there is no
 // script system). A crash, a hang or a saved body state that cannot be read back is a failure.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
@@ -56,7 +57,7 @@ void ReadBody(cl_Character& body, const std::vector<const TiXmlElement*>& elemen
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(sceneobject)
 {
     static HeadlessOgre ogre;
     TiXmlDocument document;

@@ -1,6 +1,7 @@
 // A sequence element from arbitrary bytes, as the sequence pool reads it from its files: read, written back
 // and read again, then played for a few frames (skipped and aborted on the way) on a sequence player.
 // Conditions and scripts get their answers from a script system that runs no Lua, so the data runs no code.
+#include "FuzzTargets.h"
 #include "assets/sequences/cl_SequenceAsset.h"
 #include "assets/sequences/cl_SequencePool.h"
 #include "common/XmlParse.h"
@@ -42,7 +43,7 @@ public:
 const int FRAMES = 8;
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(sequence)
 {
     static ParityScriptSystem script;
     static cl_SyncManager sync;

@@ -1,6 +1,7 @@
 // Feeds bytes to the scene sound effect as its `effect` element and runs it through its life without a
 // sound system (so it never plays): frames, a scene change's fade, switching off and on, unloading. Its
 // breaks must never be negative and its runs must hold one play or more, from repeat min to repeat max.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "platform/GameRand.h"
 #include "sound/cl_SoundEffect.h"
@@ -30,7 +31,7 @@ void Frames(cl_SoundEffect& effect)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(soundeffect)
 {
     static const bool randomOnce = (platform::UseGameRandForOgre(), true);
     (void)randomOnce;

@@ -1,6 +1,7 @@
 // Feeds bytes to the sound loader as a sound file of the game's data, loaded whole with its loudness levels
 // as a spoken line is: the first byte chooses WAV (even) or Ogg Vorbis (odd), the rest is the file. A
 // refusal is fine; a crash, a hang, a negative length or a buffer that cannot be dropped is not.
+#include "FuzzTargets.h"
 #include "sound/cl_SoundLoader.h"
 #include "support/HeadlessOgre.h"
 #include "support/LoopbackAudio.h"
@@ -30,7 +31,7 @@ struct World
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(soundfile)
 {
     static World world;
     Require(world.audio.IsOpen(), "OpenAL's loopback device could not be opened");

@@ -1,6 +1,7 @@
 // Feeds bytes to the sound definitions' reader as "sounds.xml", then asks for every id the document names
 // (with the ids of the nodes around it) and makes and destroys the playback each gives. A definition of the
 // top level must be found by its own id, and its random file must be one of its files.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "sound/cl_PlaybackObject.h"
 #include "sound/cl_SoundDefinition.h"
@@ -54,7 +55,7 @@ void AskForEverySound(cl_SoundPool& pool, const TiXmlElement& element, const std
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(sounds)
 {
     TiXmlDocument document;
     ParseXml(document, std::string(reinterpret_cast<const char*>(data), size), "sounds.xml");

@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as a state chart and, when a chart results, runs it: start, the chart's own event
 // patterns sent as events, save and restore into a second owner, stop.
+#include "FuzzTargets.h"
 #include "statechart/IDataBinding.h"
 #include "statechart/StateChartInterpreter.h"
 
@@ -40,7 +41,7 @@ void CollectEvents(const BasicState& state, std::vector<std::string>& events)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(statechart)
 {
     static const bool keepWhiteSpace = []
     {

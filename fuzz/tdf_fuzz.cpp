@@ -1,6 +1,7 @@
 // Feeds bytes to the data-file loader as a ".tdf" file, with the chapter records, the localizer and a few
 // noting parsers taking the elements. Whatever the bytes, every chapter read must be one the loader lists,
 // and each of its paths must use '/' only.
+#include "FuzzTargets.h"
 #include "common/ITarqdataParser.h"
 #include "common/cl_Localizer.h"
 #include "common/cl_TarqdataLoader.h"
@@ -62,7 +63,7 @@ void RequireForwardSlashes(const std::vector<std::string>& paths)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(tdf)
 {
     Loader loader;
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,5 +1,6 @@
 // Feeds bytes to the video decoder as a clip would: headers, the search for the length, the headers again,
 // then every frame and its sound, half of them to pictures and half decoded only (as late frames are).
+#include "FuzzTargets.h"
 #include "platform/TheoraDecoder.h"
 #include "platform/TheoraMemoryDataSource.h"
 #include "platform/TheoraVideoFrame.h"
@@ -14,7 +15,7 @@ namespace
 constexpr int MaxFrames = 64;
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(theora)
 {
     TheoraMemoryDataSource source("fuzz.ogv", std::vector<unsigned char>(data, data + size));
     TheoraDecoder decoder(source);

@@ -1,5 +1,6 @@
 // Token files are written by translators in spreadsheet tools: any bytes must read without harm, and the
 // texts they define must expand without harm.
+#include "FuzzTargets.h"
 #include "common/cl_Localizer.h"
 
 #include <OgreDataStream.h>
@@ -8,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(tokenfile)
 {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     cl_Localizer localizer;

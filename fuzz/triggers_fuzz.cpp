@@ -4,6 +4,7 @@
 // past the torch; then the triggers are removed and the items unloaded. The scene has the animated patches
 // "torch" and "torch_flare" and the plain patch "glow". Scripts do not run (there is no script system). A
 // refusal is fine; a crash, a hang or an initiator told twice is not.
+#include "FuzzTargets.h"
 #include "assets/ISyncedActionInitiator.h"
 #include "common/XmlParse.h"
 #include "common/cl_CommandDistributor.h"
@@ -116,7 +117,7 @@ struct World
 };
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(triggers)
 {
     static World world;
     TiXmlDocument document;

@@ -2,6 +2,7 @@
 // type data of pool files, the state their assets read and edit, and the leaf ids are written by hand.
 // Top-level `asset` elements (and those of `assetpool` elements) go to every typed pool; a `gamestate`
 // element becomes the tree the assets bind; the whole input is also read as a leaf-id file.
+#include "FuzzTargets.h"
 #include "assets/cl_CharacterAsset.h"
 #include "assets/cl_CharacterPool.h"
 #include "assets/cl_GameState.h"
@@ -79,7 +80,7 @@ void Exercise(cl_Asset& asset, const cl_Asset* other)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(typedassets)
 {
     TiXmlBase::SetCondenseWhiteSpace(false);
     std::string input(reinterpret_cast<const char*>(data), size);

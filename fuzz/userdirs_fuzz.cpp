@@ -1,5 +1,6 @@
 // Any bytes as the player's user-dirs.dirs: the documents folder read from it is either none or an
 // absolute folder other than the home folder, never a relative one that would land in the working folder.
+#include "FuzzTargets.h"
 #include "platform/UserFolders.h"
 
 #include <cstddef>
@@ -7,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(userdirs)
 {
     const std::string home = "/home/player";
     std::istringstream file(std::string(reinterpret_cast<const char*>(data), size));

@@ -2,6 +2,7 @@
 // source is replaced and its listeners told), runs a few frames, switches and sets each named source
 // through the "valuemanager" commands, runs more frames and removes the element's sources again. Whatever
 // the bytes, no source named by the element may be left after the removal.
+#include "FuzzTargets.h"
 #include "common/XmlParse.h"
 #include "common/cl_Command.h"
 #include "common/cl_CommandDistributor.h"
@@ -57,7 +58,7 @@ std::vector<std::string> FloatNames(const TiXmlElement* root)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(valuesources)
 {
     cl_CommandDistributor distributor;
     cl_OgreGameTime time(distributor);

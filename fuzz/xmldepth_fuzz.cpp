@@ -1,6 +1,7 @@
 // Any text: the elements TinyXML nests must never go deeper than XmlDepth foretold, or a document that
 // the reader lets through could still overflow the stack. The first byte picks whether TinyXML condenses
 // whitespace, which moves where it starts reading text.
+#include "FuzzTargets.h"
 #include "common/XmlDepth.h"
 #include "common/XmlParse.h"
 
@@ -10,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+QUILLMERE_FUZZ_TARGET(xmldepth)
 {
     if (size == 0)
         return 0;
