@@ -140,17 +140,23 @@ empty_gamestate_no_menu() {
     empty_gamestate
 }
 
-check "deep config.xml" deep_config runs "config.xml nests elements 40001 levels deep"
+# ogre.cfg, the game folder's config.xml and gamestate.xml take one damage per start; the damages of other
+# files go with them. The removed pool file stays apart from the removed chart: without the key's pool the
+# key's chart is never read.
 check_together "damaged files read at the start" runs \
+    "deep_config|config.xml nests elements 40001 levels deep|" \
+    "empty_ogre_cfg|ogre.cfg cannot be used|" \
     "deep_save|savegame5.tsg nests elements 40002 levels deep|" \
     "deep_tdf|deep.tdf nests elements 40001 levels deep|" \
     "bad_resource|resources.cfg: the resource location Bogus=nowhere|"
-check "empty ogre.cfg" empty_ogre_cfg runs "ogre.cfg cannot be used"
-check "garbage ogre.cfg" garbage_ogre_cfg runs "ogre.cfg cannot be used"
-check "missing asset file" missing_asset_file runs "charts/key.scxml cannot be read"
-check "unknown start scene" unknown_start_scene runs "starts in the scene 'scenes_nowhere'"
-check "a removed pool file" removed_pool_file runs "gamestate.xml names the item 'items_key', which no pool holds" once
-check_together "damaged files of the chapter" runs \
+check_together "garbage settings and a chapter that starts nowhere without a pool file" runs \
+    "garbage_ogre_cfg|ogre.cfg cannot be used|" \
+    "fpscap_fast|config.xml: the setting 'fpscap' is 'fast'|once" \
+    "unknown_start_scene|starts in the scene 'scenes_nowhere'|" \
+    "removed_pool_file|gamestate.xml names the item 'items_key', which no pool holds|once"
+check_together "damaged files of the chapter and a video mode the render system lacks" runs \
+    "bad_video_mode|ogre.cfg: the video mode '12345 x 678'|once" \
+    "missing_asset_file|charts/key.scxml cannot be read|" \
     "deep_pool|items/deep.xml nests elements 40001 levels deep|" \
     "deep_chart|charts/door.scxml nests elements 40001 levels deep|" \
     "topic_for_nobody|topics.xml names the character 'characters_nobody', which no pool holds|once" \
@@ -159,8 +165,6 @@ check_together "damaged files of the chapter" runs \
     "unknown_navmesh|The state of the scene 'scenes_tower' names the navmesh 'nowhere.mesh', which the scene does not have|once" \
     "wait_soon|The wait 'pause' of the sequence 'sequences_tower_ambience' (row 5) has the duration 'soon'|once" \
     "autosave_negative|config.xml: the setting 'autosave' is -5|once"
-check "a frame cap that is no number" fpscap_fast runs "config.xml: the setting 'fpscap' is 'fast'" once
-check "a video mode the render system lacks" bad_video_mode runs "ogre.cfg: the video mode '12345 x 678'" once
 check "deep gamestate.xml" deep_gamestate menu "gamestate.xml nests elements 40001 levels deep"
 check "empty gamestate.xml" empty_gamestate menu "chapter 'chapter1' cannot be started... back to the main menu"
 grep -qF "gamestate.xml in row" "$(e2e_user_file welk.log)" || e2e_fail "the empty gamestate.xml is not named"
