@@ -1,6 +1,7 @@
 #include "minigames/MinigameResources.h"
 
 #include "common/LogCall.h"
+#include "minigames/PictureHelpers.h"
 
 #include <OgreMaterialManager.h>
 #include <OgreOverlay.h>
@@ -86,13 +87,8 @@ Ogre::Overlay* CreateOverlay(const std::string& name, unsigned short zOrder)
 
 void DestroyOverlay(Ogre::Overlay*& overlay, Ogre::OverlayElement*& panel)
 {
-    if (overlay)
-    {
-        overlay->clear();
-        Ogre::OverlayManager::getSingleton().destroy(overlay);
-    }
+    PictureHelpers::DestroyOverlay(overlay);
     DestroyPanel(panel);
-    overlay = nullptr;
     panel = nullptr;
 }
 

@@ -56,7 +56,10 @@ void DestroyOverlay(Ogre::Overlay*& overlay)
 {
     if (!overlay)
         return;
-    overlay->clear();
+    // Each panel is let go with remove2D, which also makes the panel forget the overlay: after clear() a
+    // panel destroyed later would take itself out of the destroyed overlay, writing into freed memory.
+    while (!overlay->get2DElements().empty())
+        overlay->remove2D(overlay->get2DElements().front());
     Ogre::OverlayManager::getSingleton().destroy(overlay);
     overlay = nullptr;
 }

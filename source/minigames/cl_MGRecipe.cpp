@@ -6,6 +6,7 @@
 #include "common/XmlNumbers.h"
 #include "gui/OverlayMaterial.h"
 #include "gui/OverlayViewport.h"
+#include "minigames/PictureHelpers.h"
 #include "statechart/cl_SCLuaDataBinding.h"
 #include "statechart/cl_StateChartSystem.h"
 
@@ -172,12 +173,7 @@ void cl_MGRecipe::End()
         overlays.destroyOverlayElement(box.mark);
         box.mark = nullptr;
     }
-    if (m_overlay)
-    {
-        m_overlay->clear();
-        overlays.destroy(m_overlay);
-        m_overlay = nullptr;
-    }
+    PictureHelpers::DestroyOverlay(m_overlay);
     if (m_page)
     {
         overlays.destroyOverlayElement(m_page);
