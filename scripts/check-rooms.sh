@@ -16,34 +16,43 @@ if [[ -z "$allowed" ]]; then
     exit 1
 fi
 
-# The room of a path below source/: graphics/<room>, assets/<room>, or "assets" for the pools themselves.
-room_of() {
-    local path=$1 top rest
-    top=${path%%/*}
-    rest=${path#*/}
-    if [[ "$rest" == */* ]]; then
-        echo "$top/${rest%%/*}"
-    else
-        echo "$top"
-    fi
-}
-
 status=0
 for stray in source/graphics/*.h source/graphics/*.cpp; do
     [[ -e "$stray" ]] || continue
     echo "check-rooms: $stray stands outside the rooms of source/graphics"
     status=1
 done
-while IFS= read -r file; do
-    from=$(room_of "${file#source/}")
-    while IFS= read -r header; do
-        to=$(room_of "$header")
-        [[ "$to" == "$from" ]] && continue
-        if grep -qxF -e "$from $to" -e "$from $header" -e "* $header" <<<"$allowed"; then
-            continue
-        fi
-        echo "check-rooms: $file includes $header, but $from may not use $to"
-        status=1
-    done < <(sed -n 's/^#include "\(\(graphics\|assets\)\/[^"]*\)".*/\1/p' "$file")
-done < <(find source/graphics source/assets -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
+# One pass over every include, as a shell loop per include took half a minute.
+# The room of a path below source/: graphics/<room>, assets/<room>, or "assets" for the pools themselves.
+find source/graphics source/assets -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
+    xargs grep -H '^#include "\(graphics\|assets\)/[^"]*"' |
+    awk -v allowed="$allowed" '
+        function room(path, top, rest) {
+            top = path
+            sub(/\/.*/, "", top)
+            rest = substr(path, length(top) + 2)
+            if (index(rest, "/") == 0)
+                return top
+            sub(/\/.*/, "", rest)
+            return top "/" rest
+        }
+        BEGIN {
+            n = split(allowed, pairs, "\n")
+            for (i = 1; i <= n; i++)
+                ok[pairs[i]] = 1
+        }
+        {
+            file = $0
+            sub(/:#include .*/, "", file)
+            header = substr($0, length(file) + 12)
+            sub(/".*/, "", header)
+            from = room(substr(file, length("source/") + 1))
+            to = room(header)
+            if (to == from || (from " " to) in ok || (from " " header) in ok || ("* " header) in ok)
+                next
+            print "check-rooms: " file " includes " header ", but " from " may not use " to
+            bad = 1
+        }
+        END { exit bad }
+    ' || status=1
 exit $status
