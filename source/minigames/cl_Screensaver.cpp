@@ -94,7 +94,9 @@ void cl_Screensaver::Start(const std::string& name)
     m_captionText->setColour(Ogre::ColourValue::White);
     m_captionText->show();
     m_captionText->m_adaptiveWrap = false;
-    m_framePanel->addChild(m_captionText);
+    // A child of the picture, so that it is drawn over it: siblings added to a shown overlay share one
+    // z-order, and OGRE then draws them in the order of their passes' addresses.
+    m_imagePanel->addChild(m_captionText);
 
     Rewind(name);
 }
@@ -174,12 +176,11 @@ void cl_Screensaver::End()
     PictureHelpers::RestorePillarbox();
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     PictureHelpers::DestroyOverlay(m_overlay);
-    // The frame lets go of its children before they go.
+    // The panels let go of their children before they go.
+    if (m_imagePanel)
+        m_imagePanel->removeChild(CAPTION);
     if (m_framePanel)
-    {
-        m_framePanel->removeChild(CAPTION);
         m_framePanel->removeChild(IMAGE_PANEL);
-    }
     for (Ogre::OverlayElement* element :
          {static_cast<Ogre::OverlayElement*>(m_captionText), static_cast<Ogre::OverlayElement*>(m_imagePanel),
           static_cast<Ogre::OverlayElement*>(m_framePanel)})
