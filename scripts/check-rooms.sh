@@ -22,10 +22,11 @@ for stray in source/graphics/*.h source/graphics/*.cpp; do
     echo "check-rooms: $stray stands outside the rooms of source/graphics"
     status=1
 done
-# One pass over every include, as a shell loop per include took half a minute.
+# One pass over every include, as a shell loop per include took half a minute; grep's status 1 only says
+# that no file includes any of them.
 # The room of a path below source/: graphics/<room>, assets/<room>, or "assets" for the pools themselves.
-find source/graphics source/assets -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
-    xargs grep -H '^#include "\(graphics\|assets\)/[^"]*"' |
+{ grep -rH --include='*.h' --include='*.cpp' '^#include "\(graphics\|assets\)/[^"]*"' source/graphics source/assets ||
+    (($? == 1)); } | sort -s -t: -k1,1 |
     awk -v allowed="$allowed" '
         function room(path, top, rest) {
             top = path
