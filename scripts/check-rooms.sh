@@ -24,10 +24,10 @@ for stray in source/graphics/*.h source/graphics/*.cpp; do
 done
 # One pass over every include, as a shell loop per include took half a minute; grep's status 1 only says
 # that no file includes any of them.
-# The room of a path below source/: graphics/<room>, assets/<room>, or "assets" for the pools themselves.
 { grep -rH --include='*.h' --include='*.cpp' '^#include "\(graphics\|assets\)/[^"]*"' source/graphics source/assets ||
     (($? == 1)); } | sort -s -t: -k1,1 |
     awk -v allowed="$allowed" '
+        # The room of a path below source/: graphics/<room>, assets/<room>, or "assets" for the pools.
         function room(path, top, rest) {
             top = path
             sub(/\/.*/, "", top)
@@ -45,7 +45,8 @@ done
         {
             file = $0
             sub(/:#include .*/, "", file)
-            header = substr($0, length(file) + 12)
+            header = $0
+            sub(/^[^:]*:#include "/, "", header)
             sub(/".*/, "", header)
             from = room(substr(file, length("source/") + 1))
             to = room(header)
