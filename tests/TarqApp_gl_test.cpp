@@ -98,6 +98,22 @@ protected:
 
     std::string UserFile(const std::string& name) const { return ReadTextFile(m_game.UserFile(name)); }
 
+    // The video mode in the user's OGRE settings without blanks: OGRE pads a narrow one (" 800 x  640").
+    std::string SavedVideoMode() const
+    {
+        const std::string config = UserFile("ogre.cfg");
+        const std::string key = "Video Mode=";
+        const size_t start = config.find(key);
+        std::string mode;
+        for (size_t at = start == std::string::npos ? config.size() : start + key.size();
+             at < config.size() && config[at] != '\n'; ++at)
+        {
+            if (config[at] != ' ')
+                mode += config[at];
+        }
+        return mode;
+    }
+
     // The title the X server shows for the window.
     static std::string WindowTitle(Ogre::RenderWindow& window)
     {
@@ -131,9 +147,7 @@ TEST_F(StartedGame, OpensItsWindowOnTheMainMenu)
     const std::string ogreConfig = UserFile("ogre.cfg");
     EXPECT_NE(ogreConfig.find("Render System=OpenGL Rendering Subsystem"), std::string::npos) << ogreConfig;
     EXPECT_NE(ogreConfig.find("Full Screen=Yes"), std::string::npos) << ogreConfig;
-    EXPECT_NE(ogreConfig.find("Video Mode=" + std::to_string(desktop.width) + " x " +
-                              std::to_string(desktop.height)),
-              std::string::npos)
+    EXPECT_EQ(SavedVideoMode(), std::to_string(desktop.width) + "x" + std::to_string(desktop.height))
         << ogreConfig;
     EXPECT_NE(UserFile("welk.log").find("Finished loading resource group GAMEDATA"), std::string::npos);
 
@@ -217,14 +231,16 @@ TEST_F(StartedGame, RenderSettingsChangeWhenTheSettingsAreSaved)
     namespace fs = boost::filesystem;
     fs::remove(m_game.UserFile("ogre.cfg"));
     // A change made in the settings pages waits until the settings are saved.
-    m_app->OnPreferenceChanged("resolution", "1280 x 1024", true);
+    // The GL render system keeps only a video mode it offers (Xvfb offers its screen's, in OGRE's own
+    // spelling); OGRE's settings are written either way.
+    const std::string offered =
+        m_app->GetRoot()->getRenderSystem()->getConfigOptions().at("Video Mode").possibleValues.back();
+    m_app->OnPreferenceChanged("resolution", offered, true);
     m_app->OnPreferenceChanged("FSAA", "4", true);
     EXPECT_FALSE(fs::exists(m_game.UserFile("ogre.cfg")));
 
-    // The GL render system keeps only a video mode it offers (Xvfb offers its screen's); OGRE's settings are
-    // written either way.
-    m_app->OnPreferenceChanged("resolution", "1280 x 1024", false);
-    EXPECT_NE(UserFile("ogre.cfg").find("Video Mode=1280 x 1024"), std::string::npos) << UserFile("ogre.cfg");
+    m_app->OnPreferenceChanged("resolution", offered, false);
+    EXPECT_NE(UserFile("ogre.cfg").find("Video Mode=" + offered), std::string::npos) << UserFile("ogre.cfg");
     m_app->OnPreferenceChanged("FSAA", "4", false);
     EXPECT_NE(UserFile("ogre.cfg").find("FSAA=4"), std::string::npos) << UserFile("ogre.cfg");
 

@@ -257,7 +257,7 @@ TEST_F(VideoOnScreen, AVideoFillsAsMuchOfTheScreenAsItsShapeAllowsWithBlackBars)
     for (const auto& c : cases)
         AddClip(std::string(c.name) + ".ogv", Clip(c.width, c.height, {c.colour}, 50));
     Start();
-    ASSERT_EQ(Width() * 4, Height() * 5) << "the test's Xvfb screen is 1280 x 1024";
+    ASSERT_EQ(Width() * 4, Height() * 5) << "the test's Xvfb screen is 5:4";
     // The in-game menu's own bars (for screens narrower than 4:3) stay over a video: widened out of the way.
     Menu().SetPillarbox(0.5f, 2.0f);
     for (const auto& c : cases)
