@@ -128,14 +128,19 @@ awk -v up="$shortest_up" -v down="$longest_down" 'BEGIN { exit !(up >= 3 && down
     e2e_fail "the keeper's chain was up for only $shortest_up s between rounds, or down for $longest_down s"
 
 e2e_screenshot standing
+# Each walk's shot is the first after its end that shows the floor beside his left foot darkened, as the
+# blobs below require of it. dark_at X Y SHOT: the shot's rectangle there is as dark as a blob (see blob).
+dark_at() {
+    local r g b
+    read -r r g b <<<"$(e2e_mean_colour "$3" 20 10 "$1" "$2")"
+    ((r + g + b < 185))
+}
 e2e_lua 'sendcmd("game", "PlaySequence", "scenes_tower", "e2e_walk")'
 e2e_wait_file "$E2E_ROOT/walked.txt" 30
-sleep 1
-e2e_screenshot walked
+e2e_await_shot walked 5 dark_at 360 497 || true
 e2e_lua 'sendcmd("game", "PlaySequence", "scenes_tower", "e2e_walk_on")'
 e2e_wait_file "$E2E_ROOT/walked_on.txt" 30
-sleep 1
-e2e_screenshot walked_on
+e2e_await_shot walked_on 5 dark_at 592 527 || true
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"

@@ -100,10 +100,11 @@ point() {
 e2e_start
 e2e_wait_tick 2 60
 point "$REST"
-sleep 0.5
-e2e_screenshot base
-e2e_colour_near base $(($(cut -d' ' -f1 <<<"$REST") + 5)) $(($(cut -d' ' -f2 <<<"$REST") + 12)) $POINTER_RGB ||
-    e2e_fail "the resting pointer is not gui/mp_none's"
+# The game draws the pointer at its next frame: the base shot is the first that shows it resting.
+resting() {
+    e2e_colour_near "$1" $(($(cut -d' ' -f1 <<<"$REST") + 5)) $(($(cut -d' ' -f2 <<<"$REST") + 12)) $POINTER_RGB
+}
+e2e_await_shot base 10 resting || e2e_fail "the resting pointer is not gui/mp_none's"
 no_lines base || e2e_fail "text at the bottom before the dialog"
 
 # The keeper's dialog at its top level.
@@ -127,12 +128,33 @@ sleep 0.5
 chosen_at=$(e2e_recorded_seconds)
 xdotool click 1
 point "$REST"
-wait $lines_watcher $subtitle_watcher || e2e_fail "the screen could not be watched"
 # Columns: seconds, pixels of the colour. Before the click the lines show; the orange then is the scene's.
-closed=$(awk '$1 < 0.4 && $2 == 0 { print "early"; exit } $1 >= 0.4 && $2 == 0 { print "yes"; exit }' "$E2E_ROOT/lines.txt")
+closed_verdict() {
+    awk '$1 < 0.4 && $2 == 0 { print "early"; exit } $1 >= 0.4 && $2 == 0 { print "yes"; exit }' "$E2E_ROOT/lines.txt"
+}
+grown_pixels() {
+    awk '$1 < 0.4 { if (base == "" || $2 < base) base = $2 } $1 >= 0.4 && $2 - base > most { most = $2 - base }
+        END { print most + 0 }' "$E2E_ROOT/subtitle.txt"
+}
+# Both verdicts are settled by the first looks that show them (the panel's first empty look, the orange's
+# growth only grows), so the watch ends as soon as both are: its 12 s stay the bound for a slow answer.
+stopped=""
+while kill -0 $lines_watcher 2>/dev/null || kill -0 $subtitle_watcher 2>/dev/null; do
+    if [[ -n $(closed_verdict) ]] && (($(grown_pixels) > 60)); then
+        kill $lines_watcher $subtitle_watcher 2>/dev/null || true
+        stopped=yes
+        break
+    fi
+    sleep 0.2
+done
+for watcher in $lines_watcher $subtitle_watcher; do
+    status=0
+    wait $watcher || status=$?
+    ((status == 0)) || [[ $stopped == yes && $status == 143 ]] || e2e_fail "the screen could not be watched"
+done
+closed=$(closed_verdict)
 [[ $closed == yes ]] || e2e_fail "the panel does not close when the tower topic is chosen (${closed:-never} closed; white pixels over time: $(tr "\n" " " <"$E2E_ROOT/lines.txt" | cut -c1-600))"
-grown=$(awk '$1 < 0.4 { if (base == "" || $2 < base) base = $2 } $1 >= 0.4 && $2 - base > most { most = $2 - base }
-    END { print most + 0 }' "$E2E_ROOT/subtitle.txt")
+grown=$(grown_pixels)
 ((grown > 60)) || e2e_fail "no subtitle in the keeper's orange while he answers ($grown pixels)"
 e2e_await_shot sub 20 sub_level || e2e_fail "the panel does not rise with the two sub-topics"
 

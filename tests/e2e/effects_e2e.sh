@@ -41,8 +41,9 @@ local steps = {
 }
 LUA
 e2e_tower_ticks 'if steps[tick] then steps[tick]() end'
-# Three seconds a tick, room for a screenshot of each step on a busy machine.
-sed -i 's|id="pause" type="WaitAction" duration="1.0"|id="pause" type="WaitAction" duration="3.0"|' \
+# A second and a half a tick: a screenshot takes a tenth of a second on a busy machine, so each step has
+# room for several, the last of which shows it drawn.
+sed -i 's|id="pause" type="WaitAction" duration="1.0"|id="pause" type="WaitAction" duration="1.5"|' \
     "$E2E_GAME/pimb/chapter1/sequences/tower_ambience.xml"
 
 e2e_start

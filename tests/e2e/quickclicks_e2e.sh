@@ -65,15 +65,6 @@ for ((after = 1; after <= 5; ++after)); do
     e2e_screenshot "after_$after"
 done
 
-shots=0
-for shot in "$E2E_SHOTS"/during_*.png "$E2E_SHOTS"/after_*.png; do
-    name=$(basename "$shot" .png)
-    seen=$(hero_pixels "$name")
-    ((seen > 300)) || e2e_fail "the hero is not seen in screenshot $name ($seen pixels)"
-    ((shots += 1))
-done
-((shots > 15)) || e2e_fail "only $shots screenshots during and after the clicks"
-
 # On a busy machine the game's clock runs slower than the wall's, and the last walk may still go on:
 # quicksaves, once a second for up to 20 s, tell where he stands until it is the last click's point.
 save="$(e2e_user_file savegames)/_system.tsg"
@@ -89,6 +80,28 @@ done
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
+
+# The screenshots are a hundred or so: they are read once the game has ended, on both of its cores, half
+# each. seen_in SHOT...: "NAME PIXELS" for each screenshot.
+seen_in() {
+    local shot name
+    for shot in "$@"; do
+        name=$(basename "$shot" .png)
+        echo "$name $(hero_pixels "$name")"
+    done
+}
+taken=("$E2E_SHOTS"/during_*.png "$E2E_SHOTS"/after_*.png)
+half=$(((${#taken[@]} + 1) / 2))
+seen_in "${taken[@]:0:half}" >"$E2E_ROOT/seen_1.txt" &
+counter=$!
+seen_in "${taken[@]:half}" >"$E2E_ROOT/seen_2.txt"
+wait $counter
+shots=0
+while read -r name seen; do
+    ((seen > 300)) || e2e_fail "the hero is not seen in screenshot $name ($seen pixels)"
+    ((shots += 1))
+done < <(cat "$E2E_ROOT/seen_1.txt" "$E2E_ROOT/seen_2.txt")
+((shots > 15)) || e2e_fail "only $shots screenshots during and after the clicks"
 [[ -n $hero ]] || e2e_fail "the quicksave holds no offset of the hero"
 ! e2e_apart "$hero" "$LAST_FLOOR" $ARRIVAL || e2e_fail "the hero stands at $hero, not at the last click's $LAST_FLOOR"
 log=$(e2e_user_file welk.log)

@@ -234,7 +234,13 @@ await_lua "_globals.door_open == true" 60 || e2e_fail "the cutscene did not open
 # The fade back from black.
 sleep 2
 e2e_screenshot door_open
-wait $watcher || e2e_fail "the subtitles could not be watched"
+# Both lines were spoken before the black in which the door opened, and the black showed neither colour:
+# later looks could lengthen no subtitle's run nor lower the least of a colour seen, so the watch ends here
+# rather than at its 45 s, which stay its bound for a slow cutscene.
+watched=0
+kill $watcher 2>/dev/null || true
+wait $watcher || watched=$?
+((watched == 0 || watched == 143)) || e2e_fail "the subtitles could not be watched"
 # The doorway below the lintel, above the hero's head: the door's colour, then what lies behind it.
 read -r width left top <<<"$(lintel door_closed)"
 doorway="$((width * 2 / 5)) $((width * 3 / 10)) $((left + width * 3 / 10)) $((top + width * 7 / 20))"

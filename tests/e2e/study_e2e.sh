@@ -35,7 +35,6 @@ e2e_await_shot back 30 e2e_hall_shows || e2e_fail "the study's doorway does not 
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
-sleep 1
 log=$(e2e_user_file welk.log)
 if grep -F ">>> ERROR" "$log"; then
     e2e_fail "going back to the hall gave the error lines above"
