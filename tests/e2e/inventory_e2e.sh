@@ -131,7 +131,17 @@ pop_up="$E2E_ROOT/pop_up.txt"
 watcher=$!
 sleep 0.5
 e2e_lua 'sendcmd("game", "PlaySequence", "scenes_tower", "e2e_take_key")'
-wait $watcher || e2e_fail "the screen could not be watched"
+# The watch ends once the icon has come and gone (the pop-up lasts 1.5 s), or by itself after its 12 s.
+for _ in $(seq 120); do
+    kill -0 $watcher 2>/dev/null || break
+    awk '$2 > 150 { up = 1 } up && $2 == 0 { gone = 1 } END { exit !gone }' "$pop_up" && break
+    sleep 0.1
+done
+if kill $watcher 2>/dev/null; then
+    wait $watcher || true
+else
+    wait $watcher || e2e_fail "the screen could not be watched"
+fi
 # Columns: seconds, key pixels, cloth pixels. The first look with the key's icon, whether the cloth ever
 # showed with it, and the first look after it without it.
 read -r up cloth gone <<<"$(awk '

@@ -22,6 +22,8 @@ e2e_setup "$1" "$2"
 e2e_screen 800x600
 
 e2e_record_sound
+# The menu's own first moments: no start splash before it.
+e2e_no_start_splash
 
 # No autosave of its own while the test plays: the load page lists "Turm 1" alone.
 sed -i 's|<autosave>10</autosave>|<autosave>0</autosave>|' "$E2E_GAME/config.xml"
@@ -56,9 +58,8 @@ wait_marker() {
 
 e2e_start
 e2e_wait_log "menu shown"
-sleep 1
-e2e_screenshot closed
-e2e_colour_near closed 600 300 120 45 30 20 || e2e_fail "no closed cover in its colour"
+cover() { e2e_colour_near "$1" 600 300 120 45 30 20; }
+e2e_await_shot closed 10 cover || e2e_fail "no closed cover in its colour"
 
 book_open
 (($(book_dark_pixels open 250 230 460 170) > 300)) || e2e_fail "no entries on the right-hand page"

@@ -15,12 +15,13 @@ e2e_screen 800x600
 sed -i 's|<autosave>[0-9]*</autosave>|<autosave>0</autosave>|' "$E2E_GAME/config.xml"
 grep -q "<autosave>0</autosave>" "$E2E_GAME/config.xml" || e2e_fail "no autosave setting in config.xml"
 e2e_lua_commands
+# Both starts go to the menu, which takes a click once shown, without the start splash before it.
+e2e_no_start_splash
 saves=$(e2e_user_file savegames)
 mark="$E2E_ROOT/mark.txt"
 
 e2e_start
 e2e_wait_log "menu shown"
-sleep 1
 book_open
 read -r x y <<<"${POINT[resume]}"
 book_pointer_to $((x + 2)) "$y"
@@ -41,7 +42,6 @@ closed_at=$(e2e_saved_offset "$saves/_autosave.tsg" characters_hero)
 rm -f "$E2E_ROOT/ticks.txt"
 e2e_start
 e2e_wait_log "menu shown"
-sleep 1
 book_open
 book_click resume
 # The ticks count on from the closed game's.

@@ -48,9 +48,13 @@ read -r -a later <<<"$(route later)"
 (($(trail later) > $(trail early))) || e2e_fail "the route did not grow: $(trail early) pixels, then $(trail later)"
 ((later[0] > early[0] + 20)) || e2e_fail "the route did not grow along the way: ${early[0]} px long, then ${later[0]}"
 ((early[1] < 40 && later[1] < 40)) || e2e_fail "the route does not start where the airship set off: at ${early[1]}, then ${later[1]}"
-sleep 8
-e2e_screenshot landed
-(($(trail landed) == 0)) || e2e_fail "the route stays on the map after the landing: $(trail landed) pixels"
+# The landing comes 8 s after the set-off; a shot without the route, and another half a second after it,
+# tell that it has gone for good.
+gone() { (($(trail "$1") == 0)); }
+e2e_await_shot landed 20 gone || e2e_fail "the route stays on the map after the landing: $(trail landed) pixels"
+sleep 0.5
+e2e_screenshot still_landed
+(($(trail still_landed) == 0)) || e2e_fail "the route came back after the landing: $(trail still_landed) pixels"
 
 ! grep -F "MouseOver-Text couldn't be retrieved" "$(e2e_user_file welk.log)" ||
     e2e_fail "an object of the workshop has no text under the mouse"
