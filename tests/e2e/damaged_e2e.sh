@@ -27,30 +27,6 @@ fresh_game() {
     mkdir -p "$E2E_HOME" "$(e2e_user_file savegames)"
 }
 
-# How often the log says a splash shows.
-splashes_shown() {
-    local count
-    count=$(grep -c "splash shown" "$(e2e_user_file welk.log)" 2>/dev/null || true)
-    echo "${count:-0}"
-}
-
-# The end splash's pictures are clicked through as a player may (each click ends a picture's stay) once the
-# log says it shows, after the given number of splashes shown before it: a click before then would go to
-# the menu. The clicks go on until the game has ended.
-click_through_end_splash() {
-    for _ in $(seq 600); do
-        (($(splashes_shown) > $1)) && break
-        kill -0 "$E2E_PID" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    (($(splashes_shown) > $1)) || return 0
-    for _ in $(seq 300); do
-        kill -0 "$E2E_PID" 2>/dev/null || return 0
-        xdotool click 1 2>/dev/null || true
-        sleep 0.2
-    done
-}
-
 # Starts the chapter from the start-up Lua; several damages of one game may ask for it.
 play() {
     local lua=$E2E_GAME/pimb/Functions.lua line='sendcmd("game", "StartChapter", "chapter1")'
@@ -100,7 +76,7 @@ check_together() {
     else
         (cd "$E2E_GAME" && HOME="$E2E_HOME" exec "$E2E_BINARY") >"$E2E_ROOT/output.txt" 2>&1 &
         E2E_PID=$!
-        click_through_end_splash 0
+        e2e_click_through_end_splash 0
         e2e_wait_exit 120
         [[ $E2E_EXIT -ne 0 ]] || e2e_fail "$name: the game ended with exit code 0"
         for row in "$@"; do
@@ -208,9 +184,9 @@ book_click newgame
 book_click chapter
 book_shows_message from_menu || e2e_fail "the menu's new game: no main menu that says why"
 e2e_wait_log "chapter1/gamestate.xml in row"
-splashes=$(splashes_shown)
+splashes=$(e2e_splashes_shown)
 book_click quit
-click_through_end_splash "$splashes"
+e2e_click_through_end_splash "$splashes"
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the menu's new game: the game ended with exit code $E2E_EXIT"
 echo "damaged: passed"

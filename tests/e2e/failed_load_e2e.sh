@@ -16,35 +16,11 @@ fresh_game() {
     mkdir -p "$E2E_HOME" "$(e2e_user_file savegames)"
 }
 
-# How often the log says a splash shows.
-splashes_shown() {
-    local count
-    count=$(grep -c "splash shown" "$(e2e_user_file welk.log)" 2>/dev/null || true)
-    echo "${count:-0}"
-}
-
-# The end splash's pictures are clicked through as a player may (each click ends a picture's stay) once the
-# log says it shows, after the given number of splashes shown before it: a click before then would go to
-# the menu. The clicks go on until the game has ended.
-click_through_end_splash() {
-    for _ in $(seq 600); do
-        (($(splashes_shown) > $1)) && break
-        kill -0 "$E2E_PID" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    (($(splashes_shown) > $1)) || return 0
-    for _ in $(seq 300); do
-        kill -0 "$E2E_PID" 2>/dev/null || return 0
-        xdotool click 1 2>/dev/null || true
-        sleep 0.2
-    done
-}
-
 quit_from_menu() {
     local splashes
-    splashes=$(splashes_shown)
+    splashes=$(e2e_splashes_shown)
     book_click quit
-    click_through_end_splash "$splashes"
+    e2e_click_through_end_splash "$splashes"
     e2e_wait_exit 60
     [[ $E2E_EXIT -eq 0 ]] || e2e_fail "$1: the game ended with exit code $E2E_EXIT"
     grep -qF "Quit from the main menu" "$(e2e_user_file welk.log)" || e2e_fail "$1: no line for the quit"

@@ -87,6 +87,9 @@
 #                                  heard; on one line, in the order given
 #   e2e_quicksave_and_close        quicksaves (the file in E2E_QUICKSAVE), closes the window and fails
 #                                  unless the game then ends with exit code 0
+#   e2e_splashes_shown             how often the game's log says a splash shows
+#   e2e_click_through_end_splash N once the log says a splash shows after the N shown before, clicks through
+#                                  the end splash's pictures as a player may, until the game has ended
 set -euo pipefail
 
 e2e_setup() {
@@ -531,4 +534,25 @@ LUA
 
 e2e_notes() {
     tr '\n' ' ' <"$E2E_ROOT/notes.txt" 2>/dev/null || true
+}
+
+e2e_splashes_shown() {
+    local count
+    count=$(grep -c "splash shown" "$(e2e_user_file welk.log)" 2>/dev/null || true)
+    echo "${count:-0}"
+}
+
+# Each click ends a picture's stay; a click before the splash shows would go to the menu.
+e2e_click_through_end_splash() {
+    for _ in $(seq 600); do
+        (($(e2e_splashes_shown) > $1)) && break
+        kill -0 "$E2E_PID" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    (($(e2e_splashes_shown) > $1)) || return 0
+    for _ in $(seq 300); do
+        kill -0 "$E2E_PID" 2>/dev/null || return 0
+        xdotool click 1 2>/dev/null || true
+        sleep 0.2
+    done
 }
