@@ -102,19 +102,22 @@ await_heard() { # word count seconds
     e2e_fail "no '$1' ($2) within $3 s; heard: $(tr '\n' ' ' <"$heard" 2>/dev/null)"
 }
 # The arrow colours of the demo's pointers (cursor_colour): "wait" while the scene changes, "skip" while the
-# player may not act, "use" over a table's button that may be pressed.
+# player may not act, "leave" over an exit in the border (before all others), "use" over a table's button
+# that may be pressed.
 WAIT_POINTER=808080
 SKIP_POINTER=404040
+LEAVE_POINTER=30C0F0
 USE_POINTER=40D040
 TAKE_POINTER=F0C020
 pointer() { "$(dirname "$E2E_BINARY")/cursor_colour"; }
 # Waits until the player may act in the room: the game chooses the pointer every frame, and neither the wait
-# nor the skip pointer shows once the curtain has opened and nothing holds the player.
+# nor the skip pointer shows once the curtain has opened and nothing holds the player (nor the leave
+# pointer, which would hide them).
 await_play() {
     local seen=""
     for _ in $(seq 300); do
         seen=$(pointer)
-        [[ $seen != "$WAIT_POINTER" && $seen != "$SKIP_POINTER" ]] && return 0
+        [[ $seen != "$WAIT_POINTER" && $seen != "$SKIP_POINTER" && $seen != "$LEAVE_POINTER" ]] && return 0
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
         sleep 0.1
     done
