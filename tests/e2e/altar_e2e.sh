@@ -101,6 +101,65 @@ await_heard() { # word count seconds
     done
     e2e_fail "no '$1' ($2) within $3 s; heard: $(tr '\n' ' ' <"$heard" 2>/dev/null)"
 }
+# The arrow colours of the demo's pointers (cursor_colour): "wait" while the scene changes, "skip" while the
+# player may not act, "leave" over an exit in the border (before all others), "use" over a table's button
+# that may be pressed.
+WAIT_POINTER=808080
+SKIP_POINTER=404040
+LEAVE_POINTER=30C0F0
+USE_POINTER=40D040
+TAKE_POINTER=F0C020
+pointer() { "$(dirname "$E2E_BINARY")/cursor_colour"; }
+# Waits until the player may act in the room: the game chooses the pointer every frame, and neither the wait
+# nor the skip pointer shows once the curtain has opened and nothing holds the player (nor the leave
+# pointer, which would hide them).
+await_play() {
+    local seen=""
+    for _ in $(seq 300); do
+        seen=$(pointer)
+        [[ $seen != "$WAIT_POINTER" && $seen != "$SKIP_POINTER" && $seen != "$LEAVE_POINTER" ]] && return 0
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
+        sleep 0.1
+    done
+    e2e_fail "$1 (the pointer stayed $seen)"
+}
+# X Y FAULT: the pointer moved onto a table's button shows that it may be pressed. First, on the bare slate
+# (TABLE_POINT), the pointer shows neither "wait" nor "use": the curtain has opened and the table has seen the
+# pointer move (until then the room's last pointer, the altar's "use", may stand).
+TABLE_POINT="150 150"
+await_button() {
+    local seen=""
+    xdotool mousemove --window "$E2E_WINDOW" $TABLE_POINT
+    for _ in $(seq 300); do
+        seen=$(pointer)
+        [[ $seen != "$WAIT_POINTER" && $seen != "$USE_POINTER" ]] && break
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
+        sleep 0.1
+    done
+    [[ $seen != "$WAIT_POINTER" && $seen != "$USE_POINTER" ]] || e2e_fail "$3 (the pointer stayed $seen on the slate)"
+    xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
+    for _ in $(seq 300); do
+        seen=$(pointer)
+        [[ $seen == "$USE_POINTER" ]] && return 0
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
+        sleep 0.1
+    done
+    e2e_fail "$3 (the pointer stayed $seen)"
+}
+# The note may be taken from the running symbol lock: over it the lock's "take" pointer shows, which no
+# thing in the workshop's room has. The pointer goes back and forth by a pixel, so that the lock, once
+# started, sees it move.
+await_note() {
+    local seen="" x=${NOTE_POINT% *} y=${NOTE_POINT#* } step
+    for step in $(seq 300); do
+        xdotool mousemove --window "$E2E_WINDOW" $((x + step % 2)) "$y"
+        sleep 0.1
+        seen=$(pointer)
+        [[ $seen == "$TAKE_POINTER" ]] && return 0
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
+    done
+    e2e_fail "the note beside the roller chest may not be taken (the pointer stayed $seen)"
+}
 saved_stage() {
     grep -o '<mg_table_gamestate[^>]*>[0-9]*' "$saves/_system.tsg" | sed 's/.*>//'
 }
@@ -109,15 +168,15 @@ e2e_start
 e2e_wait_tick 2 60
 pass_doorway $HALL_DOORWAY study e2e_study_shows "the hall's doorway does not lead to the study"
 # The curtain opens onto the study before the player may act there.
-sleep 2
+await_play "the player may not act in the study"
 pass_doorway $STUDY_WORKSHOP_DOORWAY workshop e2e_workshop_shows "the study's doorway does not lead to the workshop"
 e2e_await_shot note 10 note_lies || e2e_fail "no note lies beside the roller chest"
-sleep 1
+await_play "the player may not act in the workshop"
 
 # The altar table: the first set of buttons.
 click $ALTAR_POINT
 e2e_await_shot altar 30 altar_shows || e2e_fail "the altar's stone does not open the altar table"
-sleep 2
+await_button 74 204 "the altar table's first button may not be pressed"
 for button in "74 204" "74 504" "726 204" "726 404" "726 504"; do
     click $button
 done
@@ -136,11 +195,11 @@ e2e_wait_file "$saves/_system.tsg" 30
 sleep 1
 click 400 8
 e2e_await_shot back 30 e2e_workshop_shows || e2e_fail "the border does not lead back to the workshop"
-sleep 2
+await_play "the player may not act in the workshop after the table"
 # Started again, the table stands in its second stage with button 4 down; 5, 7, 8 and 10 open the altar.
 click $ALTAR_POINT
 e2e_await_shot second 30 altar_lit || e2e_fail "the altar table does not come back lit in its second stage"
-sleep 1
+await_button 74 504 "the altar table's button 5 may not be pressed in its second stage"
 for button in "74 504" "726 204" "726 304" "726 504"; do
     click $button
 done
@@ -148,7 +207,7 @@ e2e_await_shot altar_open 30 altar_open || e2e_fail "the altar's stone does not 
 
 # The roller chest: the note taken, then the rollers set to 3, 5, 1.
 click $CHEST_POINT
-sleep 2
+await_note
 click $NOTE_POINT
 await_heard zettel 1 10
 for roll in "90 265" "90 265" "90 265" "140 195" "140 195" "140 195" "190 265"; do
@@ -162,7 +221,7 @@ e2e_await_shot row 10 note_in_row || e2e_fail "the inventory row shows no note"
 
 # Back from the study, the workshop still shows the chest open and no note beside it.
 pass_doorway $WORKSHOP_DOORWAY study_again e2e_study_shows "the workshop's doorway does not lead to the study"
-sleep 2
+await_play "the player may not act in the study again"
 pass_doorway $STUDY_WORKSHOP_DOORWAY again e2e_workshop_shows "the study's doorway does not lead to the workshop again"
 e2e_await_shot again 20 chest_open || e2e_fail "the roller chest shows shut when the workshop is entered again"
 ! note_lies again || e2e_fail "the taken note lies beside the chest again"

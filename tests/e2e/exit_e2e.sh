@@ -73,8 +73,25 @@ xdotool mousemove --window "$E2E_WINDOW" 792 300
 sleep 0.5
 [[ $(pointer) == "$LEAVE_POINTER" ]] || e2e_fail "over the right border the pointer is $(pointer), not the leave pointer"
 xdotool click 1
+brightness() { read -r r g b <<<"$1"; echo $((r + g + b)); }
+dark=""
+yard=""
+# The screenshots are looked at as they come: the first dark one, then the first of the yard after it, where
+# the taking stops.
 for n in $(seq 30); do
     e2e_screenshot "after$n"
+    if [[ -z $dark ]]; then
+        level=$(brightness "$(e2e_mean_colour "after$n" 600 400 100 100)")
+        ((level < 60)) && dark=$n
+    else
+        # The sky is blue above, the grass green below.
+        read -r sr sg sb <<<"$(e2e_mean_colour "after$n" 200 60 200 80)"
+        read -r gr gg gb <<<"$(e2e_mean_colour "after$n" 200 100 400 330)"
+        if ((sb > sr + 40 && gg > gr + 40 && gg > gb + 40)); then
+            yard=$n
+            break
+        fi
+    fi
     sleep 0.2
 done
 
@@ -107,23 +124,6 @@ e2e_await_shot loaded 20 as_saved ||
 e2e_lua 'e2e_note("visits " .. tostring(_globals.yard_visits))'
 close_game
 
-brightness() { read -r r g b <<<"$1"; echo $((r + g + b)); }
-dark=""
-yard=""
-for n in $(seq 30); do
-    level=$(brightness "$(e2e_mean_colour "after$n" 600 400 100 100)")
-    if [[ -z $dark ]]; then
-        ((level < 60)) && dark=$n
-        continue
-    fi
-    # The sky is blue above, the grass green below.
-    read -r sr sg sb <<<"$(e2e_mean_colour "after$n" 200 60 200 80)"
-    read -r gr gg gb <<<"$(e2e_mean_colour "after$n" 200 100 400 330)"
-    if ((sb > sr + 40 && gg > gr + 40 && gg > gb + 40)); then
-        yard=$n
-        break
-    fi
-done
 [[ -n $dark ]] || e2e_fail "the screen never went dark after the click at the border"
 [[ -n $yard ]] || e2e_fail "no yard after the screen went dark (screenshot after$dark)"
 grep -qx "scene scenes_yard" "$E2E_ROOT/notes.txt" || e2e_fail "not in the yard: $(cat "$E2E_ROOT/notes.txt")"

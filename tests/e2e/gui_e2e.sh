@@ -23,7 +23,8 @@ source_game="$E2E_ROOT/source-game"
 cp -a "$E2E_GAME" "$source_game"
 
 # gui_game SETTINGS LUA: a fresh copy of the game and home with the settings (XML elements) added to its
-# config.xml and LUA run on each tick of the tower (the tick's number in "tick").
+# config.xml and LUA run on each tick of the tower (the tick's number in "tick"), after what e2e_lua hands
+# over.
 gui_game() {
     rm -rf "$E2E_GAME" "$E2E_HOME"
     cp -a "$source_game" "$E2E_GAME"
@@ -31,7 +32,7 @@ gui_game() {
     rm -f "$E2E_ROOT/ticks.txt"
     sed -i "s|<hwcursor>true</hwcursor>|<hwcursor>false</hwcursor><ingamelog>3</ingamelog>$1|" "$E2E_GAME/config.xml"
     echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
-    e2e_tower_ticks "$2"
+    e2e_lua_commands "$2"
 }
 
 pointer_to() {
@@ -48,8 +49,6 @@ gui_game "" '
         sendcmd("gui", "addCustomOverlay", "e2e_panel", "gui/mp_use", 0.8, 0.1, 0.1, 0.4 / 3)
         sendcmd("game", "UseItem", "items_key")
         sendcmd("gui", "bindkey", 57)
-    elseif tick == 12 then
-        sendcmd("gui", "removeCustomOverlay", "e2e_panel")
     end'
 e2e_start
 e2e_wait_tick 1
@@ -88,7 +87,13 @@ centre=$((left + width / 2))
 [[ "$(e2e_ink_box space_released 800 23 0 0)" == 0* ]] || e2e_fail "the hint stays after Space is released"
 e2e_colour_near space 652 90 0 255 0 || e2e_fail "the picture darkened at difficulty 0"
 
-e2e_wait_tick 13
+# The panel goes once the checks above have seen it, at a tick that notes its number; the next tick comes a
+# second of the game's time later, when its removal has long been drawn.
+e2e_lua "sendcmd('gui', 'removeCustomOverlay', 'e2e_panel')
+    local file = io.open('$E2E_ROOT/removed.txt', 'w')
+    file:write(_globals.tower_ticks)
+    file:close()"
+e2e_wait_tick $(($(cat "$E2E_ROOT/removed.txt") + 1))
 e2e_screenshot panel_gone
 # The tower room shows there again.
 ! e2e_colour_near panel_gone 652 90 0 255 0 2>/dev/null || e2e_fail "the custom panel stays after it was removed"
