@@ -101,23 +101,17 @@ await_heard() { # word count seconds
     done
     e2e_fail "no '$1' ($2) within $3 s; heard: $(tr '\n' ' ' <"$heard" 2>/dev/null)"
 }
-# The arrow colours of the demo's pointers (cursor_colour): "wait" while the scene changes, "skip" while the
-# player may not act, "leave" over an exit in the border (before all others), "use" over a table's button
-# that may be pressed.
-WAIT_POINTER=808080
-SKIP_POINTER=404040
-LEAVE_POINTER=30C0F0
-USE_POINTER=40D040
-TAKE_POINTER=F0C020
-pointer() { "$(dirname "$E2E_BINARY")/cursor_colour"; }
 # Waits until the player may act in the room: the game chooses the pointer every frame, and neither the wait
 # nor the skip pointer shows once the curtain has opened and nothing holds the player (nor the leave
 # pointer, which would hide them).
 await_play() {
     local seen=""
     for _ in $(seq 300); do
-        seen=$(pointer)
-        [[ $seen != "$WAIT_POINTER" && $seen != "$SKIP_POINTER" && $seen != "$LEAVE_POINTER" ]] && return 0
+        seen=$(e2e_pointer)
+        case $seen in
+        "${E2E_POINTERS[wait]}" | "${E2E_POINTERS[skip]}" | "${E2E_POINTERS[leave]}") ;;
+        *) return 0 ;;
+        esac
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
         sleep 0.1
     done
@@ -131,16 +125,17 @@ await_button() {
     local seen=""
     xdotool mousemove --window "$E2E_WINDOW" $TABLE_POINT
     for _ in $(seq 300); do
-        seen=$(pointer)
-        [[ $seen != "$WAIT_POINTER" && $seen != "$USE_POINTER" ]] && break
+        seen=$(e2e_pointer)
+        [[ $seen != "${E2E_POINTERS[wait]}" && $seen != "${E2E_POINTERS[use]}" ]] && break
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
         sleep 0.1
     done
-    [[ $seen != "$WAIT_POINTER" && $seen != "$USE_POINTER" ]] || e2e_fail "$3 (the pointer stayed $seen on the slate)"
+    [[ $seen != "${E2E_POINTERS[wait]}" && $seen != "${E2E_POINTERS[use]}" ]] ||
+        e2e_fail "$3 (the pointer stayed $seen on the slate)"
     xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
     for _ in $(seq 300); do
-        seen=$(pointer)
-        [[ $seen == "$USE_POINTER" ]] && return 0
+        seen=$(e2e_pointer)
+        [[ $seen == "${E2E_POINTERS[use]}" ]] && return 0
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
         sleep 0.1
     done
@@ -154,8 +149,8 @@ await_note() {
     for step in $(seq 300); do
         xdotool mousemove --window "$E2E_WINDOW" $((x + step % 2)) "$y"
         sleep 0.1
-        seen=$(pointer)
-        [[ $seen == "$TAKE_POINTER" ]] && return 0
+        seen=$(e2e_pointer)
+        [[ $seen == "${E2E_POINTERS[take]}" ]] && return 0
         kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
     done
     e2e_fail "the note beside the roller chest may not be taken (the pointer stayed $seen)"

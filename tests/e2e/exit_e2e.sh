@@ -43,9 +43,6 @@ sed -i 's|<idle path="skeletal/idle/breathe" frequency="3"/>|&<idle path="skelet
     0,/<visualstate name="glad">/s||<visualstate name="e2e_still"><ctrl name="autoaction" enabled="false"/></visualstate>&|' \
     "$E2E_GAME/data/chapter1/characters.tdf"
 (($(grep -c e2e_still "$E2E_GAME/data/chapter1/characters.tdf") == 2)) || e2e_fail "the hero has no still state"
-# The arrow colour of the demo's leave pointer.
-LEAVE_POINTER=30C0F0
-pointer() { "$(dirname "$E2E_BINARY")/cursor_colour"; }
 
 e2e_start
 e2e_wait_tick 2
@@ -66,12 +63,13 @@ for _ in $(seq 50); do
 done
 grep -qx walk "$E2E_ROOT/notes.txt" 2>/dev/null || e2e_fail "a click on the floor made nobody walk"
 
-[[ $(pointer) != "$LEAVE_POINTER" ]] || e2e_fail "the leave pointer shows in the middle of the hall"
+[[ $(e2e_pointer) != "${E2E_POINTERS[leave]}" ]] || e2e_fail "the leave pointer shows in the middle of the hall"
 
 # The right border, then a click there; screenshots every 0.2 s for 6 s.
 xdotool mousemove --window "$E2E_WINDOW" 792 300
 sleep 0.5
-[[ $(pointer) == "$LEAVE_POINTER" ]] || e2e_fail "over the right border the pointer is $(pointer), not the leave pointer"
+[[ $(e2e_pointer) == "${E2E_POINTERS[leave]}" ]] ||
+    e2e_fail "over the right border the pointer is $(e2e_pointer), not the leave pointer"
 xdotool click 1
 brightness() { read -r r g b <<<"$1"; echo $((r + g + b)); }
 dark=""

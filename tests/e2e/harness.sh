@@ -87,6 +87,8 @@
 #                                  heard; on one line, in the order given
 #   e2e_quicksave_and_close        quicksaves (the file in E2E_QUICKSAVE), closes the window and fails
 #                                  unless the game then ends with exit code 0
+#   e2e_pointer                    the arrow colour of the pointer shown ("RRGGBB"); E2E_POINTERS holds the
+#                                  demo's by name
 #   e2e_splashes_shown             how often the game's log says a splash shows
 #   e2e_click_through_end_splash N once the log says a splash shows after the N shown before, clicks through
 #                                  the end splash's pictures as a player may, until the game has ended
@@ -555,4 +557,13 @@ e2e_click_through_end_splash() {
         xdotool click 1 2>/dev/null || true
         sleep 0.2
     done
+}
+
+# The demo's pointers each draw their arrow in a colour of their own: "wait" from the request of a scene
+# change until the curtain has opened, "skip" while the player may not act, "leave" over an exit in the
+# border (before all others), "use" and "take" over what may be used or taken.
+declare -A E2E_POINTERS=([wait]=808080 [skip]=404040 [leave]=30C0F0 [use]=40D040 [take]=F0C020)
+
+e2e_pointer() {
+    "$(dirname "$E2E_BINARY")/cursor_colour"
 }

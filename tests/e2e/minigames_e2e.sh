@@ -53,16 +53,11 @@ yard_shows() {
     colour_at "$1" "$UNDER_POINTER" "$RED" && (($(violet "$1") > 1500)) &&
         (($(e2e_count_colour "$1" $POST_BOX $POST) > 20))
 }
-# The arrow colour of the demo's wait pointer (cursor_colour), which shows from the request of a scene change
-# until the curtain has opened onto the new scene, unless the pointer stands in the border, where an exit's
-# leave pointer goes first.
-WAIT_POINTER=808080
-pointer() { "$(dirname "$E2E_BINARY")/cursor_colour"; }
 # await_pointer SECONDS COLOUR [not]: waits until the pointer has the colour (with "not": has it no longer).
 await_pointer() {
     local seen
     for _ in $(seq $(($1 * 10))); do
-        seen=$(pointer)
+        seen=$(e2e_pointer)
         if [[ ${3:-} == not ]]; then
             [[ $seen != "$2" ]] && return 0
         else
@@ -78,8 +73,8 @@ e2e_start
 e2e_wait_tick 2 60
 xdotool mousemove --window "$E2E_WINDOW" 400 300
 e2e_lua 'sendcmd("scenemanager", "SwitchToScene", "scenes_yard")'
-await_pointer 10 $WAIT_POINTER || e2e_fail "no scene change to the yard began"
-await_pointer 30 $WAIT_POINTER not || e2e_fail "the curtain did not open onto the yard"
+await_pointer 10 "${E2E_POINTERS[wait]}" || e2e_fail "no scene change to the yard began"
+await_pointer 30 "${E2E_POINTERS[wait]}" not || e2e_fail "the curtain did not open onto the yard"
 e2e_lua 'sendcmd("camera", "ActivateShot", "default")'
 e2e_await_shot yard 10 yard_shows || true
 colour_at yard "$UNDER_POINTER" "$RED" || e2e_fail "the wheel does not stand on its red start field"
