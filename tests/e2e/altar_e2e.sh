@@ -105,41 +105,17 @@ await_heard() { # word count seconds
 # nor the skip pointer shows once the curtain has opened and nothing holds the player (nor the leave
 # pointer, which would hide them).
 await_play() {
-    local seen=""
-    for _ in $(seq 300); do
-        seen=$(e2e_pointer)
-        case $seen in
-        "${E2E_POINTERS[wait]}" | "${E2E_POINTERS[skip]}" | "${E2E_POINTERS[leave]}") ;;
-        *) return 0 ;;
-        esac
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
-        sleep 0.1
-    done
-    e2e_fail "$1 (the pointer stayed $seen)"
+    e2e_await_pointer 30 not wait skip leave || e2e_fail "$1 (the pointer stayed $E2E_POINTER_SEEN)"
 }
 # X Y FAULT: the pointer moved onto a table's button shows that it may be pressed. First, on the bare slate
 # (TABLE_POINT), the pointer shows neither "wait" nor "use": the curtain has opened and the table has seen the
 # pointer move (until then the room's last pointer, the altar's "use", may stand).
 TABLE_POINT="150 150"
 await_button() {
-    local seen=""
     xdotool mousemove --window "$E2E_WINDOW" $TABLE_POINT
-    for _ in $(seq 300); do
-        seen=$(e2e_pointer)
-        [[ $seen != "${E2E_POINTERS[wait]}" && $seen != "${E2E_POINTERS[use]}" ]] && break
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
-        sleep 0.1
-    done
-    [[ $seen != "${E2E_POINTERS[wait]}" && $seen != "${E2E_POINTERS[use]}" ]] ||
-        e2e_fail "$3 (the pointer stayed $seen on the slate)"
+    e2e_await_pointer 30 not wait use || e2e_fail "$3 (the pointer stayed $E2E_POINTER_SEEN on the slate)"
     xdotool mousemove --window "$E2E_WINDOW" "$1" "$2"
-    for _ in $(seq 300); do
-        seen=$(e2e_pointer)
-        [[ $seen == "${E2E_POINTERS[use]}" ]] && return 0
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
-        sleep 0.1
-    done
-    e2e_fail "$3 (the pointer stayed $seen)"
+    e2e_await_pointer 30 use || e2e_fail "$3 (the pointer stayed $E2E_POINTER_SEEN)"
 }
 # The note may be taken from the running symbol lock: over it the lock's "take" pointer shows, which no
 # thing in the workshop's room has. The pointer goes back and forth by a pixel, so that the lock, once

@@ -89,6 +89,10 @@
 #                                  unless the game then ends with exit code 0
 #   e2e_pointer                    the arrow colour of the pointer shown ("RRGGBB"); E2E_POINTERS holds the
 #                                  demo's by name
+#   e2e_await_pointer SECONDS [not] NAME...
+#                                  waits until the pointer shown is one of the demo's named pointers (with
+#                                  "not": none of them); status 1 after the time, the last colour seen in
+#                                  E2E_POINTER_SEEN (fails when the game ends first)
 #   e2e_splashes_shown             how often the game's log says a splash shows
 #   e2e_click_through_end_splash N once the log says a splash shows after the N shown before, clicks through
 #                                  the end splash's pictures as a player may, until the game has ended
@@ -566,4 +570,21 @@ declare -A E2E_POINTERS=([wait]=808080 [skip]=404040 [leave]=30C0F0 [use]=40D040
 
 e2e_pointer() {
     "$(dirname "$E2E_BINARY")/cursor_colour"
+}
+
+e2e_await_pointer() {
+    local seconds=$1 wanted=1 name found
+    shift
+    [[ $1 != not ]] || { wanted=0 && shift; }
+    for _ in $(seq $((seconds * 10))); do
+        E2E_POINTER_SEEN=$(e2e_pointer)
+        found=0
+        for name in "$@"; do
+            [[ $E2E_POINTER_SEEN != "${E2E_POINTERS[$name]}" ]] || found=1
+        done
+        ((found != wanted)) || return 0
+        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
+        sleep 0.1
+    done
+    return 1
 }

@@ -53,28 +53,13 @@ yard_shows() {
     colour_at "$1" "$UNDER_POINTER" "$RED" && (($(violet "$1") > 1500)) &&
         (($(e2e_count_colour "$1" $POST_BOX $POST) > 20))
 }
-# await_pointer SECONDS COLOUR [not]: waits until the pointer has the colour (with "not": has it no longer).
-await_pointer() {
-    local seen
-    for _ in $(seq $(($1 * 10))); do
-        seen=$(e2e_pointer)
-        if [[ ${3:-} == not ]]; then
-            [[ $seen != "$2" ]] && return 0
-        else
-            [[ $seen == "$2" ]] && return 0
-        fi
-        kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the game ended by itself"
-        sleep 0.1
-    done
-    return 1
-}
 
 e2e_start
 e2e_wait_tick 2 60
 xdotool mousemove --window "$E2E_WINDOW" 400 300
 e2e_lua 'sendcmd("scenemanager", "SwitchToScene", "scenes_yard")'
-await_pointer 10 "${E2E_POINTERS[wait]}" || e2e_fail "no scene change to the yard began"
-await_pointer 30 "${E2E_POINTERS[wait]}" not || e2e_fail "the curtain did not open onto the yard"
+e2e_await_pointer 10 wait || e2e_fail "no scene change to the yard began"
+e2e_await_pointer 30 not wait || e2e_fail "the curtain did not open onto the yard"
 e2e_lua 'sendcmd("camera", "ActivateShot", "default")'
 e2e_await_shot yard 10 yard_shows || true
 colour_at yard "$UNDER_POINTER" "$RED" || e2e_fail "the wheel does not stand on its red start field"
