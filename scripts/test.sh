@@ -25,12 +25,18 @@ cmake --build "$build" -j"$(nproc)"
 
 source scripts/test-env.sh
 # Window and end-to-end tests wait on frames and screenshots; one that fails on a busy machine gets one
-# more try, and a fault fails both. A window test counts as two processors and an end-to-end test as
-# three, so two end-to-end tests run at once from six cores on. Fewer cores run them one at a time: two
-# at once on two cores starved the games and their screenshots, and six of them failed both tries.
+# more try, and a fault fails both.
+run_tests() { bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure --timeout 600 \
+    --repeat until-pass:2 "$@"; }
+# A window test counts as two processors, so that a full run does not starve the frames it waits for;
+# two cores run one beside a plain test.
 jobs=$(nproc)
 ((jobs >= 3)) || jobs=3
-bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600 \
-    --repeat until-pass:2
+failed=0
+run_tests -LE e2e -j"$jobs" || failed=1
+# The end-to-end tests wait on the game's clock, and each game keeps about a core busy: one per core, apart
+# from the tests above, whose full speed would starve their frames.
+run_tests -L e2e -j"$(nproc)" || failed=1
+((failed == 0)) || exit 1
 # The render settings target loads the GL render system, which needs a display.
 bash scripts/with-display.sh bash scripts/fuzz.sh "$build"

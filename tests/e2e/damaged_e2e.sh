@@ -22,8 +22,8 @@ deep() {
 DEEP=$(deep 40000)
 
 fresh_game() {
-    rm -rf "$E2E_GAME" "$E2E_HOME"
-    cp -a "$E2E_BUILD/demo" "$E2E_GAME"
+    rm -rf "$E2E_HOME"
+    e2e_copy_demo
     mkdir -p "$E2E_HOME" "$(e2e_user_file savegames)"
 }
 
@@ -129,7 +129,7 @@ wait_soon() {
     damage pimb/chapter1/sequences/tower_ambience.xml 'duration="1.0"' 'duration="soon"'
     play
 }
-fpscap_fast() { damage config.xml '<fpscap>60</fpscap>' '<fpscap>fast</fpscap>'; }
+fpscap_fast() { damage config.xml "<fpscap>$E2E_FRAME_CAP</fpscap>" '<fpscap>fast</fpscap>'; }
 autosave_negative() { damage config.xml '<autosave>10</autosave>' '<autosave>-5</autosave>'; play; }
 bad_video_mode() {
     printf 'Render System=OpenGL Rendering Subsystem\n\n[OpenGL Rendering Subsystem]\nVideo Mode=%s\n' \

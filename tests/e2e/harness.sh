@@ -3,6 +3,8 @@
 # and plays it through xdotool like a player.
 #
 #   e2e_setup BINARY BUILD_DIR     copies the demo into a fresh working folder, makes a fresh HOME
+#   e2e_copy_demo                  replaces the game's folder by a fresh copy of the demo, whose frame cap
+#                                  is E2E_FRAME_CAP (20 when unset)
 #   e2e_launch [WRAPPER...]        starts the game (through the wrapper command when one is given, e.g.
 #                                  a debugger with "--args", or env) without waiting (E2E_PID); its
 #                                  standard output goes to $E2E_ROOT/output.txt, its standard error to
@@ -106,8 +108,20 @@ e2e_setup() {
     E2E_HOME="$E2E_ROOT/home"
     E2E_SHOTS=${E2E_SHOTS:-$E2E_ROOT/shots}
     mkdir -p "$E2E_HOME" "$E2E_SHOTS"
-    cp -a "$E2E_BUILD/demo" "$E2E_GAME"
+    e2e_copy_demo
     trap e2e_cleanup EXIT
+}
+
+# The games of two tests share two cores: drawn in software at the demo's 60 frames a second, one game
+# alone keeps more than one and a half of them busy; at 20 it needs less than one. What the tests check
+# goes by the game's clock, not by its frames.
+E2E_FRAME_CAP=${E2E_FRAME_CAP:-20}
+
+e2e_copy_demo() {
+    rm -rf "$E2E_GAME"
+    cp -a "$E2E_BUILD/demo" "$E2E_GAME"
+    grep -q "<fpscap>60</fpscap>" "$E2E_GAME/config.xml" || e2e_fail "no frame cap in the demo's config.xml"
+    sed -i "s|<fpscap>60</fpscap>|<fpscap>$E2E_FRAME_CAP</fpscap>|" "$E2E_GAME/config.xml"
 }
 
 e2e_cleanup() {

@@ -7,8 +7,8 @@ source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
 
 fresh_game() {
-    rm -rf "$E2E_GAME" "$E2E_HOME"
-    cp -a "$E2E_BUILD/demo" "$E2E_GAME"
+    rm -rf "$E2E_HOME"
+    e2e_copy_demo
     mkdir -p "$E2E_HOME/Documents/Quillmere"
 }
 
