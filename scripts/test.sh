@@ -34,9 +34,12 @@ jobs=$(nproc)
 ((jobs >= 3)) || jobs=3
 failed=0
 run_tests -LE e2e -j"$jobs" || failed=1
-# The end-to-end tests wait on the game's clock, and each game keeps about a core busy: one per core, apart
-# from the tests above, whose full speed would starve their frames.
-run_tests -L e2e -j"$(nproc)" || failed=1
+# The end-to-end tests wait on the game's clock, apart from the tests above, whose full speed would starve
+# their frames. Each game keeps most of a core busy: two cores run two at once; more cores keep one of
+# every two free for the X servers and screenshot tools, and for a machine that is busy with other work.
+games=$(($(nproc) / 2))
+((games >= 2)) || games=2
+run_tests -L e2e -j"$games" || failed=1
 ((failed == 0)) || exit 1
 # The render settings target loads the GL render system, which needs a display.
 bash scripts/with-display.sh bash scripts/fuzz.sh "$build"
