@@ -26,8 +26,10 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreSceneQuery.h>
+#include <OgreSubEntity.h>
 #include <OgreTechnique.h>
 #include <OgreTextureManager.h>
+#include <OgreTextureUnitState.h>
 
 namespace
 {
@@ -90,6 +92,17 @@ const struct
      Ogre::ColourValue(0.996078f, 0.65098f, 0.0823529f)},
     {"_Omni03", Ogre::Vector3(-5.76821f, 128.07f, -22.5808f), Ogre::ColourValue(0.623529f, 0.211765f, 0.0f)},
 };
+
+// Mesa's software renderer bounds no footprint of an anisotropic filter: a leaf seen nearly edge-on in its
+// flip took most of a minute to draw. The leaves are read without anisotropy.
+void ReadWithoutAnisotropy(const Ogre::Entity& leaf)
+{
+    for (const Ogre::SubEntity* part : leaf.getSubEntities())
+        for (const Ogre::Technique* technique : part->getMaterial()->getTechniques())
+            for (const Ogre::Pass* pass : technique->getPasses())
+                for (Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
+                    unit->setTextureAnisotropy(1);
+}
 
 // The scene node of that name, created under parent at the position.
 Ogre::SceneNode* ChildNode(Ogre::SceneNode& parent, const std::string& name, const Ogre::Vector3& position)
@@ -216,6 +229,7 @@ void MenuBook::BuildPages()
         if (!entity)
             continue;
         entity->setMaterialName(index == 0 ? COVER_MATERIAL : m_pageMaterials[index - 1]);
+        ReadWithoutAnisotropy(*entity);
         // After the material, whose change makes OGRE measure the mesh again.
         entity->getMesh()->_setBounds(Ogre::AxisAlignedBox(-MESH_BOUNDS, -MESH_BOUNDS, -MESH_BOUNDS,
                                                            MESH_BOUNDS, MESH_BOUNDS, MESH_BOUNDS),

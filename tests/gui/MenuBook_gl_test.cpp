@@ -13,12 +13,17 @@
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
 #include <OgreRenderWindow.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
 #include <OgreTextureManager.h>
+#include <OgreTextureUnitState.h>
 #include <OgreViewport.h>
 #include <tinyxml.h>
 
@@ -232,6 +237,27 @@ TEST_F(Book, EachPageOfTheStackIsDrawnIntoItsTextureAndShowsOnTheBook)
     EXPECT_GT(darkAbove, 20) << "the text near the page's top";
 
     EXPECT_EQ(darkBelow, 0) << "paper elsewhere";
+}
+
+// The program filters anisotropically by default; the leaves, which a flip turns edge-on, are read without.
+TEST_F(Book, TheLeavesAreReadWithoutAnisotropy)
+{
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    materials.setDefaultAnisotropy(8);
+    Open("<mainmenu/>", "MainPage");
+    for (const char* leaf : {"_page1", "_page2", "_page3", "_page4", "_page5"})
+    {
+        int units = 0;
+        for (const Ogre::SubEntity* part : m_sceneManager->getEntity(leaf)->getSubEntities())
+            for (const Ogre::Pass* pass : part->getMaterial()->getBestTechnique()->getPasses())
+                for (const Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
+                {
+                    ++units;
+                    EXPECT_EQ(unit->getTextureAnisotropy(), 1u) << leaf << " " << unit->getTextureName();
+                }
+        EXPECT_GT(units, 0) << leaf;
+    }
+    materials.setDefaultAnisotropy(1);
 }
 
 TEST_F(Book, ArtNobodyShippedIsNamedAndLeftOut)
