@@ -93,8 +93,9 @@ const struct
     {"_Omni03", Ogre::Vector3(-5.76821f, 128.07f, -22.5808f), Ogre::ColourValue(0.623529f, 0.211765f, 0.0f)},
 };
 
-// Mesa's software renderer bounds no footprint of an anisotropic filter: a leaf seen nearly edge-on in its
-// flip took most of a minute to draw. The leaves are read without anisotropy.
+// Under an anisotropic filter, Mesa's software renderer draws a surface seen nearly edge-on ever more slowly:
+// the cover, edge-on for a moment as the book opens, took most of a minute to draw in one frame. The leaves
+// are read without anisotropy.
 void ReadWithoutAnisotropy(const Ogre::Entity& leaf)
 {
     for (const Ogre::SubEntity* part : leaf.getSubEntities())
