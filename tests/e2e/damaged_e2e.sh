@@ -21,12 +21,6 @@ deep() {
 }
 DEEP=$(deep 40000)
 
-fresh_game() {
-    rm -rf "$E2E_HOME"
-    e2e_copy_demo
-    mkdir -p "$E2E_HOME" "$(e2e_user_file savegames)"
-}
-
 # Starts the chapter from the start-up Lua; several damages of one game may ask for it.
 play() {
     local lua=$E2E_GAME/pimb/Functions.lua line='sendcmd("game", "StartChapter", "chapter1")'
@@ -45,7 +39,7 @@ check_together() {
     local name=$1 outcome=$2 log row damage logged times
     shift 2
     echo "case: $name"
-    fresh_game
+    e2e_fresh_game
     for row in "$@"; do
         damage=${row%%|*}
         "$damage"
@@ -173,7 +167,7 @@ check "empty gamestate.xml without a main menu" empty_gamestate_no_menu fails \
     "chapter 'chapter1' cannot be started... quitting!"
 
 echo "case: a new game of a chapter with an empty gamestate.xml, from the main menu"
-fresh_game
+e2e_fresh_game
 : >"$E2E_GAME/pimb/chapter1/gamestate.xml"
 # The menu, which takes a click once shown, without the start splash before it.
 e2e_no_start_splash

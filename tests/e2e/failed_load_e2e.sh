@@ -10,12 +10,6 @@ source "$(dirname "$0")/book.sh"
 e2e_setup "$1" "$2"
 e2e_screen 800x600
 
-fresh_game() {
-    rm -rf "$E2E_HOME"
-    e2e_copy_demo
-    mkdir -p "$E2E_HOME" "$(e2e_user_file savegames)"
-}
-
 quit_from_menu() {
     local splashes
     splashes=$(e2e_splashes_shown)
@@ -27,7 +21,7 @@ quit_from_menu() {
 }
 
 echo "case: a damaged material among the chapter's files"
-fresh_game
+e2e_fresh_game
 # An object that inherits from a name OGRE's script parser cannot read.
 printf '\nmaterial damaged : $nothing\n{\n}\n' >>"$E2E_GAME/data/chapter1/items.material"
 echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.lua"
@@ -40,7 +34,7 @@ e2e_wait_log "chapter 'chapter1' cannot be started... back to the main menu"
 quit_from_menu "a damaged material"
 
 echo "case: a quickload from a script of a save whose chapter does not exist"
-fresh_game
+e2e_fresh_game
 printf '<savegame version="1.03"><name>Quicksave</name><chapter>chapter9</chapter><datetime>1700000000</datetime><gamestate/></savegame>' \
     >"$(e2e_user_file savegames/_system.tsg)"
 e2e_chapter_notes

@@ -5,6 +5,7 @@
 #   e2e_setup BINARY BUILD_DIR     copies the demo into a fresh working folder, makes a fresh HOME
 #   e2e_copy_demo                  replaces the game's folder by a fresh copy of the demo, whose frame cap
 #                                  is E2E_FRAME_CAP (20 when unset)
+#   e2e_fresh_game                 e2e_copy_demo, and an empty HOME with the game's save folder
 #   e2e_launch [WRAPPER...]        starts the game (through the wrapper command when one is given, e.g.
 #                                  a debugger with "--args", or env) without waiting (E2E_PID); its
 #                                  standard output goes to $E2E_ROOT/output.txt, its standard error to
@@ -122,6 +123,12 @@ e2e_copy_demo() {
     cp -a "$E2E_BUILD/demo" "$E2E_GAME"
     grep -q "<fpscap>60</fpscap>" "$E2E_GAME/config.xml" || e2e_fail "no frame cap in the demo's config.xml"
     sed -i "s|<fpscap>60</fpscap>|<fpscap>$E2E_FRAME_CAP</fpscap>|" "$E2E_GAME/config.xml"
+}
+
+e2e_fresh_game() {
+    rm -rf "$E2E_HOME"
+    e2e_copy_demo
+    mkdir -p "$E2E_HOME" "$(e2e_user_file savegames)"
 }
 
 e2e_cleanup() {
