@@ -112,6 +112,7 @@ void cl_Backdrop::Destroy()
     m_sceneManager->destroySceneNode(m_planeNode);
     m_rootNode = nullptr;
     m_planeNode = nullptr;
+    m_patchesPlacedFor.reset();
     m_frames.reset();
     m_initialised = false;
     m_active = false;
@@ -210,9 +211,25 @@ void cl_Backdrop::UpdateCamera()
     zoom[1][1] = inverseZoom;
     m_camera->setCustomProjectionMatrix(true, m_camera->getProjectionMatrix() * shift * zoom);
 
+    RefreshPatches();
+    RunHook("OnUpdate");
+}
+
+bool cl_Backdrop::PatchPlacement::operator==(const PatchPlacement& other) const
+{
+    return eye == other.eye && planePosition == other.planePosition &&
+           planeOrientation == other.planeOrientation && planeScale == other.planeScale;
+}
+
+void cl_Backdrop::RefreshPatches()
+{
+    const PatchPlacement placement{m_eyePosition, m_planeNode->_getDerivedPosition(),
+                                   m_planeNode->_getDerivedOrientation(), m_planeNode->_getDerivedScale()};
+    if (m_patchesPlacedFor == placement)
+        return;
     for (const std::unique_ptr<cl_Patch>& patch : m_patches)
         patch->Refresh();
-    RunHook("OnUpdate");
+    m_patchesPlacedFor = placement;
 }
 
 void cl_Backdrop::Update(float dt)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,9 @@ public:
     // Written by the camera's shots; neither updates the camera. roll: radians.
     void SetLookAtPoint(const Ogre::Vector3& point) { m_lookAtPoint = point; }
     void SetRoll(float roll) { m_roll = roll; }
-    // Places the camera, shifts and zooms its projection, rolls it, refreshes the patches and runs the
-    // hook "OnUpdate". Only while initialised, active and with a camera; otherwise the stored values
-    // wait for the next update.
+    // Places the camera, shifts and zooms its projection, rolls it, refreshes the patches (when the eye or
+    // the plane moved since they were placed) and runs the hook "OnUpdate". Only while initialised, active
+    // and with a camera; otherwise the stored values wait for the next update.
     void UpdateCamera();
 
     // Every patch's Update, active or not.
@@ -136,6 +137,20 @@ private:
     // Whether the backdrop is initialised, so that patches have a node to hang under; logged when not.
     bool TakesPatches() const;
     void ApplyClipDistances() const;
+    // Every patch's Refresh, unless the eye and the plane's world transform are those they were placed for
+    // last: a patch's place depends on nothing else, and a location's load updates the camera several
+    // times over.
+    void RefreshPatches();
+
+    // The eye and the plane the patches were last refreshed for.
+    struct PatchPlacement
+    {
+        Ogre::Vector3 eye;
+        Ogre::Vector3 planePosition;
+        Ogre::Quaternion planeOrientation;
+        Ogre::Vector3 planeScale;
+        bool operator==(const PatchPlacement& other) const;
+    };
 
     std::map<std::string, std::string> m_hooks;
     Ogre::SceneNode* m_planeNode = nullptr;
@@ -167,4 +182,6 @@ private:
     float m_shiftY = 0.0f;
     float m_planeScale = 1.0f;
     std::unique_ptr<cl_GameTimeRegistration> m_frames;
+    // Unset until the first refresh and after Destroy.
+    std::optional<PatchPlacement> m_patchesPlacedFor;
 };

@@ -240,6 +240,45 @@ TEST_F(Backdrop, MakesPatchesForMenusAndMinigames)
     EXPECT_EQ(m_backdrop.GetPatches().size(), 3u);
 }
 
+TEST_F(Backdrop, PlacesItsPatchesAnewWhenTheEyeOrThePlaneMoves)
+{
+    m_backdrop.Activate();
+    const cl_Patch& patch = *m_backdrop.CreatePatch("wall.png", 250.0f, 0, 0, 120, 80, 0, 0, 8, 8);
+    struct Case
+    {
+        const char* name;
+        void (*move)(BackdropWorld& world, cl_Backdrop& backdrop);
+    };
+    const Case cases[] = {
+        {"the camera set up again elsewhere",
+         [](BackdropWorld& world, cl_Backdrop& backdrop)
+         {
+             backdrop.SetCamera(world.ogreCamera, Ogre::Vector3(50, 600, 0), Ogre::Vector3(50, 450, 0),
+                                BackdropWorld::FIELD_OF_VIEW, Ogre::Quaternion::IDENTITY,
+                                BackdropWorld::PLANE_ORIENTATION);
+         }},
+        {"the scene's root moved and a frame drawn, then the camera updated",
+         [](BackdropWorld& world, cl_Backdrop& backdrop)
+         {
+             world.root->translate(Ogre::Vector3(0, 0, 30));
+             world.root->_update(true, false);
+             backdrop.UpdateCamera();
+         }},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        const Ogre::Vector3 before = patch.GetSceneNode()->getPosition();
+        test.move(m_world, m_backdrop);
+        // Where a patch made now at the same point lies.
+        cl_Patch* fresh = m_backdrop.CreatePatch("wall.png", 250.0f, 0, 0, 120, 80, 0, 0, 8, 8);
+        EXPECT_FALSE(patch.GetSceneNode()->getPosition().positionEquals(before, 1e-3f));
+        EXPECT_EQ(patch.GetSceneNode()->getPosition(), fresh->GetSceneNode()->getPosition());
+        EXPECT_EQ(patch.GetSceneNode()->getScale(), fresh->GetSceneNode()->getScale());
+        m_backdrop.DestroyPatch(fresh);
+    }
+}
+
 TEST_F(Backdrop, GivesTheCameraItsClipDistances)
 {
     m_backdrop.SetNearClipDistance(2.0f);
