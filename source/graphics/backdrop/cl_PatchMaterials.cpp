@@ -42,7 +42,10 @@ Ogre::MaterialPtr cl_PatchMaterials::Reuse(const std::string& textureName)
     found->second.pop_front();
     if (found->second.empty())
         m_givenBack.erase(found);
-    model->copyDetailsTo(material);
+    // Only the pass is made like the template's again: all a patch changes of its material (blending,
+    // depth, colours, texture units) is the pass's, and copying the whole material would make its
+    // technique and pass anew. Both have the one technique and pass of Build.
+    *material->getTechnique(0)->getPass(0) = *model->getTechnique(0)->getPass(0);
     return material;
 }
 
