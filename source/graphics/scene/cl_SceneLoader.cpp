@@ -696,10 +696,11 @@ void cl_SceneLoader::LoadClickGeometry(const TiXmlElement& element, Ogre::Entity
     entity.setCastShadows(false);
     entity.setVisible(false);
     const std::string shortName = entity.getName().substr(3);
-    Ogre::SceneNode* node = CreateNode(element, "co_positions_", shortName);
+    const NodeParts parts = ReadNodeParts(element);
+    Ogre::SceneNode* node = CreateNode(element, "co_positions_", shortName, parts);
     const std::string placement = "positions_" + shortName;
     if (!m_scene->GetNodes().count(placement))
-        m_scene->SetNode(placement, CreateNode(element, "positions_", shortName));
+        m_scene->SetNode(placement, CreateNode(element, "positions_", shortName, parts));
     if (walkable)
     {
         entity.setQueryFlags(cl_Scene::QUERY_WALKABLE);
@@ -812,6 +813,41 @@ bool cl_SceneLoader::SetMaterial(Ogre::Entity& entity, const std::string& materi
 Ogre::SceneNode* cl_SceneLoader::CreateNode(const TiXmlElement& element, const std::string& prefix,
                                             const std::string& name)
 {
+    return CreateNode(element, prefix, name, ReadNodeParts(element));
+}
+
+cl_SceneLoader::NodeParts cl_SceneLoader::ReadNodeParts(const TiXmlElement& element)
+{
+    // The first of each part, found in one pass over the children.
+    const TiXmlElement* position = nullptr;
+    const TiXmlElement* orientation = nullptr;
+    const TiXmlElement* scale = nullptr;
+    NodeParts parts;
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
+    {
+        const std::string& part = child->ValueStr();
+        const TiXmlElement** slot = part == "position"     ? &position
+                                    : part == "rotation"   ? &orientation
+                                    : part == "scale"      ? &scale
+                                    : part == "animations" ? &parts.animations
+                                                           : nullptr;
+        if (slot && !*slot)
+            *slot = child;
+    }
+    Ogre::Vector3 vector;
+    Ogre::Quaternion rotation;
+    if (position && ReadVector3(*position, vector))
+        parts.position = vector;
+    if (orientation && ReadQuaternion(*orientation, rotation))
+        parts.orientation = rotation;
+    if (scale && ReadVector3(*scale, vector))
+        parts.scale = vector;
+    return parts;
+}
+
+Ogre::SceneNode* cl_SceneLoader::CreateNode(const TiXmlElement& element, const std::string& prefix,
+                                            const std::string& name, const NodeParts& parts)
+{
     const char* ownName = element.Attribute("name");
     if (!m_root || !m_scene || (name.empty() && !ownName))
         return nullptr;
@@ -840,32 +876,14 @@ Ogre::SceneNode* cl_SceneLoader::CreateNode(const TiXmlElement& element, const s
             parent->addChild(node);
         }
     }
-    // The first of each part, found in one pass over the children.
-    const TiXmlElement* position = nullptr;
-    const TiXmlElement* orientation = nullptr;
-    const TiXmlElement* scale = nullptr;
-    const TiXmlElement* animations = nullptr;
-    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
-    {
-        const std::string& part = child->ValueStr();
-        const TiXmlElement** slot = part == "position"     ? &position
-                                    : part == "rotation"   ? &orientation
-                                    : part == "scale"      ? &scale
-                                    : part == "animations" ? &animations
-                                                           : nullptr;
-        if (slot && !*slot)
-            *slot = child;
-    }
-    Ogre::Vector3 vector;
-    Ogre::Quaternion rotation;
-    if (position && ReadVector3(*position, vector))
-        node->setPosition(vector);
-    if (orientation && ReadQuaternion(*orientation, rotation))
-        node->setOrientation(rotation);
-    if (scale && ReadVector3(*scale, vector))
-        node->setScale(vector);
-    if (animations)
-        LoadNodeAnimations(*animations, *node);
+    if (parts.position)
+        node->setPosition(*parts.position);
+    if (parts.orientation)
+        node->setOrientation(*parts.orientation);
+    if (parts.scale)
+        node->setScale(*parts.scale);
+    if (parts.animations)
+        LoadNodeAnimations(*parts.animations, *node);
     return node;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -110,12 +111,26 @@ private:
     void LoadEntity(const TiXmlElement& element);
     // The entity of the element, or null (logged) when OGRE cannot make it.
     Ogre::Entity* CreateEntity(const TiXmlElement& element);
+    // A click object's or click mesh's entity, with its node "co_positions_" + its name less the prefix, and
+    // the node "positions_" + the same, unless a node of that name is filed already.
     void LoadClickGeometry(const TiXmlElement& element, Ogre::Entity& entity, bool walkable);
     void LoadShadowReceiver(const TiXmlElement& element, Ogre::Entity& entity, bool extended);
     // The extended receiver material, cloned for the entity, with the entity's own texture in it.
     void GiveOwnReceiver(const TiXmlElement& element, Ogre::Entity& entity);
     void LoadEnvironmentMesh(const TiXmlElement& element, bool surface);
     void LoadProperties(const TiXmlElement& element, Ogre::Entity& entity) const;
+    // What a node element says of its node: the first of each part, each read when it reads.
+    struct NodeParts
+    {
+        std::optional<Ogre::Vector3> position;
+        std::optional<Ogre::Quaternion> orientation;
+        std::optional<Ogre::Vector3> scale;
+        const TiXmlElement* animations = nullptr;
+    };
+    static NodeParts ReadNodeParts(const TiXmlElement& element);
+    // CreateNode with the element's parts read before: an element that gives two nodes is read once.
+    Ogre::SceneNode* CreateNode(const TiXmlElement& element, const std::string& prefix,
+                                const std::string& name, const NodeParts& parts);
     void LoadNodeAnimations(const TiXmlElement& animations, Ogre::SceneNode& node);
     void loadHelpers(const TiXmlElement& helpers);
     void LoadHelper(const TiXmlElement& element);

@@ -89,7 +89,9 @@ TEST_F(SceneDocument, EntitiesAreMadeByThePrefixesOfTheirNames)
              EXPECT_EQ(m_world.Scene().GetNodes().at("positions_floor"), Node("positions_floor"));
              EXPECT_EQ(m_world.Scene().FindClickObject("cm_floor"), entity);
          }},
-        {"a click object waits unattached for its item", Entity("co_door"),
+        {"a click object waits unattached for its item, its two nodes placed alike",
+         Entity("co_door", R"(<position x="1" y="2" z="3"/><rotation x="0" y="1" z="0" w="0"/>
+             <scale x="2" y="4" z="2"/>)"),
          [this]
          {
              Ogre::Entity* entity = Find("co_door");
@@ -98,9 +100,16 @@ TEST_F(SceneDocument, EntitiesAreMadeByThePrefixesOfTheirNames)
              EXPECT_EQ(entity->getQueryFlags(), 1u);
              EXPECT_EQ(MaterialOf(*entity), "clickObjectMat");
              EXPECT_FALSE(entity->isAttached());
-             EXPECT_NE(Node("co_positions_door"), nullptr);
-             EXPECT_NE(Node("positions_door"), nullptr);
              EXPECT_EQ(m_world.Scene().GetNodes().count("positions_door"), 1u);
+             for (const char* name : {"co_positions_door", "positions_door"})
+             {
+                 SCOPED_TRACE(name);
+                 const Ogre::SceneNode* node = Node(name);
+                 ASSERT_NE(node, nullptr);
+                 EXPECT_EQ(node->getPosition(), Ogre::Vector3(1, 2, 3));
+                 EXPECT_EQ(node->getOrientation(), Ogre::Quaternion(0, 0, 1, 0));
+                 EXPECT_EQ(node->getScale(), Ogre::Vector3(2, 4, 2));
+             }
          }},
         {"a name without a known prefix makes only a placement node", Entity("chair"),
          [this]
