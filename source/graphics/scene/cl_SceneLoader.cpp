@@ -801,12 +801,15 @@ void cl_SceneLoader::LoadProperties(const TiXmlElement& element, Ogre::Entity& e
 bool cl_SceneLoader::SetMaterial(Ogre::Entity& entity, const std::string& material,
                                  const TiXmlElement& element) const
 {
-    if (!Ogre::MaterialManager::getSingleton().resourceExists(material, Ogre::RGN_AUTODETECT))
+    const Ogre::MaterialPtr found =
+        Ogre::MaterialManager::getSingleton().getByName(material, Ogre::RGN_AUTODETECT);
+    if (!found)
     {
         Refuse(element, Format("the material '%s' does not exist", material.c_str()));
         return false;
     }
-    entity.setMaterialName(material, Ogre::RGN_AUTODETECT);
+    // Given as found: by its name each sub-entity would look for it again.
+    entity.setMaterial(found);
     return true;
 }
 

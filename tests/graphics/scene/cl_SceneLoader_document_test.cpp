@@ -183,6 +183,19 @@ TEST_F(SceneDocument, AnAmbientEntityOutsideItsQualityIsNotMade)
     EXPECT_NE(Find("ao_vase"), nullptr);
 }
 
+TEST_F(SceneDocument, AReceiverWithoutItsMaterialKeepsItsOwnAndIsReported)
+{
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    materials.remove(materials.getByName("Tarq/DepthShadowmap/Receiver", Ogre::RGN_AUTODETECT));
+    m_world.LoadScene(Document("<entities>" + Entity("sm_floor") + "</entities>"));
+    const Ogre::Entity* entity = Find("sm_floor");
+    ASSERT_NE(entity, nullptr);
+    // The flat mesh names no material: OGRE's default.
+    EXPECT_EQ(MaterialOf(*entity), "BaseWhite");
+    EXPECT_TRUE(m_world.assets.log.Contains("the material 'Tarq/DepthShadowmap/Receiver' does not exist",
+                                            cl_Logger::LEVEL_ERROR));
+}
+
 TEST_F(SceneDocument, EachExtendedReceiverShowsItsOwnTexture)
 {
     m_world.textures.AddTexture("grass.png", 4, 4);
