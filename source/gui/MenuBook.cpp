@@ -29,7 +29,6 @@
 #include <OgreSubEntity.h>
 #include <OgreTechnique.h>
 #include <OgreTextureManager.h>
-#include <OgreTextureUnitState.h>
 
 namespace
 {
@@ -99,10 +98,7 @@ const struct
 void ReadWithoutAnisotropy(const Ogre::Entity& leaf)
 {
     for (const Ogre::SubEntity* part : leaf.getSubEntities())
-        for (const Ogre::Technique* technique : part->getMaterial()->getTechniques())
-            for (const Ogre::Pass* pass : technique->getPasses())
-                for (Ogre::TextureUnitState* unit : pass->getTextureUnitStates())
-                    unit->setTextureAnisotropy(1);
+        part->getMaterial()->setTextureAnisotropy(1);
 }
 
 // The scene node of that name, created under parent at the position.
