@@ -4,6 +4,7 @@
 #include "common/OgreResources.h"
 #include "common/cl_FloatSource.h"
 #include "graphics/backdrop/cl_Backdrop.h"
+#include "graphics/backdrop/cl_PanePool.h"
 #include "graphics/backdrop/cl_PatchMaterials.h"
 #include "graphics/backdrop/cl_TexturePane.h"
 
@@ -19,10 +20,17 @@ namespace
 {
 // The suffix that makes a texture name a material name: its extension with the dot.
 const size_t EXTENSION_LENGTH = 4;
+
+std::unique_ptr<cl_TexturePane> TakePane(float width, float height)
+{
+    if (cl_PanePool* pool = cl_PanePool::GetInstance())
+        return pool->Take(width, height);
+    return std::make_unique<cl_TexturePane>(width, height);
+}
 } // namespace
 
 cl_Patch::cl_Patch(cl_Backdrop& backdrop, float width, float height)
-    : m_backdrop(backdrop), m_size(width, height), m_pane(std::make_unique<cl_TexturePane>(width, height))
+    : m_backdrop(backdrop), m_size(width, height), m_pane(TakePane(width, height))
 {
     m_node = m_backdrop.GetRootNode()->createChildSceneNode();
     m_node->attachObject(m_pane.get());
@@ -32,7 +40,10 @@ cl_Patch::cl_Patch(cl_Backdrop& backdrop, float width, float height)
 cl_Patch::~cl_Patch()
 {
     m_node->detachObject(m_pane.get());
-    m_pane.reset();
+    if (cl_PanePool* pool = cl_PanePool::GetInstance())
+        pool->GiveBack(std::move(m_pane));
+    else
+        m_pane.reset();
     m_node->getCreator()->destroySceneNode(m_node);
     // Each patch has materials of its own; a backdrop built again takes them back, made anew.
     cl_PatchMaterials* templates = cl_PatchMaterials::GetInstance();

@@ -26,10 +26,11 @@ class cl_Patch
 {
 public:
     // Creates the patch's node under the backdrop's root node (the backdrop must be initialised) and a
-    // pane of width × height on it, and places it. backdrop must outlive the patch.
+    // pane of width × height on it, from cl_PanePool while there is one, and places it. backdrop must
+    // outlive the patch.
     cl_Patch(cl_Backdrop& backdrop, float width, float height);
-    // Deletes the pane, destroys the node and gives the materials the patch made back to cl_PatchMaterials,
-    // or removes them when there are none.
+    // Gives the pane back to cl_PanePool (deletes it when there is none), destroys the node and gives the
+    // materials the patch made back to cl_PatchMaterials, or removes them when there are none.
     virtual ~cl_Patch();
     cl_Patch(const cl_Patch&) = delete;
     cl_Patch& operator=(const cl_Patch&) = delete;

@@ -11,25 +11,41 @@
 
 namespace
 {
-uint32_t s_panesMade = 0;
+// Panes made or renewed so far: the draw order, and a new pane's name.
+uint32_t s_panesPlaced = 0;
 } // namespace
 
 // Named here: OGRE's name for an unnamed one goes through a string stream, a good part of a pane's making.
 cl_TexturePane::cl_TexturePane(float width, float height)
-    : Ogre::SimpleRenderable("TexturePane" + std::to_string(s_panesMade)),
-      m_depth(-static_cast<Ogre::Real>(s_panesMade++))
+    : Ogre::SimpleRenderable("TexturePane" + std::to_string(s_panesPlaced))
 {
     SetUpQuadStrip(mRenderOp, false);
-    setMaterial(Ogre::MaterialManager::getSingleton().getByName("BaseWhiteNoLighting"));
-    setQueryFlags(0);
-    setVisibilityFlags(1);
-    SetRect(0.0f, 0.0f, 1.0f, 1.0f);
-    SetSize(width, height);
+    ShowBaseMaterial();
+    Renew(width, height);
 }
 
 cl_TexturePane::~cl_TexturePane()
 {
     delete mRenderOp.vertexData;
+}
+
+void cl_TexturePane::Renew(float width, float height)
+{
+    m_depth = -static_cast<Ogre::Real>(s_panesPlaced++);
+    setQueryFlags(0);
+    setVisibilityFlags(1);
+    setVisible(true);
+    // As a new movable object has them: the main group, until one is set.
+    mRenderQueueID = Ogre::RENDER_QUEUE_MAIN;
+    mRenderQueueIDSet = false;
+    m_priority = 100;
+    SetRect(0.0f, 0.0f, 1.0f, 1.0f);
+    SetSize(width, height);
+}
+
+void cl_TexturePane::ShowBaseMaterial()
+{
+    setMaterial(Ogre::MaterialManager::getSingleton().getByName("BaseWhiteNoLighting"));
 }
 
 void cl_TexturePane::SetSize(float width, float height)

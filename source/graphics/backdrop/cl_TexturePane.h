@@ -9,14 +9,21 @@
 // by scene queries (query flags 0) and draws with a render-queue priority of its own.
 //
 // Within one group and priority, panes whose materials OGRE sorts (see cl_PatchMaterials::Build) are drawn
-// in the order they were made, a later pane over an earlier one: their view depth is that order, not their
-// distance. Left to OGRE, passes of equal hash, as all fixed-function passes have, go by their address.
+// in the order they were made or renewed, a later pane over an earlier one: their view depth is that order,
+// not their distance. Left to OGRE, passes of equal hash, as all fixed-function passes have, go by their
+// address.
 class cl_TexturePane : public Ogre::SimpleRenderable
 {
 public:
     // width, height: the quad's size in its node's units. The texture shows whole: (0, 0) to (1, 1).
     cl_TexturePane(float width, float height);
     ~cl_TexturePane() override;
+
+    // Makes the pane as a new one of that size, its name aside: it comes after every pane made or renewed
+    // before it in the draw order.
+    void Renew(float width, float height);
+    // Shows "BaseWhiteNoLighting" again, letting go of the material it showed.
+    void ShowBaseMaterial();
 
     // Writes the quad's corners (0, 0), (0, -h), (-w, 0), (-w, -h) and a bounding box around them.
     void SetSize(float width, float height);
@@ -40,6 +47,6 @@ private:
     float m_width = 0.0f;
     float m_height = 0.0f;
     uint16_t m_priority = 100;
-    // Minus the number of panes made before; exact for the first 2^24 panes of a run.
-    Ogre::Real m_depth;
+    // Minus the number of panes made or renewed before; exact for the first 2^24 of a run.
+    Ogre::Real m_depth = 0.0f;
 };

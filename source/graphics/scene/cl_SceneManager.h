@@ -7,6 +7,7 @@
 #include "common/ITarqdataParser.h"
 #include "common/cl_ParserRegistration.h"
 #include "common/cl_ReceiverRegistration.h"
+#include "graphics/backdrop/cl_PanePool.h"
 #include "graphics/backdrop/cl_PatchMaterials.h"
 #include "graphics/scene/cl_Curtain.h"
 #include "graphics/scene/cl_SceneLoader.h"
@@ -196,8 +197,9 @@ private:
     std::string m_ogreSceneManagerName;
     Ogre::Camera* m_camera = nullptr;
     cl_SceneLoader m_loader;
-    // Outlive the locations, which copy their patches' materials from them.
+    // Outlive the locations, which copy their patches' materials from them and take their panes.
     cl_PatchMaterials m_patchMaterials;
+    cl_PanePool m_panes;
     // Texture shadows on and the shadow receivers shown, after every load.
     int m_shadowMode = 1;
     std::string m_switchCharacterName;

@@ -11,10 +11,10 @@
 namespace
 {
 // The floats of one of the pane's vertex sources, in vertex order.
-std::vector<float> Read(cl_TexturePane& pane, unsigned short source)
+std::vector<float> Read(const cl_TexturePane& pane, unsigned short source)
 {
     Ogre::RenderOperation operation;
-    pane.getRenderOperation(operation);
+    const_cast<cl_TexturePane&>(pane).getRenderOperation(operation);
     const Ogre::HardwareVertexBufferSharedPtr& buffer =
         operation.vertexData->vertexBufferBinding->getBuffer(source);
     std::vector<float> values(buffer->getSizeInBytes() / sizeof(float));
@@ -63,4 +63,30 @@ TEST_F(TexturePane, StartsWhiteUnpickableAndInTheFirstViewOnly)
     EXPECT_EQ(pane.getVisibilityFlags(), 1u);
     EXPECT_EQ(pane.getBoundingRadius(), 0.0f);
     EXPECT_EQ(pane.GetPriority(), 100);
+}
+
+TEST_F(TexturePane, RenewedIsLikeANewOneDrawnOverThoseBefore)
+{
+    cl_TexturePane pane(10.0f, 20.0f);
+    pane.SetRect(0.5f, 0.5f, 1.0f, 1.0f);
+    pane.SetPriority(7);
+    pane.setRenderQueueGroup(90);
+    pane.setVisible(false);
+    pane.setVisibilityFlags(4);
+    pane.setQueryFlags(2);
+    const cl_TexturePane before(1.0f, 1.0f);
+    pane.Renew(40.0f, 30.0f);
+    const cl_TexturePane after(40.0f, 30.0f);
+
+    EXPECT_EQ(Read(pane, 0), Read(after, 0));
+    EXPECT_EQ(Read(pane, 1), Read(after, 1));
+    EXPECT_EQ(pane.getBoundingBox(), after.getBoundingBox());
+    EXPECT_EQ(pane.GetPriority(), after.GetPriority());
+    EXPECT_EQ(pane.getRenderQueueGroup(), after.getRenderQueueGroup());
+    EXPECT_TRUE(pane.getVisible());
+    EXPECT_EQ(pane.getVisibilityFlags(), 1u);
+    EXPECT_EQ(pane.getQueryFlags(), 0u);
+    // Later panes lie nearer, so that OGRE's far-to-near sort draws them over earlier ones.
+    EXPECT_LT(pane.getSquaredViewDepth(nullptr), before.getSquaredViewDepth(nullptr));
+    EXPECT_GT(pane.getSquaredViewDepth(nullptr), after.getSquaredViewDepth(nullptr));
 }
