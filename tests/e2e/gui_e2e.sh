@@ -123,9 +123,11 @@ read -r width _ _ <<<"$(e2e_ink_box hard 600 150 100 150)"
 read -r width _ _ <<<"$(e2e_ink_box hard 800 23 0 0 30)"
 ((width > 100)) || e2e_fail "no current hint in the top band"
 e2e_colour_near hard_released 652 90 0 255 0 || e2e_fail "the picture stays dark after Space is released"
-# The hint's lines as before Space: the room behind them.
+# The hint's lines as before Space: the room behind them. The hero's and the keeper's idle movements change a
+# few dozen pixels of the band, more the longer a busy machine takes between the shots; the hint's lines
+# are some 1,800.
 changed=$(e2e_changed_pixels hard_before hard_released 600 50 100 220)
-((changed < 20)) || e2e_fail "the hotspot hint stays: $changed pixels changed"
+((changed < 200)) || e2e_fail "the hotspot hint stays: $changed pixels changed"
 e2e_close_window
 e2e_wait_exit 60
 [[ $E2E_EXIT -eq 0 ]] || e2e_fail "the game ended with exit code $E2E_EXIT"
