@@ -19,8 +19,8 @@ public:
     cl_TexturePane(float width, float height);
     ~cl_TexturePane() override;
 
-    // Makes the pane as a new one of that size, its name aside: it comes after every pane made or renewed
-    // before it in the draw order.
+    // Makes the pane as a new one of that size, but for its name and material (see ShowBaseMaterial): it
+    // comes after every pane made or renewed before it in the draw order.
     void Renew(float width, float height);
     // Shows "BaseWhiteNoLighting" again, letting go of the material it showed.
     void ShowBaseMaterial();
