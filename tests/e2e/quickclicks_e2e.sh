@@ -35,8 +35,8 @@ hero_pixels() {
 
 e2e_start
 e2e_wait_tick 2 60
-sleep 1
-e2e_screenshot before
+# The hall fades in from black: on a busy machine a second after the tick may still be within the fade.
+e2e_await_shot before 30 e2e_hall_shows || e2e_fail "the hall is not shown fully lit"
 seen=$(hero_pixels before)
 ((seen > 300)) || e2e_fail "no hero in the hall before the clicks ($seen pixels)"
 
