@@ -11,10 +11,10 @@
 namespace
 {
 // The floats of one of the pane's vertex sources, in vertex order.
-std::vector<float> Read(const cl_TexturePane& pane, unsigned short source)
+std::vector<float> Read(cl_TexturePane& pane, unsigned short source)
 {
     Ogre::RenderOperation operation;
-    const_cast<cl_TexturePane&>(pane).getRenderOperation(operation);
+    pane.getRenderOperation(operation);
     const Ogre::HardwareVertexBufferSharedPtr& buffer =
         operation.vertexData->vertexBufferBinding->getBuffer(source);
     std::vector<float> values(buffer->getSizeInBytes() / sizeof(float));
@@ -74,9 +74,9 @@ TEST_F(TexturePane, RenewedIsLikeANewOneDrawnOverThoseBefore)
     pane.setVisible(false);
     pane.setVisibilityFlags(4);
     pane.setQueryFlags(2);
-    const cl_TexturePane before(1.0f, 1.0f);
+    cl_TexturePane before(1.0f, 1.0f);
     pane.Renew(40.0f, 30.0f);
-    const cl_TexturePane after(40.0f, 30.0f);
+    cl_TexturePane after(40.0f, 30.0f);
 
     EXPECT_EQ(Read(pane, 0), Read(after, 0));
     EXPECT_EQ(Read(pane, 1), Read(after, 1));
