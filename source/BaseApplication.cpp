@@ -3,6 +3,7 @@
 #include "common/LogCall.h"
 #include "common/OgreConfigFile.h"
 #include "common/OgreResources.h"
+#include "common/ScriptImportGuard.h"
 #include "common/ScriptVariableGuard.h"
 #include "common/StringHelpers.h"
 #include "platform/Desktop.h"
@@ -66,6 +67,7 @@ BaseApplication::~BaseApplication()
         m_root->shutdown();
     m_overlaySystem.reset();
     m_scriptGuard.reset();
+    m_importGuard.reset();
     delete m_root;
 }
 
@@ -110,6 +112,7 @@ bool BaseApplication::setup()
     m_overlaySystem = std::make_unique<Ogre::OverlaySystem>();
     // Before the first script is parsed.
     m_scriptGuard = std::make_unique<ScriptVariableGuard>();
+    m_importGuard = std::make_unique<ScriptImportGuard>();
     WriteToOgreLog("Setup Resources:");
     setupResources();
     WriteToOgreLog("Configure:");

@@ -22,6 +22,7 @@ class Root;
 class SceneManager;
 } // namespace Ogre
 
+class ScriptImportGuard;
 class ScriptVariableGuard;
 
 // The OGRE framework under the application: owns the root, the render window, the game scene manager,
@@ -104,6 +105,7 @@ protected:
     std::string m_ogreConfigFile;
     std::unique_ptr<Ogre::OverlaySystem> m_overlaySystem;
     std::unique_ptr<ScriptVariableGuard> m_scriptGuard;
+    std::unique_ptr<ScriptImportGuard> m_importGuard;
     Ogre::Overlay* m_debugOverlay = nullptr;
     std::string m_debugText;
     OIS::InputManager* m_inputManager = nullptr;
