@@ -1,6 +1,7 @@
 #include "gui/MenuBook.h"
 
 #include "common/Easing.h"
+#include "common/ExceptionDescription.h"
 #include "common/LogCall.h"
 #include "common/MeshHelpers.h"
 #include "common/OgreResources.h"
@@ -216,10 +217,10 @@ void MenuBook::BuildPages()
                     true, true);
                 entity = m_sceneManager->createEntity(page.name, mesh);
             }
-            catch (const Ogre::Exception& exception)
+            catch (const std::exception& exception)
             {
                 LOG_ERROR("The mesh '%s' of the main menu's book could not be loaded: %s", page.mesh,
-                          exception.getDescription().c_str());
+                          ExceptionDescription(exception).c_str());
             }
         }
         m_pages.push_back(entity);

@@ -1,5 +1,6 @@
 #include "minigames/cl_MGTest.h"
 
+#include "common/ExceptionDescription.h"
 #include "common/LogCall.h"
 #include "common/OgreResources.h"
 #include "common/StringHelpers.h"
@@ -322,10 +323,10 @@ void cl_MGTest::CreateObjects()
         {
             m_objects.push_back(m_sceneManager->createEntity(file, file));
         }
-        catch (const Ogre::Exception& exception)
+        catch (const std::exception& exception)
         {
             LOG_ERROR("The test viewer cannot load the mesh '%s': %s", file.c_str(),
-                      exception.getDescription().c_str());
+                      ExceptionDescription(exception).c_str());
         }
     }
     m_currentObject = 0;

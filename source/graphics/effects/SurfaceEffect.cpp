@@ -1,5 +1,6 @@
 #include "graphics/effects/SurfaceEffect.h"
 
+#include "common/ExceptionDescription.h"
 #include "common/LogCall.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/effects/EffectParent.h"
@@ -39,10 +40,10 @@ void SurfaceEffect::LoadFromXml(const TiXmlElement& element, Ogre::SceneManager*
     {
         Build(element, *parent);
     }
-    catch (const Ogre::Exception& exception)
+    catch (const std::exception& exception)
     {
         LOG_ERROR("The %s effect '%s' cannot be made of %s (%s); it shows nothing.", GetType().c_str(),
-                  GetId().c_str(), DescribeFiles(element).c_str(), exception.getDescription().c_str());
+                  GetId().c_str(), DescribeFiles(element).c_str(), ExceptionDescription(exception).c_str());
         Unload();
     }
 }

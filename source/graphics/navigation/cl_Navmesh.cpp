@@ -1,5 +1,6 @@
 #include "graphics/navigation/cl_Navmesh.h"
 
+#include "common/ExceptionDescription.h"
 #include "common/LogCall.h"
 #include "graphics/navigation/cl_NavmeshDebugView.h"
 
@@ -38,9 +39,10 @@ Ogre::MeshPtr LoadReadableMesh(const std::string& meshName)
             Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true,
             true);
     }
-    catch (const Ogre::Exception& exception)
+    catch (const std::exception& exception)
     {
-        LOG_WARNING("Couldn't load the mesh %s: %s", meshName.c_str(), exception.getDescription().c_str());
+        LOG_WARNING("Couldn't load the mesh %s: %s", meshName.c_str(),
+                    ExceptionDescription(exception).c_str());
         return Ogre::MeshPtr();
     }
 }

@@ -1,5 +1,6 @@
 #include "graphics/puppets/PuppetMeshes.h"
 
+#include "common/ExceptionDescription.h"
 #include "common/LogCall.h"
 
 #include <OgreAnimation.h>
@@ -44,10 +45,10 @@ Pointer LoadFromItsGroup(Ogre::ResourceManager& manager, const char* kind, const
     {
         return load(group);
     }
-    catch (const Ogre::Exception& exception)
+    catch (const std::exception& exception)
     {
         LOG_ERROR("The %s file '%s' could not be loaded: %s", kind, file.c_str(),
-                  exception.getDescription().c_str());
+                  ExceptionDescription(exception).c_str());
     }
     return Pointer();
 }

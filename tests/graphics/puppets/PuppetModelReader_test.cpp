@@ -389,6 +389,38 @@ TEST_F(ModelReader, MeshesAndSkeletonsComeFromTheGroupThatHoldsTheirFiles)
     puppet->Unload();
 }
 
+// An uncompressed picture of one pixel, as a ".dds" file holds it.
+std::string OnePixelDds()
+{
+    const uint32_t header[] = {124,        0x100F,     1,          1,          4,      0, 0, 0,  0,    0, 0,
+                               0,          0,          0,          0,          0,      0, 0, 32, 0x41, 0, 32,
+                               0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, 0x1000, 0, 0, 0,  0};
+    const uint32_t pixel = 0xFF808080;
+    std::string file = "DDS ";
+    file.append(reinterpret_cast<const char*>(header), sizeof(header));
+    return file.append(reinterpret_cast<const char*>(&pixel), sizeof(pixel));
+}
+
+TEST_F(ModelReader, AnImageNamedAsAMeshIsLoggedAndLeftOut)
+{
+    // OGRE hands a mesh file with an image's ending to that image's codec, which fails a cast: a standard
+    // exception, not one of OGRE's, that once ended the game.
+    TemporaryFolder folder;
+    folder.WriteFile("canvas.dds", OnePixelDds());
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.addResourceLocation(folder.Path().string(), "FileSystem", "CHAPTERDATA");
+    groups.initialiseResourceGroup("CHAPTERDATA");
+
+    const std::unique_ptr<cl_Puppet> puppet = Read(
+        R"(<submeshes><submesh meshfile="figure_body.mesh" name="body"/><submesh meshfile="canvas.dds" name="canvas"/>
+           </submeshes><slaveobjects><slave id="lamp" meshfile="canvas.dds" position="avatar"/></slaveobjects>)");
+    EXPECT_EQ(puppet->GetSubMeshNames(), (std::vector<std::string>{"body"}));
+    EXPECT_TRUE(puppet->GetSlaveIds().empty());
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 4u) << "for each: not loaded, no entity";
+    EXPECT_TRUE(m_log.Contains("The mesh file 'canvas.dds' could not be loaded: ", cl_Logger::LEVEL_ERROR));
+    puppet->Unload();
+}
+
 TEST_F(ModelReader, OnlyAPuppetElementIsRead)
 {
     cl_Puppet puppet(m_ogre.SceneManager());
