@@ -112,10 +112,12 @@ echo "soak: $minutes min, $actions actions, $starts start(s), $quits quit(s) fro
 echo "soak: sanitizer reports: $reports"
 echo "soak: resident memory (KiB) at start $rss_start, middle $rss_middle, end $rss_end"
 echo "soak: log lines that repeat most (count, line without its time):"
-# OGRE's lines start with a time stamp; the program's end with where they were written.
-sed -E 's/^[0-9:.]+: //' "$log" "$E2E_ROOT"/welk.run*.log 2>/dev/null | sort | uniq -c | sort -rn | head -n 15
+# OGRE's lines start with a time stamp; the program's end with where they were written. Lists here are cut
+# by sed, which reads to the end: head would leave the command before it writing into a closed pipe, and
+# end the soak with that signal.
+sed -E 's/^[0-9:.]+: //' "$log" "$E2E_ROOT"/welk.run*.log 2>/dev/null | sort | uniq -c | sort -rn | sed -n '1,15p'
 if ((reports > 0)); then
-    cat "$E2E_ROOT"/asan* "$E2E_ROOT"/ubsan* 2>/dev/null | head -n 60
+    cat "$E2E_ROOT"/asan* "$E2E_ROOT"/ubsan* 2>/dev/null | sed -n '1,60p'
 fi
 echo "soak: the game's folder, log and reports stay in $E2E_ROOT"
 ((crashes == 0 && reports == 0))
