@@ -16,6 +16,8 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 
+#include <cmath>
+
 namespace
 {
 // The suffix that makes a texture name a material name: its extension with the dot.
@@ -137,8 +139,21 @@ void cl_Patch::UpdatePosition()
     const float distance = m_cameraDistance + (m_distanceMode == 1 ? length : 0.0f);
     // A point at the eye itself has no ray to move along: the patch stays there.
     const float k = length > 0.0f ? distance / length : 1.0f;
-    m_node->setScale(plane->getScale() * k);
-    m_node->setPosition(eye + toPoint * k);
+    const Ogre::Vector3 scale = plane->getScale() * k;
+    const Ogre::Vector3 position = eye + toPoint * k;
+    // Sizes of a backdrop beyond what floats hold overflow to infinities and NaNs, which OGRE refuses with
+    // an assertion: the patch stays where it was.
+    if (!std::isfinite(scale.x + scale.y + scale.z + position.x + position.y + position.z))
+    {
+        if (!m_warnedPlacement)
+            LOG_WARNING("Backdrop '%s': the patch at %f, %f cannot be placed, its numbers overflow.",
+                        m_backdrop.GetName().c_str(), static_cast<double>(m_position.x),
+                        static_cast<double>(m_position.y));
+        m_warnedPlacement = true;
+        return;
+    }
+    m_node->setScale(scale);
+    m_node->setPosition(position);
     m_node->setOrientation(plane->getOrientation());
 }
 

@@ -129,4 +129,5 @@ private:
     };
     std::vector<OwnMaterial> m_ownMaterials;
     bool m_warnedTextureSize = false;
+    bool m_warnedPlacement = false;
 };

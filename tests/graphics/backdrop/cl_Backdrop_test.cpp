@@ -2,6 +2,7 @@
 
 #include "common/XmlParse.h"
 #include "common/cl_Argument.h"
+#include "common/cl_Logger.h"
 #include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/backdrop/cl_LightPatch.h"
 #include "graphics/backdrop/cl_TexturePane.h"
@@ -277,6 +278,22 @@ TEST_F(Backdrop, PlacesItsPatchesAnewWhenTheEyeOrThePlaneMoves)
         EXPECT_EQ(patch.GetSceneNode()->getScale(), fresh->GetSceneNode()->getScale());
         m_backdrop.DestroyPatch(fresh);
     }
+}
+
+TEST_F(Backdrop, LeavesAPatchWhoseNumbersOverflowWhereItIs)
+{
+    // So tall that a patch's way from the eye overflows to infinity, its position and scale to NaN, which
+    // OGRE refuses with an assertion.
+    cl_Backdrop& tall = m_world.AddBackdrop("tall", 640.0f, 4.8e37f);
+    const cl_Patch* patch = tall.CreatePatch("wall.png", 250.0f, 0, 0, 0, 0, 0, 0, 8, 8);
+    ASSERT_NE(patch, nullptr);
+    tall.UpdateCamera();
+    EXPECT_FALSE(patch->GetSceneNode()->getPosition().isNaN());
+    EXPECT_FALSE(patch->GetSceneNode()->getScale().isNaN());
+    EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), 1u) << "once for the patch";
+    EXPECT_TRUE(m_world.log.Contains("Backdrop 'tall': the patch at 0.000000, 0.000000 cannot be placed, its "
+                                     "numbers overflow.",
+                                     cl_Logger::LEVEL_WARNING));
 }
 
 TEST_F(Backdrop, GivesTheCameraItsClipDistances)
