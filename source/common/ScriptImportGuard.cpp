@@ -3,7 +3,6 @@
 #include "common/LogCall.h"
 
 #include <OgreScriptCompiler.h>
-#include <OgreStringVector.h>
 
 #include <vector>
 
@@ -201,14 +200,12 @@ void ScriptImportGuard::scriptParseStarted(const Ogre::String& script, bool& ski
 
 bool ScriptImportGuard::IsCompiledScript(const std::string& file)
 {
-    // Fonts and overlays have loaders of their own that hand their scripts to the compiler.
-    Ogre::StringVector patterns = Ogre::ScriptCompilerManager::getSingleton().getScriptPatterns();
-    patterns.push_back("*.fontdef");
-    patterns.push_back("*.overlay");
-    for (const Ogre::String& pattern : patterns)
+    for (const Ogre::String& pattern : Ogre::ScriptCompilerManager::getSingleton().getScriptPatterns())
     {
         if (Ogre::StringUtil::match(file, pattern, false))
             return true;
     }
-    return false;
+    // Fonts and overlays have loaders of their own that hand their scripts to the compiler.
+    return Ogre::StringUtil::match(file, "*.fontdef", false) ||
+           Ogre::StringUtil::match(file, "*.overlay", false);
 }
