@@ -596,11 +596,21 @@ cl_SceneObject* cl_MGDance::FindDancer(const std::string& name) const
 
 void cl_MGDance::StartAnimation(const std::string& animation)
 {
+    m_animation = animation;
     m_dancer->StartAnimation(animation, this);
 }
 
 void cl_MGDance::OnDone(int result)
 {
+    if (m_dancer && result == RESULT_FAILED)
+    {
+        // No later animation would come to give the verdict.
+        LOG_ERROR("The dancer '%s' cannot play the dance's animation '%s': the dance is judged wrong",
+                  m_sceneObject.c_str(), m_animation.c_str());
+        m_dancer = nullptr;
+        m_dancerMissing = true;
+        return;
+    }
     if (!m_dancer || result != RESULT_FINISHED)
         return;
     if (!m_queue.empty())

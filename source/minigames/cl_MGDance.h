@@ -84,7 +84,8 @@ public:
     void KeyReleased(int key) override;
     void End() override;
 
-    // The dancer's animation ended (0: normally).
+    // The dancer's animation ended (0: normally). One it could not play is logged and judges the dance wrong
+    // at the next update.
     void OnDone(int result) override;
     void OnStarted() override {}
     void TimeOut(float /*seconds*/) override {}
@@ -170,6 +171,7 @@ private:
     std::vector<int> m_held;
     std::vector<std::string> m_queue;
     cl_SceneObject* m_dancer = nullptr; // not owned
+    std::string m_animation;            // the one the dancer was asked for last
     bool m_dancerMissing = false;       // "wrong" is due at the next update
     float m_musicTimer = -1.0f;         // negative: the music was asked for
     std::deque<std::unique_ptr<DancePart>> m_active;

@@ -320,6 +320,35 @@ TEST_F(MGDanceTest, WithoutADancerTheDanceIsLoggedAndJudgedWrong)
     EXPECT_EQ(m_events.Heard(), Words{"wrong"});
 }
 
+TEST_F(MGDanceTest, ADancerLackingAnAnimationOfTheDanceIsLoggedAndJudgedWrong)
+{
+    const struct
+    {
+        const char* lacking;
+        bool escape;   // the player gives up first
+        bool finishes; // the start animation ends before the lacking one is asked for
+    } cases[] = {
+        {"dance_start", false, false},
+        {"dance_a", false, true},
+        {"dance_fail", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        m_dancer.lacking = {c.lacking};
+        cl_MGDance& dance = Start();
+        m_events.world.script.ExecuteString("heard_words = {}");
+        if (c.escape)
+            dance.KeyPressed(cl_MGDance::KEY_ESCAPE);
+        if (c.finishes)
+            m_dancer.Finish();
+        Frames(1);
+        EXPECT_EQ(m_events.Heard(), Words{"wrong"}) << c.lacking;
+        EXPECT_TRUE(m_events.world.log.Contains(std::string("'") + c.lacking + "'", cl_Logger::LEVEL_ERROR))
+            << c.lacking;
+        m_events.minigames.StopMinigame();
+    }
+}
+
 TEST_F(MGDanceTest, TheStripFitsTheWindowFromTheDatasOwnSizesAtEveryStart)
 {
     for (int run = 0; run < 2; ++run)

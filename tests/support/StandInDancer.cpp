@@ -2,6 +2,8 @@
 
 #include "assets/ISyncedActionInitiator.h"
 
+#include <algorithm>
+
 StandInDancer::StandInDancer(Ogre::SceneManager& sceneManager)
     : cl_SceneObject(sceneManager, nullptr, "dancer")
 {
@@ -18,6 +20,8 @@ void StandInDancer::StartAnimation(const std::string& animation, ISyncedActionIn
 {
     played.push_back(animation);
     initiator = told;
+    if (std::find(lacking.begin(), lacking.end(), animation) != lacking.end())
+        told->OnDone(ISyncedActionInitiator::RESULT_FAILED);
 }
 
 void StandInDancer::Finish()

@@ -6,6 +6,7 @@
 #include <vector>
 
 // A scene object that notes the animations it is asked to play and whose running animation the test ends.
+// An animation it lacks fails at once, as a character's does.
 class StandInDancer : public cl_SceneObject
 {
 public:
@@ -20,5 +21,6 @@ public:
     void Finish();
 
     std::vector<std::string> played;
+    std::vector<std::string> lacking;
     ISyncedActionInitiator* initiator = nullptr;
 };
