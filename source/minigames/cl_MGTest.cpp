@@ -132,7 +132,7 @@ cl_MGTest::~cl_MGTest()
 
 bool cl_MGTest::Update(float /*dt*/)
 {
-    return true;
+    return m_overlay != nullptr;
 }
 
 void cl_MGTest::KeyReleased(int /*key*/) {}

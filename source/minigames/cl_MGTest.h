@@ -37,6 +37,8 @@ public:
 
     ~cl_MGTest() override;
 
+    // False (the manager ends it) when Start could not build the viewer: it would take every key, Escape
+    // too, and show nothing.
     bool Update(float dt) override;
     void MouseMoved(float x, float y) override;
     void MousePressed(float x, float y, int button) override;

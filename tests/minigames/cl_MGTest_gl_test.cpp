@@ -110,6 +110,21 @@ TEST_F(ViewerInTheHall, PagesThroughTheListAndFiltersItByGroup)
     EXPECT_EQ(static_cast<Ogre::TextAreaOverlayElement&>(Element("_Test_BUTTON_00")).getColourTop().r, 1.0f);
 }
 
+TEST_F(ViewerInTheHall, AViewerThatCannotStartIsLoggedAndEnded)
+{
+    LogCapture log;
+    Minigames().StopMinigame();
+    // An overlay of the data under the viewer's name.
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    overlays.create(MGTEST_NAME);
+    Minigames().StartMinigame(MGTEST_NAME, nullptr);
+    m_game.Frames(1);
+    EXPECT_TRUE(log.Contains("cannot start", cl_Logger::LEVEL_ERROR));
+    // Running, it would take every key and click, Escape too, and show nothing.
+    EXPECT_FALSE(Minigames().IsMinigameActive());
+    overlays.destroy(MGTEST_NAME);
+}
+
 TEST_F(ViewerInTheHall, StartsAgainAfterItsElementWasReadAgainAndTakesItsGroupAlong)
 {
     LogCapture log;
