@@ -230,7 +230,9 @@ void cl_MGTable::AdvanceButtons()
             const int frame = std::clamp(static_cast<int>(share * static_cast<float>(frames)), 0, frames - 1);
             if (m_gameState == 0 && animation.button != 3)
                 SetButtonGlow(animation.button, frame >= GLOW_FRAME);
-            reached = animation.forward ? frame >= animation.target : frame <= animation.target;
+            // A patch stopped at its end (too few frames, no duration, a script) shows no other frame.
+            reached = !patch->IsPlaying() ||
+                      (animation.forward ? frame >= animation.target : frame <= animation.target);
             if (reached)
             {
                 patch->SetPlaying(false);
@@ -504,6 +506,11 @@ void cl_MGTable::PressButton(int button)
 void cl_MGTable::StartButtonAnimation(int button, int from, int to)
 {
     cl_AnimatedPatch* patch = FindButtonPatch(button);
+    if (patch && (to >= patch->GetFrameCount() || !(patch->GetDuration() > 0.0f)))
+        LOG_WARNING(
+            "The altar table's button patch 'knopf%i' has %i frames and the duration %g: it never shows "
+            "frame %i and stops at its end",
+            button, patch->GetFrameCount(), static_cast<double>(patch->GetDuration()), to);
     if (patch)
     {
         patch->SetMode(cl_AnimatedPatch::MODE_NONE);

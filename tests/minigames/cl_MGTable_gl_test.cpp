@@ -1,5 +1,6 @@
 #include "minigames/cl_MGTable.h"
 
+#include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/scene/cl_Scene.h"
 #include "minigames/cl_MinigameManager.h"
 #include "support/SceneWindow.h"
@@ -91,4 +92,32 @@ TEST_F(AltarWindow, APressedButtonShowsItsPressedFrameAndTheDiscsLightUpAtTheTra
         if (line.level & cl_Logger::LEVEL_ERROR)
             ADD_FAILURE() << line.text;
     }
+}
+
+TEST_F(AltarWindow, AButtonPatchThatCannotPlayToItsPressedFrameEndsAtItsEndAndIsLogged)
+{
+    const struct
+    {
+        const char* patch;
+        int frames;
+        float duration;
+    } broken[] = {
+        {"knopf2", 4, 32.0f}, // the pressed frame 6 lies past the strip
+        {"knopf5", 16, 0.0f}, // no time to play in
+    };
+    for (const auto& b : broken)
+    {
+        auto* patch = dynamic_cast<cl_AnimatedPatch*>(m_window.Scene().GetPatch(b.patch));
+        ASSERT_NE(patch, nullptr) << b.patch;
+        patch->SetFrameLayout(b.frames, 4);
+        patch->SetDuration(b.duration);
+    }
+    // The first set: the transition still comes, once the short strip has played through its 32 units.
+    for (const auto& at : {std::pair{74, 204}, {74, 504}, {726, 204}, {726, 404}, {726, 504}})
+        Press(at.first, at.second);
+    Frames(40);
+    EXPECT_EQ(m_table->GetGameState(), 1);
+    for (const auto& b : broken)
+        EXPECT_TRUE(m_window.log.Contains(std::string("'") + b.patch + "'", cl_Logger::LEVEL_WARNING))
+            << b.patch;
 }
