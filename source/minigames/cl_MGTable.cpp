@@ -97,6 +97,8 @@ void cl_MGTable::LoadFromXml(const TiXmlElement* element)
 void cl_MGTable::Start(const std::string& name)
 {
     ClearAnimations();
+    // Lua keeps the stage, not the step: a transition left half way runs from its start, as after a load.
+    m_transitionStep = 0;
     cl_SceneMinigame::Start(name);
     // No curtain falls for a scene that is current already: set up at once.
     if (MinigameScene::LoadedScene() && m_previousScene == m_scene)

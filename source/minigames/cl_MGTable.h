@@ -84,7 +84,8 @@ public:
     void KeyPressed(int key) override;
     // The attribute `scene` and the eight sound ids of the `sounds` element (none without it).
     void LoadFromXml(const TiXmlElement* element) override;
-    // Goes to the table's scene; when it is current already, sets the table up at once.
+    // Goes to the table's scene; when it is current already, sets the table up at once. A transition left
+    // half way starts again from its first step.
     void Start(const std::string& name) override;
     // Drops every running animation (their objects go with the scene), restores the inventory row, the party
     // view and the pointer, and goes back to the scene it came from.

@@ -330,3 +330,21 @@ TEST_F(AltarTable, APressOnNothingLosesOnlyInTheBorder)
         EXPECT_EQ(m_events.Heard().size(), c.heard) << c.x << ", " << c.y;
     }
 }
+
+TEST_F(AltarTable, ATransitionLeftWhileTheCylinderRisesRunsAgainFromItsStart)
+{
+    SetButtons({2, 5, 7, 9, 10});
+    m_table->OnSceneReady("altar");
+    Frames(5);
+    ASSERT_EQ(m_table->GetTransitionStep(), 6) << "the cylinder rises";
+    // The player leaves through the border and comes back; the scene comes anew, its cylinder down.
+    m_events.minigames.StopMinigame();
+    m_events.minigames.StartMinigame("altar", m_logic);
+    Lua("heard_words = {}");
+    m_table->OnSceneReady("altar");
+    EXPECT_EQ(m_table->GetTransitionStep(), 1);
+    EXPECT_EQ(m_events.Heard(), Words{"start"}) << "no second stage before the cylinder has risen";
+    Frames(8);
+    EXPECT_EQ(m_table->GetGameState(), 2);
+    EXPECT_EQ(m_events.Heard(), (Words{"start", "part2", "juhuu"}));
+}
