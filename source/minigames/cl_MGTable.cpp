@@ -179,10 +179,10 @@ void cl_MGTable::SetupDiscs()
 {
     if (m_gameState == 1)
         return;
-    const int wheels = GetTableInt("wheels");
+    const int wheels = GetDiscPosition("wheels");
     for (int k = 1; k <= DISC_COUNT; ++k)
     {
-        const int steps = m_gameState == 0 ? GetTableInt("wheel_" + std::to_string(k)) : wheels;
+        const int steps = m_gameState == 0 ? GetDiscPosition("wheel_" + std::to_string(k)) : wheels;
         RotateDiscNode(DISCS[k - 1], steps);
     }
     if (m_gameState == 2)
@@ -199,7 +199,7 @@ void cl_MGTable::SetupCylinder()
     else if (m_gameState == 2)
     {
         if (Ogre::TextureUnitState* unit = CylinderTextureUnit())
-            unit->setTextureScroll(static_cast<float>(GetTableInt("wheels")) / POSITIONS, 0.0f);
+            unit->setTextureScroll(static_cast<float>(GetDiscPosition("wheels")) / POSITIONS, 0.0f);
     }
     if (cylinder && !AssetInState("tisch", CANDLE_HOLDER))
         cylinder->setVisible(false);
@@ -469,7 +469,7 @@ void cl_MGTable::RotateDisc(int disc)
         const std::string key = "wheel_" + std::to_string(disc);
         // The middle disc turns the other way and counts down.
         const bool positive = disc != 2;
-        int position = GetTableInt(key) + (positive ? 1 : -1);
+        int position = GetDiscPosition(key) + (positive ? 1 : -1);
         if (position >= POSITIONS)
             position = 0;
         if (position < 0)
@@ -480,7 +480,7 @@ void cl_MGTable::RotateDisc(int disc)
         PlaySound(m_wheelSounds[disc - 1]);
         return;
     }
-    int position = GetTableInt("wheels") + 1;
+    int position = GetDiscPosition("wheels") + 1;
     if (position >= POSITIONS)
         position = 0;
     SetTableInt("wheels", position);
@@ -643,13 +643,13 @@ bool cl_MGTable::CheckDiscs()
 {
     cl_ScriptSystem* script = cl_ScriptSystem::GetInstance();
     const bool easy = script && script->GetDifficulty() == 0;
-    if (GetTableInt("wheel_1") != 0)
+    if (GetDiscPosition("wheel_1") != 0)
     {
         if (easy)
             SetDiscMaterials(DARK, DARK, DARK);
         return false;
     }
-    if (GetTableInt("wheel_2") != 0)
+    if (GetDiscPosition("wheel_2") != 0)
     {
         if (easy)
         {
@@ -658,7 +658,7 @@ bool cl_MGTable::CheckDiscs()
         }
         return false;
     }
-    if (GetTableInt("wheel_3") != 0)
+    if (GetDiscPosition("wheel_3") != 0)
     {
         if (easy)
         {
@@ -795,6 +795,18 @@ int cl_MGTable::GetTableInt(const std::string& key)
     // "or 0": a missing key is no failure of the chunk.
     MinigameServices::ReadLuaInteger("return _globals.mg_table_" + key + " or 0", value);
     return value;
+}
+
+int cl_MGTable::GetDiscPosition(const std::string& key)
+{
+    const int count = GetTableInt(key);
+    const int position = (count % POSITIONS + POSITIONS) % POSITIONS;
+    if (position != count)
+        LOG_WARNING(
+            "The altar table reads _globals.mg_table_%s = %i, not a step 0..8: it counts as the step %i "
+            "the disc shows",
+            key.c_str(), count, position);
+    return position;
 }
 
 void cl_MGTable::SetTableInt(const std::string& key, int value)

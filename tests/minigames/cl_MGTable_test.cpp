@@ -348,3 +348,37 @@ TEST_F(AltarTable, ATransitionLeftWhileTheCylinderRisesRunsAgainFromItsStart)
     EXPECT_EQ(m_table->GetGameState(), 2);
     EXPECT_EQ(m_events.Heard(), (Words{"start", "part2", "juhuu"}));
 }
+
+TEST_F(AltarTable, ACountOutsideTheNineStepsCountsAsTheStepItTurnsTheDiscTo)
+{
+    const struct
+    {
+        int stage;
+        const char* object;
+        const char* key;
+        int before;
+        int after;
+    } turns[] = {
+        {0, "ao_AltarScheibe_Mitte", "wheel_2", -1, 7},
+        {0, "ao_AltarScheibe_innen", "wheel_3", 12, 4},
+        {2, "ao_AltarScheibe_aussen", "wheels", 20, 3},
+        {0, "ao_AltarScheibe_aussen", "wheel_1", 2147483647, 2},
+    };
+    for (const auto& c : turns)
+    {
+        Lua("_globals.mg_table_gamestate = " + std::to_string(c.stage));
+        Lua(std::string("_globals.mg_table_") + c.key + " = " + std::to_string(c.before));
+        m_table->OnSceneReady("altar");
+        m_table->ClickObject(c.object);
+        EXPECT_EQ(LuaInt(c.key), c.after) << c.key << " from " << c.before;
+        Frames(4);
+    }
+    EXPECT_TRUE(m_events.world.log.Contains("_globals.mg_table_wheel_2 = -1", cl_Logger::LEVEL_WARNING));
+
+    // Nine steps round, every disc is home.
+    Lua("_globals.mg_table_gamestate = 0 _globals.mg_table_wheel_1 = 9 _globals.mg_table_wheel_2 = -9 "
+        "_globals.mg_table_wheel_3 = 18");
+    SetButtons({2, 5, 7, 9, 10});
+    m_table->OnSceneReady("altar");
+    EXPECT_EQ(m_table->GetGameState(), 1);
+}
