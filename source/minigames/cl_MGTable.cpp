@@ -15,6 +15,7 @@
 #include "minigames/MinigameScene.h"
 #include "minigames/MinigameServices.h"
 
+#include <OgreAny.h>
 #include <OgreEntity.h>
 #include <OgreMaterial.h>
 #include <OgreMaterialManager.h>
@@ -66,6 +67,26 @@ const struct
     bool glow;
 } SWITCH_STEPS[] = {{1, 7, 10, true}, {2, 7, 10, true}, {3, 1, 4, false}, {4, 7, 10, true}, {5, 7, 10, true}};
 const int CYLINDER_STEP = 5;
+
+// Where the scene placed a disc's or the cylinder's node, kept on the node from its first setup on.
+const char* const PLACED_ORIENTATION = "altar_table_orientation";
+const char* const PLACED_POSITION = "altar_table_position";
+
+// Puts the node back where the scene placed it: a table started again in a scene that stayed loaded must not
+// turn its discs or raise its cylinder a second time.
+void ToPlacement(Ogre::SceneNode& node)
+{
+    Ogre::UserObjectBindings& bindings = node.getUserObjectBindings();
+    const Ogre::Any& orientation = bindings.getUserAny(PLACED_ORIENTATION);
+    if (!orientation.has_value())
+    {
+        bindings.setUserAny(PLACED_ORIENTATION, Ogre::Any(node.getOrientation()));
+        bindings.setUserAny(PLACED_POSITION, Ogre::Any(node.getPosition()));
+        return;
+    }
+    node.setOrientation(Ogre::any_cast<Ogre::Quaternion>(orientation));
+    node.setPosition(Ogre::any_cast<Ogre::Vector3>(bindings.getUserAny(PLACED_POSITION)));
+}
 
 // Adds the step to done, cut so that done does not pass total; the step taken.
 float StepTowards(float& done, float step, float total)
@@ -192,8 +213,12 @@ void cl_MGTable::SetupDiscs()
 void cl_MGTable::SetupCylinder()
 {
     Ogre::Entity* cylinder = FindObject(CYLINDER);
-    if (m_gameState == 2 && cylinder && cylinder->getParentSceneNode())
-        cylinder->getParentSceneNode()->translate(0.0f, m_cylinderLift, 0.0f, Ogre::Node::TS_LOCAL);
+    if (Ogre::SceneNode* node = cylinder ? cylinder->getParentSceneNode() : nullptr)
+    {
+        ToPlacement(*node);
+        if (m_gameState == 2)
+            node->translate(0.0f, m_cylinderLift, 0.0f, Ogre::Node::TS_LOCAL);
+    }
     if (AssetInState("no1", CANDLE_HOLDER))
         SetSubEntityMaterial(CYLINDER, "Atlar_Zylinder_Seite_rost", 0);
     else if (m_gameState == 2)
@@ -760,9 +785,11 @@ Ogre::TextureUnitState* cl_MGTable::CylinderTextureUnit() const
 void cl_MGTable::RotateDiscNode(const std::string& object, int steps) const
 {
     Ogre::Entity* disc = FindObject(object);
-    if (disc && disc->getParentSceneNode())
-        disc->getParentSceneNode()->yaw(Ogre::Degree(STEP_DEGREES * static_cast<float>(steps)),
-                                        Ogre::Node::TS_LOCAL);
+    Ogre::SceneNode* node = disc ? disc->getParentSceneNode() : nullptr;
+    if (!node)
+        return;
+    ToPlacement(*node);
+    node->yaw(Ogre::Degree(STEP_DEGREES * static_cast<float>(steps)), Ogre::Node::TS_LOCAL);
 }
 
 void cl_MGTable::SetSubEntityMaterial(const std::string& object, const std::string& material,

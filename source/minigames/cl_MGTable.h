@@ -143,6 +143,7 @@ private:
     Ogre::Entity* FindObject(const std::string& name) const;
     cl_AnimatedPatch* FindButtonPatch(int button) const;
     Ogre::TextureUnitState* CylinderTextureUnit() const;
+    // Turns the disc by that many steps from where the scene placed it.
     void RotateDiscNode(const std::string& object, int steps) const;
     void SetSubEntityMaterial(const std::string& object, const std::string& material, unsigned index) const;
     static bool AssetInState(const std::string& state, const std::string& asset);

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -20,6 +21,7 @@ const int TABLE_HEIGHT = 300;
 const float TABLE_FRAME = 0.0625f;
 
 const WindowColour DARK_DISC{70, 70, 90};
+const WindowColour DARK_NOTCH{200, 200, 220};
 const WindowColour LIT_DISC{230, 190, 60};
 const WindowColour RELEASED{60, 20, 20};
 const WindowColour HALF_WAY{150, 20, 20};
@@ -120,4 +122,20 @@ TEST_F(AltarWindow, AButtonPatchThatCannotPlayToItsPressedFrameEndsAtItsEndAndIs
     for (const auto& b : broken)
         EXPECT_TRUE(m_window.log.Contains(std::string("'") + b.patch + "'", cl_Logger::LEVEL_WARNING))
             << b.patch;
+}
+
+TEST_F(AltarWindow, StartedAgainInItsSceneTheTableTurnsTheDiscsAsFarAsLuaSaysOnly)
+{
+    // The scene is current: each start sets the table up in it at once.
+    m_window.script.ExecuteString("_globals.mg_table_wheel_1 = 2");
+    std::vector<int> notches[2];
+    for (std::vector<int>& seen : notches)
+    {
+        m_minigames.StopMinigame();
+        m_minigames.StartMinigame("altar_table", nullptr);
+        Render();
+        seen = m_window.Extent(DARK_NOTCH);
+    }
+    ASSERT_GE(notches[0][2], 0) << "no notch seen";
+    EXPECT_EQ(notches[1], notches[0]);
 }
