@@ -51,7 +51,7 @@ public:
         // Instruction step 1 to 7 is shown and spoken.
         virtual void ShowInstructionStep(int step) = 0;
         // The player went wrong (wrong ingredient, time out, stirred the wrong way). False when that ended
-        // the minigame: the recipe then touches nothing more.
+        // the minigame or started it afresh: the recipe (freed then) touches nothing more.
         virtual bool OnWrong() = 0;
         // The expected ingredient went into the cauldron at point (world).
         virtual void OnIngredientAccepted(const Ogre::Vector3& point) = 0;

@@ -1,6 +1,8 @@
 #include "minigames/cl_MGAlchemy.h"
 
 #include "TarqApp.h"
+#include "assets/cl_AssetLogic.h"
+#include "assets/cl_GameState.h"
 #include "common/cl_Argument.h"
 #include "common/cl_ScriptSystem.h"
 #include "gamecomponents/cl_GameComponents.h"
@@ -9,6 +11,7 @@
 #include "minigames/cl_AlchemyRecipe.h"
 #include "minigames/cl_MinigameManager.h"
 #include "platform/particles/ParticleSystemManager.h"
+#include "statechart/StateChartTemplate.h"
 #include "support/HallGame.h"
 
 #include <OgreMath.h>
@@ -222,6 +225,30 @@ TEST_F(BrewingAtTheCauldron, AWrongIngredientSpoilsTheBrewAndTheCauldronBrewsAga
         EXPECT_EQ(Element("4_items_pfefferminze"), nullptr);
         EXPECT_EQ(Global("cauldron_mistakes == " + std::to_string(mistakes)), "true");
     }
+}
+
+TEST_F(AlchemyInTheGame, AChartThatStartsTheBrewingAfreshOnAMistakeGetsANewCauldron)
+{
+    cl_AssetLogic logic(StateChartTemplate::LoadFromText(R"(<scxml initialstate="cauldron">
+  <state id="cauldron"><transition event="wrong"><script>sendcmd("game", "StartMinigame", "minigames_kopftopf")</script></transition></state>
+</scxml>)",
+                                                         "brew_again"),
+                        "brew_again");
+    logic.BindState(cl_GameState::GetInstance());
+    logic.Start();
+    Minigames().StartMinigame(NAME, &logic);
+    Frames(5 * 30);
+    Ogre::OverlayElement* mint = Element("4_items_pfefferminze");
+    ASSERT_NE(mint, nullptr);
+    ClickOn(*mint);
+    ClickInCauldron();
+    const auto* brewing = dynamic_cast<const cl_MGAlchemy*>(Minigames().GetCurrentMinigame());
+    ASSERT_NE(brewing, nullptr);
+    ASSERT_NE(brewing->GetRecipe(), nullptr);
+    EXPECT_EQ(brewing->GetRecipe()->GetState(), -2) << "the new brewing begins with its intro";
+    Frames(1);
+    Minigames().StopMinigame();
+    Frames(1);
 }
 
 TEST_F(AlchemyInTheGame, WithoutACurrentCharacterTheCauldronStartsAndEnds)
