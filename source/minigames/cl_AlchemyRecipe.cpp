@@ -95,6 +95,9 @@ void cl_AlchemyRecipe::Start(float aspect)
 
 void cl_AlchemyRecipe::ResetRecipe()
 {
+    // Where the intro's end would have put the shelf: it may have been sliding in.
+    if (m_state < 0)
+        m_host.SetShelfX(m_columnShownX);
     m_state = 0;
     m_wrongState = NO_STATE;
     m_lastDropped.clear();

@@ -67,7 +67,8 @@ public:
     void Layout(float aspect);
     // Layout, then fills the shelf and starts the intro.
     void Start(float aspect);
-    // Step 1 again, without the intro: shelf, colour, counts and held ingredient reset.
+    // Step 1 again, without the intro: shelf, colour, counts and held ingredient reset; an intro cut short
+    // leaves the shelf in.
     void ResetRecipe();
     // Mixture, step timer, hover zoom, then the recipe's current state.
     void Update(float dt);

@@ -190,6 +190,18 @@ TEST_F(AlchemyRecipeTest, AWrongIngredientTellsOnceAndKeepsTheState)
     }
 }
 
+TEST_F(AlchemyRecipeTest, AMistakeWhileTheShelfSlidesInWithoutALogicLeavesTheShelfIn)
+{
+    m_host.hasLogic = false;
+    m_recipe.Start(PLAIN);
+    ASSERT_TRUE(WaitUntil(-1));
+    Frames(0.3f);
+    ASSERT_GT(m_host.shelfX, m_recipe.GetColumnShownX()) << "half way in";
+    Drop("items_pfefferminze");
+    EXPECT_EQ(m_recipe.GetState(), 0);
+    EXPECT_FLOAT_EQ(m_host.shelfX, m_recipe.GetColumnShownX());
+}
+
 TEST_F(AlchemyRecipeTest, ATimedOutStepTellsOnce)
 {
     const struct
