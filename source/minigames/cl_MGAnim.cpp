@@ -1,5 +1,6 @@
 #include "minigames/cl_MGAnim.h"
 
+#include "common/LogCall.h"
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
 
@@ -52,9 +53,26 @@ bool cl_MGAnim::Advance(std::vector<Entry>& entries, float dt)
     return playing;
 }
 
+void cl_MGAnim::ForgetLostAnimations()
+{
+    for (Entry& entry : m_entries)
+    {
+        // A scene changed or loaded again under the run has taken its entities' animations with it.
+        if (entry.state && FindAnimation(entry.item, entry.anim) != entry.state)
+        {
+            LOG_WARNING(
+                "The animation '%s' of '%s' went with its scene while the minigame played it; it counts "
+                "as played",
+                entry.anim.c_str(), entry.item.c_str());
+            entry.state = nullptr;
+        }
+    }
+}
+
 bool cl_MGAnim::Update(float dt)
 {
     CountCheat(false, dt);
+    ForgetLostAnimations();
     if (Advance(m_entries, dt))
         return true;
     FireEvent("done");

@@ -30,7 +30,8 @@ public:
     // Enables each entry's animation with weight 1, not looping, where the entity has it; the time position
     // stays (an animation already at its end counts as finished).
     void Start(const std::string& name) override;
-    // Advances the animations short of their end; in the update in which none is, "done" and false.
+    // Advances the animations short of their end; in the update in which none is, "done" and false. One
+    // whose entity went with its scene counts as at its end (logged).
     bool Update(float dt) override;
     void KeyPressed(int key) override;
 
@@ -44,5 +45,8 @@ protected:
     virtual Ogre::AnimationState* FindAnimation(const std::string& item, const std::string& anim) const;
 
 private:
+    // Unbinds each state the scene no longer has under its entry's names.
+    void ForgetLostAnimations();
+
     std::vector<Entry> m_entries;
 };

@@ -1,5 +1,6 @@
 #include "minigames/cl_MGAnim.h"
 
+#include "common/cl_Logger.h"
 #include "support/MinigameEvents.h"
 
 #include <OgreAnimationState.h>
@@ -105,6 +106,36 @@ TEST(MGAnim, DoneComesOnceTheFrameAfterTheLastAnimationReachedItsEnd)
     events.minigames.Update(ANIM_FRAME);
     EXPECT_FALSE(events.minigames.IsMinigameActive());
     EXPECT_EQ(events.Heard(), Words{"done"});
+}
+
+TEST(MGAnim, AnAnimationThatWentWithItsSceneCountsAsPlayed)
+{
+    const struct
+    {
+        const char* what;
+        bool rebuilt; // the scene loaded again in place: the entity's animation is a new one
+    } cases[] = {
+        {"another scene", false},
+        {"the scene rebuilt", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Ogre::AnimationStateSet states;
+        states.createAnimationState("ao_door/open", 0.0f, 1.0f);
+        MinigameEvents events({"done", "cancel"});
+        events.Run(MakeAnim(states, "<item anim='open'>ao_door</item>"));
+        events.minigames.Update(ANIM_FRAME);
+        states.removeAnimationState("ao_door/open");
+        if (c.rebuilt)
+            states.createAnimationState("ao_door/open", 0.0f, 1.0f);
+        events.minigames.Update(ANIM_FRAME);
+        EXPECT_FALSE(events.minigames.IsMinigameActive());
+        EXPECT_EQ(events.Heard(), Words{"done"});
+        EXPECT_TRUE(events.world.log.Contains("ao_door", cl_Logger::LEVEL_WARNING));
+        if (c.rebuilt)
+            EXPECT_EQ(states.getAnimationState("ao_door/open")->getTimePosition(), 0.0f) << "left alone";
+    }
 }
 
 TEST(MGAnim, EscapeCancelsWhileTheAnimationsGoOn)
