@@ -69,10 +69,25 @@ bool cl_MGTravelMap::IsFarEnough(const Ogre::Vector2& last, const Ogre::Vector2&
     return (position - last).length() >= distance;
 }
 
+bool cl_MGTravelMap::IsMapShown() const
+{
+    const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
+    const cl_Scene* current = scenes ? scenes->GetLoadedScene() : nullptr;
+    return current && current == m_scene && current->GetBackdrop(m_backdropName) == m_backdrop;
+}
+
 bool cl_MGTravelMap::Update(float /*dt*/)
 {
     if (!m_drawing)
         return true;
+    if (!IsMapShown())
+    {
+        LOG_WARNING("The travel map's backdrop '%s' went with its scene while the map ran: the trail ends",
+                    m_backdropName.c_str());
+        m_drawing = false;
+        m_trail.clear();
+        return true;
+    }
     const Ogre::Vector2 position = IconPosition();
     if (IsFarEnough(m_last, position, m_distance))
     {
@@ -106,10 +121,7 @@ Ogre::Vector2 cl_MGTravelMap::IconPosition() const
 
 void cl_MGTravelMap::End()
 {
-    // A scene changed under the run has taken its backdrop and the patches with it.
-    const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
-    const cl_Scene* current = scenes ? scenes->GetLoadedScene() : nullptr;
-    if (current && current == m_scene && current->GetBackdrop(m_backdropName) == m_backdrop)
+    if (IsMapShown())
         for (const cl_Patch* patch : m_trail)
             m_backdrop->DestroyPatch(patch);
     m_trail.clear();

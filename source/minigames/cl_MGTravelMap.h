@@ -27,7 +27,8 @@ public:
     // Takes the active backdrop and the icon (both logged when missing: then no trail) and places the
     // first patch at the icon.
     void Start(const std::string& name) override;
-    // A patch where the icon is when it has moved the distance since the last one. No cheat window.
+    // A patch where the icon is when it has moved the distance since the last one; no more once the
+    // backdrop went with its scene (logged). No cheat window.
     bool Update(float dt) override;
     // Removes the run's patches.
     void End() override;
@@ -45,6 +46,9 @@ protected:
 private:
     // The current scene's active backdrop and camera; false (logged) when there is none.
     bool FindMap(const std::string& name);
+    // Whether the run's backdrop is still the current scene's: a scene changed or loaded again under the
+    // run has taken it and the patches with it.
+    bool IsMapShown() const;
     // A patch centred on the point, kept for End.
     void AddPatch(const Ogre::Vector2& centre);
 

@@ -1,12 +1,16 @@
 #include "minigames/cl_MGTravelMap.h"
 
+#include "common/cl_Logger.h"
 #include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/backdrop/cl_Patch.h"
+#include "graphics/scene/cl_Scene.h"
 #include "support/BackdropWorld.h"
+#include "support/SceneDefinition.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <memory>
 #include <string>
 
 namespace
@@ -22,20 +26,22 @@ protected:
     Ogre::Vector2 IconPosition() const override { return icon; }
 };
 
+void Load(cl_MGTravelMap& map, const std::string& distance)
+{
+    TiXmlDocument document;
+    document.Parse(("<minigame name='mg' type='travelmap'><patch name='trail.png' width='8' height='4' "
+                    "distance='" +
+                    distance + "'/></minigame>")
+                       .c_str());
+    map.LoadFromXml(document.RootElement());
+}
+
 class MGTravelMapTest : public testing::Test
 {
 protected:
     MGTravelMapTest() { m_world.StartScene("map"); }
 
-    void Load(const std::string& distance)
-    {
-        TiXmlDocument document;
-        document.Parse(("<minigame name='mg' type='travelmap'><patch name='trail.png' width='8' height='4' "
-                        "distance='" +
-                        distance + "'/></minigame>")
-                           .c_str());
-        m_map.LoadFromXml(document.RootElement());
-    }
+    void Load(const std::string& distance) { ::Load(m_map, distance); }
     size_t Patches() const { return m_backdrop.GetPatches().size(); }
 
     BackdropWorld m_world;
@@ -80,5 +86,35 @@ TEST_F(MGTravelMapTest, APatchIsCentredOnTheIcon)
     const cl_Patch& patch = *m_backdrop.GetPatches()[0];
     EXPECT_EQ(patch.GetPosition(), Ogre::Vector2(96.0f, 198.0f));
     m_map.End();
+}
+TEST(MGTravelMap, AMapThatWentWithItsSceneDrawsNoMore)
+{
+    const struct
+    {
+        const char* what;
+        bool sameScene; // loaded again in place: its backdrop is a new one
+    } cases[] = {
+        {"another scene", false},
+        {"the scene rebuilt", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BackdropWorld world;
+        world.AddBackdrop("map");
+        world.StartScene("map");
+        TravelMapWithIcon map;
+        Load(map, "10");
+        map.Start("mg");
+        if (c.sameScene)
+            world.scene->AddBackdrop(std::make_unique<cl_Backdrop>(800.0f, 600.0f, "map"));
+        else
+            world.scenes.SetLoadedScene(MakeScene("scenes_other"));
+        map.icon += Ogre::Vector2(20.0f, 0.0f);
+        EXPECT_TRUE(map.Update(0.1f));
+        EXPECT_EQ(map.GetTrailLength(), 0u);
+        EXPECT_TRUE(world.log.Contains("map", cl_Logger::LEVEL_WARNING));
+        map.End();
+    }
 }
 } // namespace
