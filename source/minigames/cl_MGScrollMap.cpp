@@ -138,16 +138,41 @@ void cl_MGScrollMap::Reset()
     m_hotAreas.clear();
 }
 
-void cl_MGScrollMap::Start(const std::string& name)
+bool cl_MGScrollMap::CanLayOut(const std::string& name) const
 {
-    m_running = false;
     if (m_xparts < 1 || m_yparts < 1 ||
         m_tiles.size() < static_cast<size_t>(m_xparts) * static_cast<size_t>(m_yparts))
     {
         LOG_ERROR("The scroll map %s has %i tiles, too few for %i x %i: it shows nothing", name.c_str(),
                   static_cast<int>(m_tiles.size()), m_xparts, m_yparts);
-        return;
+        return false;
     }
+    if (!(m_SizeX > 0.0f) || !(m_SizeY > 0.0f))
+    {
+        LOG_ERROR("The scroll map %s has no size (SizeX %g, SizeY %g): it shows nothing", name.c_str(),
+                  m_SizeX, m_SizeY);
+        return false;
+    }
+    // The layout divides by the tiles' sizes.
+    for (size_t index = 0; index < static_cast<size_t>(m_xparts) * static_cast<size_t>(m_yparts); ++index)
+    {
+        const ScrollMapPart& tile = *m_tiles[index];
+        if (!(tile.Width > 0.0f) || !(tile.Height > 0.0f))
+        {
+            LOG_ERROR(
+                "The scroll map %s: the image of its tile '%s' has no Width or Height: it shows nothing",
+                name.c_str(), tile.ID.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+void cl_MGScrollMap::Start(const std::string& name)
+{
+    m_running = false;
+    if (!CanLayOut(name))
+        return;
     CreateScene(name);
     // Without OGRE (a program that only reads data) there is nothing to draw.
     if (!m_sceneManager || !Ogre::OverlayManager::getSingletonPtr())

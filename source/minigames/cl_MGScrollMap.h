@@ -35,7 +35,8 @@ public:
     void KeyPressed(int key) override;
     void LoadFromXml(const TiXmlElement* element) override;
     void Reset() override;
-    // Refuses (logged, nothing built) a map with fewer tiles than xparts x yparts.
+    // Refuses (logged, nothing built) a map with fewer tiles than xparts x yparts, or without a size or a
+    // tile of the grid without one.
     void Start(const std::string& name) override;
     void End() override;
 
@@ -44,6 +45,8 @@ public:
     const std::vector<std::unique_ptr<ScrollMapPart>>& GetMarkers() const { return m_markers; }
 
 private:
+    // Whether the data lays out a map; logs why not.
+    bool CanLayOut(const std::string& name) const;
     void ReadTiles(const TiXmlElement& element);
     void ReadAreas(const TiXmlElement& element);
     void ReadRouteSettings(const TiXmlElement& element);

@@ -127,6 +127,38 @@ TEST_F(ScrollMapTest, AMapWithTooFewTilesIsRefused)
     End();
 }
 
+TEST_F(ScrollMapTest, AMapOrTileWithoutASizeIsRefused)
+{
+    const struct
+    {
+        const char* what;
+        const char* map;
+        const char* tile;
+    } cases[] = {
+        {"no SizeX", "SizeY='1'", "Width='1' Height='1'"},
+        {"no SizeY", "SizeX='1.5'", "Width='1' Height='1'"},
+        {"a tile without Width", "SizeX='1.5' SizeY='1'", "Height='1'"},
+        {"a tile without Height", "SizeX='1.5' SizeY='1'", "Width='1'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_log.Clear();
+        const std::string tile = std::string("<image ") + c.tile + ">a.png</image>";
+        const std::string tiles =
+            "<part ID='a'>" + tile + "</part><part ID='b'><image Width='1' Height='1'>b.png</image></part>";
+        Load((std::string("<minigame name='sizeless' type='scrollmap' xparts='2' yparts='1' ") + c.map + ">" +
+              tiles + "</minigame>")
+                 .c_str());
+        Start();
+        EXPECT_TRUE(m_log.Contains("sizeless", cl_Logger::LEVEL_ERROR));
+        EXPECT_FALSE(HasElement("_scrollmap_bg"));
+        m_map->Update(0.1f);
+        m_map->MouseReleased(0.5f, 0.5f, 0);
+        End();
+    }
+}
+
 TEST_F(ScrollMapTest, KeyDMarksEveryAreaOnlyInADebugBuild)
 {
     Load(ROUTE_MAP);
