@@ -406,7 +406,8 @@ void cl_MGScrollMap::MouseReleased(float x, float y, int /*button*/)
     if (click.fire)
     {
         FireEvent(click.event);
-        if (!IsRunning())
+        // A chart that ended the map on the word, or started it afresh, left no route to fall back.
+        if (!IsRunning() || m_route.GetClickCount() == 0)
             return;
     }
     if (click.fallBack)

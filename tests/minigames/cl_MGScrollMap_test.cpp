@@ -2,6 +2,11 @@
 
 #include "minigames/cl_MinigameManager.h"
 
+#include "assets/cl_AssetLogic.h"
+#include "common/CommandArguments.h"
+#include "statechart/StateChartTemplate.h"
+#include "support/AssetWorld.h"
+#include "support/FunctionReceiver.h"
 #include "support/HeadlessOverlays.h"
 #include "support/LogCapture.h"
 
@@ -170,6 +175,47 @@ TEST_F(ScrollMapTest, KeyDMarksEveryAreaOnlyInADebugBuild)
     EXPECT_TRUE(m_map->GetMarkers().empty());
 #endif
     End();
+}
+
+TEST(ScrollMapUnderAChart, AChartThatStartsTheMapAfreshOnTheLastMissLeavesTheNewRouteAlone)
+{
+    AssetWorld world;
+    HeadlessOverlays ogre;
+    cl_MinigameManager minigames;
+    FunctionReceiver game{world.script, "game",
+                          [&minigames](cl_Command& cmd)
+                          {
+                              minigames.StartMinigame(CommandArguments(cmd, "game").String(0), nullptr);
+                              return true;
+                          }};
+    ASSERT_TRUE(world.LoadGameState("<gamestate/>"));
+    cl_AssetLogic logic(StateChartTemplate::LoadFromText(R"(<scxml initialstate="map">
+  <state id="map"><transition event="wrong_3"><script>sendcmd("game", "StartMinigame", "route")</script></transition></state>
+</scxml>)",
+                                                         "items_signpost"),
+                        "items_signpost");
+    logic.BindState(&world.gameState);
+    logic.Start();
+    std::string xml = ROUTE_MAP;
+    const std::string three = "<action>three</action>";
+    xml.insert(xml.find(three) + three.size(), "<elseaction>wrong_3</elseaction>");
+    TiXmlDocument document;
+    document.Parse(xml.c_str());
+    auto owned = std::make_unique<cl_MGScrollMap>();
+    cl_MGScrollMap* map = owned.get();
+    map->LoadFromXml(document.RootElement());
+    minigames.ReplaceMinigame("route", std::move(owned));
+    minigames.StartMinigame("route", &logic);
+
+    map->MouseReleased(0.1f, 0.15f, 0);
+    map->MouseReleased(0.4f, 0.15f, 0);
+    map->MouseReleased(0.5f, 0.9f, 0);
+    ASSERT_EQ(minigames.GetCurrentMinigame(), map);
+    EXPECT_EQ(map->GetRoute().GetClickCount(), 0);
+    EXPECT_TRUE(map->GetMarkers().empty());
+    map->MouseReleased(0.1f, 0.15f, 0);
+    EXPECT_EQ(map->GetRoute().GetClickCount(), 1);
+    minigames.StopMinigame();
 }
 
 TEST(ScrollMapWithoutOgre, StartsAndEndsWithoutDrawing)
