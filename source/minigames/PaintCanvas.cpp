@@ -26,22 +26,29 @@ cl_CanvasItem WholeCanvas(const std::string& material)
 }
 
 // The texture of that name from any group, loaded from its file when it is not yet; null, logged, when
-// there is none.
+// there is none or its file is no picture OGRE can read.
 Ogre::TexturePtr FindTexture(const std::string& name)
 {
     Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
     Ogre::TexturePtr texture = textures.getByName(name, Ogre::RGN_AUTODETECT);
-    if (!texture)
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    if (!texture && !groups.resourceExistsInAnyGroup(name))
     {
-        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        if (!groups.resourceExistsInAnyGroup(name))
-        {
-            LOG_ERROR("The painting finds no texture '%s'", name.c_str());
-            return texture;
-        }
-        texture = textures.load(name, groups.findGroupContainingResource(name));
+        LOG_ERROR("The painting finds no texture '%s'", name.c_str());
+        return texture;
     }
-    texture->load();
+    try
+    {
+        if (!texture)
+            texture = textures.load(name, groups.findGroupContainingResource(name));
+        texture->load();
+    }
+    catch (const Ogre::Exception& exception)
+    {
+        LOG_ERROR("The painting cannot load the texture '%s': %s", name.c_str(),
+                  exception.getDescription().c_str());
+        return Ogre::TexturePtr();
+    }
     return texture;
 }
 
@@ -167,6 +174,12 @@ bool PaintCanvas::MatchingShare(float& share) const
     const Ogre::TexturePtr solution = FindTexture(SOLUTION);
     if (!buffer || !solution)
         return false;
+    // OGRE reads no compressed pixels into another format.
+    if (Ogre::PixelUtil::isCompressed(solution->getFormat()))
+    {
+        LOG_ERROR("The painting cannot compare with '%s': it is compressed", SOLUTION);
+        return false;
+    }
     const size_t width = buffer->getWidth();
     const size_t height = buffer->getHeight();
     const Ogre::PixelFormat format = buffer->getFormat();

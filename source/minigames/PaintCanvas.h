@@ -50,7 +50,7 @@ public:
     size_t PendingCount() const { return m_pending.size(); }
 
     // The share of the picture as baked (pending dabs do not count) that matches the solution picture;
-    // false, logged, when either texture cannot be read.
+    // false, logged, when either texture cannot be read (the solution must be uncompressed).
     bool MatchingShare(float& share) const;
     // Whether the share is above the accuracy.
     bool Judge(float accuracy) const;

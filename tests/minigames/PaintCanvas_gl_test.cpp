@@ -2,6 +2,7 @@
 
 #include "support/LogCapture.h"
 #include "support/OverlayWindow.h"
+#include "support/TemporaryFolder.h"
 #include "support/TexturePixels.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <OgreImage.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
+#include <OgreResourceGroupManager.h>
 #include <OgreTechnique.h>
 #include <OgreTextureManager.h>
 #include <OgreTextureUnitState.h>
@@ -158,4 +160,34 @@ TEST_F(Painting, ACompressedCanvasTextureIsLeftAloneAndLogged)
                                                       0, Ogre::PF_DXT1);
     PaintCanvas::CopyTexture(PaintCanvas::BUFFER, "compressed.dds");
     EXPECT_TRUE(m_log.Contains("compressed.dds", cl_Logger::LEVEL_ERROR));
+}
+
+TEST_F(Painting, ASolutionThatCannotBeReadIsLoggedAndJudgesTheStrokeLost)
+{
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    TemporaryFolder folder;
+    folder.WriteFile(PaintCanvas::SOLUTION, "no picture");
+    const struct
+    {
+        const char* name;
+        bool compressed; // else the file that is no picture
+    } cases[] = {{"compressed", true}, {"no picture", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_log.Clear();
+        textures.remove(PaintCanvas::SOLUTION, "General");
+        if (c.compressed)
+            textures.createManual(PaintCanvas::SOLUTION, "General", Ogre::TEX_TYPE_2D, 64, 64, 0,
+                                  Ogre::PF_DXT1);
+        else
+        {
+            groups.createResourceGroup("PaintSolution");
+            groups.addResourceLocation(folder.Path().string(), "FileSystem", "PaintSolution");
+            groups.initialiseResourceGroup("PaintSolution");
+        }
+        EXPECT_FALSE(m_canvas.Judge(0.0f));
+        EXPECT_TRUE(m_log.Contains(PaintCanvas::SOLUTION, cl_Logger::LEVEL_ERROR));
+    }
 }
