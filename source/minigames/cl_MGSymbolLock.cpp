@@ -189,11 +189,13 @@ void cl_MGSymbolLock::CheckCode()
         if (GetRollerPosition(ROLLERS[i]) != OPEN_COMBINATION[i])
             return;
     }
-    cl_Sound* sound = cl_Sound::GetInstance();
-    if (!sound)
-        return;
     ForgetOpenPlayback();
-    m_openPlayback = sound->GetMixer().PlaySound(m_openSound, this, SYMBOL_LOCK_SOUND_CHANNEL, 1.0f);
+    cl_Sound* sound = cl_Sound::GetInstance();
+    m_openPlayback =
+        sound ? sound->GetMixer().PlaySound(m_openSound, this, SYMBOL_LOCK_SOUND_CHANNEL, 1.0f) : 0;
+    // A sound that cannot play (none named, an unknown id, no device) never ends: the lock opens now.
+    if (m_openPlayback == 0)
+        FireEvent("win");
 }
 
 void cl_MGSymbolLock::PlaybackFinished(int id, int /*stopped*/)

@@ -14,9 +14,9 @@ class SceneNode;
 
 // The symbol lock (type word "symbollock"), played in the current scene: three rollers ("links", "mitte",
 // "rechts") of eight positions, each rolled by a press on its up or down object. A roll that ends with
-// every roller at OPEN_COMBINATION plays the open sound; its end fires "win". The note lying by the lock
-// can be taken ("zettel"); Escape or a press in the border fires "lose". The positions live only in Lua
-// (`_globals.mg_symbollock_<roller>`), so other scripts may set them too.
+// every roller at OPEN_COMBINATION plays the open sound; its end fires "win" (at once when it cannot play).
+// The note lying by the lock can be taken ("zettel"); Escape or a press in the border fires "lose". The
+// positions live only in Lua (`_globals.mg_symbollock_<roller>`), so other scripts may set them too.
 class cl_MGSymbolLock : public cl_Minigame, public IMixerCallback
 {
 public:

@@ -114,3 +114,14 @@ TEST_F(SymbolLock, TheNoteIsTakenOnceAndLeavesTheHotspots)
     m_events.minigames.StartMinigame("chest_rollers", m_logic);
     EXPECT_FALSE(m_lock->IsNoteAvailable());
 }
+
+TEST_F(SymbolLock, AnOpenSoundThatCannotPlayOpensTheLockAtOnce)
+{
+    // No open sound is named, and the sound system has no device: no playback could ever call back.
+    const int* open = cl_MGSymbolLock::OPEN_COMBINATION;
+    SetPositions(open[0], open[1], open[2] - 1);
+    m_lock->ClickObject("co_walze_rechts_runter");
+    EXPECT_TRUE(m_events.Heard().empty()) << "the code waits for the roll's end";
+    m_events.minigames.Update(0.6f);
+    EXPECT_EQ(m_events.Heard(), Words{"win"});
+}
