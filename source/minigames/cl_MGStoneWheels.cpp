@@ -56,11 +56,15 @@ void cl_MGStoneWheels::LoadFromXml(const TiXmlElement* element)
         return;
     double speed = 0.0;
     const char* speedText = element->Attribute("wheelRotSpeed");
-    if (speedText && std::sscanf(speedText, "%lf", &speed) == 1)
+    // A wheel that never ends its turn would hold every click and Escape for good.
+    if (speedText && std::sscanf(speedText, "%lf", &speed) == 1 && speed > 0.0)
         m_wheelSpeed = static_cast<float>(speed);
     else
-        LOG_WARNING("The stone wheels have no wheelRotSpeed; they turn %g steps a second.",
-                    static_cast<double>(DEFAULT_WHEEL_SPEED));
+    {
+        m_wheelSpeed = DEFAULT_WHEEL_SPEED;
+        LOG_WARNING("The stone wheels have no wheelRotSpeed above 0 ('%s'); they turn %g steps a second.",
+                    speedText ? speedText : "", static_cast<double>(DEFAULT_WHEEL_SPEED));
+    }
     m_turnSound = AttributeOrEmpty(*element, "turnsound");
     m_buttonSound = AttributeOrEmpty(*element, "buttonsound");
     m_backdrop = AttributeOrEmpty(*element, "backdrop");

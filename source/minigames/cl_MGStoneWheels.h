@@ -45,7 +45,7 @@ class cl_MGStoneWheels : public cl_RingMinigame, public ISyncedActionInitiator
 public:
     static constexpr const char* CHECK_BUTTON_ITEM = "ao_mg_check_button";
     static constexpr const char* CHECK_ANIMATION = "in";
-    // Used when the data gives no wheelRotSpeed.
+    // Used when the data gives no wheelRotSpeed above 0.
     static constexpr float DEFAULT_WHEEL_SPEED = 1.0f;
 
     cl_MGStoneWheels();

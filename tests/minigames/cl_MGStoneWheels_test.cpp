@@ -217,3 +217,24 @@ TEST_F(StoneWheels, ASecondCheckDuringTheButtonsAnimationChecksAtOnceAndAgainAtI
     Frames(30);
     EXPECT_EQ(events.Heard(), (std::vector<std::string>{"open", "open"}));
 }
+
+TEST_F(StoneWheels, AWheelSpeedNotAboveZeroIsLoggedAndTheWheelsTurnAtTheDefaultSpeed)
+{
+    for (const char* speed : {"0", "-2"})
+    {
+        SCOPED_TRACE(speed);
+        world.assets.log.Clear();
+        std::string xml = Xml("");
+        const std::string given = "wheelRotSpeed='2'";
+        xml.replace(xml.find(given), given.size(), std::string("wheelRotSpeed='") + speed + "'");
+        cl_MGStoneWheels& lock = Run(xml);
+        EXPECT_TRUE(world.assets.log.Contains("wheelRotSpeed", cl_Logger::LEVEL_WARNING));
+        lock.ClickObject("cm_a_back");
+        Frames(21); // one step a second
+        EXPECT_FALSE(lock.IsTurning()) << "a wheel that never stops would hold every click and Escape";
+        lock.KeyPressed(cl_MGStoneWheels::ESCAPE_KEY);
+        EXPECT_EQ(events.Heard(), std::vector<std::string>{"exit"});
+        events.minigames.StopMinigame();
+        world.assets.script.ExecuteString("heard_words = {} _globals = {}");
+    }
+}
