@@ -106,6 +106,9 @@ void cl_MGPanel::End()
     MinigameServices::RunLua(std::string(TABLE) + " = {}");
     for (const std::unique_ptr<st_PanelCircle>& circle : m_circles)
     {
+        // A turn cut short stands on its symbol: the next start takes the node as it stands for that one.
+        if (circle->ring.IsTurning())
+            circle->ring.Snap(static_cast<float>(-circle->currentIndex));
         const Ogre::SceneNode* node = circle->ring.GetNode();
         const int degree = node ? TurningRing::YawDegrees(node->getOrientation()) : 0;
         circle->ring.Stop();

@@ -61,7 +61,8 @@ public:
     // The attributes and the `circle` and `scoreboard` children; the circle and peg lists are replaced.
     void LoadFromXml(const TiXmlElement* element) override;
     void Start(const std::string& name) override;
-    // Writes the circles to `_globals.mg_mastermind` and restores the scene's backdrop and shot.
+    // Sets a circle still turning on its symbol, writes the circles to `_globals.mg_mastermind` and restores
+    // the scene's backdrop and shot.
     void End() override;
 
     // What a click on the object of that name does (button left = 0).

@@ -147,6 +147,9 @@ void cl_MGStoneWheels::End()
     MinigameServices::RunLua(std::string(WHEELS_TABLE) + " = {}");
     for (const std::unique_ptr<st_StoneWheel>& wheel : m_wheels)
     {
+        // A turn cut short stands on its symbol: the next start takes the node as it stands for the rest.
+        if (wheel->ring.IsTurning())
+            wheel->ring.Snap(StepsFromStart(*wheel));
         wheel->ring.Stop();
         const int degree = TurningRing::YawDegrees(wheel->ring.OrientationAt(StepsFromStart(*wheel)));
         StoreSymbol(WHEELS_TABLE, wheel->id, degree, wheel->currentSymbol);

@@ -59,7 +59,8 @@ public:
     // events kept when the element lacks them.
     void LoadFromXml(const TiXmlElement* element) override;
     void Start(const std::string& name) override;
-    // Stores the wheels, hides the help, stops a check still playing and restores the view.
+    // Sets a wheel still turning on its symbol, stores the wheels, hides the help, stops a check still
+    // playing and restores the view.
     void End() override;
 
     // The check animation has ended (any result): the combination check.

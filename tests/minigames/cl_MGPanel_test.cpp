@@ -238,3 +238,20 @@ TEST_F(Panel, EscapeOrAClickInTheMarginFiresExit)
     panel.MouseReleased(0.5f, 0.99f, 0); // the bottom strip is no margin
     EXPECT_EQ(events.Heard(), (std::vector<std::string>{"exit", "exit"}));
 }
+
+TEST_F(Panel, ACircleLeftInMidTurnStandsOnItsSymbolAtTheNextStart)
+{
+    cl_MGPanel& panel = Run();
+    const Ogre::SceneNode& node = *panel.GetCircles()[0]->ring.GetNode();
+    panel.ClickObject("cm_circle1", 1); // forth to index 1: -120 degrees
+    Frames(5);                          // a quarter of the turn
+    panel.KeyPressed(cl_MGPanel::ESCAPE_KEY);
+    events.minigames.StopMinigame();
+    EXPECT_EQ(Lua("math.abs(_globals.mg_mastermind[1].degree + 120) <= 1"), "bool true");
+    EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), -120.0f, 0.01f);
+    events.minigames.StartMinigame("mg", nullptr);
+    panel.ClickObject("cm_circle1", 0); // back to index 0, the rest orientation
+    Frames(21);
+    EXPECT_EQ(panel.GetCircles()[0]->currentIndex, 0);
+    EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 0.0f, 0.01f);
+}

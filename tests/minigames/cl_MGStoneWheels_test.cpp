@@ -238,3 +238,18 @@ TEST_F(StoneWheels, AWheelSpeedNotAboveZeroIsLoggedAndTheWheelsTurnAtTheDefaultS
         world.assets.script.ExecuteString("heard_words = {} _globals = {}");
     }
 }
+
+TEST_F(StoneWheels, AWheelEndedInMidTurnStandsOnItsSymbolAtTheNextStart)
+{
+    cl_MGStoneWheels& lock = Run(Xml(""));
+    lock.ClickObject("cm_a_forth");
+    Frames(2);
+    events.minigames.StopMinigame();
+    const Ogre::SceneNode& node = *lock.GetWheels()[0]->ring.GetNode();
+    // 9 is one step forth from the start symbol 2: -120 degrees.
+    EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), -120.0f, 0.01f);
+    events.minigames.StartMinigame("mg", nullptr);
+    Click(lock, "cm_a_back");
+    EXPECT_EQ(Symbol(lock, 0), 2);
+    EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 0.0f, 0.01f);
+}
