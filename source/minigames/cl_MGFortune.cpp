@@ -65,6 +65,13 @@ void cl_MGFortune::ReadWheel(const TiXmlElement& wheel)
         LOG_ERROR("The wheel of fortune's wheelnode has no nodename");
         return;
     }
+    // Without both speeds above 0 the wheel never reaches its field.
+    if (!(m_speed > 0.0f) || !(m_maxFieldSpeed > 0.0f))
+    {
+        LOG_ERROR("The wheel '%s' needs speed and maxfieldspeed above 0, has %g and %g", m_nodeName.c_str(),
+                  static_cast<double>(m_speed), static_cast<double>(m_maxFieldSpeed));
+        return;
+    }
     m_fieldAngle = Ogre::Math::TWO_PI / static_cast<float>(m_colours * m_repeats);
     m_wheelAngle = StartAngle();
 }

@@ -123,6 +123,22 @@ TEST(MGFortune, AWheelWithoutColoursOrRepeatsIsRefused)
     EXPECT_TRUE(log.Contains("nodename", cl_Logger::LEVEL_ERROR));
 }
 
+TEST(MGFortune, AWheelWhoseSpeedsDoNotTurnItIsRefused)
+{
+    const struct
+    {
+        float speed;
+        float maxFieldSpeed;
+    } cases[] = {{0.0f, 2.0f}, {-1.0f, 2.0f}, {1.0f, 0.0f}, {1.0f, -2.0f}};
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        auto wheel = MakeWheel(Wheel(0, c.speed, c.maxFieldSpeed));
+        EXPECT_FALSE(wheel->IsConfigured()) << c.speed << " " << c.maxFieldSpeed;
+        EXPECT_TRUE(log.Contains("'wheel'", cl_Logger::LEVEL_ERROR)) << c.speed << " " << c.maxFieldSpeed;
+    }
+}
+
 TEST(MGFortune, AnUnknownNodeIsLoggedAndEndsTheRunAndEscapeStopsIt)
 {
     MinigameEvents events({"gameDone"});
