@@ -42,6 +42,9 @@ void cl_Credits::LoadFromXml(const TiXmlElement* element)
     float duration = 0.0f;
     if (ReadNumber(AttributeOrEmpty(*element, "duration"), duration) && duration > 0.0f)
         m_speed = 1.0f / duration;
+    else
+        LOG_ERROR("Minigame '%s' needs a duration above 0, or its text never scrolls through",
+                  AttributeOrEmpty(*element, "name").c_str());
     m_music = ChildText(*element, "music");
     if (const TiXmlElement* credits = element->FirstChildElement("credits"))
     {

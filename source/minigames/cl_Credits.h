@@ -30,7 +30,8 @@ struct CreditsImage
 class cl_Credits : public cl_FullscreenMinigame
 {
 public:
-    // Replaces the pictures (a chapter read again does not add them twice).
+    // Replaces the pictures (a chapter read again does not add them twice). A duration that is no number
+    // above 0 is logged and the scroll speed kept.
     void LoadFromXml(const TiXmlElement* element) override;
     // Fewer than two pictures or a texture that cannot be found: refused (logged), it ends at its first
     // update.

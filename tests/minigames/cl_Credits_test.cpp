@@ -189,4 +189,21 @@ TEST_F(CreditsTest, FewerThanTwoPicturesAreRefused)
     EXPECT_FALSE(m_credits.Rewind("credits"));
     EXPECT_TRUE(m_world.log.Contains("'credits'", cl_Logger::LEVEL_ERROR));
 }
+
+TEST_F(CreditsTest, ADurationThatIsNoNumberAboveZeroIsLogged)
+{
+    // Without one the text never scrolls through, and "done" never comes.
+    for (const char* duration : {"", " duration='0'", " duration='-4'", " duration='slow'"})
+    {
+        m_world.log.Clear();
+        Load(std::string("<minigame name='credits'") + duration +
+             "><music>roll</music><credits>c.png</credits><image>one.png</image><image>two.png</image>"
+             "</minigame>");
+        EXPECT_TRUE(m_world.log.Contains("'credits'", cl_Logger::LEVEL_ERROR)) << duration;
+        EXPECT_TRUE(m_world.log.Contains("duration", cl_Logger::LEVEL_ERROR)) << duration;
+    }
+    m_world.log.Clear();
+    Load(ROLL);
+    EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
 } // namespace
