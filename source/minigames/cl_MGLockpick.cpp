@@ -81,6 +81,8 @@ void cl_MGLockpick::LoadFromXml(const TiXmlElement* element)
 void cl_MGLockpick::Start(const std::string& name)
 {
     m_grabbed = false;
+    // The last run's pick stays out of reach (and cannot win) until this run's lock is built.
+    m_pin = LockPin();
     if (cl_IngameMenu* menu = LockpickMenu())
         menu->SetInventoryAllowed(false);
     cl_ScriptSystem* script = cl_ScriptSystem::GetInstance();

@@ -56,3 +56,24 @@ TEST_F(LockInItsScene, EachRunBuildsTheLockAtOnceAndTakesItAwayAtItsEnd)
     }
     EXPECT_FALSE(m_window.scenes.IsChangePending()) << "no scene change was asked for";
 }
+
+TEST_F(LockInItsScene, UntilItsLockIsBuiltARunTakesNoPickNotEvenTheLastRunsOne)
+{
+    // Played from the study: the lock's room comes behind the curtain, the study again after the end.
+    ASSERT_TRUE(m_window.Load("scenes_study", cl_SceneLoader::QUALITY_HIGH));
+    for (int run = 1; run <= 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        m_lock.Start("chest_lock");
+        m_lock.MousePressed(0.5f, 0.5f, 0);
+        EXPECT_FALSE(m_lock.IsGrabbed()) << "the curtain still falls over the study";
+        ASSERT_TRUE(m_window.Load("scenes_lock", cl_SceneLoader::QUALITY_HIGH, "lockpick.tdf"));
+        m_lock.NotifyFadedToBlack();
+        EXPECT_TRUE(PinShows());
+        m_lock.MousePressed(0.5f, 0.5f, 0);
+        EXPECT_TRUE(m_lock.IsGrabbed()) << "the lock is built";
+        m_lock.MouseReleased(0.5f, 0.5f, 0);
+        m_lock.End();
+        ASSERT_TRUE(m_window.Load("scenes_study", cl_SceneLoader::QUALITY_HIGH));
+    }
+}
