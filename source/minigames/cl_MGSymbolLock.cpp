@@ -337,7 +337,8 @@ int cl_MGSymbolLock::GetRollerPosition(const std::string& roller)
     // "or 0": a missing position is no failure of the chunk.
     int position = 0;
     MinigameServices::ReadLuaInteger("return _globals.mg_symbollock_" + roller + " or 0", position);
-    return position;
+    // A script may set any number; the roller, turned 45 degrees a position, shows it modulo 8.
+    return (position % POSITIONS + POSITIONS) % POSITIONS;
 }
 
 bool cl_MGSymbolLock::HasRollerPosition(const std::string& roller)

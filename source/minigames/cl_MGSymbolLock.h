@@ -59,7 +59,8 @@ public:
     // What a press on the named object does: the note is taken, a roller rolls up or down.
     void ClickObject(const std::string& object);
 
-    // The position 0..7 of the roller in Lua; 0 when Lua has none.
+    // The position 0..7 of the roller in Lua (a number outside taken modulo 8, as the roller shows it); 0
+    // when Lua has none.
     static int GetRollerPosition(const std::string& roller);
 
     bool IsRolling() const { return m_rolling; }

@@ -125,3 +125,28 @@ TEST_F(SymbolLock, AnOpenSoundThatCannotPlayOpensTheLockAtOnce)
     m_events.minigames.Update(0.6f);
     EXPECT_EQ(m_events.Heard(), Words{"win"});
 }
+
+TEST_F(SymbolLock, APositionSetOutsideZeroToSevenCountsAsTheOneItShows)
+{
+    // A roller turned by 45 degrees a position shows 8 as 0 and -1 as 7; a roll goes on from there.
+    const struct
+    {
+        const char* object;
+        const char* roller;
+        int set;
+        int read;
+        int after;
+    } cases[] = {
+        {"co_walze_links_runter", "links", 8, 0, 1},
+        {"co_walze_mitte_hoch", "mitte", -1, 7, 6},
+        {"co_walze_rechts_runter", "rechts", 2147483647, 7, 0},
+    };
+    for (const auto& c : cases)
+    {
+        Lua(std::string("_globals.mg_symbollock_") + c.roller + " = " + std::to_string(c.set));
+        EXPECT_EQ(cl_MGSymbolLock::GetRollerPosition(c.roller), c.read) << c.set;
+        m_lock->ClickObject(c.object);
+        EXPECT_EQ(cl_MGSymbolLock::GetRollerPosition(c.roller), c.after) << c.set;
+        m_events.minigames.Update(0.6f);
+    }
+}
