@@ -18,6 +18,16 @@ using Words = std::vector<std::string>;
 
 const float TABLE_FRAME = 0.25f;
 
+// A click on a disc in a stage, with the count Lua holds before and after it.
+struct DiscTurn
+{
+    int stage;
+    const char* object;
+    const char* key;
+    int before;
+    int after;
+};
+
 // The altar table started by a logic that notes its words, over the candle holder of the fixture chapter
 // (on the table, plain); no scene is loaded, so animations without their objects end on their own.
 class AltarTable : public testing::Test
@@ -59,6 +69,17 @@ protected:
         for (int i = 0; i < count; ++i)
             m_events.minigames.Update(TABLE_FRAME);
     }
+    // Sets the stage and the count, clicks the disc and lets its turn end; the count Lua holds then.
+    int Turn(const DiscTurn& turn)
+    {
+        Lua("_globals.mg_table_gamestate = " + std::to_string(turn.stage));
+        Lua(std::string("_globals.mg_table_") + turn.key + " = " + std::to_string(turn.before));
+        m_table->OnSceneReady("altar");
+        m_table->ClickObject(turn.object);
+        const int after = LuaInt(turn.key);
+        Frames(4);
+        return after;
+    }
     void CandleHolder(const char* word)
     {
         m_events.world.Logic("tasks_items_silberner_kerzenhalter").SendEvent(word, nullptr);
@@ -75,28 +96,14 @@ protected:
 
 TEST_F(AltarTable, DiscCountersWrapAndTheMiddleDiscCountsDown)
 {
-    const struct
-    {
-        int stage;
-        const char* object;
-        const char* key;
-        int before;
-        int after;
-    } cases[] = {
+    const DiscTurn cases[] = {
         {0, "ao_AltarScheibe_aussen", "wheel_1", 8, 0}, {0, "ao_AltarScheibe_aussen", "wheel_1", 3, 4},
         {0, "ao_AltarScheibe_Mitte", "wheel_2", 0, 8},  {0, "ao_AltarScheibe_Mitte", "wheel_2", 5, 4},
         {0, "ao_AltarScheibe_innen", "wheel_3", 8, 0},  {2, "ao_AltarScheibe_Mitte", "wheels", 8, 0},
         {2, "ao_AltarScheibe_innen", "wheels", 2, 3},
     };
-    for (const auto& c : cases)
-    {
-        Lua("_globals.mg_table_gamestate = " + std::to_string(c.stage));
-        Lua(std::string("_globals.mg_table_") + c.key + " = " + std::to_string(c.before));
-        m_table->OnSceneReady("altar");
-        m_table->ClickObject(c.object);
-        EXPECT_EQ(LuaInt(c.key), c.after) << c.object << " in stage " << c.stage;
-        Frames(4);
-    }
+    for (const DiscTurn& c : cases)
+        EXPECT_EQ(Turn(c), c.after) << c.object << " in stage " << c.stage;
 }
 
 TEST_F(AltarTable, ADiscTurnsForItsDurationAndIsBlockedMeanwhile)
@@ -351,28 +358,14 @@ TEST_F(AltarTable, ATransitionLeftWhileTheCylinderRisesRunsAgainFromItsStart)
 
 TEST_F(AltarTable, ACountOutsideTheNineStepsCountsAsTheStepItTurnsTheDiscTo)
 {
-    const struct
-    {
-        int stage;
-        const char* object;
-        const char* key;
-        int before;
-        int after;
-    } turns[] = {
+    const DiscTurn turns[] = {
         {0, "ao_AltarScheibe_Mitte", "wheel_2", -1, 7},
         {0, "ao_AltarScheibe_innen", "wheel_3", 12, 4},
         {2, "ao_AltarScheibe_aussen", "wheels", 20, 3},
         {0, "ao_AltarScheibe_aussen", "wheel_1", 2147483647, 2},
     };
-    for (const auto& c : turns)
-    {
-        Lua("_globals.mg_table_gamestate = " + std::to_string(c.stage));
-        Lua(std::string("_globals.mg_table_") + c.key + " = " + std::to_string(c.before));
-        m_table->OnSceneReady("altar");
-        m_table->ClickObject(c.object);
-        EXPECT_EQ(LuaInt(c.key), c.after) << c.key << " from " << c.before;
-        Frames(4);
-    }
+    for (const DiscTurn& c : turns)
+        EXPECT_EQ(Turn(c), c.after) << c.key << " from " << c.before;
     EXPECT_TRUE(m_events.world.log.Contains("_globals.mg_table_wheel_2 = -1", cl_Logger::LEVEL_WARNING));
 
     // Nine steps round, every disc is home.
