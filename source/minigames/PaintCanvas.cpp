@@ -1,5 +1,6 @@
 #include "minigames/PaintCanvas.h"
 
+#include "common/ExceptionDescription.h"
 #include "common/LogCall.h"
 #include "gui/cl_TextureCanvas.h"
 #include "minigames/PaintComparison.h"
@@ -43,10 +44,10 @@ Ogre::TexturePtr FindTexture(const std::string& name)
             texture = textures.load(name, groups.findGroupContainingResource(name));
         texture->load();
     }
-    catch (const Ogre::Exception& exception)
+    catch (const std::exception& exception)
     {
         LOG_ERROR("The painting cannot load the texture '%s': %s", name.c_str(),
-                  exception.getDescription().c_str());
+                  ExceptionDescription(exception).c_str());
         return Ogre::TexturePtr();
     }
     return texture;
