@@ -42,8 +42,13 @@ e2e_ticks_everywhere
 crashes=0
 quits=0
 starts=0
+# Each action with the clock time the game's log uses, so that a crash can be traced to what came before.
+did() {
+    printf '%(%T)T %s\n' -1 "$*" >>"$E2E_ROOT/actions.txt"
+}
 launch() {
     starts=$((starts + 1))
+    did "start $starts"
     e2e_start
 }
 launch
@@ -52,17 +57,23 @@ rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$E2E_PID/status" 2>/dev/null || echo
 # Hands Lua to the game at its next tick; skipped while the last one waits (a minigame may hold the ticks).
 lua() {
     [[ -e $E2E_ROOT/command.lua ]] && return 0
+    did "lua $1"
     printf '%s\n' "$1" >"$E2E_ROOT/command.new"
     mv "$E2E_ROOT/command.new" "$E2E_ROOT/command.lua"
 }
 act() {
     local x=$((RANDOM % 800)) y=$((RANDOM % 600)) roll=$((RANDOM % 100))
     if ((roll < 50)); then
-        xdotool mousemove --window "$E2E_WINDOW" "$x" "$y" click $((roll % 5 == 0 ? 3 : 1)) 2>/dev/null || true
+        local button=$((roll % 5 == 0 ? 3 : 1))
+        did "click $button at $x $y"
+        xdotool mousemove --window "$E2E_WINDOW" "$x" "$y" click "$button" 2>/dev/null || true
     elif ((roll < 62)); then
+        did "move to $x $y"
         xdotool mousemove --window "$E2E_WINDOW" "$x" "$y" 2>/dev/null || true
     elif ((roll < 85)); then
-        xdotool key "${KEYS[RANDOM % ${#KEYS[@]}]}" 2>/dev/null || true
+        local key=${KEYS[RANDOM % ${#KEYS[@]}]}
+        did "key $key"
+        xdotool key "$key" 2>/dev/null || true
     else
         lua "${LUA_ACTIONS[RANDOM % ${#LUA_ACTIONS[@]}]}"
     fi
@@ -119,5 +130,5 @@ sed -E 's/^[0-9:.]+: //' "$log" "$E2E_ROOT"/welk.run*.log 2>/dev/null | sort | u
 if ((reports > 0)); then
     cat "$E2E_ROOT"/asan* "$E2E_ROOT"/ubsan* 2>/dev/null | sed -n '1,60p'
 fi
-echo "soak: the game's folder, log and reports stay in $E2E_ROOT"
+echo "soak: the game's folder, log, reports and actions (actions.txt) stay in $E2E_ROOT"
 ((crashes == 0 && reports == 0))
