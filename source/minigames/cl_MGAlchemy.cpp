@@ -110,7 +110,6 @@ cl_MGAlchemy::~cl_MGAlchemy() = default;
 
 void cl_MGAlchemy::Start(const std::string& name)
 {
-    ++m_run;
     CreateScene(name);
     m_waterSound = Play(WATER_SOUND);
     m_stirSound = -1;
@@ -327,10 +326,8 @@ bool cl_MGAlchemy::OnWrong()
 {
     if (GetStartingLogic())
     {
-        const int run = m_run;
-        FireEvent("wrong");
         // A chart that ends the brewing on "wrong", or starts it afresh, has freed the recipe that asks.
-        return IsRunning() && m_run == run;
+        return FireEventAndGoOn("wrong");
     }
     m_recipe->ResetRecipe();
     return true;

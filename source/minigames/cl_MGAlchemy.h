@@ -77,8 +77,6 @@ private:
     Ogre::OverlayElement* m_activeStep = nullptr;
     Ogre::OverlayElement* m_inactiveStep = nullptr;
     float m_aspect = 4.0f / 3.0f;
-    // Counts the starts: a start from inside an event shows as a new number.
-    int m_run = 0;
     int m_waterSound = 0;
     int m_stirSound = -1;
 };

@@ -403,13 +403,9 @@ void cl_MGScrollMap::MouseReleased(float x, float y, int /*button*/)
     if (click.newRoute)
         RemoveRouteMarkers();
     AddRouteLine(click.line);
-    if (click.fire)
-    {
-        FireEvent(click.event);
-        // A chart that ended the map on the word, or started it afresh, left no route to fall back.
-        if (!IsRunning() || m_route.GetClickCount() == 0)
-            return;
-    }
+    // A chart that ended the map on the word, or started it afresh, left no route to fall back.
+    if (click.fire && !FireEventAndGoOn(click.event))
+        return;
     if (click.fallBack)
     {
         m_growingMarkers.clear();

@@ -49,6 +49,13 @@ void cl_Minigame::FireEvent(const std::string& word)
         m_startingLogic->SendEvent(word, nullptr);
 }
 
+bool cl_Minigame::FireEventAndGoOn(const std::string& word)
+{
+    const int run = m_starts;
+    FireEvent(word);
+    return IsRunning() && m_starts == run;
+}
+
 bool cl_Minigame::IsRunning() const
 {
     const cl_MinigameManager* manager = cl_MinigameManager::GetInstance();

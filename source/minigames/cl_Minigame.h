@@ -53,12 +53,17 @@ public:
     // Sends the word to the starting logic's state chart, which reacts at once; nothing without a logic or
     // without a chart.
     void FireEvent(const std::string& word);
+    // FireEvent, then whether this run goes on: not when the chart ended the minigame on the word, nor when
+    // it started it afresh (what the run built is freed then).
+    bool FireEventAndGoOn(const std::string& word);
 
     // Set by the manager before Start, cleared after End; not owned, may be null.
     void SetStartingLogic(cl_AssetLogic* logic) { m_startingLogic = logic; }
     cl_AssetLogic* GetStartingLogic() const { return m_startingLogic; }
     // Starts the cheat window afresh (the manager does so after every Start).
     void ResetCheat();
+    // The manager counts every start before it calls Start.
+    void CountStart() { ++m_starts; }
     // Whether the manager runs this minigame now: false once it has been ended, also from inside one of
     // its own operations.
     bool IsRunning() const;
@@ -67,4 +72,7 @@ protected:
     float m_cheatTimer = 0.0f;
     int m_cheatCount = 0;
     cl_AssetLogic* m_startingLogic = nullptr;
+
+private:
+    int m_starts = 0;
 };

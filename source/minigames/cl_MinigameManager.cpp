@@ -121,6 +121,7 @@ void cl_MinigameManager::StartMinigame(const std::string& name, cl_AssetLogic* l
     m_currentLogic = logic;
     m_current = minigame;
     minigame->SetStartingLogic(logic);
+    minigame->CountStart();
     minigame->Start(name);
     minigame->ResetCheat();
 }
