@@ -38,6 +38,11 @@ void cl_TexturePane::Renew(float width, float height)
     // As a new movable object has them: the main group, until one is set.
     mRenderQueueID = Ogre::RENDER_QUEUE_MAIN;
     mRenderQueueIDSet = false;
+    // OGRE keeps an object's lights until its scene manager's count of light changes moves on. A pane may
+    // come back under another scene manager whose count stands where the last one's did: it would draw
+    // with lights of a scene that may be gone.
+    mLightList.clear();
+    mLightListUpdated = 0;
     m_priority = 100;
     SetRect(0.0f, 0.0f, 1.0f, 1.0f);
     SetSize(width, height);
