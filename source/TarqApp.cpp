@@ -30,6 +30,7 @@
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SaveGameManager.h"
 #include "gamecomponents/cl_VideoPlayer.h"
+#include "graphics/camera/CameraWatch.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/characters/cl_CharacterManager.h"
@@ -116,6 +117,8 @@ TarqApp::TarqApp(cl_GameComponents::Components components)
     m_userFolder = StandardPath(platform::DocumentsFolder() + "/Quillmere/");
     m_workingFolder = StandardPath(platform::CurrentDirectory());
 
+    m_cameraWatch =
+        std::make_unique<CameraWatch>([this](Ogre::Camera* camera) { OnCameraDestroyed(camera); });
     m_loader = std::make_unique<cl_TarqdataLoader>();
     m_log = std::make_unique<cl_TarqLog>();
     m_log->SetMask(m_log->GetMask() & ~static_cast<uint32_t>(cl_Logger::TOPIC_10));
@@ -212,6 +215,8 @@ TarqApp::~TarqApp()
         platform::DestroyCursor(entry.second.small);
     }
     m_cursors.clear();
+    // OGRE's root, which goes after this, takes the cameras still watched down with it.
+    m_cameraWatch.reset();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -648,12 +653,17 @@ void TarqApp::SetCamera(Ogre::Camera* camera)
     }
     WriteToOgreLog("SetCamera");
     // Before OGRE runs there is no viewport yet; the camera is still the one the hover pass looks at.
-    Ogre::Viewport* viewport =
-        m_window && m_window->getNumViewports() > 0 ? m_window->getViewport(0) : nullptr;
+    Ogre::Viewport* viewport = MainViewport();
     m_previousCamera = viewport ? viewport->getCamera() : m_currentCamera;
     if (viewport)
         viewport->setCamera(camera);
     m_currentCamera = camera;
+    m_cameraWatch->WatchOnly({m_currentCamera, m_previousCamera});
+}
+
+Ogre::Viewport* TarqApp::MainViewport() const
+{
+    return m_window && m_window->getNumViewports() > 0 ? m_window->getViewport(0) : nullptr;
 }
 
 void TarqApp::RestorePreviousCamera()
@@ -662,6 +672,39 @@ void TarqApp::RestorePreviousCamera()
         return;
     SetCamera(m_previousCamera);
     m_previousCamera = nullptr;
+    m_cameraWatch->WatchOnly({m_currentCamera});
+}
+
+void TarqApp::GiveBackCamera(Ogre::Camera* camera)
+{
+    if (camera == m_currentCamera)
+    {
+        RestorePreviousCamera();
+        return;
+    }
+    if (camera != m_previousCamera)
+        return;
+    m_previousCamera = m_camera;
+    m_cameraWatch->WatchOnly({m_currentCamera, m_previousCamera});
+}
+
+void TarqApp::OnCameraDestroyed(Ogre::Camera* camera)
+{
+    Ogre::Camera* const location = camera == m_camera ? nullptr : m_camera;
+    if (camera == m_previousCamera)
+        m_previousCamera = location;
+    Ogre::Viewport* viewport = MainViewport();
+    if (camera == m_currentCamera || (viewport && viewport->getCamera() == camera))
+    {
+        Ogre::Camera* shown = m_previousCamera ? m_previousCamera : location;
+        LOG_WARNING("The camera '%s' went while the window showed it; '%s' shows instead.",
+                    camera->getName().c_str(), shown ? shown->getName().c_str() : "nothing");
+        m_previousCamera = nullptr;
+        if (viewport)
+            viewport->setCamera(shown);
+        m_currentCamera = shown;
+    }
+    m_cameraWatch->WatchOnly({m_currentCamera, m_previousCamera});
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class CameraWatch;
 class cl_Camera;
 class cl_CharacterManager;
 class cl_Config;
@@ -129,6 +130,11 @@ public:
     Ogre::Camera* GetPreviousCamera() const { return m_previousCamera; }
     // Shows the previous camera again through SetCamera, then forgets it; nothing without one.
     void RestorePreviousCamera();
+    // The owner of this camera is done with it (a chapter load, a video, a minigame or the menu ends). When
+    // the main viewport shows it, the previous camera comes back (RestorePreviousCamera). When another
+    // switch came between, that switch's camera stays shown, and the location camera takes this one's place
+    // as the previous camera: the camera this one replaced is no longer known.
+    void GiveBackCamera(Ogre::Camera* camera);
 
     // The receiver "tarq": its commands, the arguments each reads and what it answers are the table in
     // ExecuteCmd. A command missing a required argument is refused with a warning (CommandArguments).
@@ -213,6 +219,12 @@ private:
     void WarnAboutDataFolder(const std::string& setting, const std::string& folder,
                              const std::string& contents) const;
     void SetRenderSystemOption(const std::string& option, const std::string& value);
+    // A camera destroyed while it is current or previous is let go, so that OGRE never draws through it: as
+    // the previous camera the location camera takes its place; shown, it gives way to the previous camera
+    // or, without one, to the location camera.
+    void OnCameraDestroyed(Ogre::Camera* camera);
+    // The window's viewport, null before OGRE runs.
+    Ogre::Viewport* MainViewport() const;
 
     std::string m_userFolder;
     std::string m_workingFolder;
@@ -224,6 +236,8 @@ private:
     int m_mode = MODE_NONE;
     Ogre::Camera* m_currentCamera = nullptr;
     Ogre::Camera* m_previousCamera = nullptr;
+    // Hears when the current or the previous camera goes with its scene manager.
+    std::unique_ptr<CameraWatch> m_cameraWatch;
     Ogre::SceneManager* m_menuSceneManager = nullptr;
     float m_idleTime = 0.0f;
     // Where the mouse was last seen over a scene with a backdrop, from 0 to 1 across the window.

@@ -283,6 +283,59 @@ TEST_F(StartedGame, SetCameraRemembersTheCameraItReplacesUntilItIsGivenBack)
     EXPECT_EQ(m_app->GetCamera(), menu) << "nothing to give back";
 }
 
+// A minigame's, a video's or the loading screen's camera goes with its scene manager, also when another
+// switch (the menu over a minigame, a minigame started by the end of another) came between: the window must
+// never keep showing it, nor give it back later.
+TEST_F(StartedGame, ACameraGoneWithItsSceneManagerIsNeitherShownNorGivenBack)
+{
+    Start();
+    Ogre::Camera* location = m_app->GetRoot()->getSceneManager("sm_game")->getCamera("LocationCam");
+    Ogre::Camera* menu = m_app->GetRoot()->getSceneManager("sm_menu")->createCamera("menu");
+    enum Step
+    {
+        SHOW_GONE,
+        SHOW_MENU,
+        GIVE_BACK_GONE,
+        GIVE_BACK_MENU
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+        const char* shown;
+        const char* previous;
+    } cases[] = {
+        {"shown when it goes", {SHOW_GONE}, "LocationCam", ""},
+        {"previous when it goes", {SHOW_GONE, SHOW_MENU}, "menu", "LocationCam"},
+        {"the menu over a minigame that ends", {SHOW_GONE, SHOW_MENU, GIVE_BACK_GONE}, "menu", "LocationCam"},
+        {"then the menu closes", {SHOW_GONE, SHOW_MENU, GIVE_BACK_GONE, GIVE_BACK_MENU}, "LocationCam", ""},
+        {"given back in turn", {SHOW_GONE, GIVE_BACK_GONE}, "LocationCam", ""},
+    };
+    auto name = [](const Ogre::Camera* camera) { return camera ? camera->getName() : std::string(); };
+    for (const auto& c : cases)
+    {
+        // The location camera shown, nothing recorded.
+        m_app->SetCamera(location);
+        m_app->SetCamera(location);
+        m_app->RestorePreviousCamera();
+        Ogre::SceneManager* minigame = m_app->GetRoot()->createSceneManager(
+            Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "minigame_test");
+        Ogre::Camera* gone = minigame->createCamera("gone");
+        for (const Step step : c.steps)
+        {
+            if (step == SHOW_GONE || step == SHOW_MENU)
+                m_app->SetCamera(step == SHOW_GONE ? gone : menu);
+            else
+                m_app->GiveBackCamera(step == GIVE_BACK_GONE ? gone : menu);
+        }
+        m_app->GetRoot()->destroySceneManager(minigame);
+        EXPECT_EQ(name(m_app->GetWindow()->getViewport(0)->getCamera()), c.shown) << c.name;
+        EXPECT_EQ(name(m_app->GetCamera()), c.shown) << c.name;
+        EXPECT_EQ(name(m_app->GetPreviousCamera()), c.previous) << c.name;
+        EXPECT_TRUE(m_app->GetRoot()->renderOneFrame()) << c.name;
+    }
+}
+
 TEST_F(StartedGame, LoadingAChapterShowsTheLoadingCameraThroughTheCameraSwitchAndGivesTheOldOneBack)
 {
     Start();

@@ -159,21 +159,21 @@ public:
     {
         m_sceneManager = root.createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
                                                  LOADING_SCENE_MANAGER);
-        Ogre::Camera* camera = m_sceneManager->createCamera("loadingscreencam");
-        camera->setFOVy(Ogre::Degree(45.0f));
-        camera->setNearClipDistance(5.0f);
+        m_camera = m_sceneManager->createCamera("loadingscreencam");
+        m_camera->setFOVy(Ogre::Degree(45.0f));
+        m_camera->setNearClipDistance(5.0f);
         Ogre::SceneNode* node = m_sceneManager->getRootSceneNode()->createChildSceneNode();
-        node->attachObject(camera);
+        node->attachObject(m_camera);
         node->setPosition(0.0f, 0.0f, 1.0f);
         node->lookAt(Ogre::Vector3::ZERO, Ogre::Node::TS_WORLD);
         if (m_application)
         {
-            m_application->SetCamera(camera);
+            m_application->SetCamera(m_camera);
         }
         else if (m_viewport)
         {
             m_previousCamera = m_viewport->getCamera();
-            m_viewport->setCamera(camera);
+            m_viewport->setCamera(m_camera);
         }
         m_sceneManager->setAmbientLight(Ogre::ColourValue(1.0f, 1.0f, 1.0f, 1.0f));
         // The screen's tiles are overlays, drawn only in scene managers that the overlay system listens to.
@@ -185,7 +185,7 @@ public:
         if (Ogre::OverlaySystem* overlays = OverlaySystem())
             m_sceneManager->removeRenderQueueListener(overlays);
         if (m_application)
-            m_application->RestorePreviousCamera();
+            m_application->GiveBackCamera(m_camera);
         else if (m_viewport)
             m_viewport->setCamera(m_previousCamera);
         m_root.destroySceneManager(m_sceneManager);
@@ -205,6 +205,7 @@ private:
     Ogre::Viewport* m_viewport;
     TarqApp* const m_application = dynamic_cast<TarqApp*>(BaseApplication::GetInstance());
     Ogre::SceneManager* m_sceneManager = nullptr;
+    Ogre::Camera* m_camera = nullptr;
     Ogre::Camera* m_previousCamera = nullptr;
 };
 } // namespace

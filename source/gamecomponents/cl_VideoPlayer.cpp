@@ -305,5 +305,5 @@ void cl_VideoPlayer::End()
     if (m_menuWasShown && menu)
         menu->Show();
     if (TarqApp* application = PlayerApplication())
-        application->RestorePreviousCamera();
+        application->GiveBackCamera(m_camera);
 }

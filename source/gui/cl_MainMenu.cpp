@@ -1019,7 +1019,7 @@ void cl_MainMenu::DestroyScene()
     m_pageStack.clear();
     TarqApp* application = MenuApplication();
     if (application && m_book.GetCamera())
-        application->RestorePreviousCamera();
+        application->GiveBackCamera(m_book.GetCamera());
 }
 
 void cl_MainMenu::ReturnAfterFailure(const std::string& message)

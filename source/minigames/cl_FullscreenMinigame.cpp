@@ -72,7 +72,7 @@ void cl_FullscreenMinigame::DestroyScene()
         return;
     TarqApp* application = MinigameApplication();
     if (application)
-        application->RestorePreviousCamera();
+        application->GiveBackCamera(m_camera);
     if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
         root->destroySceneManager(m_sceneManager);
     m_sceneManager = nullptr;
