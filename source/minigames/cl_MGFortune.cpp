@@ -30,6 +30,12 @@ int ChildInteger(const TiXmlElement& element, const char* name)
     const char* text = child ? child->GetText() : nullptr;
     return text ? Ogre::StringConverter::parseInt(text, 0) : 0;
 }
+
+// The value taken around a wheel of count (above 0) places: 0 up to count - 1.
+int Wrapped(int value, int count)
+{
+    return (value % count + count) % count;
+}
 } // namespace
 
 void cl_MGFortune::LoadFromXml(const TiXmlElement* element)
@@ -72,7 +78,23 @@ void cl_MGFortune::ReadWheel(const TiXmlElement& wheel)
                   static_cast<double>(m_speed), static_cast<double>(m_maxFieldSpeed));
         return;
     }
-    m_fieldAngle = Ogre::Math::TWO_PI / static_cast<float>(m_colours * m_repeats);
+    // Fewer than none would leave the wheel standing on its start field whatever the answer.
+    if (m_rounds < 0)
+    {
+        LOG_ERROR("The wheel '%s' needs rounds of 0 or more, has %d", m_nodeName.c_str(), m_rounds);
+        return;
+    }
+    // A spin reads the field back from the pointer's angle, which holds it only on the wheel: below it the
+    // field comes back one too high, far above it is lost to the float or overflows the int.
+    const int fields = m_colours * m_repeats;
+    const int startField = Wrapped(m_startField, fields);
+    if (startField != m_startField)
+    {
+        LOG_WARNING("The wheel '%s' has the startfield %d, not a field 0..%d: it counts as the field %d",
+                    m_nodeName.c_str(), m_startField, fields - 1, startField);
+        m_startField = startField;
+    }
+    m_fieldAngle = Ogre::Math::TWO_PI / static_cast<float>(fields);
     m_wheelAngle = StartAngle();
 }
 

@@ -27,8 +27,8 @@ public:
     };
 
     // <wheelnode nodename= rounds= speed= startfield= maxfieldspeed=><colors/><repeatcolors/></wheelnode>;
-    // a wheel without colours or repeats, without speeds above 0 or without a node name is refused with an
-    // error line.
+    // a wheel without colours or repeats, without speeds above 0, with rounds below 0 or without a node name
+    // is refused with an error line. A startfield off the wheel is taken around it, with a warning.
     void LoadFromXml(const TiXmlElement* element) override;
     void Reset() override { m_captureOrientation = true; }
     // Finds the node (an unknown one is logged and the minigame ends at its first update), reads the

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -15,12 +16,14 @@ namespace
 {
 constexpr int FORTUNE_KEY_ESCAPE = 1;
 
-std::string Wheel(int startField, float speed, float maxFieldSpeed, int colours = 4, int repeats = 3)
+std::string Wheel(int startField, float speed, float maxFieldSpeed, int colours = 4, int repeats = 3,
+                  int rounds = 2)
 {
-    return "<minigame name='mg' type='wheeloffortune'><wheelnode nodename='wheel' rounds='2' speed='" +
-           std::to_string(speed) + "' startfield='" + std::to_string(startField) + "' maxfieldspeed='" +
-           std::to_string(maxFieldSpeed) + "'><colors>" + std::to_string(colours) +
-           "</colors><repeatcolors>" + std::to_string(repeats) + "</repeatcolors></wheelnode></minigame>";
+    return "<minigame name='mg' type='wheeloffortune'><wheelnode nodename='wheel' rounds='" +
+           std::to_string(rounds) + "' speed='" + std::to_string(speed) + "' startfield='" +
+           std::to_string(startField) + "' maxfieldspeed='" + std::to_string(maxFieldSpeed) + "'><colors>" +
+           std::to_string(colours) + "</colors><repeatcolors>" + std::to_string(repeats) +
+           "</repeatcolors></wheelnode></minigame>";
 }
 
 std::unique_ptr<cl_MGFortune> MakeWheel(const std::string& xml)
@@ -80,6 +83,31 @@ TEST(MGFortune, StandsOnAFieldOfTheAnswersColourAfterTheRounds)
     }
 }
 
+TEST(MGFortune, AStartFieldOffTheWheelIsLoggedAndWrappedOntoIt)
+{
+    // Twelve fields: -1 is the last one, 17 the sixth. Read back from the pointer's angle, a field below 0
+    // came back one too high and one far from 0 was lost.
+    const struct
+    {
+        int startField;
+        int wrapped;
+    } cases[] = {{-1, 11}, {-14, 10}, {17, 5}, {16777217, 5}, {INT_MAX, 7}, {INT_MIN, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.startField);
+        for (int colour = 0; colour < 4; ++colour)
+        {
+            LogCapture log;
+            auto wheel = MakeWheel(Wheel(c.startField, 1.0f, 100.0f));
+            EXPECT_TRUE(log.Contains("'wheel'", cl_Logger::LEVEL_WARNING));
+            EXPECT_TRUE(log.Contains("startfield", cl_Logger::LEVEL_WARNING));
+            EXPECT_FLOAT_EQ(std::floor(wheel->GetWheelAngle() / wheel->GetFieldAngle()),
+                            static_cast<float>(c.wrapped));
+            EXPECT_EQ(SpinToStop(*wheel, colour, 1.0f / 60.0f).field % 4, colour);
+        }
+    }
+}
+
 TEST(MGFortune, OneUpdateTurnsAtMostTheCapAndTicksAtMostOnce)
 {
     auto wheel = MakeWheel(Wheel(0, 50.0f, 2.5f));
@@ -136,6 +164,19 @@ TEST(MGFortune, AWheelWhoseSpeedsDoNotTurnItIsRefused)
         auto wheel = MakeWheel(Wheel(0, c.speed, c.maxFieldSpeed));
         EXPECT_FALSE(wheel->IsConfigured()) << c.speed << " " << c.maxFieldSpeed;
         EXPECT_TRUE(log.Contains("'wheel'", cl_Logger::LEVEL_ERROR)) << c.speed << " " << c.maxFieldSpeed;
+    }
+}
+
+TEST(MGFortune, RoundsBelowZeroAreRefused)
+{
+    // They would leave the wheel standing on its start field whatever the answer.
+    for (const int rounds : {-1, INT_MIN})
+    {
+        LogCapture log;
+        auto wheel = MakeWheel(Wheel(0, 1.0f, 2.0f, 4, 3, rounds));
+        EXPECT_FALSE(wheel->IsConfigured()) << rounds;
+        EXPECT_TRUE(log.Contains("'wheel'", cl_Logger::LEVEL_ERROR)) << rounds;
+        EXPECT_TRUE(log.Contains("rounds", cl_Logger::LEVEL_ERROR)) << rounds;
     }
 }
 
