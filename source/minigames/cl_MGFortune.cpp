@@ -133,7 +133,13 @@ void cl_MGFortune::Start(const std::string& name)
         m_wheelNode = nullptr;
         return;
     }
-    Spin(answer - 1);
+    // Taken around the colours before the 1 is subtracted, which would overflow the smallest int.
+    const int colour = Wrapped(Wrapped(answer, m_colours) - 1, m_colours);
+    if (answer < 1 || answer > m_colours)
+        LOG_WARNING(
+            "The wheel of fortune '%s' reads the answer %d, not a colour 1..%d: it counts as the colour %d",
+            name.c_str(), answer, m_colours, colour + 1);
+    Spin(colour);
 }
 
 void cl_MGFortune::Spin(int colour)

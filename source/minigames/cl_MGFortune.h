@@ -32,7 +32,8 @@ public:
     void LoadFromXml(const TiXmlElement* element) override;
     void Reset() override { m_captureOrientation = true; }
     // Finds the node (an unknown one is logged and the minigame ends at its first update), reads the
-    // answer from Lua and spins to it.
+    // answer from Lua and spins to it; an answer off the colours 1 to colors is taken around them, with a
+    // warning.
     void Start(const std::string& name) override;
     bool Update(float dt) override;
     void KeyPressed(int key) override;

@@ -2,8 +2,10 @@
 
 #include "support/LogCapture.h"
 #include "support/MinigameEvents.h"
+#include "support/SceneWorld.h"
 
 #include <OgreMath.h>
+#include <OgreSceneManager.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -177,6 +179,33 @@ TEST(MGFortune, RoundsBelowZeroAreRefused)
         EXPECT_FALSE(wheel->IsConfigured()) << rounds;
         EXPECT_TRUE(log.Contains("'wheel'", cl_Logger::LEVEL_ERROR)) << rounds;
         EXPECT_TRUE(log.Contains("rounds", cl_Logger::LEVEL_ERROR)) << rounds;
+    }
+}
+
+TEST(MGFortune, AnAnswerOffTheColoursIsLoggedAndWrappedOntoThem)
+{
+    SceneWorld world;
+    world.scenes.CreateCurtain(&world.SceneManager(), world.ogreCamera);
+    world.SceneManager().getRootSceneNode()->createChildSceneNode("wheel");
+    MinigameEvents events{world.assets, {"gameDone"}};
+    // Four colours: 0 is the last, 5 the first; one less than the smallest int overflowed.
+    const struct
+    {
+        const char* answer;
+        int colour; // 0-based
+        bool logged;
+    } cases[] = {{"3", 2, false}, {"0", 3, true}, {"5", 0, true}, {"-2147483648", 3, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        world.assets.log.Clear();
+        world.assets.script.ExecuteString(std::string("_globals = {gluecksrad = {answers = {") + c.answer +
+                                          "}, round = 1}}");
+        const cl_MGFortune& wheel = events.Run(MakeWheel(Wheel(0, 1.0f, 100.0f)));
+        ASSERT_TRUE(wheel.IsSpinning());
+        EXPECT_EQ(wheel.GetFieldsToGo(), 24 + c.colour) << "two rounds of twelve fields from field 0";
+        EXPECT_EQ(world.assets.log.Contains("'mg'", cl_Logger::LEVEL_WARNING), c.logged);
+        events.minigames.StopMinigame();
     }
 }
 
