@@ -1,5 +1,6 @@
 #include "minigames/cl_Credits.h"
 
+#include "common/ExceptionDescription.h"
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
@@ -149,7 +150,16 @@ bool cl_Credits::EnsureTexture(const std::string& texture) const
         LOG_ERROR("Minigame '%s': no texture '%s' in %s", m_name.c_str(), texture.c_str(), CREDITS_GROUP);
         return false;
     }
-    textures.load(texture, CREDITS_GROUP, Ogre::TEX_TYPE_2D, Ogre::MIP_DEFAULT, 1.0f);
+    try
+    {
+        textures.load(texture, CREDITS_GROUP, Ogre::TEX_TYPE_2D, Ogre::MIP_DEFAULT, 1.0f);
+    }
+    catch (const std::exception& exception)
+    {
+        LOG_ERROR("Minigame '%s' cannot load the texture '%s': %s", m_name.c_str(), texture.c_str(),
+                  ExceptionDescription(exception).c_str());
+        return false;
+    }
     return true;
 }
 

@@ -33,8 +33,8 @@ public:
     // Replaces the pictures (a chapter read again does not add them twice). A duration that is no number
     // above 0 is logged and the scroll speed kept.
     void LoadFromXml(const TiXmlElement* element) override;
-    // Fewer than two pictures or a texture that cannot be found: refused (logged), it ends at its first
-    // update.
+    // Fewer than two pictures or a texture that cannot be found or that OGRE cannot read: refused (logged),
+    // it ends at its first update.
     void Start(const std::string& name) override;
     bool Update(float dt) override;
     void KeyPressed(int key) override;
@@ -63,7 +63,8 @@ private:
     void StartMusicWhenFree();
     // Fades whatever music plays out over 3 s.
     static void FadeMusicOut();
-    // Loads the texture into "GAMEDATA" when OGRE does not know it yet; false (logged) when there is none.
+    // Loads the texture into "GAMEDATA" when OGRE does not know it yet; false (logged) when there is none
+    // or OGRE cannot read its file.
     bool EnsureTexture(const std::string& texture) const;
     // The material showing the texture with a manual alpha (made afresh for each run, removed at End).
     Ogre::TextureUnitState* CreateCreditsMaterial(const std::string& material, const std::string& texture);
