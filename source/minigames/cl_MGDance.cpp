@@ -597,21 +597,30 @@ cl_SceneObject* cl_MGDance::FindDancer(const std::string& name) const
 void cl_MGDance::StartAnimation(const std::string& animation)
 {
     m_animation = animation;
+    m_replacing = true;
     m_dancer->StartAnimation(animation, this);
+    m_replacing = false;
 }
 
 void cl_MGDance::OnDone(int result)
 {
-    if (m_dancer && result == RESULT_FAILED)
+    const bool aborted = result == RESULT_ABORTED || result == RESULT_ABORTED_BY_ABORT_ALL;
+    // An abort while the dance asks for an animation is of the one the dancer played before, perhaps a
+    // former run's.
+    if (!m_dancer || (aborted && m_replacing))
+        return;
+    if (result == RESULT_FAILED || aborted)
     {
         // No later animation would come to give the verdict.
-        LOG_ERROR("The dancer '%s' cannot play the dance's animation '%s': the dance is judged wrong",
-                  m_sceneObject.c_str(), m_animation.c_str());
+        LOG_ERROR("The dancer '%s' %s the dance's animation '%s': the dance is judged wrong",
+                  m_sceneObject.c_str(),
+                  aborted ? "stopped (by another action, a deactivation or its removal)" : "cannot play",
+                  m_animation.c_str());
         m_dancer = nullptr;
         m_dancerMissing = true;
         return;
     }
-    if (!m_dancer || result != RESULT_FINISHED)
+    if (result != RESULT_FINISHED)
         return;
     if (!m_queue.empty())
     {

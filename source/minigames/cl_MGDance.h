@@ -84,8 +84,8 @@ public:
     void KeyReleased(int key) override;
     void End() override;
 
-    // The dancer's animation ended (0: normally). One it could not play is logged and judges the dance wrong
-    // at the next update.
+    // The dancer's animation ended (0: normally). One it could not play or stopped before its end (aborted)
+    // is logged and judges the dance wrong at the next update.
     void OnDone(int result) override;
     void OnStarted() override {}
     void TimeOut(float /*seconds*/) override {}
@@ -173,6 +173,7 @@ private:
     cl_SceneObject* m_dancer = nullptr; // not owned
     std::string m_animation;            // the one the dancer was asked for last
     bool m_dancerMissing = false;       // "wrong" is due at the next update
+    bool m_replacing = false;           // the dancer is being asked for an animation
     float m_musicTimer = -1.0f;         // negative: the music was asked for
     std::deque<std::unique_ptr<DancePart>> m_active;
     std::vector<std::unique_ptr<DancePart>> m_retiring;

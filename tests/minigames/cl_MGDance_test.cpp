@@ -349,6 +349,67 @@ TEST_F(MGDanceTest, ADancerLackingAnAnimationOfTheDanceIsLoggedAndJudgedWrong)
     }
 }
 
+TEST_F(MGDanceTest, ADancersAnimationAbortedIsLoggedAndJudgedWrong)
+{
+    enum Stage
+    {
+        AT_START,  // the start animation runs
+        DANCING,   // the dance's own animation runs
+        FAILING,   // the player gave up: the fail animation runs
+        RESTARTED, // the dance starts again while its last run's animation runs
+    };
+    const struct
+    {
+        const char* what;
+        Stage stage;
+        int result;
+        const char* aborted; // null: no verdict and no error
+    } cases[] = {
+        {"the start animation replaced by another action", AT_START, ISyncedActionInitiator::RESULT_ABORTED,
+         "dance_start"},
+        {"the dance animation stopped by the dancer's abort", DANCING,
+         ISyncedActionInitiator::RESULT_ABORTED_BY_ABORT_ALL, "dance_a"},
+        {"the fail animation cut off by a deactivation", FAILING, ISyncedActionInitiator::RESULT_ABORTED,
+         "dance_fail"},
+        {"the last run's animation replaced by the new run's", RESTARTED,
+         ISyncedActionInitiator::RESULT_ABORTED, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cl_MGDance& dance = Start();
+        m_events.world.script.ExecuteString("heard_words = {}");
+        m_events.world.log.Clear();
+        if (c.stage == FAILING)
+            dance.KeyPressed(cl_MGDance::KEY_ESCAPE);
+        if (c.stage == DANCING || c.stage == FAILING)
+            m_dancer.Finish();
+        if (c.stage == RESTARTED)
+        {
+            cl_AssetLogic* logic = dance.GetStartingLogic();
+            m_events.minigames.StopMinigame();
+            m_dancer.replacesRunning = true;
+            m_events.minigames.StartMinigame("dance", logic);
+            m_dancer.replacesRunning = false;
+        }
+        else
+            m_dancer.EndWith(c.result);
+        Frames(2);
+        if (c.aborted)
+        {
+            EXPECT_EQ(m_events.Heard(), Words{"wrong"}) << "one verdict";
+            EXPECT_TRUE(
+                m_events.world.log.Contains(std::string("'") + c.aborted + "'", cl_Logger::LEVEL_ERROR));
+        }
+        else
+        {
+            EXPECT_TRUE(m_events.Heard().empty());
+            EXPECT_EQ(m_events.world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
+        }
+        m_events.minigames.StopMinigame();
+    }
+}
+
 TEST_F(MGDanceTest, TheStripFitsTheWindowFromTheDatasOwnSizesAtEveryStart)
 {
     for (int run = 0; run < 2; ++run)

@@ -19,12 +19,24 @@ void StandInDancer::PlayAnimation(const std::string& animation, const std::strin
 void StandInDancer::StartAnimation(const std::string& animation, ISyncedActionInitiator* told)
 {
     played.push_back(animation);
-    initiator = told;
+    if (replacesRunning && initiator)
+        EndWith(ISyncedActionInitiator::RESULT_ABORTED);
     if (std::find(lacking.begin(), lacking.end(), animation) != lacking.end())
+    {
         told->OnDone(ISyncedActionInitiator::RESULT_FAILED);
+        return;
+    }
+    initiator = told;
 }
 
 void StandInDancer::Finish()
 {
-    initiator->OnDone(ISyncedActionInitiator::RESULT_FINISHED);
+    EndWith(ISyncedActionInitiator::RESULT_FINISHED);
+}
+
+void StandInDancer::EndWith(int result)
+{
+    ISyncedActionInitiator* running = initiator;
+    initiator = nullptr;
+    running->OnDone(result);
 }

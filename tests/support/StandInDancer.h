@@ -19,8 +19,13 @@ public:
     void AbortAll() override {}
     // The running animation ends normally.
     void Finish();
+    // The running animation ends with that result: an abort comes from a new action, a deactivation, the
+    // dancer's deletion or its abort operations.
+    void EndWith(int result);
 
     std::vector<std::string> played;
     std::vector<std::string> lacking;
+    // Whether a new animation aborts the running one, as a character's does; its initiator must still live.
+    bool replacesRunning = false;
     ISyncedActionInitiator* initiator = nullptr;
 };
