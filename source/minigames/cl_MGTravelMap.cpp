@@ -13,6 +13,7 @@
 #include <OgreRay.h>
 #include <tinyxml.h>
 
+#include <cmath>
 #include <sstream>
 
 void cl_MGTravelMap::LoadFromXml(const TiXmlElement* element)
@@ -31,11 +32,11 @@ void cl_MGTravelMap::LoadFromXml(const TiXmlElement* element)
 void cl_MGTravelMap::Start(const std::string& name)
 {
     m_trail.clear();
+    m_hasLast = false;
+    m_warnedOffMap = false;
     m_drawing = FindMap(name) && FindIcon(name);
-    if (!m_drawing)
-        return;
-    m_last = IconPosition();
-    AddPatch(m_last);
+    if (m_drawing)
+        FollowIcon();
 }
 
 bool cl_MGTravelMap::FindMap(const std::string& name)
@@ -88,13 +89,27 @@ bool cl_MGTravelMap::Update(float /*dt*/)
         m_trail.clear();
         return true;
     }
-    const Ogre::Vector2 position = IconPosition();
-    if (IsFarEnough(m_last, position, m_distance))
-    {
-        AddPatch(position);
-        m_last = position;
-    }
+    FollowIcon();
     return true;
+}
+
+void cl_MGTravelMap::FollowIcon()
+{
+    Ogre::Vector2 position;
+    if (!IconPosition(position))
+    {
+        if (!m_warnedOffMap)
+            LOG_WARNING("The travel map's icon '%s' lies behind the camera of backdrop '%s' or in its plane, "
+                        "off the map: the trail waits until it comes onto it",
+                        ICON_ITEM, m_backdropName.c_str());
+        m_warnedOffMap = true;
+        return;
+    }
+    if (m_hasLast && !IsFarEnough(m_last, position, m_distance))
+        return;
+    AddPatch(position);
+    m_last = position;
+    m_hasLast = true;
 }
 
 void cl_MGTravelMap::AddPatch(const Ogre::Vector2& centre)
@@ -106,17 +121,26 @@ void cl_MGTravelMap::AddPatch(const Ogre::Vector2& centre)
         m_trail.push_back(patch);
 }
 
-Ogre::Vector2 cl_MGTravelMap::IconPosition() const
+Ogre::Vector3 cl_MGTravelMap::IconWorldPosition() const
 {
     const cl_ControlledPuppet* puppet = m_icon->GetPuppet();
-    const Ogre::Vector3 world = puppet ? puppet->GetWorldPosition(ICON_BONE) : Ogre::Vector3::ZERO;
+    return puppet ? puppet->GetWorldPosition(ICON_BONE) : Ogre::Vector3::ZERO;
+}
+
+bool cl_MGTravelMap::IconPosition(Ogre::Vector2& position) const
+{
     // The camera that shows the backdrop, whose plane the ray meets.
     const Ogre::Camera* camera = m_backdrop->GetCamera();
-    const Ogre::Vector3 projected = camera->getProjectionMatrix() * (camera->getViewMatrix() * world);
-    const float u = 0.5f * projected.x + 0.5f;
-    const float v = 1.0f - (0.5f * projected.y + 0.5f);
+    const Ogre::Vector4 clip =
+        camera->getProjectionMatrix() * (camera->getViewMatrix() * Ogre::Vector4(IconWorldPosition()));
+    // Behind the camera the division by w mirrors the point; in its plane it overflows.
+    if (!(clip.w > 0.0f))
+        return false;
+    const float u = 0.5f * clip.x / clip.w + 0.5f;
+    const float v = 1.0f - (0.5f * clip.y / clip.w + 0.5f);
     const Ogre::Ray ray = camera->getCameraToViewportRay(u, v);
-    return m_backdrop->WorldToBackdrop(m_backdrop->RayToBackdropPlane(ray));
+    position = m_backdrop->WorldToBackdrop(m_backdrop->RayToBackdropPlane(ray));
+    return std::isfinite(position.x) && std::isfinite(position.y);
 }
 
 void cl_MGTravelMap::End()

@@ -25,10 +25,10 @@ public:
     // <patch name="trail.png" width= height= distance=/>; no patch element: nothing read.
     void LoadFromXml(const TiXmlElement* element) override;
     // Takes the active backdrop and the icon (both logged when missing: then no trail) and places the
-    // first patch at the icon.
+    // first patch at the icon, or where it first comes onto the map.
     void Start(const std::string& name) override;
-    // A patch where the icon is when it has moved the distance since the last one; no more once the
-    // backdrop went with its scene (logged). No cheat window.
+    // A patch where the icon is when it has moved the distance since the last one, none while it is off the
+    // map (logged once a run); no more once the backdrop went with its scene (logged). No cheat window.
     bool Update(float dt) override;
     // Removes the run's patches.
     void End() override;
@@ -40,8 +40,11 @@ public:
 protected:
     // The icon item's scene object; false (logged) when there is none.
     virtual bool FindIcon(const std::string& name);
-    // The icon's bone projected onto the backdrop's plane, in backdrop coordinates.
-    virtual Ogre::Vector2 IconPosition() const;
+    // The icon's bone in the scene; zero when its puppet lacks it.
+    virtual Ogre::Vector3 IconWorldPosition() const;
+    // The icon's bone projected onto the backdrop's plane, in backdrop coordinates; false when it has no
+    // place there: behind the backdrop's camera or (all but) in its plane.
+    virtual bool IconPosition(Ogre::Vector2& position) const;
 
 private:
     // The current scene's active backdrop and camera; false (logged) when there is none.
@@ -49,6 +52,9 @@ private:
     // Whether the run's backdrop is still the current scene's: a scene changed or loaded again under the
     // run has taken it and the patches with it.
     bool IsMapShown() const;
+    // A patch where the icon is, the first or when it has moved the distance since the last one; an icon
+    // off the map is logged once a run and left without one.
+    void FollowIcon();
     // A patch centred on the point, kept for End.
     void AddPatch(const Ogre::Vector2& centre);
 
@@ -64,5 +70,7 @@ private:
     cl_SceneObject* m_icon = nullptr;
     bool m_drawing = false;
     Ogre::Vector2 m_last = Ogre::Vector2::ZERO;
+    bool m_hasLast = false; // a patch has been placed at m_last
+    bool m_warnedOffMap = false;
     std::vector<cl_Patch*> m_trail; // the backdrop owns them
 };

@@ -23,7 +23,22 @@ public:
 
 protected:
     bool FindIcon(const std::string& /*name*/) override { return true; }
-    Ogre::Vector2 IconPosition() const override { return icon; }
+    bool IconPosition(Ogre::Vector2& position) const override
+    {
+        position = icon;
+        return true;
+    }
+};
+
+// The icon's bone stands where the test puts it in the scene, and the map projects it.
+class TravelMapWithIconInScene : public cl_MGTravelMap
+{
+public:
+    Ogre::Vector3 bone = Ogre::Vector3::ZERO;
+
+protected:
+    bool FindIcon(const std::string& /*name*/) override { return true; }
+    Ogre::Vector3 IconWorldPosition() const override { return bone; }
 };
 
 void Load(cl_MGTravelMap& map, const std::string& distance)
@@ -87,6 +102,71 @@ TEST_F(MGTravelMapTest, APatchIsCentredOnTheIcon)
     EXPECT_EQ(patch.GetPosition(), Ogre::Vector2(96.0f, 198.0f));
     m_map.End();
 }
+TEST(MGTravelMap, AnIconOffTheMapLeavesNoPatchAndIsLoggedOnceARun)
+{
+    // Points of the backdrop's plane, which the camera looks straight down on.
+    const Ogre::Vector3 onMap(-300.0f, -500.0f, -100.0f);     // backdrop point (100, 200)
+    const Ogre::Vector3 furtherOn(-100.0f, -500.0f, -100.0f); // backdrop point (300, 200)
+    const struct
+    {
+        const char* what;
+        Ogre::Vector3 offMap;
+    } cases[] = {
+        {"behind the camera", Ogre::Vector3(-300.0f, 600.0f, -100.0f)},
+        {"in the camera's plane", Ogre::Vector3(-300.0f, 500.0f, -100.0f)},
+        {"beside the camera, all but in its plane", Ogre::Vector3(-3e37f, 499.9f, 0.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BackdropWorld world;
+        cl_Backdrop& backdrop = world.AddBackdrop("map");
+        world.StartScene("map");
+        TravelMapWithIconInScene map;
+        Load(map, "10");
+        const auto warnings = [&world]
+        {
+            size_t count = 0;
+            for (const LogCapture::Line& line : world.log.Lines())
+                count += line.level == cl_Logger::LEVEL_WARNING &&
+                         line.text.find(cl_MGTravelMap::ICON_ITEM) != std::string::npos;
+            return count;
+        };
+        const auto lastPatchAt = [&backdrop](const Ogre::Vector2& centre)
+        {
+            const Ogre::Vector2 corner = backdrop.GetPatches().back()->GetPosition();
+            EXPECT_NEAR(corner.x, centre.x - 4.0f, 0.01f);
+            EXPECT_NEAR(corner.y, centre.y - 2.0f, 0.01f);
+        };
+
+        map.bone = onMap;
+        map.Start("mg");
+        ASSERT_EQ(map.GetTrailLength(), 1u);
+        for (int update = 0; update < 2; ++update)
+        {
+            map.bone = c.offMap;
+            EXPECT_TRUE(map.Update(0.1f));
+        }
+        EXPECT_EQ(map.GetTrailLength(), 1u) << "none off the map";
+        EXPECT_EQ(warnings(), 1u);
+        map.bone = furtherOn;
+        map.Update(0.1f);
+        ASSERT_EQ(map.GetTrailLength(), 2u) << "the trail goes on where the icon comes back";
+        lastPatchAt(Ogre::Vector2(300.0f, 200.0f));
+        map.End();
+
+        map.bone = c.offMap;
+        map.Start("mg");
+        EXPECT_EQ(map.GetTrailLength(), 0u) << "no first patch off the map";
+        EXPECT_EQ(warnings(), 2u) << "once again in a new run";
+        map.bone = onMap;
+        map.Update(0.1f);
+        ASSERT_EQ(map.GetTrailLength(), 1u) << "the first where the icon comes onto the map";
+        lastPatchAt(Ogre::Vector2(100.0f, 200.0f));
+        map.End();
+    }
+}
+
 TEST(MGTravelMap, AMapThatWentWithItsSceneDrawsNoMore)
 {
     const struct
