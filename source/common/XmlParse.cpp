@@ -110,11 +110,24 @@ bool LoadXmlFileWithoutRows(TiXmlDocument& document, const std::string& path)
     return LoadFile(document, path, Rows::NOT_KEPT);
 }
 
-std::string PrintXml(const TiXmlNode& node)
+namespace
 {
-    XmlPrinter printer(PrintsFlat(ElementDepth(node)));
+std::string Print(const TiXmlNode& node, XmlPrinter::Layout indented)
+{
+    XmlPrinter printer(PrintsFlat(ElementDepth(node)) ? XmlPrinter::Layout::Streaming : indented);
     node.Accept(&printer);
     return printer.TakeText();
+}
+} // namespace
+
+std::string PrintXml(const TiXmlNode& node)
+{
+    return Print(node, XmlPrinter::Layout::Indented);
+}
+
+std::string PrintXmlKeepingMixedText(const TiXmlNode& node)
+{
+    return Print(node, XmlPrinter::Layout::IndentedKeepingMixedText);
 }
 
 bool PrintsFlat(int elementDepth)

@@ -34,6 +34,9 @@ int ElementDepth(const TiXmlNode& node);
 // A tree deeper than a few dozen levels is written without indentation and line breaks, so the text
 // grows with the tree and not with its size times its depth.
 std::string PrintXml(const TiXmlNode& node);
+// As PrintXml, but the content of an element that holds text beside other nodes is written as it stands,
+// without indentation or line breaks: a reader that keeps whitespace reads that text back unchanged.
+std::string PrintXmlKeepingMixedText(const TiXmlNode& node);
 // Whether PrintXml writes a tree whose elements nest elementDepth levels deep without indentation and
 // line breaks.
 bool PrintsFlat(int elementDepth);

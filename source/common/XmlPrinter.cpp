@@ -23,9 +23,25 @@ bool HoldsOnlyPlainText(const TiXmlElement& element)
     const TiXmlText* text = first ? first->ToText() : nullptr;
     return text && element.LastChild() == first && !text->CDATA();
 }
+
+// Of an element that TinyXML would print with lines of their own around its text.
+bool HoldsMixedText(const TiXmlElement& element)
+{
+    if (HoldsOnlyPlainText(element))
+        return false;
+    for (const TiXmlNode* child = element.FirstChild(); child; child = child->NextSibling())
+    {
+        if (child->ToText())
+            return true;
+    }
+    return false;
+}
 } // namespace
 
-XmlPrinter::XmlPrinter(bool streaming) : m_streaming(streaming) {}
+XmlPrinter::XmlPrinter(Layout layout)
+    : m_streaming(layout == Layout::Streaming), m_keepMixedText(layout == Layout::IndentedKeepingMixedText)
+{
+}
 
 std::string XmlPrinter::TakeText()
 {
@@ -69,6 +85,11 @@ bool XmlPrinter::VisitEnter(const TiXmlElement& element, const TiXmlAttribute* f
     {
         Put('>');
         m_inlineText = HoldsOnlyPlainText(element);
+        if (m_keepMixedText && !m_streaming && HoldsMixedText(element))
+        {
+            m_streaming = true;
+            m_mixedTextDepth = m_depth;
+        }
         if (!m_inlineText)
             LineBreak();
     }
@@ -88,6 +109,11 @@ bool XmlPrinter::VisitExit(const TiXmlElement& element)
     Put("</", 2);
     Put(element.ValueStr());
     Put('>');
+    if (m_depth == m_mixedTextDepth)
+    {
+        m_streaming = false;
+        m_mixedTextDepth = -1;
+    }
     LineBreak();
     return true;
 }

@@ -11,9 +11,19 @@
 class XmlPrinter : public TiXmlVisitor
 {
 public:
-    // Streaming leaves out indentation and line breaks: the text then grows with the tree, not with its
-    // size times its depth.
-    explicit XmlPrinter(bool streaming = false);
+    enum class Layout
+    {
+        // Four spaces of indentation per level and a line per element, as TinyXML's printer writes.
+        Indented,
+        // No indentation and no line breaks: the text then grows with the tree, not with its size times its
+        // depth.
+        Streaming,
+        // Indented, except inside an element that holds text beside other nodes: a reader that keeps
+        // whitespace would take the indentation there as part of that text.
+        IndentedKeepingMixedText,
+    };
+
+    explicit XmlPrinter(Layout layout = Layout::Indented);
 
     bool VisitEnter(const TiXmlDocument& document) override;
     bool VisitExit(const TiXmlDocument& document) override;
@@ -43,4 +53,7 @@ private:
     // Inside an element whose only child is plain text, which stays on the element's line.
     bool m_inlineText = false;
     bool m_streaming;
+    bool m_keepMixedText;
+    // The depth of the element whose mixed content is streamed, -1 outside one.
+    int m_mixedTextDepth = -1;
 };

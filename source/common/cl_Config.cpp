@@ -216,7 +216,9 @@ bool cl_Config::Save()
 
     // Without a settings file there is no root yet; the file written now gives the next start one.
     EnsureRoot();
-    if (!WriteFileSafely(path, PrintXml(*m_document)))
+    // The settings are read with whitespace kept: text beside elements in a hand-edited setting would
+    // otherwise take in the indentation at every save.
+    if (!WriteFileSafely(path, PrintXmlKeepingMixedText(*m_document)))
         return false;
     m_modified = false;
     return true;

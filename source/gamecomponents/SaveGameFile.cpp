@@ -280,7 +280,8 @@ std::string Write(const SaveEntry& entry, const TiXmlElement& gamestate)
     AppendText(*savegame, "played", std::to_string(entry.played));
     // Printed as PrintXml prints the document with the game state as the last child of savegame, but
     // without copying the whole tree into it first; the game state lies two levels below the document.
-    XmlPrinter printer(PrintsFlat(2 + ElementDepth(gamestate)));
+    XmlPrinter printer(PrintsFlat(2 + ElementDepth(gamestate)) ? XmlPrinter::Layout::Streaming
+                                                               : XmlPrinter::Layout::Indented);
     printer.VisitEnter(document);
     printer.VisitEnter(*savegame, savegame->FirstAttribute());
     for (const TiXmlNode* child = savegame->FirstChild(); child; child = child->NextSibling())

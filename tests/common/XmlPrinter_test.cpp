@@ -18,7 +18,7 @@ std::string PrintedByTinyXml(const TiXmlNode& node, bool streaming)
 
 std::string PrintedByUs(const TiXmlNode& node, bool streaming)
 {
-    XmlPrinter printer(streaming);
+    XmlPrinter printer(streaming ? XmlPrinter::Layout::Streaming : XmlPrinter::Layout::Indented);
     node.Accept(&printer);
     return printer.TakeText();
 }
@@ -69,5 +69,42 @@ TEST(XmlPrinter, EscapesNamesAndValuesThatNoParserCouldHaveMade)
     element.SetAttribute("quotes", "\"'\"");
     element.LinkEndChild(new TiXmlText(std::string("nul\0end", 7)));
     ExpectPrintedAsTinyXmlDoes(element, "a built element");
+}
+
+// Read as the settings are, keeping whitespace: what the layout prints must read back to the same text.
+TEST(XmlPrinter, KeepsMixedTextAsItStandsAndIndentsTheRest)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {"text alone stays indented as TinyXML prints it", "<a><b>text</b><c/></a>",
+         "<a>\n    <b>text</b>\n    <c />\n</a>\n"},
+        {"text beside elements", "<a><b>before<c>in</c><d/><!--n--> after</b><e/></a>",
+         "<a>\n    <b>before<c>in</c><d /><!--n--> after</b>\n    <e />\n</a>\n"},
+        {"CDATA beside text", "<a><![CDATA[<x>]]> y</a>", "<a><![CDATA[<x>]]> y</a>\n"},
+        {"mixed text below an element without text", "<a><b><c>x<d/></c></b></a>",
+         "<a>\n    <b>\n        <c>x<d /></c>\n    </b>\n</a>\n"},
+    };
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    for (const auto& c : cases)
+    {
+        TiXmlDocument document;
+        document.Parse(c.text);
+        ASSERT_FALSE(document.Error()) << c.name << ": " << document.ErrorDesc();
+        XmlPrinter printer(XmlPrinter::Layout::IndentedKeepingMixedText);
+        document.Accept(&printer);
+        const std::string printed = printer.TakeText();
+        EXPECT_EQ(printed, c.printed) << c.name;
+
+        TiXmlDocument reread;
+        reread.Parse(printed.c_str());
+        reread.Accept(&printer);
+        EXPECT_EQ(printer.TakeText(), printed) << c.name << ", printed again";
+    }
+    TiXmlBase::SetCondenseWhiteSpace(condensed);
 }
 } // namespace

@@ -262,6 +262,40 @@ TEST_F(ConfigTest, ValuesWithRunsOfSpacesComeBackFromTheFileAsWritten)
     EXPECT_EQ(m_config->GetValue("language"), " de  at ");
 }
 
+// A hand-edited file can hold text beside elements inside a setting; indentation the save added there
+// became part of the text, so each save grew the value.
+TEST_F(ConfigTest, TextBesideElementsInASettingComesBackFromEverySaveAsWritten)
+{
+    const struct
+    {
+        const char* name;
+        const char* file;
+        const char* resolution;
+    } cases[] = {
+        {"elements inside the text",
+         "<config><resolution>1024  <fpscap>30</fpscap><music>1</music>x 768 @ 32-bit colour</resolution>"
+         "</config>",
+         "1024  "},
+        {"a comment before the text", "<config><resolution><!--wide-->1280 x 720\n</resolution></config>",
+         "1280 x 720\n"},
+        {"CDATA beside text", "<config><resolution><![CDATA[800]]> x 600</resolution></config>", "800"},
+        {"a nested setting holding text beside elements",
+         "<config><resolution>640<a>x<b/>480 </a></resolution></config>", "640"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteTextFile(UserFile(), c.file);
+        ASSERT_TRUE(m_config->Load("config.xml")) << c.name;
+        ASSERT_TRUE(m_config->Save()) << c.name;
+        const std::string firstSave = ReadTextFile(UserFile());
+        ASSERT_TRUE(m_config->Load("")) << c.name;
+        ASSERT_TRUE(m_config->Save()) << c.name;
+
+        EXPECT_EQ(m_config->GetValue("resolution"), c.resolution) << c.name;
+        EXPECT_EQ(ReadTextFile(UserFile()), firstSave) << c.name;
+    }
+}
+
 TEST_F(ConfigTest, SaveWithoutAnySettingCreatesAnEmptySettingsFile)
 {
     EXPECT_FALSE(m_config->Load("config.xml"));
