@@ -102,6 +102,7 @@ TEST_F(MGTravelMapTest, APatchIsCentredOnTheIcon)
     EXPECT_EQ(patch.GetPosition(), Ogre::Vector2(96.0f, 198.0f));
     m_map.End();
 }
+
 TEST(MGTravelMap, AnIconOffTheMapLeavesNoPatchAndIsLoggedOnceARun)
 {
     // Points of the backdrop's plane, which the camera looks straight down on.
