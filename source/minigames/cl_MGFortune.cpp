@@ -125,7 +125,6 @@ void cl_MGFortune::Start(const std::string& name)
         m_initialOrientation = m_wheelNode->getOrientation();
         m_captureOrientation = false;
     }
-    m_wheelAngle = StartAngle();
     int answer = 0;
     if (!MinigameServices::ReadLuaInteger(ANSWER, answer))
     {
@@ -146,6 +145,9 @@ void cl_MGFortune::Spin(int colour)
 {
     if (!IsConfigured())
         return;
+    // The node goes back to its start orientation below, so the count starts on the start field too, also
+    // when a key breaks into a spin that has turned the wheel off it.
+    m_wheelAngle = StartAngle();
     const int currentField = static_cast<int>(m_wheelAngle / m_fieldAngle);
     m_partialAngle = 0.0f;
     // Wide enough for any rounds: the field count is bounded at load.

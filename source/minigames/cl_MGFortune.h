@@ -38,7 +38,8 @@ public:
     bool Update(float dt) override;
     void KeyPressed(int key) override;
 
-    // Sets off a spin from the field under the pointer to a field of colour (0-based).
+    // Sets the wheel back to its start field and spins it from there to a field of colour (0-based), also
+    // while it turns.
     void Spin(int colour);
     // Turns the wheel's count for dt seconds; the node is not touched.
     Step Advance(float dt);

@@ -6,6 +6,7 @@
 
 #include <OgreMath.h>
 #include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -17,6 +18,7 @@
 namespace
 {
 constexpr int FORTUNE_KEY_ESCAPE = 1;
+constexpr int FORTUNE_KEY_1 = 2; // OIS::KC_1; KC_2 to KC_4 follow
 
 std::string Wheel(int startField, float speed, float maxFieldSpeed, int colours = 4, int repeats = 3,
                   int rounds = 2)
@@ -61,6 +63,15 @@ SpinRun SpinToStop(cl_MGFortune& wheel, int colour, float dt)
     }
     run.field = static_cast<int>(std::floor(angle / wheel.GetFieldAngle())) % wheel.GetFieldCount();
     return run;
+}
+
+// The field under the pointer as the node shows it: the start field's middle turned by the node's roll
+// since the spin left its first orientation, the identity.
+int ShownField(const cl_MGFortune& wheel, const Ogre::SceneNode& node)
+{
+    const float roll = node.getOrientation().getRoll().valueRadians();
+    const float angle = std::fmod(wheel.StartAngle() + roll + Ogre::Math::TWO_PI, Ogre::Math::TWO_PI);
+    return static_cast<int>(angle / wheel.GetFieldAngle()) % wheel.GetFieldCount();
 }
 
 TEST(MGFortune, StandsOnAFieldOfTheAnswersColourAfterTheRounds)
@@ -205,6 +216,40 @@ TEST(MGFortune, AnAnswerOffTheColoursIsLoggedAndWrappedOntoThem)
         ASSERT_TRUE(wheel.IsSpinning());
         EXPECT_EQ(wheel.GetFieldsToGo(), 24 + c.colour) << "two rounds of twelve fields from field 0";
         EXPECT_EQ(world.assets.log.Contains("'mg'", cl_Logger::LEVEL_WARNING), c.logged);
+        events.minigames.StopMinigame();
+    }
+}
+
+TEST(MGFortune, AKeyPressedWhileTheWheelTurnsStandsItOnTheKeysColour)
+{
+    SceneWorld world;
+    world.scenes.CreateCurtain(&world.SceneManager(), world.ogreCamera);
+    Ogre::SceneNode* node = world.SceneManager().getRootSceneNode()->createChildSceneNode("wheel");
+    MinigameEvents events{world.assets, {"gameDone"}};
+    world.assets.script.ExecuteString("_globals = {gluecksrad = {answers = {3}, round = 1}}");
+    constexpr float DT = 1.0f / 60.0f;
+    // Half a field an update at first: the key comes while the pointer is on a field of another colour
+    // than the start field's 1.
+    const struct
+    {
+        int colour; // 0-based, the key's
+        int updates;
+    } cases[] = {{0, 4}, {1, 6}, {2, 10}, {3, 14}};
+    for (const auto& c : cases)
+    {
+        node->resetOrientation();
+        cl_MGFortune& wheel = events.Run(MakeWheel(Wheel(1, 4.0f, 0.5f)));
+        for (int update = 0; update < c.updates; ++update)
+            events.minigames.Update(DT);
+        ASSERT_TRUE(wheel.IsSpinning());
+        const int pressedOn = ShownField(wheel, *node);
+        SCOPED_TRACE("colour " + std::to_string(c.colour) + " pressed on field " + std::to_string(pressedOn));
+        const size_t heard = events.Heard().size();
+        wheel.KeyPressed(FORTUNE_KEY_1 + c.colour);
+        for (int update = 0; wheel.IsSpinning() && update < 100000; ++update)
+            events.minigames.Update(DT);
+        EXPECT_EQ(ShownField(wheel, *node) % 4, c.colour);
+        EXPECT_EQ(events.Heard().size(), heard + 1) << "one gameDone, when the key's spin stands";
         events.minigames.StopMinigame();
     }
 }
