@@ -141,8 +141,7 @@ void cl_MGLockpick::End()
 void cl_MGLockpick::DestroyPatches()
 {
     // The patches go only from the backdrop that made them, while it is still the scene's.
-    cl_Scene* scene = LockpickScene();
-    if (m_backdrop && scene && scene->GetActiveBackdrop() == m_backdrop)
+    if (IsLockShown())
     {
         for (const cl_Patch* patch : m_patches)
             m_backdrop->DestroyPatch(patch);
@@ -154,6 +153,30 @@ void cl_MGLockpick::DestroyPatches()
         for (const std::unique_ptr<LockBarrier>& barrier : m_current->barriers)
             barrier->m_patch = nullptr;
     }
+}
+
+bool cl_MGLockpick::IsLockShown() const
+{
+    const cl_Scene* scene = LockpickScene();
+    return m_backdrop && scene && scene->GetActiveBackdrop() == m_backdrop;
+}
+
+bool cl_MGLockpick::KeepsLock()
+{
+    if (!m_backdrop || IsLockShown())
+        return true;
+    LOG_WARNING("The lock pick's lock went with its scene while the pick ran: no pick can be taken any more");
+    DestroyPatches();
+    DestroyPin();
+    m_pin = LockPin();
+    ReleasePin();
+    return false;
+}
+
+bool cl_MGLockpick::Update(float dt)
+{
+    KeepsLock();
+    return cl_SceneMinigame::Update(dt);
 }
 
 void cl_MGLockpick::MouseMoved(float x, float y)
@@ -197,6 +220,11 @@ void cl_MGLockpick::MousePressed(float x, float y, int /*button*/)
 
 void cl_MGLockpick::MouseReleased(float /*x*/, float /*y*/, int /*button*/)
 {
+    ReleasePin();
+}
+
+void cl_MGLockpick::ReleasePin()
+{
     if (!m_grabbed)
         return;
     m_grabbed = false;
@@ -207,8 +235,9 @@ void cl_MGLockpick::MouseReleased(float /*x*/, float /*y*/, int /*button*/)
 void cl_MGLockpick::DragPin(float /*x*/, float /*y*/)
 {
     // The movement counts, not the place: the pointer is hidden and may stand anywhere.
+    // A frame's input comes before its update, which may not have seen the lock go yet.
     const cl_GUISystem* gui = cl_GUISystem::GetInstance();
-    if (!gui)
+    if (!gui || !KeepsLock())
         return;
     const PinMove move = m_pin.Move(gui->GetMouseDX(), gui->GetMouseDY());
     if (move.accepted)

@@ -41,6 +41,8 @@ public:
     void MousePressed(float x, float y, int button) override;
     // Lets the pick go where it is and shows the pointer.
     void MouseReleased(float x, float y, int button) override;
+    // Lets go of a lock that went with its scene (logged), then counts the cheat window.
+    bool Update(float dt) override;
     // The attribute `scene`, the sounds, the pick and barrier images and a layout per `barriers` element
     // (by its `mode`, 0 without); a layout of a mode read before is replaced.
     void LoadFromXml(const TiXmlElement* element) override;
@@ -63,6 +65,14 @@ public:
 
 private:
     void UpdatePointer(float x, float y);
+    // Lets the pick go, when it is held, and shows the pointer.
+    void ReleasePin();
+    // Whether the lock built this run is still on the scene's active backdrop: a scene changed or loaded
+    // again under the run has taken the backdrop and the lock's patches with it.
+    bool IsLockShown() const;
+    // False when the lock went with its scene: then (logged) its patches are forgotten, the pick is taken
+    // down and let go, and no pick can be taken for the rest of the run.
+    bool KeepsLock();
     void DragPin(float x, float y);
     void DrawPin();
     void BuildPinGeometry();

@@ -1,11 +1,20 @@
 #include "minigames/cl_MGLockpick.h"
 
+#include "TarqApp.h"
+#include "common/XmlParse.h"
+#include "common/cl_Logger.h"
 #include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/scene/cl_Scene.h"
+#include "graphics/scene/cl_SceneManager.h"
+#include "gui/cl_GUISystem.h"
+#include "minigames/cl_MinigameManager.h"
+#include "support/HallGame.h"
+#include "support/LogCapture.h"
 #include "support/SceneWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <OISMouse.h>
 #include <OgreSceneManager.h>
 #include <tinyxml.h>
 
@@ -39,6 +48,29 @@ protected:
     cl_MGLockpick m_lock;
     size_t m_patchesBefore = 0;
 };
+
+// As a change of the quality setting in the main menu over the running game does; the backdrop's picture
+// steps the game time while it is built again.
+void ChangeQuality(HallGame& game)
+{
+    TarqApp& app = game.App();
+    app.SetMode(TarqApp::MODE_MAINMENU);
+    const cl_SceneManager& scenes = *cl_SceneManager::GetInstance();
+    app.OnPreferenceChanged("quality", scenes.GetQualityLevel() == 2 ? "mid" : "high", false);
+    app.SetMode(TarqApp::MODE_INGAME);
+}
+
+// The lock's room read again, its backdrop without a picture: nothing steps the game time on the way.
+void ReadBareRoomAgain(HallGame& /*game*/)
+{
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadXmlFile(document, QUILLMERE_BUILT_DEMO_DIR "data/chapter1/lockpick.tdf"));
+    TiXmlElement* room = document.RootElement()->FirstChildElement("scene");
+    TiXmlElement* backdrop = room->FirstChildElement("backdrop");
+    while (backdrop->FirstChild())
+        backdrop->RemoveChild(backdrop->FirstChild());
+    cl_SceneManager::GetInstance()->ParseElement(room, "CHAPTERDATA", false);
+}
 } // namespace
 
 TEST_F(LockInItsScene, EachRunBuildsTheLockAtOnceAndTakesItAwayAtItsEnd)
@@ -75,5 +107,50 @@ TEST_F(LockInItsScene, UntilItsLockIsBuiltARunTakesNoPickNotEvenTheLastRunsOne)
         m_lock.MouseReleased(0.5f, 0.5f, 0);
         m_lock.End();
         ASSERT_TRUE(m_window.Load("scenes_study", cl_SceneLoader::QUALITY_HIGH));
+    }
+}
+
+TEST(LockPickInTheGame, ALockThatWentWithItsSceneIsLetGoAndNoPickIsTakenAfter)
+{
+    const struct
+    {
+        const char* what;
+        void (*loadAgain)(HallGame&);
+    } cases[] = {
+        {"the quality changed", ChangeQuality},
+        {"the room read again", ReadBareRoomAgain},
+    };
+    HallGame game;
+    LogCapture log;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        cl_MinigameManager& minigames = *cl_MinigameManager::GetInstance();
+        minigames.StartMinigame("chest_lock", nullptr);
+        game.Frames(60);
+        const cl_SceneManager& scenes = *cl_SceneManager::GetInstance();
+        ASSERT_EQ(scenes.GetCurrentSceneName(), "scenes_lock");
+        const Ogre::SceneManager& sceneManager = *scenes.GetOgreSceneManager();
+        ASSERT_TRUE(sceneManager.hasManualObject(cl_MGLockpick::PIN_NAME)) << "the lock is built";
+
+        c.loadAgain(game);
+        // Taken and pushed right away, before another frame.
+        auto& lock = dynamic_cast<cl_MGLockpick&>(*minigames.GetCurrentMinigame());
+        lock.MousePressed(0.5f, 0.5f, 0);
+        OIS::MouseState pushed;
+        pushed.width = 800;
+        pushed.height = 600;
+        pushed.X.rel = 40;
+        cl_GUISystem::GetInstance()->MouseMoved(OIS::MouseEvent(nullptr, pushed));
+        game.Frames(1);
+
+        EXPECT_TRUE(log.Contains("went with its scene", cl_Logger::LEVEL_WARNING));
+        EXPECT_FALSE(lock.IsGrabbed());
+        EXPECT_FALSE(lock.GetPin().IsBegun()) << "no pick is taken for the rest of the run";
+        EXPECT_FALSE(sceneManager.hasManualObject(cl_MGLockpick::PIN_NAME)) << "no pick over a lock gone";
+        minigames.StopMinigame();
+        game.Frames(60);
+        EXPECT_EQ(scenes.GetCurrentSceneName(), "scenes_tower") << "the run ends as ever";
     }
 }
