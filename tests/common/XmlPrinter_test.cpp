@@ -71,7 +71,8 @@ TEST(XmlPrinter, EscapesNamesAndValuesThatNoParserCouldHaveMade)
     ExpectPrintedAsTinyXmlDoes(element, "a built element");
 }
 
-// Read as the settings are, keeping whitespace: what the layout prints must read back to the same text.
+// The tests read XML keeping whitespace, as the settings do: what the layout prints must read back to the
+// same text.
 TEST(XmlPrinter, KeepsMixedTextAsItStandsAndIndentsTheRest)
 {
     const struct
@@ -88,8 +89,6 @@ TEST(XmlPrinter, KeepsMixedTextAsItStandsAndIndentsTheRest)
         {"mixed text below an element without text", "<a><b><c>x<d/></c></b></a>",
          "<a>\n    <b>\n        <c>x<d /></c>\n    </b>\n</a>\n"},
     };
-    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
-    TiXmlBase::SetCondenseWhiteSpace(false);
     for (const auto& c : cases)
     {
         TiXmlDocument document;
@@ -105,6 +104,5 @@ TEST(XmlPrinter, KeepsMixedTextAsItStandsAndIndentsTheRest)
         reread.Accept(&printer);
         EXPECT_EQ(printer.TakeText(), printed) << c.name << ", printed again";
     }
-    TiXmlBase::SetCondenseWhiteSpace(condensed);
 }
 } // namespace
