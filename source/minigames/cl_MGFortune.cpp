@@ -169,10 +169,17 @@ cl_MGFortune::Step cl_MGFortune::Advance(float dt)
     {
         step.delta = std::min(static_cast<float>(m_fieldsToGo) * m_fieldAngle * m_speed * dt,
                               m_maxFieldSpeed * m_fieldAngle);
-        if (m_partialAngle + step.delta < m_fieldAngle)
+        // The count ends in the middle of the answer's field; an update that would turn beyond it (a long
+        // frame at a fast wheel) stops there, or the wheel would stand on a later field.
+        const float remaining = static_cast<float>(m_fieldsToGo) * m_fieldAngle - m_partialAngle;
+        if (step.delta >= remaining)
+        {
+            step.delta = remaining;
+            step.ticked = true;
+            m_fieldsToGo = 0;
+        }
+        else if (m_partialAngle + step.delta < m_fieldAngle)
             m_partialAngle += step.delta;
-        else if (std::floor(step.delta / m_fieldAngle) >= static_cast<float>(m_fieldsToGo))
-            m_fieldsToGo = 0; // every remaining field passed in this update
         else
         {
             const int fields = static_cast<int>(step.delta / m_fieldAngle);
@@ -192,7 +199,7 @@ cl_MGFortune::Step cl_MGFortune::Advance(float dt)
             m_wheelAngle = std::fmod(m_wheelAngle + step.delta, Ogre::Math::TWO_PI);
         }
     }
-    // Whole fields passed in one update may take the count below 0: the wheel stands all the same.
+    // A spin with no field to go (to the colour under the pointer, without rounds) stands at once.
     if (m_fieldsToGo <= 0)
     {
         m_spinning = false;

@@ -131,6 +131,23 @@ TEST(MGFortune, OneUpdateTurnsAtMostTheCapAndTicksAtMostOnce)
     EXPECT_LT(run.ticks, 26) << "updates that pass several fields tick once";
 }
 
+TEST(MGFortune, AWheelTurningFarInItsLastUpdateStillStandsOnItsField)
+{
+    // Long frames at a fast wheel: the last update turns more than half a field, up to several.
+    const float maxFieldSpeeds[] = {0.75f, 1.0f, 2.5f, 7.0f};
+    for (const float maxFieldSpeed : maxFieldSpeeds)
+        for (const int startField : {0, 5})
+            for (int colour = 0; colour < 4; ++colour)
+            {
+                SCOPED_TRACE("maxfieldspeed " + std::to_string(maxFieldSpeed) + " start " +
+                             std::to_string(startField) + " colour " + std::to_string(colour));
+                auto wheel = MakeWheel(Wheel(startField, 50.0f, maxFieldSpeed));
+                wheel->Spin(colour);
+                const int target = (startField + wheel->GetFieldsToGo()) % wheel->GetFieldCount();
+                EXPECT_EQ(SpinToStop(*wheel, colour, 0.1f).field, target);
+            }
+}
+
 TEST(MGFortune, AnUpdatePassingEveryRemainingFieldStillEndsTheSpin)
 {
     // speed x dt of 1: the first update's whole fields reach the count at once.
