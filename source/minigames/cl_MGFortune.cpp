@@ -150,9 +150,11 @@ void cl_MGFortune::Spin(int colour)
     m_wheelAngle = StartAngle();
     const int currentField = static_cast<int>(m_wheelAngle / m_fieldAngle);
     m_partialAngle = 0.0f;
-    // Wide enough for any rounds: the field count is bounded at load.
-    const long long fields =
-        static_cast<long long>(m_repeats) * m_colours * m_rounds - currentField % m_colours + colour;
+    // Wide enough for any rounds: the field count is bounded at load. Without rounds a colour behind the
+    // pointer is reached by turning on to its next field, as the wheel never turns back.
+    const int colourOffset = colour - currentField % m_colours;
+    const long long fields = static_cast<long long>(m_repeats) * m_colours * m_rounds + colourOffset +
+                             (m_rounds == 0 && colourOffset < 0 ? m_colours : 0);
     m_fieldsToGo = static_cast<int>(
         std::clamp<long long>(fields, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     m_spinning = true;

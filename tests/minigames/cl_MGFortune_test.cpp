@@ -148,6 +148,20 @@ TEST(MGFortune, AWheelTurningFarInItsLastUpdateStillStandsOnItsField)
             }
 }
 
+TEST(MGFortune, AWheelWithoutRoundsTurnsOnToTheAnswersColour)
+{
+    // Start field 5 is of colour 1: colour 0 lies three fields on, colour 1 is where the wheel stands.
+    const int fieldsToGo[] = {3, 0, 1, 2};
+    for (int colour = 0; colour < 4; ++colour)
+    {
+        SCOPED_TRACE("colour " + std::to_string(colour));
+        auto wheel = MakeWheel(Wheel(5, 1.0f, 0.5f, 4, 3, 0));
+        wheel->Spin(colour);
+        EXPECT_EQ(wheel->GetFieldsToGo(), fieldsToGo[colour]);
+        EXPECT_EQ(SpinToStop(*wheel, colour, 1.0f / 60.0f).field % 4, colour);
+    }
+}
+
 TEST(MGFortune, AnUpdatePassingEveryRemainingFieldStillEndsTheSpin)
 {
     // speed x dt of 1: the first update's whole fields reach the count at once.
