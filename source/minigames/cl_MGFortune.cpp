@@ -233,6 +233,12 @@ void cl_MGFortune::KeyPressed(int key)
         if (cl_MinigameManager* minigames = cl_MinigameManager::GetInstance())
             minigames->StopMinigame();
     }
-    else if (key >= KEY_1 && key <= KEY_4)
-        Spin(key - KEY_1);
+    else if (key >= KEY_1 && key <= KEY_4 && IsConfigured())
+    {
+        const int colour = Wrapped(key - KEY_1, m_colours);
+        if (colour != key - KEY_1)
+            LOG_WARNING("The wheel '%s' has %d colours: the key %d counts as the colour %d",
+                        m_nodeName.c_str(), m_colours, key - KEY_1 + 1, colour + 1);
+        Spin(colour);
+    }
 }

@@ -285,6 +285,31 @@ TEST(MGFortune, AKeyPressedWhileTheWheelTurnsStandsItOnTheKeysColour)
     }
 }
 
+TEST(MGFortune, AKeyBeyondTheWheelsColoursIsLoggedAndTakenAroundThem)
+{
+    const struct
+    {
+        int colours;
+        int key; // 0-based
+        int colour;
+        bool logged;
+    } cases[] = {{3, 0, 0, false}, {3, 2, 2, false}, {3, 3, 0, true}, {2, 3, 1, true}, {1, 2, 0, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.colours) + " colours, key " + std::to_string(c.key + 1));
+        auto wheel = MakeWheel(Wheel(0, 1.0f, 0.5f, c.colours, 2));
+        LogCapture log;
+        wheel->KeyPressed(FORTUNE_KEY_1 + c.key);
+        EXPECT_EQ(log.Contains("'wheel'", cl_Logger::LEVEL_WARNING), c.logged);
+        ASSERT_TRUE(wheel->IsSpinning());
+        EXPECT_EQ(wheel->GetFieldsToGo() % c.colours, c.colour) << "from the start field 0";
+    }
+
+    auto refused = MakeWheel(Wheel(0, 1.0f, 0.5f, 0, 2));
+    refused->KeyPressed(FORTUNE_KEY_1 + 3);
+    EXPECT_FALSE(refused->IsSpinning());
+}
+
 TEST(MGFortune, AnUnknownNodeIsLoggedAndEndsTheRunAndEscapeStopsIt)
 {
     MinigameEvents events({"gameDone"});
