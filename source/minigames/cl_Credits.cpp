@@ -236,8 +236,8 @@ bool cl_Credits::Update(float dt)
         return true;
     }
     FadeMusicOut();
-    FireEvent("done");
-    return false;
+    // A roll the chart started afresh on the word is not this one's to end.
+    return !FireEventAndGoOn("done") && IsRunning();
 }
 
 void cl_Credits::SetFade(float alpha)

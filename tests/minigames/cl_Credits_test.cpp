@@ -4,7 +4,9 @@
 #include "sound/cl_SoundMixer.h"
 #include "sound/cl_SoundPool.h"
 #include "statechart/StateChartTemplate.h"
+#include "minigames/cl_MinigameManager.h"
 #include "support/AssetWorld.h"
+#include "support/FunctionReceiver.h"
 #include "support/HeadlessOverlays.h"
 #include "support/MinigameClock.h"
 
@@ -165,13 +167,25 @@ TEST_F(CreditsTest, EscapeFadesTheMusicAndCancelsWhileTheRollGoesOn)
     EXPECT_TRUE(Run(0.5f));
 }
 
+// Overlays without a screen and ROLL's pictures as pixel-less textures that OGRE knows already; the
+// materials go into the game's group.
+class RollScreen
+{
+public:
+    RollScreen()
+    {
+        Ogre::ResourceGroupManager::getSingleton().createResourceGroup("GAMEDATA");
+        for (const char* texture : {"credits_text.png", "one.png", "two.png", "three.png"})
+            Ogre::TextureManager::getSingleton().create(texture, Ogre::RGN_DEFAULT);
+    }
+
+private:
+    HeadlessOverlays m_ogre;
+};
+
 TEST_F(CreditsTest, ASecondRollMakesItsPanelsAndMaterialsAfresh)
 {
-    HeadlessOverlays ogre;
-    // Pixel-less textures that OGRE knows already; the materials go into the game's group.
-    Ogre::ResourceGroupManager::getSingleton().createResourceGroup("GAMEDATA");
-    for (const char* texture : {"credits_text.png", "one.png", "two.png", "three.png"})
-        Ogre::TextureManager::getSingleton().create(texture, Ogre::RGN_DEFAULT);
+    RollScreen screen;
     Load(ROLL);
     for (int roll = 1; roll <= 2; ++roll)
     {
@@ -180,6 +194,48 @@ TEST_F(CreditsTest, ASecondRollMakesItsPanelsAndMaterialsAfresh)
         m_credits.End();
     }
     EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
+TEST_F(CreditsTest, ARollTheChartStartsOnDoneGoesOnToItsOwnDone)
+{
+    RollScreen screen;
+    cl_MinigameManager minigames;
+    // The chart waits a second time: its reaction to the first "done" starts the roll again.
+    cl_AssetLogic logic(StateChartTemplate::LoadFromText(R"(<scxml initialstate="first">
+  <state id="first"><transition event="done" target="again"/></state>
+  <state id="again">
+    <onentry><script>sendcmd("game", "StartMinigame")</script></onentry>
+    <transition event="done" target="over"/>
+  </state>
+  <state id="over"/>
+</scxml>)",
+                                                         "credits_chart"),
+                        "credits_asset");
+    FunctionReceiver game{m_world.script, "game",
+                          [&minigames, &logic](cl_Command&)
+                          {
+                              minigames.StartMinigame("credits", &logic);
+                              return true;
+                          }};
+    ASSERT_TRUE(m_world.LoadGameState("<gamestate/>"));
+    logic.BindState(&m_world.gameState);
+    logic.Start();
+    auto credits = std::make_unique<cl_Credits>();
+    TiXmlDocument document;
+    document.Parse(ROLL);
+    credits->LoadFromXml(document.RootElement());
+    minigames.ReplaceMinigame("credits", std::move(credits));
+    minigames.StartMinigame("credits", &logic);
+
+    // The text goes through in 4 s.
+    for (int frame = 0; frame < 45; ++frame)
+        minigames.Update(0.1f);
+    ASSERT_TRUE(logic.IsInState("again"));
+    EXPECT_TRUE(minigames.IsMinigameActive()) << "the roll started on done";
+    for (int frame = 0; frame < 45; ++frame)
+        minigames.Update(0.1f);
+    EXPECT_TRUE(logic.IsInState("over"));
+    EXPECT_FALSE(minigames.IsMinigameActive());
 }
 
 TEST_F(CreditsTest, FewerThanTwoPicturesAreRefused)
