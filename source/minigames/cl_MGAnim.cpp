@@ -75,8 +75,8 @@ bool cl_MGAnim::Update(float dt)
     ForgetLostAnimations();
     if (Advance(m_entries, dt))
         return true;
-    FireEvent("done");
-    return false;
+    // A run the chart started afresh on the word is not this one's to end.
+    return !FireEventAndGoOn("done") && IsRunning();
 }
 
 void cl_MGAnim::KeyPressed(int key)

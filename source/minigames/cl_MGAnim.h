@@ -30,8 +30,9 @@ public:
     // Enables each entry's animation with weight 1, not looping, where the entity has it; the time position
     // stays (an animation already at its end counts as finished).
     void Start(const std::string& name) override;
-    // Advances the animations short of their end; in the update in which none is, "done" and false. One
-    // whose entity went with its scene counts as at its end (logged).
+    // Advances the animations short of their end; in the update in which none is, "done" and false (true
+    // when the chart started the minigame afresh on it). One whose entity went with its scene counts as at
+    // its end (logged).
     bool Update(float dt) override;
     void KeyPressed(int key) override;
 

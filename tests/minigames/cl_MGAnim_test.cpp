@@ -1,6 +1,10 @@
 #include "minigames/cl_MGAnim.h"
 
+#include "assets/cl_AssetLogic.h"
 #include "common/cl_Logger.h"
+#include "statechart/StateChartTemplate.h"
+#include "support/AssetWorld.h"
+#include "support/FunctionReceiver.h"
 #include "support/MinigameEvents.h"
 
 #include <OgreAnimationState.h>
@@ -136,6 +140,44 @@ TEST(MGAnim, AnAnimationThatWentWithItsSceneCountsAsPlayed)
         if (c.rebuilt)
             EXPECT_EQ(states.getAnimationState("ao_door/open")->getTimePosition(), 0.0f) << "left alone";
     }
+}
+
+TEST(MGAnim, ARunTheChartStartsOnDoneGoesOnToItsOwnDone)
+{
+    AssetWorld world;
+    Ogre::AnimationStateSet states;
+    states.createAnimationState("ao_door/open", 0.0f, 2 * ANIM_FRAME);
+    cl_MinigameManager minigames;
+    // The chart waits a second time: its reaction to the first "done" starts the same minigame again.
+    cl_AssetLogic logic(StateChartTemplate::LoadFromText(R"(<scxml initialstate="first">
+  <state id="first"><transition event="done" target="again"/></state>
+  <state id="again">
+    <onentry><script>sendcmd("game", "StartMinigame")</script></onentry>
+    <transition event="done" target="over"/>
+  </state>
+  <state id="over"/>
+</scxml>)",
+                                                         "items_door"),
+                        "items_door");
+    FunctionReceiver game{world.script, "game",
+                          [&minigames, &logic](cl_Command&)
+                          {
+                              minigames.StartMinigame("mg", &logic);
+                              return true;
+                          }};
+    ASSERT_TRUE(world.LoadGameState("<gamestate/>"));
+    logic.BindState(&world.gameState);
+    logic.Start();
+    minigames.ReplaceMinigame("mg", MakeAnim(states, "<item anim='open'>ao_door</item>"));
+    minigames.StartMinigame("mg", &logic);
+
+    for (int frame = 1; frame <= 3; ++frame)
+        minigames.Update(ANIM_FRAME);
+    ASSERT_TRUE(logic.IsInState("again"));
+    EXPECT_TRUE(minigames.IsMinigameActive()) << "the run started on done";
+    minigames.Update(ANIM_FRAME);
+    EXPECT_TRUE(logic.IsInState("over"));
+    EXPECT_FALSE(minigames.IsMinigameActive());
 }
 
 TEST(MGAnim, EscapeCancelsWhileTheAnimationsGoOn)
