@@ -54,6 +54,10 @@ void DestroyGroup(const std::string& group)
 Ogre::MaterialPtr CreatePictureMaterial(const std::string& name, const std::string& group,
                                         const std::string& texture, bool clamp)
 {
+    // No picture is the data's way to show none (OGRE throws for a texture without a name); a panel without
+    // material shows nothing.
+    if (texture.empty())
+        return Ogre::MaterialPtr();
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
     if (materials.resourceExists(name, group))
     {

@@ -25,7 +25,8 @@ void CreateGroup(const std::string& group);
 // Unloads and destroys the group with everything made in it; nothing when there is none (or no OGRE).
 void DestroyGroup(const std::string& group);
 // A loaded material of one technique, one pass and one texture unit showing the texture (coordinate
-// set 0), blended by its alpha; clamped texture addressing when asked. Null when the name is taken.
+// set 0), blended by its alpha; clamped texture addressing when asked. Null when the name is taken
+// (logged) or the texture name is empty.
 Ogre::MaterialPtr CreatePictureMaterial(const std::string& name, const std::string& group,
                                         const std::string& texture, bool clamp);
 // An overlay of that z-order; null when the name is taken.

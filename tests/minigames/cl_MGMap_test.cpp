@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <string>
+
 namespace
 {
 // Parts 0 and 2 share an image; part 1 is left out while the key lies on the table.
@@ -79,6 +81,41 @@ TEST_F(MapTest, TheHighlightFollowsTheMouseFromPartToPart)
     EXPECT_FALSE(Shown("_map_part1"));
     m_map.End();
 }
+TEST_F(MapTest, AMissingPictureShowsNothingWhileTheMapStillPlays)
+{
+    struct Case
+    {
+        const char* what;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"a part without its highlight", "<image>glow.png</image></part>\n  <picarea", "</part>\n  <picarea"},
+        {"a map without its picture", "mainpicture='map.png'", ""},
+    };
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string xml = WALL_MAP;
+        const size_t found = xml.rfind(c.from);
+        ASSERT_NE(found, std::string::npos);
+        xml.replace(found, std::string(c.from).size(), c.to);
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        cl_MGMap map;
+        map.LoadFromXml(document.RootElement());
+        Run("_globals = { key_taken = false }");
+        ASSERT_NO_THROW(map.Start("wallmap"));
+        ASSERT_NE(overlays.getByName("wallmap"), nullptr);
+        // The gate is still found under the pointer and glows as far as it has a picture.
+        EXPECT_EQ(map.GetParts().GetPartAt(0.7f, 0.5f), map.GetParts().Parts()[2].get());
+        EXPECT_NE(map.GetParts().Parts()[2]->panel, nullptr);
+        map.End();
+        EXPECT_EQ(overlays.getByName("wallmap"), nullptr);
+        EXPECT_FALSE(overlays.hasOverlayElement("_map_part1"));
+    }
+}
+
 TEST(MapWithoutOgre, StartsAndEndsWithoutDrawing)
 {
     TiXmlDocument document;
