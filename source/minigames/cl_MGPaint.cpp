@@ -73,6 +73,7 @@ void cl_MGPaint::Start(const std::string& /*name*/)
     if (!m_sceneManager || !scene)
     {
         LOG_ERROR("The painting needs a loaded scene");
+        m_sceneManager = nullptr;
         return;
     }
     m_canvas.Prepare(m_sceneManager);
@@ -188,6 +189,12 @@ void cl_MGPaint::KeyPressed(int key)
 
 void cl_MGPaint::Finish()
 {
+    // A run that found no scene prepared no canvas: what it holds is an earlier run's picture, or nothing.
+    if (!m_sceneManager)
+    {
+        FireEvent("lose");
+        return;
+    }
     // What is judged is what stays on the canvas: a stroke still held is dropped, not baked in later.
     m_painting = false;
     m_canvas.DropStrokes();

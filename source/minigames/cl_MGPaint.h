@@ -52,7 +52,7 @@ public:
     float GetBrush() const { return m_brush; }
 
 private:
-    // Judges, stores the picture and fires "win" or "lose".
+    // Judges, stores the picture and fires "win" or "lose"; only "lose" for a run without a scene.
     void Finish();
     // The canvas's texture point under the screen point; false when the ray meets no polygon of it.
     bool PickCanvas(float x, float y, Ogre::Vector2& uv);
@@ -66,6 +66,7 @@ private:
     float m_brush = 0.0f;
     bool m_painting = false;
     Ogre::RaySceneQuery* m_rayQuery = nullptr;
+    // Null for a run that found no scene to paint in.
     Ogre::SceneManager* m_sceneManager = nullptr;
     PaintCanvas m_canvas;
 };
