@@ -21,6 +21,9 @@ namespace
 {
 const int ESCAPE_KEY = 1; // OIS::KC_ESCAPE
 const uint32_t CANVAS_QUERY_MASK = 0xFFFFFFFF;
+// The buttons whose releases come to the minigame (OIS's left and right): only they hold a stroke.
+const int LEFT_BUTTON = 0;
+const int RIGHT_BUTTON = 1;
 
 // The pots in the order they are hung up and tested.
 const char* const POTS[] = {"purple", "white", "green", "red", "orange"};
@@ -122,7 +125,7 @@ std::string cl_MGPaint::PotColour(const std::string& object)
     return std::string();
 }
 
-void cl_MGPaint::MousePressed(float x, float y, int /*button*/)
+void cl_MGPaint::MousePressed(float x, float y, int button)
 {
     if (SequencePlays())
     {
@@ -139,6 +142,9 @@ void cl_MGPaint::MousePressed(float x, float y, int /*button*/)
         SetColour(colour);
     else if (object == CANVAS_OBJECT)
     {
+        // No release would end the stroke of another button.
+        if (button != LEFT_BUTTON && button != RIGHT_BUTTON)
+            return;
         if (PickCanvas(x, y, uv))
             m_canvas.AddDab(uv.x, uv.y);
         m_painting = true;

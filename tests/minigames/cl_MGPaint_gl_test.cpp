@@ -165,3 +165,12 @@ TEST_F(StudyPainting, AnEndWithTheButtonHeldEndsTheStroke)
     m_painting.MouseReleased(CANVAS_X, BELOW_Y, 0);
     EXPECT_EQ(TexelOf(PaintCanvas::BUFFER, TEXEL_X, BELOW_TEXEL_Y), "blank");
 }
+
+TEST_F(StudyPainting, AMiddlePressOnTheCanvasWhoseReleaseNeverComesPaintsNothing)
+{
+    m_painting.MousePressed(CANVAS_X, CANVAS_Y, 2);
+    EXPECT_FALSE(m_painting.IsPainting());
+    // The application hands on only the left and right buttons' releases: the pointer moves on unheld.
+    m_painting.MouseMoved(CANVAS_X, BELOW_Y);
+    EXPECT_EQ(OnScreen(CANVAS_X, BELOW_Y), "blank");
+}
