@@ -62,6 +62,12 @@ void TurningRing::Stop()
     m_turnedAngle = 0.0f;
 }
 
+void TurningRing::SetNode(Ogre::SceneNode* node)
+{
+    m_node = node;
+    Stop();
+}
+
 int TurningRing::YawDegrees(const Ogre::Quaternion& orientation)
 {
     return static_cast<int>(std::trunc(orientation.getYaw(true).valueDegrees()));

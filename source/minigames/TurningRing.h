@@ -29,6 +29,9 @@ public:
     Ogre::Quaternion OrientationAt(float steps) const;
     // Ends a turn in progress where it stands.
     void Stop();
+    // Turns the node (may be null: nothing moves) in place of the one it had, from the same rest
+    // orientation: for a node made anew. A turn in progress ends; Snap sets the new node.
+    void SetNode(Ogre::SceneNode* node);
 
     bool IsTurning() const { return m_turning; }
     float GetStepAngle() const { return m_stepAngle; }

@@ -6,6 +6,7 @@
 #include "graphics/scene/cl_Scene.h"
 #include "minigames/MinigameServices.h"
 
+#include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <tinyxml.h>
 
@@ -16,6 +17,13 @@ namespace
 const char* const TABLE = "_globals.mg_mastermind";
 // The colour animations by the colour a peg steps to.
 const char* const PEG_ANIMATIONS[] = {"g_to_r", "r_to_y", "y_to_g"};
+
+// The node of that name in the scene as it stands now; null, unlogged, for none.
+Ogre::SceneNode* CurrentNode(const cl_Scene* scene, const std::string& name)
+{
+    Ogre::SceneManager* sceneManager = scene ? scene->GetSceneManager() : nullptr;
+    return sceneManager && !name.empty() ? sceneManager->getSceneNode(name, false) : nullptr;
+}
 } // namespace
 
 cl_MGPanel::cl_MGPanel() = default;
@@ -90,18 +98,36 @@ void cl_MGPanel::RestoreCircles()
         if (ReadStoredSymbol(TABLE, circle->id, stored))
             circle->currentIndex = std::clamp(stored, 0, static_cast<int>(circle->symbols.size()) - 1);
         // The node shows the stored symbol already; its orientation for index 0 is the rest.
-        circle->ring.Attach(FindNode(circle->nodeName), static_cast<float>(-circle->currentIndex));
+        Ogre::SceneNode* node = FindNode(circle->nodeName);
+        circle->nodeFound = node != nullptr;
+        circle->ring.Attach(node, static_cast<float>(-circle->currentIndex));
     }
     m_results.clear();
     for (const std::unique_ptr<st_ScoreboardItem>& peg : m_scoreboard)
         peg->colour = 0;
     Evaluate(true);
     m_buttonNode = m_buttonNodeName.empty() ? nullptr : FindNode(m_buttonNodeName);
+    m_buttonFound = m_buttonNode != nullptr;
     m_buttonRest = m_buttonNode ? m_buttonNode->getPosition() : Ogre::Vector3::ZERO;
+}
+
+void cl_MGPanel::FollowNewNodes()
+{
+    const cl_Scene* scene = CurrentScene();
+    for (const std::unique_ptr<st_PanelCircle>& circle : m_circles)
+    {
+        Ogre::SceneNode* node = circle->nodeFound ? CurrentNode(scene, circle->nodeName) : nullptr;
+        if (node == circle->ring.GetNode())
+            continue;
+        circle->ring.SetNode(node);
+        circle->ring.Snap(static_cast<float>(-circle->currentIndex));
+    }
+    m_buttonNode = m_buttonFound ? CurrentNode(scene, m_buttonNodeName) : nullptr;
 }
 
 void cl_MGPanel::End()
 {
+    FollowNewNodes();
     LeaveView();
     MinigameServices::RunLua(std::string(TABLE) + " = {}");
     for (const std::unique_ptr<st_PanelCircle>& circle : m_circles)
@@ -123,6 +149,7 @@ void cl_MGPanel::End()
 bool cl_MGPanel::Update(float dt)
 {
     CountCheat(false, dt);
+    FollowNewNodes();
     UpdateButton(dt);
     if (!IsRunning())
         return true;

@@ -26,6 +26,7 @@ struct st_PanelCircle
     std::string counterClockwiseScript;
     std::string clickObject;
     std::string nodeName;
+    bool nodeFound = false; // by the start: only such a node is followed into a new load of the scene
     TurningRing ring;
 };
 
@@ -90,6 +91,9 @@ private:
     void UpdateButton(float dt);
     void UpdateTurning(float dt);
     void RestoreCircles();
+    // Takes the nodes that a load of the scene under the run made anew for those of the circles and the
+    // button (the old ones are gone): a circle's shows its symbol at once. Null while the scene has none.
+    void FollowNewNodes();
     // The number of pegs that show results: pegs beyond the results, or results beyond the pegs, take no
     // part.
     size_t ScoredPegs() const;
@@ -99,6 +103,7 @@ private:
     std::string m_scoreboardSound;
     std::string m_buttonNodeName;
     Ogre::SceneNode* m_buttonNode = nullptr;
+    bool m_buttonFound = false;
     Ogre::Vector3 m_buttonRest = Ogre::Vector3::ZERO;
     std::string m_backdrop;
     std::string m_shot;

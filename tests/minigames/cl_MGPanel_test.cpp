@@ -1,6 +1,7 @@
 #include "minigames/cl_MGPanel.h"
 
 #include "common/cl_Logger.h"
+#include "graphics/scene/cl_Scene.h"
 #include "support/ArgumentText.h"
 #include "support/MinigameEvents.h"
 #include "support/SceneWorld.h"
@@ -254,4 +255,26 @@ TEST_F(Panel, ACircleLeftInMidTurnStandsOnItsSymbolAtTheNextStart)
     Frames(21);
     EXPECT_EQ(panel.GetCircles()[0]->currentIndex, 0);
     EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 0.0f, 0.01f);
+}
+
+TEST_F(Panel, ACircleAndTheButtonGoOnOnTheNodesOfTheirSceneLoadedAgainUnderTheRun)
+{
+    cl_MGPanel& panel = Run();
+    Show(panel, {2, 0, 0});             // the first circle shows index 2: +120 degrees
+    panel.ClickObject("cm_circle1", 1); // forth to index 0, half of the turn before the load
+    Frames(10);
+    panel.ClickObject("cm_button", 0);
+    Frames(5);
+    // As a change of the quality setting does: the location's nodes are made anew from its file.
+    world.loader.ReloadScene(nullptr, cl_SceneLoader::QUALITY_HIGH);
+    Frames(40);
+    const Ogre::SceneNode& node = *world.Scene().GetSceneNode("circle1");
+    EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 0.0f, 0.01f) << "the turn ends on index 0";
+    panel.ClickObject("cm_circle1", 0); // back to index 2
+    Frames(21);
+    EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 120.0f, 0.01f);
+    EXPECT_EQ(world.Scene().GetSceneNode("button")->getPosition(), Ogre::Vector3::ZERO) << "back at rest";
+    events.minigames.StopMinigame();
+    EXPECT_EQ(Lua("_globals.mg_mastermind[1].symbol"), "int 2");
+    EXPECT_EQ(Lua("math.abs(_globals.mg_mastermind[1].degree - 120) <= 1"), "bool true");
 }
