@@ -16,6 +16,15 @@
 
 namespace
 {
+// The integer field of the entry under id (Lua source) in the Lua table; false when any of them is missing.
+bool ReadStoredField(const std::string& table, const std::string& id, const char* field, int& value)
+{
+    const std::string entry = table + "[" + id + "]";
+    return MinigameServices::ReadLuaInteger("if " + table + " ~= nil and " + entry + " ~= nil then return " +
+                                                entry + "." + field + " end",
+                                            value);
+}
+
 cl_IngameMenu* RingMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
@@ -137,9 +146,12 @@ std::string cl_RingMinigame::ReadScript(const TiXmlElement& element, const char*
 
 bool cl_RingMinigame::ReadStoredSymbol(const std::string& table, const std::string& id, int& symbol)
 {
-    const std::string entry = table + "[" + id + "]";
-    return MinigameServices::ReadLuaInteger(
-        "if " + table + " ~= nil and " + entry + " ~= nil then return " + entry + ".symbol end", symbol);
+    return ReadStoredField(table, id, "symbol", symbol);
+}
+
+bool cl_RingMinigame::ReadStoredDegree(const std::string& table, const std::string& id, int& degree)
+{
+    return ReadStoredField(table, id, "degree", degree);
 }
 
 void cl_RingMinigame::StoreSymbol(const std::string& table, const std::string& id, int degree, int symbol)

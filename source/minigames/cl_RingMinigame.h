@@ -54,6 +54,8 @@ protected:
     // The symbol stored in the Lua table (a `_globals` field) under id (Lua source); false when the table
     // or the entry is missing.
     static bool ReadStoredSymbol(const std::string& table, const std::string& id, int& symbol);
+    // The yaw in whole degrees stored with the symbol; false when the table or the entry is missing.
+    static bool ReadStoredDegree(const std::string& table, const std::string& id, int& degree);
     // Writes { degree, symbol } under id into the Lua table.
     static void StoreSymbol(const std::string& table, const std::string& id, int degree, int symbol);
 

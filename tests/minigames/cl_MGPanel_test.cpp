@@ -278,3 +278,38 @@ TEST_F(Panel, ACircleAndTheButtonGoOnOnTheNodesOfTheirSceneLoadedAgainUnderTheRu
     EXPECT_EQ(Lua("_globals.mg_mastermind[1].symbol"), "int 2");
     EXPECT_EQ(Lua("math.abs(_globals.mg_mastermind[1].degree - 120) <= 1"), "bool true");
 }
+
+TEST_F(Panel, ACircleMadeAnewByItsSceneBetweenRunsShowsItsStoredSymbolAgain)
+{
+    const struct
+    {
+        const char* what;
+        const char* afterLoad; // Lua run once the scene is loaded again
+    } cases[] = {
+        {"the node stands as its file made it", ""},
+        {"the scene's script turned it as it was left",
+         "sendcmd('scenemanager', 'RotateSceneNode', 'circle1', 0, _globals.mg_mastermind[1].degree, 0, "
+         "true)"},
+    };
+    cl_MGPanel& panel = Run();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // A fresh game: the nodes as their file made them, nothing stored.
+        events.minigames.StopMinigame();
+        world.assets.script.ExecuteString("_globals.mg_mastermind = nil");
+        world.loader.ReloadScene(nullptr, cl_SceneLoader::QUALITY_HIGH);
+        events.minigames.StartMinigame("mg", nullptr);
+        Show(panel, {2, 0, 0}); // +120 degrees
+        events.minigames.StopMinigame();
+        world.loader.ReloadScene(nullptr, cl_SceneLoader::QUALITY_HIGH);
+        world.assets.script.ExecuteString(c.afterLoad);
+        events.minigames.StartMinigame("mg", nullptr);
+        const Ogre::SceneNode& node = *world.Scene().GetSceneNode("circle1");
+        EXPECT_EQ(panel.GetCircles()[0]->currentIndex, 2);
+        EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 120.0f, 0.01f);
+        panel.TurnCircle(0, 1); // forth to index 0, the rest orientation
+        Frames(21);
+        EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 0.0f, 0.01f);
+    }
+}
