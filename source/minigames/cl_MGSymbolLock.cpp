@@ -87,6 +87,9 @@ void cl_MGSymbolLock::Start(const std::string& /*name*/)
 void cl_MGSymbolLock::End()
 {
     ForgetOpenPlayback();
+    // A roll cut short would leave its roller part of the way in the room; it stands on its position.
+    if (m_rolling)
+        RestoreRollers();
     if (cl_IngameMenu* menu = MinigameScene::IngameMenu())
     {
         menu->SetInventoryAllowed(true);

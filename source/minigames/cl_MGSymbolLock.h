@@ -50,7 +50,7 @@ public:
     // click objects.
     void Start(const std::string& name) override;
     // The open sound under way no longer calls back; the inventory row and the pointer come back. The
-    // scene keeps the rollers as they stand.
+    // scene keeps the rollers as they stand, one cut short in its roll on its position.
     void End() override;
 
     // "win" for the open sound of the last roll to the open combination.

@@ -151,3 +151,19 @@ TEST_F(WorkshopPuzzles, APressInTheBorderOnlyLeavesEvenOverARoller)
     EXPECT_FALSE(lock.IsRolling());
     EXPECT_EQ(cl_MGSymbolLock::GetRollerPosition("links"), 0);
 }
+
+TEST_F(WorkshopPuzzles, ARollCutShortByTheEndLeavesTheRollerOnItsPosition)
+{
+    Enter("scenes_workshop");
+    Ogre::SceneNode& links = Node("positions_ao_schlosswalze_links");
+    const Ogre::Quaternion rest = links.getOrientation();
+    cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
+    lock.ClickObject("co_walze_links_runter");
+    Frames(3);
+    minigames.StopMinigame();
+    EXPECT_FALSE(lock.IsRolling());
+    EXPECT_EQ(cl_MGSymbolLock::GetRollerPosition("links"), 1);
+    // The room shows the roller where Lua has it, not stuck part of the way.
+    const Ogre::Quaternion one = rest * Ogre::Quaternion(Ogre::Degree(45.0f), Ogre::Vector3::UNIT_X);
+    EXPECT_TRUE(links.getOrientation().equals(one, Ogre::Degree(0.01f)));
+}
