@@ -261,6 +261,8 @@ void cl_MGStoneWheels::PressCheckButton()
     MinigameServices::PlaySound(m_buttonSound);
     if (button)
         button->PlayAnimation(CHECK_ANIMATION, this);
+    else
+        OnDone(RESULT_FAILED); // checks at once, as when the animation cannot play: the lock stays solvable
 }
 
 void cl_MGStoneWheels::OnStarted()

@@ -37,9 +37,9 @@ struct st_WheelCombination
 // The stone-wheel lock (type word "stonewheel") over the current game scene: each wheel turns one symbol
 // back or forth by a click on its objects (the pointer waits meanwhile, and clicks and Escape are
 // ignored). The check object presses the button, the patch item "ao_mg_check_button" playing "in"; when
-// it ends, the first combination whose wheels all show their symbols is asked its condition and fires its
-// event when it yields true. A help patch shows while its condition allows. Escape or a click in the
-// margin fires "exit". The wheels' symbols stay in `_globals.mg_stonewheels`.
+// it ends (at once without the button), the first combination whose wheels all show their symbols is asked
+// its condition and fires its event when it yields true. A help patch shows while its condition allows.
+// Escape or a click in the margin fires "exit". The wheels' symbols stay in `_globals.mg_stonewheels`.
 class cl_MGStoneWheels : public cl_RingMinigame, public ISyncedActionInitiator
 {
 public:

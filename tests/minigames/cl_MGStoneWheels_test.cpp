@@ -253,3 +253,14 @@ TEST_F(StoneWheels, AWheelEndedInMidTurnStandsOnItsSymbolAtTheNextStart)
     EXPECT_EQ(Symbol(lock, 0), 2);
     EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 0.0f, 0.01f);
 }
+
+TEST_F(StoneWheels, WithoutItsCheckButtonTheLockChecksAtOnce)
+{
+    cl_MGStoneWheels& lock = Run(Xml("<combination event='open' condition='return true'/>"));
+    world.items.UnloadGroup("CHAPTERDATA");
+    ASSERT_EQ(world.items.GetPatchItem(cl_MGStoneWheels::CHECK_BUTTON_ITEM), nullptr);
+    lock.ClickObject("cm_check");
+    EXPECT_TRUE(world.assets.log.Contains(cl_MGStoneWheels::CHECK_BUTTON_ITEM, cl_Logger::LEVEL_ERROR));
+    EXPECT_EQ(events.Heard(), std::vector<std::string>{"open"})
+        << "as when the button's animation cannot play";
+}
