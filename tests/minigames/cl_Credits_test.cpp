@@ -1,10 +1,10 @@
 #include "minigames/cl_Credits.h"
 
 #include "assets/cl_AssetLogic.h"
+#include "minigames/cl_MinigameManager.h"
 #include "sound/cl_SoundMixer.h"
 #include "sound/cl_SoundPool.h"
 #include "statechart/StateChartTemplate.h"
-#include "minigames/cl_MinigameManager.h"
 #include "support/AssetWorld.h"
 #include "support/FunctionReceiver.h"
 #include "support/HeadlessOverlays.h"
