@@ -11,20 +11,12 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
 const char* const TABLE = "_globals.mg_mastermind";
 // The colour animations by the colour a peg steps to.
 const char* const PEG_ANIMATIONS[] = {"g_to_r", "r_to_y", "y_to_g"};
-
-// Whether two yaws in whole degrees, each truncated, name one orientation (-180 is 180).
-bool SameYaw(int a, int b)
-{
-    const int difference = std::abs(a - b) % 360;
-    return std::min(difference, 360 - difference) <= 1;
-}
 
 // The node of that name in the scene as it stands now; null, unlogged, for none.
 Ogre::SceneNode* CurrentNode(const cl_Scene* scene, const std::string& name)
@@ -108,11 +100,8 @@ void cl_MGPanel::RestoreCircles()
         Ogre::SceneNode* node = FindNode(circle->nodeName);
         circle->nodeFound = node != nullptr;
         // A node at the yaw stored with its symbol shows that symbol; its orientation for index 0 is the
-        // rest. A node the scene made anew since stands as its file made it, on the first symbol: it is
-        // turned to the stored one.
-        int degree = 0;
-        const bool madeAnew = node && ReadStoredDegree(TABLE, circle->id, degree) &&
-                              !SameYaw(TurningRing::YawDegrees(node->getOrientation()), degree);
+        // rest. A node the scene made anew since stands on the first symbol: it is turned to the stored one.
+        const bool madeAnew = node && IsMadeAnew(TABLE, circle->id, *node);
         const float steps = static_cast<float>(-circle->currentIndex);
         circle->ring.Attach(node, madeAnew ? 0.0f : steps);
         if (madeAnew)

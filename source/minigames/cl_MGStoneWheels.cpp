@@ -92,6 +92,7 @@ void cl_MGStoneWheels::LoadFromXml(const TiXmlElement* element)
         wheel->QueryIntAttribute("startsymbol", &read->startSymbol);
         read->currentSymbol = read->startSymbol;
         read->symbols = ReadSymbols(*wheel);
+        read->builtSymbol = read->startSymbol;
         read->ring.SetSymbolCount(read->symbols.size());
         m_wheels.push_back(std::move(read));
     }
@@ -129,8 +130,14 @@ void cl_MGStoneWheels::RestoreWheels()
         if (ReadStoredSymbol(WHEELS_TABLE, wheel->id, stored))
             wheel->startSymbol = stored;
         wheel->currentSymbol = wheel->startSymbol;
-        // The node shows the start symbol: that is the rest.
-        wheel->ring.Attach(FindNode(wheel->nodeName), 0.0f);
+        // A node at the yaw stored with its symbol shows the start symbol: that is the rest. One the scene
+        // made anew since shows the data's start symbol and is turned to the stored one.
+        Ogre::SceneNode* node = FindNode(wheel->nodeName);
+        const bool madeAnew = node && IsMadeAnew(WHEELS_TABLE, wheel->id, *node);
+        const int shown = madeAnew ? wheel->builtSymbol : wheel->startSymbol;
+        wheel->ring.Attach(
+            node, static_cast<float>(wheel->LastIndexOf(wheel->startSymbol) - wheel->LastIndexOf(shown)));
+        wheel->ring.Snap(0.0f);
     }
 }
 

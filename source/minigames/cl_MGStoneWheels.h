@@ -19,6 +19,8 @@ struct st_StoneWheel
     std::string forthObject;
     int currentSymbol = 0;
     int startSymbol = 0;
+    // The data's start symbol: what the node shows as the scene builds it.
+    int builtSymbol = 0;
     std::vector<int> symbols;
     TurningRing ring;
 

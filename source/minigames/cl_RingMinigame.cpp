@@ -7,12 +7,16 @@
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
 #include "minigames/MinigameServices.h"
+#include "minigames/TurningRing.h"
 
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
 #include <OgreString.h>
 #include <OgreStringConverter.h>
 #include <tinyxml.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -23,6 +27,13 @@ bool ReadStoredField(const std::string& table, const std::string& id, const char
     return MinigameServices::ReadLuaInteger("if " + table + " ~= nil and " + entry + " ~= nil then return " +
                                                 entry + "." + field + " end",
                                             value);
+}
+
+// Whether two yaws in whole degrees, each truncated, name one orientation (-180 is 180).
+bool SameYaw(int a, int b)
+{
+    const int difference = std::abs(a - b) % 360;
+    return std::min(difference, 360 - difference) <= 1;
 }
 
 cl_IngameMenu* RingMenu()
@@ -149,9 +160,11 @@ bool cl_RingMinigame::ReadStoredSymbol(const std::string& table, const std::stri
     return ReadStoredField(table, id, "symbol", symbol);
 }
 
-bool cl_RingMinigame::ReadStoredDegree(const std::string& table, const std::string& id, int& degree)
+bool cl_RingMinigame::IsMadeAnew(const std::string& table, const std::string& id, const Ogre::SceneNode& node)
 {
-    return ReadStoredField(table, id, "degree", degree);
+    int degree = 0;
+    return ReadStoredField(table, id, "degree", degree) &&
+           !SameYaw(TurningRing::YawDegrees(node.getOrientation()), degree);
 }
 
 void cl_RingMinigame::StoreSymbol(const std::string& table, const std::string& id, int degree, int symbol)

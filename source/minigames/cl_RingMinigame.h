@@ -54,8 +54,10 @@ protected:
     // The symbol stored in the Lua table (a `_globals` field) under id (Lua source); false when the table
     // or the entry is missing.
     static bool ReadStoredSymbol(const std::string& table, const std::string& id, int& symbol);
-    // The yaw in whole degrees stored with the symbol; false when the table or the entry is missing.
-    static bool ReadStoredDegree(const std::string& table, const std::string& id, int& degree);
+    // Whether the node stands off the yaw stored with the entry's symbol: the scene made it anew since the
+    // entry was written (after the room was left or a game loaded), as its file has it, unless the scene's
+    // own script turned it back. False without a stored yaw.
+    static bool IsMadeAnew(const std::string& table, const std::string& id, const Ogre::SceneNode& node);
     // Writes { degree, symbol } under id into the Lua table.
     static void StoreSymbol(const std::string& table, const std::string& id, int degree, int symbol);
 

@@ -2,6 +2,7 @@
 
 #include "common/cl_Logger.h"
 #include "graphics/characters/cl_PatchItem.h"
+#include "graphics/scene/cl_Scene.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
 #include "support/ArgumentText.h"
@@ -263,4 +264,40 @@ TEST_F(StoneWheels, WithoutItsCheckButtonTheLockChecksAtOnce)
     EXPECT_TRUE(world.assets.log.Contains(cl_MGStoneWheels::CHECK_BUTTON_ITEM, cl_Logger::LEVEL_ERROR));
     EXPECT_EQ(events.Heard(), std::vector<std::string>{"open"})
         << "as when the button's animation cannot play";
+}
+
+TEST_F(StoneWheels, AWheelOfASceneBuiltAnewShowsItsStoredSymbol)
+{
+    const struct
+    {
+        const char* what;
+        const char* afterLoad; // Lua run once the scene is built again
+    } cases[] = {
+        {"the node stands as its file made it", ""},
+        {"the scene's script turned it as it was left",
+         "sendcmd('scenemanager', 'RotateSceneNode', 'wheel_a', 0, _globals.mg_stonewheels.a.degree, 0, "
+         "true)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.assets.script.ExecuteString("_globals = {}");
+        world.loader.ReloadScene(nullptr, cl_SceneLoader::QUALITY_HIGH);
+        cl_MGStoneWheels& lock = Run(Xml(""));
+        Click(lock, "cm_a_forth");
+        events.minigames.StopMinigame();
+        // Leaving the room and coming back (or loading a game) builds the wheels' nodes anew.
+        world.loader.ReloadScene(nullptr, cl_SceneLoader::QUALITY_HIGH);
+        world.assets.script.ExecuteString(c.afterLoad);
+        events.minigames.StartMinigame("mg", nullptr);
+        const Ogre::SceneNode& node = *world.Scene().GetSceneNode("wheel_a");
+        EXPECT_EQ(Symbol(lock, 0), 9);
+        // 9 is one step forth from the data's start symbol 2: -120 degrees.
+        EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), -120.0f, 0.01f);
+        Click(lock, "cm_a_back");
+        EXPECT_EQ(Symbol(lock, 0), 2);
+        EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 0.0f, 0.01f)
+            << "the wheel shows the symbol it counts";
+        events.minigames.StopMinigame();
+    }
 }
