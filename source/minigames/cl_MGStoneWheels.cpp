@@ -30,6 +30,17 @@ std::string ChildTextOrKeep(const TiXmlElement* parent, const char* name, const 
     const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
     return child ? (child->GetText() ? child->GetText() : "") : kept;
 }
+
+// Whether the wheel can stand on the symbol; one set to a symbol it lacks would turn and spring back for
+// good.
+bool CarriesSymbol(const st_StoneWheel& wheel, int symbol, const char* which)
+{
+    if (wheel.symbols.empty() || wheel.LastIndexOf(symbol) >= 0)
+        return true;
+    LOG_WARNING("The stone wheel %s carries no %s symbol %d; it is passed over.", wheel.id.c_str(), which,
+                symbol);
+    return false;
+}
 } // namespace
 
 int st_StoneWheel::LastIndexOf(int symbol) const
@@ -90,8 +101,10 @@ void cl_MGStoneWheels::LoadFromXml(const TiXmlElement* element)
         read->backObject = AttributeOrEmpty(*wheel, "co_turn_left");
         read->forthObject = AttributeOrEmpty(*wheel, "co_turn_right");
         wheel->QueryIntAttribute("startsymbol", &read->startSymbol);
-        read->currentSymbol = read->startSymbol;
         read->symbols = ReadSymbols(*wheel);
+        if (!CarriesSymbol(*read, read->startSymbol, "start"))
+            read->startSymbol = read->symbols.front();
+        read->currentSymbol = read->startSymbol;
         read->builtSymbol = read->startSymbol;
         read->ring.SetSymbolCount(read->symbols.size());
         m_wheels.push_back(std::move(read));
@@ -127,7 +140,7 @@ void cl_MGStoneWheels::RestoreWheels()
     for (const std::unique_ptr<st_StoneWheel>& wheel : m_wheels)
     {
         int stored = 0;
-        if (ReadStoredSymbol(WHEELS_TABLE, wheel->id, stored))
+        if (ReadStoredSymbol(WHEELS_TABLE, wheel->id, stored) && CarriesSymbol(*wheel, stored, "stored"))
             wheel->startSymbol = stored;
         wheel->currentSymbol = wheel->startSymbol;
         // A node at the yaw stored with its symbol shows the start symbol: that is the rest. One the scene

@@ -58,7 +58,7 @@ public:
     void MouseReleased(float x, float y, int button) override;
     void KeyPressed(int key) override;
     // The attributes, `help`, `wheel`, `events` and `codes`; wheels and combinations are replaced, help and
-    // events kept when the element lacks them.
+    // events kept when the element lacks them. A start symbol a wheel lacks is logged and its first taken.
     void LoadFromXml(const TiXmlElement* element) override;
     void Start(const std::string& name) override;
     // Sets a wheel still turning on its symbol, stores the wheels, hides the help, stops a check still

@@ -301,3 +301,37 @@ TEST_F(StoneWheels, AWheelOfASceneBuiltAnewShowsItsStoredSymbol)
         events.minigames.StopMinigame();
     }
 }
+
+TEST_F(StoneWheels, AStartSymbolTheWheelDoesNotCarryIsPassedOverSoTheWheelStillTurns)
+{
+    const struct
+    {
+        const char* name;
+        const char* startSymbol;
+        const char* stored;
+        const char* warning;
+        int symbol;
+    } cases[] = {
+        {"the data's start symbol", "startsymbol='8'", "", "start symbol 8", 1},
+        {"a start symbol left out", "", "", "start symbol 0", 1},
+        {"a stored symbol", "startsymbol='3'", "_globals.mg_stonewheels = { b = { symbol = 8 } }",
+         "stored symbol 8", 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.assets.log.Clear();
+        world.assets.script.ExecuteString(c.stored);
+        std::string xml = Xml("");
+        const std::string given = "startsymbol='3'";
+        xml.replace(xml.find(given), given.size(), c.startSymbol);
+        cl_MGStoneWheels& lock = Run(xml);
+        EXPECT_TRUE(world.assets.log.Contains(c.warning, cl_Logger::LEVEL_WARNING));
+        EXPECT_EQ(Symbol(lock, 1), c.symbol);
+        Click(lock, "cm_b_forth");
+        EXPECT_EQ(Symbol(lock, 1), c.symbol + 1)
+            << "a wheel stuck on a symbol it lacks could never be solved";
+        events.minigames.StopMinigame();
+        world.assets.script.ExecuteString("_globals = {}");
+    }
+}
