@@ -17,13 +17,6 @@ namespace
 const char* const TABLE = "_globals.mg_mastermind";
 // The colour animations by the colour a peg steps to.
 const char* const PEG_ANIMATIONS[] = {"g_to_r", "r_to_y", "y_to_g"};
-
-// The node of that name in the scene as it stands now; null, unlogged, for none.
-Ogre::SceneNode* CurrentNode(const cl_Scene* scene, const std::string& name)
-{
-    Ogre::SceneManager* sceneManager = scene ? scene->GetSceneManager() : nullptr;
-    return sceneManager && !name.empty() ? sceneManager->getSceneNode(name, false) : nullptr;
-}
 } // namespace
 
 cl_MGPanel::cl_MGPanel() = default;
@@ -118,16 +111,10 @@ void cl_MGPanel::RestoreCircles()
 
 void cl_MGPanel::FollowNewNodes()
 {
-    const cl_Scene* scene = CurrentScene();
     for (const std::unique_ptr<st_PanelCircle>& circle : m_circles)
-    {
-        Ogre::SceneNode* node = circle->nodeFound ? CurrentNode(scene, circle->nodeName) : nullptr;
-        if (node == circle->ring.GetNode())
-            continue;
-        circle->ring.SetNode(node);
-        circle->ring.Snap(static_cast<float>(-circle->currentIndex));
-    }
-    m_buttonNode = m_buttonFound ? CurrentNode(scene, m_buttonNodeName) : nullptr;
+        if (circle->nodeFound)
+            FollowNode(circle->ring, circle->nodeName, static_cast<float>(-circle->currentIndex));
+    m_buttonNode = m_buttonFound ? CurrentNode(m_buttonNodeName) : nullptr;
 }
 
 void cl_MGPanel::End()

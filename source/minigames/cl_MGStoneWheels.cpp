@@ -146,6 +146,7 @@ void cl_MGStoneWheels::RestoreWheels()
         // A node at the yaw stored with its symbol shows the start symbol: that is the rest. One the scene
         // made anew since shows the data's start symbol and is turned to the stored one.
         Ogre::SceneNode* node = FindNode(wheel->nodeName);
+        wheel->nodeFound = node != nullptr;
         const bool madeAnew = node && IsMadeAnew(WHEELS_TABLE, wheel->id, *node);
         const int shown = madeAnew ? wheel->builtSymbol : wheel->startSymbol;
         wheel->ring.Attach(
@@ -159,9 +160,17 @@ float cl_MGStoneWheels::StepsFromStart(const st_StoneWheel& wheel)
     return static_cast<float>(wheel.LastIndexOf(wheel.startSymbol) - wheel.LastIndexOf(wheel.currentSymbol));
 }
 
+void cl_MGStoneWheels::FollowNewNodes()
+{
+    for (const std::unique_ptr<st_StoneWheel>& wheel : m_wheels)
+        if (wheel->nodeFound)
+            FollowNode(wheel->ring, wheel->nodeName, StepsFromStart(*wheel));
+}
+
 void cl_MGStoneWheels::End()
 {
     m_started = false;
+    FollowNewNodes();
     CancelCheck();
     ShowHelp(false);
     MinigameServices::RunLua(std::string(WHEELS_TABLE) + " = {}");
@@ -190,6 +199,7 @@ void cl_MGStoneWheels::CancelCheck()
 bool cl_MGStoneWheels::Update(float dt)
 {
     CountCheat(false, dt);
+    FollowNewNodes();
     SetWaitPointer(IsTurning());
     if (IsTurning())
         UpdateTurning(dt);
@@ -201,7 +211,8 @@ void cl_MGStoneWheels::UpdateTurning(float dt)
     for (size_t k = 0; k < m_turningWheels.size();)
     {
         st_StoneWheel& wheel = *m_wheels[m_turningWheels[k]];
-        if (!wheel.ring.Advance(m_wheelSpeed, dt))
+        // A turn that a node made anew ended already stands on its symbol.
+        if (wheel.ring.IsTurning() && !wheel.ring.Advance(m_wheelSpeed, dt))
         {
             ++k;
             continue;

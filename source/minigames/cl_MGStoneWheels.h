@@ -21,6 +21,7 @@ struct st_StoneWheel
     int startSymbol = 0;
     // The data's start symbol: what the node shows as the scene builds it.
     int builtSymbol = 0;
+    bool nodeFound = false; // by the start: only such a node is followed into a new load of the scene
     std::vector<int> symbols;
     TurningRing ring;
 
@@ -92,6 +93,9 @@ private:
     void PressCheckButton();
     void ShowHelp(bool show) const;
     void RestoreWheels();
+    // Takes the nodes that a load of the scene under the run made anew for those of the wheels (the old
+    // ones are gone): each shows its symbol at once. Null while the scene has none.
+    void FollowNewNodes();
     // Stops the check animation when it still plays for this lock.
     void CancelCheck();
     // Steps of the wheel's current symbol from its start symbol.

@@ -137,6 +137,21 @@ Ogre::SceneNode* cl_RingMinigame::FindNode(const std::string& name)
     return node;
 }
 
+Ogre::SceneNode* cl_RingMinigame::CurrentNode(const std::string& name)
+{
+    const cl_Scene* scene = CurrentScene();
+    return scene && scene->GetSceneManager() ? scene->GetSceneNode(name) : nullptr;
+}
+
+void cl_RingMinigame::FollowNode(TurningRing& ring, const std::string& name, float steps)
+{
+    Ogre::SceneNode* node = CurrentNode(name);
+    if (node == ring.GetNode())
+        return;
+    ring.SetNode(node);
+    ring.Snap(steps);
+}
+
 std::vector<int> cl_RingMinigame::ReadSymbols(const TiXmlElement& element)
 {
     std::vector<int> symbols;

@@ -7,6 +7,7 @@
 #include <vector>
 
 class TiXmlElement;
+class TurningRing;
 class cl_Scene;
 
 namespace Ogre
@@ -47,6 +48,12 @@ protected:
     static cl_Scene* CurrentScene();
     // The game's OGRE scene node of that name; null (logged) when there is none.
     static Ogre::SceneNode* FindNode(const std::string& name);
+    // The same as the current scene stands now; null, unlogged, for none.
+    static Ogre::SceneNode* CurrentNode(const std::string& name);
+    // For a load of the scene under the run, which takes the ring's node: the ring goes on with the node the
+    // scene made anew under that name, from the same rest, showing steps at once (a turn in progress ends
+    // there). Null while the scene has none.
+    static void FollowNode(TurningRing& ring, const std::string& name, float steps);
     // The whitespace-separated integers of the element's first `symbols` child (0 for what is no number).
     static std::vector<int> ReadSymbols(const TiXmlElement& element);
     // The text of the first `name` element inside the element's first `scripts` child; "" for none.

@@ -335,3 +335,24 @@ TEST_F(StoneWheels, AStartSymbolTheWheelDoesNotCarryIsPassedOverSoTheWheelStillT
         world.assets.script.ExecuteString("_globals = {}");
     }
 }
+
+TEST_F(StoneWheels, AWheelGoesOnOnTheNodeOfItsSceneLoadedAgainUnderTheRun)
+{
+    cl_MGStoneWheels& lock = Run(Xml(""));
+    lock.ClickObject("cm_a_forth"); // to 9, half of the turn before the load
+    Frames(5);
+    // As a change of the quality setting does: the location's nodes are made anew from its file.
+    world.loader.ReloadScene(nullptr, cl_SceneLoader::QUALITY_HIGH);
+    Frames(1);
+    const Ogre::SceneNode& node = *world.Scene().GetSceneNode("wheel_a");
+    EXPECT_FALSE(lock.IsTurning()) << "the turn ends on its symbol";
+    EXPECT_EQ(Symbol(lock, 0), 9);
+    EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), -120.0f, 0.01f);
+    Click(lock, "cm_a_back");
+    EXPECT_EQ(Symbol(lock, 0), 2);
+    EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 0.0f, 0.01f);
+    Click(lock, "cm_a_back");
+    events.minigames.StopMinigame();
+    EXPECT_EQ(ReturnedText("return _globals.mg_stonewheels.a.symbol"), "int 7");
+    EXPECT_EQ(ReturnedText("return _globals.mg_stonewheels.a.degree"), "int 120");
+}
