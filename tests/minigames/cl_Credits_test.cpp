@@ -6,9 +6,9 @@
 #include "sound/cl_SoundPool.h"
 #include "statechart/StateChartTemplate.h"
 #include "support/AssetWorld.h"
-#include "support/FunctionReceiver.h"
 #include "support/HeadlessOverlays.h"
 #include "support/MinigameClock.h"
+#include "support/RestartingChart.h"
 
 #include <OgreResourceGroupManager.h>
 #include <OgreTextureManager.h>
@@ -200,26 +200,8 @@ TEST_F(CreditsTest, ARollTheChartStartsOnDoneGoesOnToItsOwnDone)
 {
     RollScreen screen;
     cl_MinigameManager minigames;
-    // The chart waits a second time: its reaction to the first "done" starts the roll again.
-    cl_AssetLogic logic(StateChartTemplate::LoadFromText(R"(<scxml initialstate="first">
-  <state id="first"><transition event="done" target="again"/></state>
-  <state id="again">
-    <onentry><script>sendcmd("game", "StartMinigame")</script></onentry>
-    <transition event="done" target="over"/>
-  </state>
-  <state id="over"/>
-</scxml>)",
-                                                         "credits_chart"),
-                        "credits_asset");
-    FunctionReceiver game{m_world.script, "game",
-                          [&minigames, &logic](cl_Command&)
-                          {
-                              minigames.StartMinigame("credits", &logic);
-                              return true;
-                          }};
-    ASSERT_TRUE(m_world.LoadGameState("<gamestate/>"));
-    logic.BindState(&m_world.gameState);
-    logic.Start();
+    RestartingChart chart{m_world, minigames, "credits"};
+    cl_AssetLogic& logic = chart.Logic();
     auto credits = std::make_unique<cl_Credits>();
     TiXmlDocument document;
     document.Parse(ROLL);

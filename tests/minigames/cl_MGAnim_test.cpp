@@ -2,10 +2,9 @@
 
 #include "assets/cl_AssetLogic.h"
 #include "common/cl_Logger.h"
-#include "statechart/StateChartTemplate.h"
 #include "support/AssetWorld.h"
-#include "support/FunctionReceiver.h"
 #include "support/MinigameEvents.h"
+#include "support/RestartingChart.h"
 
 #include <OgreAnimationState.h>
 #include <gtest/gtest.h>
@@ -148,26 +147,8 @@ TEST(MGAnim, ARunTheChartStartsOnDoneGoesOnToItsOwnDone)
     Ogre::AnimationStateSet states;
     states.createAnimationState("ao_door/open", 0.0f, 2 * ANIM_FRAME);
     cl_MinigameManager minigames;
-    // The chart waits a second time: its reaction to the first "done" starts the same minigame again.
-    cl_AssetLogic logic(StateChartTemplate::LoadFromText(R"(<scxml initialstate="first">
-  <state id="first"><transition event="done" target="again"/></state>
-  <state id="again">
-    <onentry><script>sendcmd("game", "StartMinigame")</script></onentry>
-    <transition event="done" target="over"/>
-  </state>
-  <state id="over"/>
-</scxml>)",
-                                                         "items_door"),
-                        "items_door");
-    FunctionReceiver game{world.script, "game",
-                          [&minigames, &logic](cl_Command&)
-                          {
-                              minigames.StartMinigame("mg", &logic);
-                              return true;
-                          }};
-    ASSERT_TRUE(world.LoadGameState("<gamestate/>"));
-    logic.BindState(&world.gameState);
-    logic.Start();
+    RestartingChart chart{world, minigames, "mg"};
+    cl_AssetLogic& logic = chart.Logic();
     minigames.ReplaceMinigame("mg", MakeAnim(states, "<item anim='open'>ao_door</item>"));
     minigames.StartMinigame("mg", &logic);
 
