@@ -198,6 +198,9 @@ void cl_MGTable::SetupButtons()
 
 void cl_MGTable::SetupDiscs()
 {
+    // Solving the first stage lit them; they stay lit through the transition and the second stage.
+    if (m_gameState != 0)
+        SetDiscMaterials(LIT, LIT, LIT);
     if (m_gameState == 1)
         return;
     const int wheels = GetDiscPosition("wheels");
@@ -206,8 +209,6 @@ void cl_MGTable::SetupDiscs()
         const int steps = m_gameState == 0 ? GetDiscPosition("wheel_" + std::to_string(k)) : wheels;
         RotateDiscNode(DISCS[k - 1], steps);
     }
-    if (m_gameState == 2)
-        SetDiscMaterials(LIT, LIT, LIT);
 }
 
 void cl_MGTable::SetupCylinder()
@@ -219,6 +220,9 @@ void cl_MGTable::SetupCylinder()
         if (m_gameState == 2)
             node->translate(0.0f, m_cylinderLift, 0.0f, Ogre::Node::TS_LOCAL);
     }
+    // As the first set of buttons left it; in the first stage the evaluation picks the top.
+    if (m_gameState != 0)
+        SetSubEntityMaterial(CYLINDER, "Altar_zylinder_top_glow", 1);
     if (AssetInState("no1", CANDLE_HOLDER))
         SetSubEntityMaterial(CYLINDER, "Atlar_Zylinder_Seite_rost", 0);
     else if (m_gameState == 2)

@@ -139,3 +139,24 @@ TEST_F(AltarWindow, StartedAgainInItsSceneTheTableTurnsTheDiscsAsFarAsLuaSaysOnl
     ASSERT_GE(notches[0][2], 0) << "no notch seen";
     EXPECT_EQ(notches[1], notches[0]);
 }
+
+TEST_F(AltarWindow, ComingBackAfterTheFirstStageShowsTheDiscsLitAndTheCylinderTopGlowingAsTheyWereLeft)
+{
+    const WindowColour glowingTop{200, 240, 255};
+    // Left while the transition ran, and left in the second stage.
+    for (const int stage : {1, 2})
+    {
+        // First the plain table of the first stage: dark discs, a plain top.
+        m_window.script.ExecuteString("_globals.mg_table_gamestate = 0");
+        m_minigames.StopMinigame();
+        m_minigames.StartMinigame("altar_table", nullptr);
+        m_window.script.ExecuteString("_globals.mg_table_gamestate = " + std::to_string(stage));
+        m_minigames.StopMinigame();
+        m_minigames.StartMinigame("altar_table", nullptr);
+        // The candle holder this window lacks would keep the cylinder on the table.
+        m_window.Scene().FindSceneObject("ao_Spiegelzylinder")->setVisible(true);
+        Render();
+        EXPECT_TRUE(SceneWindow::Near(AtBackdrop(240, 300), LIT_DISC)) << "stage " << stage;
+        EXPECT_TRUE(SceneWindow::Near(AtBackdrop(400, 300), glowingTop)) << "stage " << stage;
+    }
+}
