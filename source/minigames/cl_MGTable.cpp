@@ -152,6 +152,7 @@ void cl_MGTable::OnSceneReady(const std::string& /*name*/)
         LOG_WARNING("The altar table '%s' finds no candle holder '%s'", m_startedName.c_str(), CANDLE_HOLDER);
     SetupButtons();
     SetupDiscs();
+    m_cylinderTaken = false;
     SetupCylinder();
     Evaluate(true);
 }
@@ -467,7 +468,8 @@ bool cl_MGTable::CanPressButton(int button) const
 
 bool cl_MGTable::CanTakeCylinder() const
 {
-    return m_gameState == 2 && AssetInState("no1", CANDLE_HOLDER) && AssetInState("tisch", CANDLE_HOLDER);
+    return m_gameState == 2 && !m_cylinderTaken && AssetInState("no1", CANDLE_HOLDER) &&
+           AssetInState("tisch", CANDLE_HOLDER);
 }
 
 bool cl_MGTable::CanUseCylinder() const
@@ -479,6 +481,7 @@ void cl_MGTable::ClickCylinder()
 {
     if (AssetInState("no1", CANDLE_HOLDER))
     {
+        m_cylinderTaken = true;
         FireEvent("zylinder");
         if (!IsRunning())
             return;

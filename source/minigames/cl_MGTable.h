@@ -104,6 +104,7 @@ public:
 
     bool CanTurnDisc(int disc) const;
     bool CanPressButton(int button) const;
+    // False once it was taken in this visit: hidden, it still lies under the pointer.
     bool CanTakeCylinder() const;
     bool CanUseCylinder() const;
     bool IsFirstCombination() const;
@@ -168,6 +169,7 @@ private:
     int m_gameState = 0;
     int m_transitionStep = 0;
     bool m_firstCombinationSeen = false;
+    bool m_cylinderTaken = false;
     std::vector<TableDiscAnimation> m_discAnimations;
     std::vector<TableButtonAnimation> m_buttonAnimations;
     std::unique_ptr<TableCylinderMove> m_cylinderMove;

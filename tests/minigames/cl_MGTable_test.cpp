@@ -309,6 +309,19 @@ TEST_F(AltarTable, TheCylinderFollowsTheCandleHolder)
     }
 }
 
+TEST_F(AltarTable, ATakenCylinderIsGoneUntilTheTableComesAgain)
+{
+    Lua("_globals.mg_table_gamestate = 2");
+    CandleHolder("dark");
+    m_table->OnSceneReady("altar");
+    Lua("heard_words = {}");
+    // Hidden, it still lies under the pointer: a second press there must not hand it out again.
+    m_table->ClickObject("ao_Spiegelzylinder");
+    m_table->ClickObject("ao_Spiegelzylinder");
+    EXPECT_EQ(m_events.Heard(), Words{"zylinder"});
+    EXPECT_FALSE(m_table->CanTakeCylinder());
+}
+
 TEST_F(AltarTable, TheEndDropsRunningAnimations)
 {
     m_table->OnSceneReady("altar");
