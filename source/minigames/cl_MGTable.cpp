@@ -226,10 +226,11 @@ void cl_MGTable::SetupCylinder()
         SetSubEntityMaterial(CYLINDER, "Altar_zylinder_top_glow", 1);
     if (AssetInState("no1", CANDLE_HOLDER))
         SetSubEntityMaterial(CYLINDER, "Atlar_Zylinder_Seite_rost", 0);
-    else if (m_gameState == 2)
+    else if (Ogre::TextureUnitState* unit = CylinderTextureUnit())
     {
-        if (Ogre::TextureUnitState* unit = CylinderTextureUnit())
-            unit->setTextureScroll(static_cast<float>(GetDiscPosition("wheels")) / POSITIONS, 0.0f);
+        // The material outlives the scene, and with it a scroll that was left half way.
+        const int steps = m_gameState == 2 ? GetDiscPosition("wheels") : 0;
+        unit->setTextureScroll(static_cast<float>(steps) / POSITIONS, 0.0f);
     }
     if (cylinder && !AssetInState("tisch", CANDLE_HOLDER))
         cylinder->setVisible(false);

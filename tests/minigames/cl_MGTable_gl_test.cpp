@@ -5,6 +5,12 @@
 #include "minigames/cl_MinigameManager.h"
 #include "support/SceneWindow.h"
 
+#include <OgreEntity.h>
+#include <OgreMaterial.h>
+#include <OgrePass.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -60,6 +66,13 @@ protected:
     {
         m_window.SceneManager().getRootSceneNode()->_update(true, false);
         m_window.Render();
+    }
+    // The table left and started again in its scene, which stays current, with Lua in that stage.
+    void StartAgain(int stage)
+    {
+        m_minigames.StopMinigame();
+        m_window.script.ExecuteString("_globals.mg_table_gamestate = " + std::to_string(stage));
+        m_minigames.StartMinigame("altar_table", nullptr);
     }
     WindowColour AtBackdrop(int x, int y) const { return m_window.At(x / 2, y / 2); }
     void Press(int x, int y) { m_table->MousePressed(x / 800.0f, y / 600.0f, 0); }
@@ -147,16 +160,40 @@ TEST_F(AltarWindow, ComingBackAfterTheFirstStageShowsTheDiscsLitAndTheCylinderTo
     for (const int stage : {1, 2})
     {
         // First the plain table of the first stage: dark discs, a plain top.
-        m_window.script.ExecuteString("_globals.mg_table_gamestate = 0");
-        m_minigames.StopMinigame();
-        m_minigames.StartMinigame("altar_table", nullptr);
-        m_window.script.ExecuteString("_globals.mg_table_gamestate = " + std::to_string(stage));
-        m_minigames.StopMinigame();
-        m_minigames.StartMinigame("altar_table", nullptr);
+        StartAgain(0);
+        StartAgain(stage);
         // The candle holder this window lacks would keep the cylinder on the table.
         m_window.Scene().FindSceneObject("ao_Spiegelzylinder")->setVisible(true);
         Render();
         EXPECT_TRUE(SceneWindow::Near(AtBackdrop(240, 300), LIT_DISC)) << "stage " << stage;
         EXPECT_TRUE(SceneWindow::Near(AtBackdrop(400, 300), glowingTop)) << "stage " << stage;
+    }
+}
+
+TEST_F(AltarWindow, TheCylinderStripesComeBackWhereTheStageHasThemThoughARiseWasCutShort)
+{
+    // The side's material outlives the table's scene, and with it any scroll left half way.
+    Ogre::Entity* cylinder = m_window.Scene().FindSceneObject("ao_Spiegelzylinder");
+    ASSERT_NE(cylinder, nullptr);
+    const Ogre::TextureUnitState* stripes =
+        cylinder->getSubEntity(0)->getMaterial()->getTechnique(0)->getPass(0)->getTextureUnitState(0);
+    StartAgain(1);
+    for (int frame = 0; frame < 100 && m_table->GetTransitionStep() < 6; ++frame)
+        Frames(1);
+    ASSERT_EQ(m_table->GetTransitionStep(), 6) << "the cylinder rises";
+    Frames(8);
+    ASSERT_NE(stripes->getTextureVScroll(), 0.0f);
+
+    const struct
+    {
+        int stage;
+        float u;
+    } cases[] = {{1, 0.0f}, {0, 0.0f}, {2, 4.0f / 9.0f}};
+    m_window.script.ExecuteString("_globals.mg_table_wheels = 4");
+    for (const auto& c : cases)
+    {
+        StartAgain(c.stage);
+        EXPECT_FLOAT_EQ(stripes->getTextureUScroll(), c.u) << "stage " << c.stage;
+        EXPECT_FLOAT_EQ(stripes->getTextureVScroll(), 0.0f) << "stage " << c.stage;
     }
 }
