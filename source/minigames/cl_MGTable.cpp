@@ -134,10 +134,11 @@ void cl_MGTable::OnSceneReady(const std::string& /*name*/)
         if (menu->GetPartyGui().IsShown())
             menu->GetPartyGui().Hide();
     }
-    m_gameState = GetTableInt("gamestate");
     FireEvent("start");
     if (!IsRunning())
         return;
+    // Read after "start", with the buttons and discs: the data may put the table's state back there.
+    m_gameState = GetTableInt("gamestate");
     if (const cl_Scene* scene = MinigameScene::LoadedScene())
     {
         for (int i = 1; i <= BUTTON_COUNT; ++i)

@@ -3,6 +3,7 @@
 #include "assets/cl_AssetLogic.h"
 #include "common/cl_ArgList.h"
 #include "common/cl_Argument.h"
+#include "statechart/StateChartTemplate.h"
 #include "support/MinigameEvents.h"
 
 #include <gtest/gtest.h>
@@ -320,6 +321,24 @@ TEST_F(AltarTable, ATakenCylinderIsGoneUntilTheTableComesAgain)
     m_table->ClickObject("ao_Spiegelzylinder");
     EXPECT_EQ(m_events.Heard(), Words{"zylinder"});
     EXPECT_FALSE(m_table->CanTakeCylinder());
+}
+
+TEST_F(AltarTable, TheStageAChartPutsBackAtTheStartIsTheStagePlayed)
+{
+    // The starting chart keeps the table's stage in its own word and puts it back as the table starts.
+    cl_AssetLogic restoring(StateChartTemplate::LoadFromText(R"(<scxml initialstate="kept">
+  <state id="kept"><transition event="start"><script>_globals.mg_table_gamestate = 2</script></transition></state>
+</scxml>)",
+                                                             "altar_keeper"),
+                            "altar_keeper");
+    restoring.BindState(&m_events.world.gameState);
+    restoring.Start();
+    m_events.minigames.StopMinigame();
+    m_events.minigames.StartMinigame("altar", &restoring);
+    m_table->OnSceneReady("altar");
+    EXPECT_EQ(m_table->GetGameState(), 2);
+    EXPECT_TRUE(m_table->CanPressButton(3));
+    m_events.minigames.StopMinigame();
 }
 
 TEST_F(AltarTable, TheEndDropsRunningAnimations)
