@@ -50,7 +50,7 @@ const char* const ALCHEMY_PLANE_MESH = "mixture_plane";
 const char* const LIQUID_MATERIAL = "mixture/base";
 const Ogre::Vector3 CAMERA_POSITION(349, 225, -224);
 const Ogre::Vector3 CAMERA_TARGET(362, 113, -274);
-// The liquid's surface in the world (the plane mesh lies 10 below its node).
+// The liquid's surface in its node: the plane mesh lies 10 below the node.
 const Ogre::Plane LIQUID_PLANE(Ogre::Vector3::UNIT_Y, -10.0f);
 const char* const OVERLAY_NAMES[] = {"_container", "_endscreen", "_itemcontainer", "inactiveStep",
                                      "activeStep"};
@@ -436,10 +436,13 @@ int cl_MGAlchemy::HitTestSlots(float x, float y) const
 
 bool cl_MGAlchemy::RayToLiquid(float x, float y, Ogre::Vector3& point) const
 {
-    if (!m_camera)
+    if (!m_camera || !m_mixtureNode)
         return false;
+    // The node is only moved, so the surface keeps its normal.
+    const Ogre::Plane surface(LIQUID_PLANE.normal,
+                              m_mixtureNode->_getDerivedPosition() - LIQUID_PLANE.d * LIQUID_PLANE.normal);
     const Ogre::Ray ray = m_camera->getCameraToViewportRay(x, y);
-    const std::pair<bool, Ogre::Real> hit = ray.intersects(LIQUID_PLANE);
+    const std::pair<bool, Ogre::Real> hit = ray.intersects(surface);
     point = ray.getPoint(hit.first ? hit.second : 0.0f);
     return hit.first;
 }

@@ -10,7 +10,11 @@
 #include "graphics/scene/cl_SceneManager.h"
 #include "minigames/cl_AlchemyRecipe.h"
 #include "minigames/cl_MinigameManager.h"
+#include "platform/particles/ParticleEmitter.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/particles/ParticleSystemFactory.h"
 #include "platform/particles/ParticleSystemManager.h"
+#include "platform/particles/ParticleTechnique.h"
 #include "statechart/StateChartTemplate.h"
 #include "support/HallGame.h"
 
@@ -18,6 +22,7 @@
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
 #include <OgreRoot.h>
+#include <OgreSceneManager.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,6 +153,38 @@ TEST_F(AlchemyInTheGame, IngredientsGoFromTheShelfIntoTheCauldronAndASecondStart
         EXPECT_EQ(Element("1_items_geisterpilze"), nullptr);
         EXPECT_FALSE(m_hall.App().GetRoot()->hasSceneManager(std::string("minigame_") + NAME));
     }
+}
+
+TEST_F(AlchemyInTheGame, TheSplashAndTheStirringRipplesLieOnTheLiquid)
+{
+    Minigames().StartMinigame(NAME, nullptr);
+    Frames(5 * 30);
+    Ogre::OverlayElement* mushrooms = Element("1_items_geisterpilze");
+    ASSERT_NE(mushrooms, nullptr);
+    const auto* system = static_cast<const particles::ParticleSystem*>(
+        m_hall.App()
+            .GetRoot()
+            ->getSceneManager(std::string("minigame_") + NAME)
+            ->getMovableObject("suppe", particles::ParticleSystemFactory::FACTORY_TYPE_NAME));
+    ClickOn(*mushrooms);
+    ClickInCauldron();
+    Minigames().GetCurrentMinigame()->MouseMoved(0.4f, 0.55f);
+    // Relative to the liquid's node; the liquid's plane lies 10 below it and is 100 wide.
+    const struct
+    {
+        const char* what;
+        size_t technique;
+    } effects[] = {{"the splash ring", 2}, {"the ripples", 3}, {"the steam", 4}};
+    for (const auto& effect : effects)
+    {
+        SCOPED_TRACE(effect.what);
+        const Ogre::Vector3& at = system->getTechnique(effect.technique)->getEmitter(0)->getPosition();
+        EXPECT_NEAR(at.y, -10.0f, 0.01f);
+        EXPECT_LT(std::fabs(at.x), 50.0f);
+        EXPECT_LT(std::fabs(at.z), 50.0f);
+    }
+    Minigames().StopMinigame();
+    Frames(1);
 }
 
 TEST_F(BrewingAtTheCauldron, ThePotionBrewedToTheEndIsKeptAtTheFirstClick)
