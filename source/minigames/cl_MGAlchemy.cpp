@@ -329,7 +329,10 @@ bool cl_MGAlchemy::OnWrong()
         // A chart that ends the brewing on "wrong", or starts it afresh, has freed the recipe that asks.
         return FireEventAndGoOn("wrong");
     }
+    // The held ingredient went back to the shelf: the pointer lets go of it too.
     m_recipe->ResetRecipe();
+    if (cl_IngameMenu* menu = AlchemyMenu())
+        menu->SetPointerTag("");
     return true;
 }
 

@@ -247,6 +247,37 @@ TEST_F(BrewingAtTheCauldron, ThePotionBrewedToTheEndIsKeptAtTheFirstClick)
     EXPECT_FALSE(Minigames().IsMinigameActive());
 }
 
+TEST_F(BrewingAtTheCauldron, WithoutALogicAMissedStepPutsTheHeldIngredientBack)
+{
+    Minigames().StartMinigame(NAME, nullptr);
+    const auto until = [](int state, const auto& move)
+    {
+        for (int step = 0; step < 400 && State() != state; ++step)
+            move();
+        return State() == state;
+    };
+    const auto wait = []() { Brewing().Update(0.1f); };
+    ASSERT_TRUE(until(0, wait));
+    Drop("items_geisterpilze");
+    ASSERT_TRUE(until(2, [this]() { Stir(true); }));
+    ASSERT_TRUE(until(3, wait));
+    Drop("items_schimmelschleim_extrakt");
+    ASSERT_TRUE(until(7, [this]() { Stir(false); }));
+    Drop("items_schweissaxerln");
+    ASSERT_TRUE(until(9, wait));
+    Ogre::OverlayElement* powder = Element("3_items_hirschkaefergeweihpulver");
+    Ogre::OverlayElement* tag = Element("_mousetag");
+    ASSERT_NE(powder, nullptr);
+    ASSERT_NE(tag, nullptr);
+    ClickOn(*powder);
+    ASSERT_TRUE(tag->isVisible()) << "held at the pointer";
+    ASSERT_TRUE(until(0, wait)) << "too slow stirring: step 1 again";
+    EXPECT_TRUE(powder->isVisible()) << "back on the shelf";
+    EXPECT_FALSE(tag->isVisible()) << "no longer at the pointer";
+    Minigames().StopMinigame();
+    Frames(1);
+}
+
 TEST_F(BrewingAtTheCauldron, AWrongIngredientSpoilsTheBrewAndTheCauldronBrewsAgain)
 {
     for (int mistakes = 1; mistakes <= 2; ++mistakes)
