@@ -389,7 +389,10 @@ bool cl_MGAlchemy::Update(float dt)
     {
         material->setDiffuse(colour);
         material->setAmbient(colour);
-        Ogre::Pass* pass = material->getTechnique(0) ? material->getTechnique(0)->getPass(0) : nullptr;
+        // OGRE asserts on an index past the end: a data author's material may lack either.
+        const Ogre::Technique* technique =
+            material->getNumTechniques() > 0 ? material->getTechnique(0) : nullptr;
+        Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
         if (pass && pass->getNumTextureUnitStates() > 1)
             pass->getTextureUnitState(1)->setTextureRotate(Ogre::Radian(m_mixture->GetTextureRotation()));
     }

@@ -18,11 +18,13 @@
 #include "statechart/StateChartTemplate.h"
 #include "support/HallGame.h"
 
+#include <OgreMaterialManager.h>
 #include <OgreMath.h>
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
+#include <OgreTechnique.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,6 +187,29 @@ TEST_F(AlchemyInTheGame, TheSplashAndTheStirringRipplesLieOnTheLiquid)
     }
     Minigames().StopMinigame();
     Frames(1);
+}
+
+TEST_F(AlchemyInTheGame, TheBrewingRunsOnALiquidMaterialWithoutAPass)
+{
+    const struct
+    {
+        const char* what;
+        bool technique;
+    } materials[] = {{"no technique", false}, {"a technique without a pass", true}};
+    for (const auto& m : materials)
+    {
+        SCOPED_TRACE(m.what);
+        Ogre::MaterialPtr liquid = Ogre::MaterialManager::getSingleton().getByName("mixture/base");
+        ASSERT_TRUE(liquid);
+        liquid->removeAllTechniques();
+        if (m.technique)
+            liquid->createTechnique()->removeAllPasses();
+        Minigames().StartMinigame(NAME, nullptr);
+        Frames(3);
+        EXPECT_TRUE(Minigames().IsMinigameActive());
+        Minigames().StopMinigame();
+        Frames(1);
+    }
 }
 
 TEST_F(BrewingAtTheCauldron, ThePotionBrewedToTheEndIsKeptAtTheFirstClick)
