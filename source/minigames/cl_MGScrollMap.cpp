@@ -23,6 +23,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -32,6 +33,9 @@ const char* const MARKER_ID = "intern_used_line";
 const char* const LINE_MATERIAL = "manual1Material";
 // A new marker's size before it grows.
 const float MARKER_START_SIZE = 0.01f;
+// The largest map or tile size in screens: the layout counts pixels in ints, and a tile's count grows with
+// the square of its size.
+const float MAX_SCREENS = 100.0f;
 
 // "r g b" or "r g b a"; black when fewer than three numbers read.
 Ogre::ColourValue ReadColour(const char* text)
@@ -147,21 +151,25 @@ bool cl_MGScrollMap::CanLayOut(const std::string& name) const
                   static_cast<int>(m_tiles.size()), m_xparts, m_yparts);
         return false;
     }
-    if (!(m_SizeX > 0.0f) || !(m_SizeY > 0.0f))
+    if (!(m_SizeX > 0.0f) || !(m_SizeY > 0.0f) || m_SizeX > MAX_SCREENS || m_SizeY > MAX_SCREENS)
     {
-        LOG_ERROR("The scroll map %s has no size (SizeX %g, SizeY %g): it shows nothing", name.c_str(),
-                  m_SizeX, m_SizeY);
+        LOG_ERROR(
+            "The scroll map %s has no size or one beyond %g screens (SizeX %g, SizeY %g): it shows nothing",
+            name.c_str(), MAX_SCREENS, m_SizeX, m_SizeY);
         return false;
     }
-    // The layout divides by the tiles' sizes.
-    for (size_t index = 0; index < static_cast<size_t>(m_xparts) * static_cast<size_t>(m_yparts); ++index)
+    // The layout divides by the sizes of the grid's tiles; every tile is sized in pixels.
+    const size_t grid = static_cast<size_t>(m_xparts) * static_cast<size_t>(m_yparts);
+    for (size_t index = 0; index < m_tiles.size(); ++index)
     {
         const ScrollMapPart& tile = *m_tiles[index];
-        if (!(tile.Width > 0.0f) || !(tile.Height > 0.0f))
+        if ((index < grid && (!(tile.Width > 0.0f) || !(tile.Height > 0.0f))) ||
+            std::abs(tile.Width) > MAX_SCREENS || std::abs(tile.Height) > MAX_SCREENS)
         {
             LOG_ERROR(
-                "The scroll map %s: the image of its tile '%s' has no Width or Height: it shows nothing",
-                name.c_str(), tile.ID.c_str());
+                "The scroll map %s: the image of its tile '%s' has no Width or Height, or one beyond %g "
+                "screens: it shows nothing",
+                name.c_str(), tile.ID.c_str(), MAX_SCREENS);
             return false;
         }
     }

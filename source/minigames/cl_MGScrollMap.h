@@ -36,7 +36,7 @@ public:
     void LoadFromXml(const TiXmlElement* element) override;
     void Reset() override;
     // Refuses (logged, nothing built) a map with fewer tiles than xparts x yparts, or without a size or a
-    // tile of the grid without one.
+    // tile of the grid without one, or with a size of the map or of any tile beyond 100 screens.
     void Start(const std::string& name) override;
     void End() override;
 

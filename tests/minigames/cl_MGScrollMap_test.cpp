@@ -132,26 +132,36 @@ TEST_F(ScrollMapTest, AMapWithTooFewTilesIsRefused)
     End();
 }
 
-TEST_F(ScrollMapTest, AMapOrTileWithoutASizeIsRefused)
+TEST_F(ScrollMapTest, AMapOrTileWithoutASizeOrOfAnAbsurdSizeIsRefused)
 {
     const struct
     {
         const char* what;
         const char* map;
         const char* tile;
+        const char* spare; // a third tile, beyond the grid; none for ""
     } cases[] = {
-        {"no SizeX", "SizeY='1'", "Width='1' Height='1'"},
-        {"no SizeY", "SizeX='1.5'", "Width='1' Height='1'"},
-        {"a tile without Width", "SizeX='1.5' SizeY='1'", "Height='1'"},
-        {"a tile without Height", "SizeX='1.5' SizeY='1'", "Width='1'"},
+        {"no SizeX", "SizeY='1'", "Width='1' Height='1'", ""},
+        {"no SizeY", "SizeX='1.5'", "Width='1' Height='1'", ""},
+        {"a tile without Width", "SizeX='1.5' SizeY='1'", "Height='1'", ""},
+        {"a tile without Height", "SizeX='1.5' SizeY='1'", "Width='1'", ""},
+        // Sizes whose pixel counts no int holds.
+        {"a map a billion screens wide", "SizeX='1e9' SizeY='1'", "Width='1' Height='1'", ""},
+        {"a map a billion screens high", "SizeX='1.5' SizeY='1e9'", "Width='1' Height='1'", ""},
+        {"a tile five thousand screens wide", "SizeX='1.5' SizeY='1'", "Width='5000' Height='1'", ""},
+        {"a tile a billion screens high", "SizeX='1.5' SizeY='1'", "Width='1' Height='1e9'", ""},
+        {"a spare tile five thousand screens wide, leftwards", "SizeX='1.5' SizeY='1'",
+         "Width='1' Height='1'", "Width='-5000' Height='1'"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         m_log.Clear();
         const std::string tile = std::string("<image ") + c.tile + ">a.png</image>";
-        const std::string tiles =
+        std::string tiles =
             "<part ID='a'>" + tile + "</part><part ID='b'><image Width='1' Height='1'>b.png</image></part>";
+        if (*c.spare)
+            tiles += std::string("<part ID='c'><image ") + c.spare + ">c.png</image></part>";
         Load((std::string("<minigame name='sizeless' type='scrollmap' xparts='2' yparts='1' ") + c.map + ">" +
               tiles + "</minigame>")
                  .c_str());
