@@ -1,5 +1,7 @@
 #include "minigames/ScrollMapLayout.h"
 
+#include <algorithm>
+
 namespace ScrollMapLayout
 {
 void SizeTiles(const ScrollMapTiles& tiles, float aspect, int viewportWidth, int viewportHeight)
@@ -102,6 +104,16 @@ void ScrollStep(const std::string& action, float s, float& dx, float& dy)
 float ClampedStep(float position, float d, float minimum)
 {
     return minimum <= position + d && position + d <= 0.0f ? d : 0.0f;
+}
+
+float ScrollMinimum(int mapPixels, int viewportPixels)
+{
+    return 1.0f - static_cast<float>(mapPixels) / viewportPixels;
+}
+
+float StartPlace(float position, float minimum)
+{
+    return minimum <= 0.0f ? std::clamp(position, minimum, 0.0f) : position;
 }
 
 Ogre::Vector3 ToVertex(float x, float y)

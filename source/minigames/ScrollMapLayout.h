@@ -49,6 +49,12 @@ const std::string* HoveredAction(const std::vector<ScrollMapArea>& hotAreas, flo
 void ScrollStep(const std::string& action, float s, float& dx, float& dy);
 // d when position + d stays within minimum..0, else 0: a step that would cross an edge is dropped whole.
 float ClampedStep(float position, float d, float minimum);
+// The first tile's least place on an axis, with the map's far edge on the screen's: 1 - the map's length
+// over the viewport's, above 0 for a map shorter than the screen.
+float ScrollMinimum(int mapPixels, int viewportPixels);
+// The first tile's place for a start at position: moved into minimum..0 when the map is no shorter than
+// the screen, as no step brings back a map that lies beyond its edge; a shorter map keeps its start.
+float StartPlace(float position, float minimum);
 
 // The vertex of a screen point.
 Ogre::Vector3 ToVertex(float x, float y);

@@ -224,8 +224,10 @@ void cl_MGScrollMap::Start(const std::string& name)
 
     CreateRouteObject();
     m_linePanel->setDimensions(1.0f, 1.0f);
-    const float offsetX = m_StartPosx + m_tiles.front()->x;
-    const float offsetY = m_StartPosy + m_tiles.front()->y;
+    const float minimumX = ScrollMapLayout::ScrollMinimum(m_mapPixels.width, m_viewportWidth);
+    const float minimumY = ScrollMapLayout::ScrollMinimum(m_mapPixels.height, m_viewportHeight);
+    const float offsetX = m_tiles.front()->x - ScrollMapLayout::StartPlace(-m_StartPosx, minimumX);
+    const float offsetY = m_tiles.front()->y - ScrollMapLayout::StartPlace(-m_StartPosy, minimumY);
     for (const std::unique_ptr<ScrollMapPart>& tile : m_tiles)
     {
         tile->x -= offsetX;
@@ -348,9 +350,9 @@ void cl_MGScrollMap::Scroll(float dt)
     ScrollMapLayout::ScrollStep(*m_hoveredAction, m_ScrollSpeed * dt, dx, dy);
     const ScrollMapPart& first = *m_tiles.front();
     dx = ScrollMapLayout::ClampedStep(first.x, dx,
-                                      1.0f - static_cast<float>(m_mapPixels.width) / m_viewportWidth);
+                                      ScrollMapLayout::ScrollMinimum(m_mapPixels.width, m_viewportWidth));
     dy = ScrollMapLayout::ClampedStep(first.y, dy,
-                                      1.0f - static_cast<float>(m_mapPixels.height) / m_viewportHeight);
+                                      ScrollMapLayout::ScrollMinimum(m_mapPixels.height, m_viewportHeight));
     if (dx == 0.0f && dy == 0.0f)
         return;
     for (const std::unique_ptr<ScrollMapPart>& tile : m_tiles)

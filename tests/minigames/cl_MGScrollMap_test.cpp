@@ -118,6 +118,41 @@ TEST_F(ScrollMapTest, ThePointerAtAnEdgeScrollsUntilTheMapsEdge)
     End();
 }
 
+TEST_F(ScrollMapTest, AStartBeyondTheMapsEdgeStartsOnTheEdgeAndScrollsBack)
+{
+    // The map is 1.5 screens wide and 2 high: its first tile lies within -0.5..0 and -1..0. A start that
+    // fits a 4:3 window lies beyond the edge in a wider one.
+    const struct
+    {
+        const char* what;
+        const char* start;
+        float x, y;     // the first tile's place after the start
+        float pointerX; // an edge the map scrolls back from
+        float pointerY;
+        float scrolledX, scrolledY;
+    } cases[] = {
+        {"past the right edge", "StartPosx='0.7' StartPosy='0.5'", -0.5f, -0.5f, 0.01f, 0.5f, -0.45f, -0.5f},
+        {"before the top edge", "StartPosx='0.25' StartPosy='-0.2'", -0.25f, 0.0f, 0.5f, 0.99f, -0.25f,
+         -0.05f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string xml = ROUTE_MAP;
+        const std::string start = "StartPosx='0.1' StartPosy='0'";
+        xml.replace(xml.find(start), start.size(), c.start);
+        Load(xml.c_str());
+        Start();
+        EXPECT_FLOAT_EQ(m_map->GetTiles()[0]->x, c.x);
+        EXPECT_FLOAT_EQ(m_map->GetTiles()[0]->y, c.y);
+        m_map->MouseMoved(c.pointerX, c.pointerY);
+        m_map->Update(0.1f);
+        EXPECT_FLOAT_EQ(m_map->GetTiles()[0]->x, c.scrolledX);
+        EXPECT_FLOAT_EQ(m_map->GetTiles()[0]->y, c.scrolledY);
+        End();
+    }
+}
+
 TEST_F(ScrollMapTest, AMapWithTooFewTilesIsRefused)
 {
     Load(R"(<minigame name='short' type='scrollmap' xparts='2' yparts='2' SizeX='1.5' SizeY='1'>
