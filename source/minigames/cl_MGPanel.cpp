@@ -6,7 +6,6 @@
 #include "graphics/scene/cl_Scene.h"
 #include "minigames/MinigameServices.h"
 
-#include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <tinyxml.h>
 
