@@ -109,6 +109,7 @@ void cl_MGLockpick::OnSceneReady(const std::string& /*name*/)
         return;
     DestroyPatches();
     m_backdrop = backdrop;
+    m_backdropSerial = backdrop->GetSerial();
     const LockArea& area = m_current->area;
     m_patches.push_back(backdrop->CreatePatch(m_current->background, LOCKPICK_NO_DEPTH,
                                               LOCKPICK_BACKGROUND_GROUP, 0, area.x, area.y, 0.0f, 0.0f,
@@ -158,7 +159,9 @@ void cl_MGLockpick::DestroyPatches()
 bool cl_MGLockpick::IsLockShown() const
 {
     const cl_Scene* scene = LockpickScene();
-    return m_backdrop && scene && scene->GetActiveBackdrop() == m_backdrop;
+    const cl_Backdrop* active = scene ? scene->GetActiveBackdrop() : nullptr;
+    // A backdrop made anew may lie where the lock's lay: only the serial tells them apart.
+    return m_backdrop && active && active->GetSerial() == m_backdropSerial;
 }
 
 bool cl_MGLockpick::KeepsLock()

@@ -6,6 +6,7 @@
 
 #include <OgreVector.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -104,5 +105,6 @@ private:
     Ogre::ManualObject* m_pinObject = nullptr;
     // The patches this run made, on the backdrop that owns them.
     cl_Backdrop* m_backdrop = nullptr;
+    std::uint64_t m_backdropSerial = 0;
     std::vector<const cl_Patch*> m_patches;
 };

@@ -42,14 +42,15 @@ void cl_MGTravelMap::Start(const std::string& name)
 bool cl_MGTravelMap::FindMap(const std::string& name)
 {
     const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
-    m_scene = scenes ? scenes->GetLoadedScene() : nullptr;
-    m_backdrop = m_scene ? m_scene->GetActiveBackdrop() : nullptr;
+    const cl_Scene* scene = scenes ? scenes->GetLoadedScene() : nullptr;
+    m_backdrop = scene ? scene->GetActiveBackdrop() : nullptr;
     if (!m_backdrop || !m_backdrop->GetCamera())
     {
         LOG_ERROR("The travel map '%s' finds no active backdrop with a camera", name.c_str());
         return false;
     }
     m_backdropName = m_backdrop->GetName();
+    m_backdropSerial = m_backdrop->GetSerial();
     return true;
 }
 
@@ -74,7 +75,9 @@ bool cl_MGTravelMap::IsMapShown() const
 {
     const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
     const cl_Scene* current = scenes ? scenes->GetLoadedScene() : nullptr;
-    return current && current == m_scene && current->GetBackdrop(m_backdropName) == m_backdrop;
+    const cl_Backdrop* backdrop = current ? current->GetBackdrop(m_backdropName) : nullptr;
+    // A backdrop made anew may lie where the run's lay: only the serial tells them apart.
+    return backdrop && backdrop->GetSerial() == m_backdropSerial;
 }
 
 bool cl_MGTravelMap::Update(float /*dt*/)
@@ -150,7 +153,6 @@ void cl_MGTravelMap::End()
             m_backdrop->DestroyPatch(patch);
     m_trail.clear();
     m_drawing = false;
-    m_scene = nullptr;
     m_backdrop = nullptr;
     m_icon = nullptr;
 }

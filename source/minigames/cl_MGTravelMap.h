@@ -4,12 +4,12 @@
 
 #include <OgreVector2.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class cl_Backdrop;
 class cl_Patch;
-class cl_Scene;
 class cl_SceneObject;
 
 // Draws a journey's route on the current scene's backdrop (a map): while the airship icon item moves,
@@ -64,9 +64,9 @@ private:
     float m_distance = 0.0f;
 
     // Run state, none owned.
-    cl_Scene* m_scene = nullptr;
     cl_Backdrop* m_backdrop = nullptr;
     std::string m_backdropName;
+    std::uint64_t m_backdropSerial = 0;
     cl_SceneObject* m_icon = nullptr;
     bool m_drawing = false;
     Ogre::Vector2 m_last = Ogre::Vector2::ZERO;

@@ -10,6 +10,7 @@
 #include "minigames/cl_MinigameManager.h"
 #include "support/HallGame.h"
 #include "support/LogCapture.h"
+#include "support/RecycledBackdrop.h"
 #include "support/SceneWindow.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <OISMouse.h>
 #include <OgreSceneManager.h>
 #include <tinyxml.h>
+
+#include <memory>
 
 namespace
 {
@@ -42,6 +45,15 @@ protected:
     }
 
     size_t Patches() const { return m_window.Scene().GetActiveBackdrop()->GetPatches().size(); }
+    // The room's backdrop made anew where the last recycled one lay, as a reload can.
+    void RecycleBackdrop() const
+    {
+        cl_Scene& scene = m_window.Scene();
+        scene.DestroyBackdrops();
+        scene.AddBackdrop(std::make_unique<RecycledBackdrop>(800.0f, 600.0f, "default"))
+            ->Init(m_window.SceneManager().getSceneNode("_game"), &m_window.SceneManager(), "", false);
+        scene.ActivateBackdrop("default");
+    }
     bool PinShows() const { return m_window.SceneManager().hasManualObject("mg_lockpick_pin"); }
 
     SceneWindow m_window{200, 150};
@@ -87,6 +99,21 @@ TEST_F(LockInItsScene, EachRunBuildsTheLockAtOnceAndTakesItAwayAtItsEnd)
         EXPECT_FALSE(PinShows());
     }
     EXPECT_FALSE(m_window.scenes.IsChangePending()) << "no scene change was asked for";
+}
+
+TEST_F(LockInItsScene, ALockWhoseBackdropWasMadeAnewWhereItLayIsLetGo)
+{
+    RecycleBackdrop();
+    m_lock.Start("chest_lock");
+    ASSERT_TRUE(PinShows());
+    RecycleBackdrop();
+    EXPECT_TRUE(m_lock.Update(0.1f));
+    EXPECT_TRUE(m_window.log.Contains("went with its scene", cl_Logger::LEVEL_WARNING));
+    EXPECT_FALSE(PinShows());
+    m_lock.MousePressed(0.5f, 0.5f, 0);
+    EXPECT_FALSE(m_lock.IsGrabbed());
+    m_lock.End();
+    EXPECT_EQ(Patches(), 0u) << "the new backdrop keeps none of the lock's";
 }
 
 TEST_F(LockInItsScene, UntilItsLockIsBuiltARunTakesNoPickNotEvenTheLastRunsOne)

@@ -5,6 +5,7 @@
 #include "graphics/backdrop/cl_Patch.h"
 #include "graphics/scene/cl_Scene.h"
 #include "support/BackdropWorld.h"
+#include "support/RecycledBackdrop.h"
 #include "support/SceneDefinition.h"
 
 #include <gtest/gtest.h>
@@ -173,24 +174,29 @@ TEST(MGTravelMap, AMapThatWentWithItsSceneDrawsNoMore)
     const struct
     {
         const char* what;
-        bool sameScene; // loaded again in place: its backdrop is a new one
+        void (*goes)(BackdropWorld&);
     } cases[] = {
-        {"another scene", false},
-        {"the scene rebuilt", true},
+        {"another scene",
+         [](BackdropWorld& world) { world.scenes.SetLoadedScene(MakeScene("scenes_other")); }},
+        {"the scene rebuilt", [](BackdropWorld& world)
+         { world.scene->AddBackdrop(std::make_unique<cl_Backdrop>(800.0f, 600.0f, "map")); }},
+        {"the scene rebuilt, its new backdrop where the old one lay",
+         [](BackdropWorld& world)
+         {
+             world.scene->DestroyBackdrops();
+             world.AddBackdrop(std::make_unique<RecycledBackdrop>(800.0f, 600.0f, "map"));
+         }},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         BackdropWorld world;
-        world.AddBackdrop("map");
+        world.AddBackdrop(std::make_unique<RecycledBackdrop>(800.0f, 600.0f, "map"));
         world.StartScene("map");
         TravelMapWithIcon map;
         Load(map, "10");
         map.Start("mg");
-        if (c.sameScene)
-            world.scene->AddBackdrop(std::make_unique<cl_Backdrop>(800.0f, 600.0f, "map"));
-        else
-            world.scenes.SetLoadedScene(MakeScene("scenes_other"));
+        c.goes(world);
         map.icon += Ogre::Vector2(20.0f, 0.0f);
         EXPECT_TRUE(map.Update(0.1f));
         EXPECT_EQ(map.GetTrailLength(), 0u);

@@ -49,7 +49,12 @@ BackdropWorld::~BackdropWorld()
 
 cl_Backdrop& BackdropWorld::AddBackdrop(const std::string& name, float width, float height)
 {
-    cl_Backdrop* backdrop = scene->AddBackdrop(std::make_unique<cl_Backdrop>(width, height, name));
+    return AddBackdrop(std::make_unique<cl_Backdrop>(width, height, name));
+}
+
+cl_Backdrop& BackdropWorld::AddBackdrop(std::unique_ptr<cl_Backdrop> made)
+{
+    cl_Backdrop* backdrop = scene->AddBackdrop(std::move(made));
     backdrop->Init(root, &ogre.SceneManager(), "camera", true);
     SetUpBackdrop(*backdrop);
     return *backdrop;

@@ -45,6 +45,8 @@ public:
 
     // A backdrop of the scene, initialised under "_game" and set up for the scene camera; not activated.
     cl_Backdrop& AddBackdrop(const std::string& name, float width = 800.0f, float height = 600.0f);
+    // The same for a backdrop the test made.
+    cl_Backdrop& AddBackdrop(std::unique_ptr<cl_Backdrop> made);
     // Sets up the backdrop for the scene camera as the scene document does.
     void SetUpBackdrop(cl_Backdrop& backdrop);
     // Starts the scene as its loader does: the backdrop is made active, then the camera starts.

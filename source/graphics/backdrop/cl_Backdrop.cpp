@@ -33,6 +33,8 @@ const float LENS_MARGIN = 0.6f;
 // Scene patches are drawn in group 70 unless told otherwise.
 const int SCENE_GROUP = 70;
 const int LIGHT_GROUP = 75;
+// Backdrops made so far.
+std::uint64_t g_backdropsMade = 0;
 
 // The distance along the ray to the plane; 0 when the ray misses it.
 float DistanceToPlane(const Ogre::Ray& ray, const Ogre::Plane& plane)
@@ -50,7 +52,7 @@ template <class Patch> Patch* cl_Backdrop::Adopt(std::unique_ptr<Patch> patch)
 }
 
 cl_Backdrop::cl_Backdrop(float width, float height, const std::string& name)
-    : m_name(name), m_width(width), m_height(height),
+    : m_name(name), m_serial(++g_backdropsMade), m_width(width), m_height(height),
       m_fieldOfView(Ogre::Degree(DEFAULT_FIELD_OF_VIEW).valueRadians())
 {
 }

@@ -112,6 +112,9 @@ public:
     void SetFarClipDistance(float distance);
 
     const std::string& GetName() const { return m_name; }
+    // Its own among every backdrop the program made, also one made later where this one lay: who holds this
+    // backdrop's patches tells by it whether a scene's backdrop is still this one.
+    std::uint64_t GetSerial() const { return m_serial; }
     const std::string& GetCameraName() const { return m_cameraName; }
     float GetWidth() const { return m_width; }
     float GetHeight() const { return m_height; }
@@ -158,6 +161,7 @@ private:
     Ogre::SceneNode* m_parentNode = nullptr;
     std::vector<std::unique_ptr<cl_Patch>> m_patches;
     std::string m_name;
+    std::uint64_t m_serial;
     Ogre::Vector3 m_rightAxis = Ogre::Vector3::UNIT_X;
     Ogre::Vector3 m_upAxis = Ogre::Vector3::UNIT_Y;
     float m_width;
