@@ -244,7 +244,9 @@ TEST_F(HeroGlances, NobodyLooksRoundWhoIsNotThePlayersCharacterOrIsBusy)
         c.make();
         ASSERT_EQ(m_hero->GetActivity(), cl_Character::ACTIVITY_IDLE);
         GlanceWithSeed(seed);
-        EXPECT_EQ(platform::GameRand(), Draw(seed, 1)) << "nothing drawn";
+        // Drawn before Draw seeds the generator again: the order of a call's arguments is the compiler's.
+        const int next = platform::GameRand();
+        EXPECT_EQ(next, Draw(seed, 1)) << "nothing drawn";
         EXPECT_EQ(m_hero->GetIdleTime(), 0.0f) << "his time alone starts again";
         EXPECT_FALSE(m_focus->HasTarget());
         EXPECT_EQ(m_hero->GetActivity(), cl_Character::ACTIVITY_IDLE);
