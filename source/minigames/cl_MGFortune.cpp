@@ -106,32 +106,31 @@ float cl_MGFortune::StartAngle() const
 void cl_MGFortune::Start(const std::string& name)
 {
     m_spinning = false;
-    m_wheelNode = nullptr;
+    m_wheelFound = false;
+    m_wheelGone = false;
     if (!IsConfigured())
     {
         LOG_ERROR("The wheel of fortune '%s' has no usable configuration", name.c_str());
         return;
     }
-    const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
-    Ogre::SceneManager* ogreScene = scenes ? scenes->GetOgreSceneManager() : nullptr;
-    if (!ogreScene || !ogreScene->hasSceneNode(m_nodeName))
+    const Ogre::SceneNode* wheel = CurrentWheel();
+    if (!wheel)
     {
         LOG_ERROR("The wheel of fortune '%s' finds no scene node '%s'", name.c_str(), m_nodeName.c_str());
         return;
     }
-    m_wheelNode = ogreScene->getSceneNode(m_nodeName);
     if (m_captureOrientation)
     {
-        m_initialOrientation = m_wheelNode->getOrientation();
+        m_initialOrientation = wheel->getOrientation();
         m_captureOrientation = false;
     }
     int answer = 0;
     if (!MinigameServices::ReadLuaInteger(ANSWER, answer))
     {
         LOG_ERROR("The wheel of fortune '%s' finds no answer in _globals.gluecksrad", name.c_str());
-        m_wheelNode = nullptr;
         return;
     }
+    m_wheelFound = true;
     // Taken around the colours before the 1 is subtracted, which would overflow the smallest int.
     const int colour = Wrapped(Wrapped(answer, m_colours) - 1, m_colours);
     if (answer < 1 || answer > m_colours)
@@ -158,8 +157,9 @@ void cl_MGFortune::Spin(int colour)
     m_fieldsToGo = static_cast<int>(
         std::clamp<long long>(fields, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     m_spinning = true;
-    if (m_wheelNode)
-        m_wheelNode->setOrientation(m_initialOrientation);
+    m_rolled = 0.0f;
+    if (m_wheelFound)
+        ShowRoll();
 }
 
 cl_MGFortune::Step cl_MGFortune::Advance(float dt)
@@ -214,16 +214,42 @@ cl_MGFortune::Step cl_MGFortune::Advance(float dt)
 bool cl_MGFortune::Update(float dt)
 {
     CountCheat(false, dt);
-    if (!m_wheelNode)
+    if (!m_wheelFound)
         return false;
     const Step step = Advance(dt);
     if (step.ticked)
         MinigameServices::PlaySound(TICK_SOUND);
     if (step.delta > 0.0f)
-        m_wheelNode->roll(Ogre::Radian(step.delta));
+    {
+        m_rolled = std::fmod(m_rolled + step.delta, Ogre::Math::TWO_PI);
+        ShowRoll();
+    }
     if (step.done)
         FireEvent("gameDone");
     return true;
+}
+
+Ogre::SceneNode* cl_MGFortune::CurrentWheel() const
+{
+    const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
+    Ogre::SceneManager* ogreScene = scenes ? scenes->GetOgreSceneManager() : nullptr;
+    return ogreScene && ogreScene->hasSceneNode(m_nodeName) ? ogreScene->getSceneNode(m_nodeName) : nullptr;
+}
+
+void cl_MGFortune::ShowRoll()
+{
+    if (Ogre::SceneNode* wheel = CurrentWheel())
+    {
+        // The roll about the local z axis, as Node::roll turns it.
+        wheel->setOrientation(m_initialOrientation *
+                              Ogre::Quaternion(Ogre::Radian(m_rolled), Ogre::Vector3::UNIT_Z));
+        return;
+    }
+    if (m_wheelGone)
+        return;
+    m_wheelGone = true;
+    LOG_WARNING("The wheel '%s' went with its scene while it turned; the spin counts on without it",
+                m_nodeName.c_str());
 }
 
 void cl_MGFortune::KeyPressed(int key)

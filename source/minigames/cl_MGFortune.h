@@ -14,7 +14,8 @@ class SceneNode;
 // A wheel of fortune in the running scene: a scene node rolled around its local z axis until it stands on
 // a field of the colour the game's scripts chose before (_globals.gluecksrad). It turns some full rounds,
 // slows down with the fields still to go, ticks at each field it passes and fires "gameDone" when it
-// stands. Keys 1 to 4 spin again to colour 0 to 3; Escape stops the minigame.
+// stands. Keys 1 to 4 spin again to colour 0 to 3; Escape stops the minigame. The node is looked up by name
+// at each turn, so a load of the scene under the run (the quality changed) goes on with the node made anew.
 class cl_MGFortune : public cl_Minigame
 {
 public:
@@ -31,7 +32,8 @@ public:
     // is refused with an error line. A startfield off the wheel is taken around it, with a warning.
     void LoadFromXml(const TiXmlElement* element) override;
     void Reset() override { m_captureOrientation = true; }
-    // Finds the node (an unknown one is logged and the minigame ends at its first update), reads the
+    // Finds the node (an unknown one is logged and the minigame ends at its first update; one that goes with
+    // its scene later is logged and the spin counts on without it to its gameDone), reads the
     // answer from Lua and spins to it; an answer off the colours 1 to colors is taken around them, with a
     // warning.
     void Start(const std::string& name) override;
@@ -56,6 +58,10 @@ public:
 
 private:
     void ReadWheel(const TiXmlElement& wheel);
+    // The node of that name as the scene stands now; null for none.
+    Ogre::SceneNode* CurrentWheel() const;
+    // Shows m_rolled on the current node.
+    void ShowRoll();
 
     std::string m_nodeName;
     int m_rounds = 0;
@@ -66,7 +72,11 @@ private:
     int m_repeats = 0;
     float m_fieldAngle = 0.0f; // 0: no usable configuration
 
-    Ogre::SceneNode* m_wheelNode = nullptr; // not owned; null: the run cannot go on
+    bool m_wheelFound = false; // at the start; false: the run cannot go on
+    bool m_wheelGone = false;  // the node went with its scene in this run (logged)
+    // How far the node stands rolled from its start orientation, 0 up to two pi: set on the node as a whole,
+    // a node made anew at its start orientation shows the same.
+    float m_rolled = 0.0f;
     Ogre::Quaternion m_initialOrientation = Ogre::Quaternion::IDENTITY;
     bool m_captureOrientation = true;
 

@@ -285,6 +285,44 @@ TEST(MGFortune, AKeyPressedWhileTheWheelTurnsStandsItOnTheKeysColour)
     }
 }
 
+TEST(MGFortune, AWheelWhoseNodeWentWithItsSceneInTheSpinStandsOnTheAnswerOrSpinsOnWithoutIt)
+{
+    SceneWorld world;
+    world.scenes.CreateCurtain(&world.SceneManager(), world.ogreCamera);
+    MinigameEvents events{world.assets, {"gameDone"}};
+    world.assets.script.ExecuteString("_globals = {gluecksrad = {answers = {3}, round = 1}}");
+    constexpr float DT = 1.0f / 60.0f;
+    const struct
+    {
+        const char* what;
+        bool madeAnew; // the scene loaded again has the node, at its start orientation
+    } cases[] = {{"the node made anew", true}, {"the node gone", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        world.assets.log.Clear();
+        Ogre::SceneManager& ogre = world.SceneManager();
+        ogre.getRootSceneNode()->createChildSceneNode("wheel");
+        const cl_MGFortune& wheel = events.Run(MakeWheel(Wheel(1, 4.0f, 0.5f)));
+        for (int update = 0; update < 10; ++update)
+            events.minigames.Update(DT);
+        ASSERT_TRUE(wheel.IsSpinning());
+        ogre.destroySceneNode("wheel");
+        Ogre::SceneNode* node = c.madeAnew ? ogre.getRootSceneNode()->createChildSceneNode("wheel") : nullptr;
+        const size_t heard = events.Heard().size();
+        for (int update = 0; wheel.IsSpinning() && update < 100000; ++update)
+            events.minigames.Update(DT);
+        EXPECT_TRUE(events.minigames.IsMinigameActive());
+        EXPECT_EQ(events.Heard().size(), heard + 1) << "the spin ends with its gameDone";
+        if (node)
+            EXPECT_EQ(ShownField(wheel, *node) % 4, 2) << "the answer's colour";
+        EXPECT_EQ(world.assets.log.Contains("went with its scene", cl_Logger::LEVEL_WARNING), !c.madeAnew);
+        events.minigames.StopMinigame();
+        if (node)
+            ogre.destroySceneNode(node);
+    }
+}
+
 TEST(MGFortune, AKeyBeyondTheWheelsColoursIsLoggedAndTakenAroundThem)
 {
     const struct
