@@ -114,7 +114,6 @@ void cl_MGSymbolLock::ForgetOpenPlayback()
 void cl_MGSymbolLock::RestoreRollers()
 {
     m_rolling = false;
-    m_rollingNode = nullptr;
     const cl_Scene* scene = MinigameScene::LoadedScene();
     for (int i = 0; i < ROLLER_COUNT; ++i)
     {
@@ -174,12 +173,14 @@ bool cl_MGSymbolLock::Update(float dt)
         step -= m_rolledAngle - ROLL_DEGREES;
     if (m_reverse)
         step = -step;
-    if (m_rollingNode)
-        m_rollingNode->pitch(Ogre::Degree(step), Ogre::Node::TS_LOCAL);
+    // A roller the scene made anew under the roll stays on its rest until the end puts it on its position.
+    const cl_Scene* scene = MinigameScene::LoadedScene();
+    Ogre::SceneNode* node = scene ? scene->GetSceneNode(RollerNode(m_rollingRoller)) : nullptr;
+    if (node && node == m_rollers[m_rollingRoller].node)
+        node->pitch(Ogre::Degree(step), Ogre::Node::TS_LOCAL);
     if (ended)
     {
-        m_rollingNode = nullptr;
-        m_rolling = false;
+        RestoreRollers();
         CheckCode();
     }
     return true;
@@ -254,8 +255,7 @@ void cl_MGSymbolLock::ClickObject(const std::string& object)
 
 void cl_MGSymbolLock::StartRoll(int roller, bool reverse)
 {
-    const cl_Scene* scene = MinigameScene::LoadedScene();
-    m_rollingNode = scene ? scene->GetSceneNode(RollerNode(roller)) : nullptr;
+    m_rollingRoller = roller;
     m_rolledAngle = 0.0f;
     m_rollSpeed = ROLL_SPEED;
     m_reverse = reverse;

@@ -32,8 +32,9 @@ public:
     cl_MGSymbolLock(const cl_MGSymbolLock&) = delete;
     cl_MGSymbolLock& operator=(const cl_MGSymbolLock&) = delete;
 
-    // Rolls the rolling roller by 90 degrees a second; a roll is exactly 45 degrees, after which the code
-    // is checked. Always true (no cheat window).
+    // Rolls the rolling roller by 90 degrees a second; a roll is exactly 45 degrees, after which every
+    // roller is put on its position (a scene loaded again under the roll made them anew on their rest) and
+    // the code is checked. Always true (no cheat window).
     bool Update(float dt) override;
     // The pointer shows leave in the border, take over the note, use over a roller.
     void MouseMoved(float x, float y) override;
@@ -88,7 +89,7 @@ private:
     void PlaySound(const std::string& id) const;
 
     Roller m_rollers[ROLLER_COUNT];
-    Ogre::SceneNode* m_rollingNode = nullptr;
+    int m_rollingRoller = 0; // while m_rolling; its node is looked up by name, the scene may make it anew
     bool m_rolling = false;
     bool m_reverse = false;
     float m_rolledAngle = 0.0f;

@@ -167,3 +167,32 @@ TEST_F(WorkshopPuzzles, ARollCutShortByTheEndLeavesTheRollerOnItsPosition)
     const Ogre::Quaternion one = rest * Ogre::Quaternion(Ogre::Degree(45.0f), Ogre::Vector3::UNIT_X);
     EXPECT_TRUE(links.getOrientation().equals(one, Ogre::Degree(0.01f)));
 }
+
+TEST_F(WorkshopPuzzles, ARollerWhoseRoomIsLoadedAgainInTheRollEndsOnItsPosition)
+{
+    Enter("scenes_workshop");
+    world.assets.script.ExecuteString("_globals.mg_symbollock_mitte = 2");
+    cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
+    lock.ClickObject("co_walze_links_runter");
+    Frames(3);
+    world.scenes.SetQualityLevel(world.scenes.GetQualityLevel() == 2 ? 1 : 2);
+    // The rollers of the room made anew, as its file places them.
+    struct
+    {
+        const char* node;
+        float degrees; // where Lua has the roller
+        Ogre::Quaternion rest;
+    } rollers[] = {{"positions_ao_schlosswalze_links", 45.0f, {}},
+                   {"positions_ao_schlosswalze_mitte", 90.0f, {}}};
+    for (auto& r : rollers)
+        r.rest = Node(r.node).getOrientation();
+    Frames(8);
+    ASSERT_FALSE(lock.IsRolling());
+    for (const auto& r : rollers)
+    {
+        SCOPED_TRACE(r.node);
+        const Ogre::Quaternion shown =
+            r.rest * Ogre::Quaternion(Ogre::Degree(r.degrees), Ogre::Vector3::UNIT_X);
+        EXPECT_TRUE(Node(r.node).getOrientation().equals(shown, Ogre::Degree(0.01f)));
+    }
+}
