@@ -256,7 +256,7 @@ void cl_MGTable::AdvanceButtons()
     {
         TableButtonAnimation& animation = m_buttonAnimations[i];
         bool reached = true;
-        if (cl_AnimatedPatch* patch = animation.patch)
+        if (cl_AnimatedPatch* patch = ButtonPatch(animation.button))
         {
             const int frames = patch->GetFrameCount();
             const float share =
@@ -293,9 +293,9 @@ void cl_MGTable::AdvanceDiscs(float dt)
     {
         TableDiscAnimation& animation = m_discAnimations[i];
         const float step = StepTowards(animation.turned, animation.rate * dt, STEP_DEGREES);
-        if (animation.object && animation.object->getParentSceneNode())
-            animation.object->getParentSceneNode()->yaw(Ogre::Degree(animation.positive ? step : -step),
-                                                        Ogre::Node::TS_LOCAL);
+        const Ogre::Entity* disc = GetDiscObject(animation.disc);
+        if (Ogre::SceneNode* node = disc ? disc->getParentSceneNode() : nullptr)
+            node->yaw(Ogre::Degree(animation.positive ? step : -step), Ogre::Node::TS_LOCAL);
         if (animation.turned < STEP_DEGREES)
         {
             ++i;
@@ -315,8 +315,8 @@ void cl_MGTable::AdvanceCylinder(float dt)
     {
         TableCylinderMove& move = *m_cylinderMove;
         const float step = StepTowards(move.moved, move.speed * dt, move.distance);
-        if (move.node)
-            move.node->translate(move.direction * step, Ogre::Node::TS_LOCAL);
+        if (Ogre::SceneNode* node = CylinderNode())
+            node->translate(move.direction * step, Ogre::Node::TS_LOCAL);
         if (move.moved >= move.distance)
         {
             m_cylinderMove.reset();
@@ -526,7 +526,7 @@ void cl_MGTable::RotateDisc(int disc)
 
 void cl_MGTable::AddDiscAnimation(int disc, bool positive, float duration)
 {
-    m_discAnimations.push_back({disc, GetDiscObject(disc), positive, 0.0f, STEP_DEGREES / duration});
+    m_discAnimations.push_back({disc, positive, 0.0f, STEP_DEGREES / duration});
 }
 
 void cl_MGTable::PressButton(int button)
@@ -555,7 +555,7 @@ void cl_MGTable::StartButtonAnimation(int button, int from, int to)
         patch->SetFrame(from);
         patch->SetPlaying(true);
     }
-    m_buttonAnimations.push_back({button, patch, from < to, to});
+    m_buttonAnimations.push_back({button, from < to, to});
 }
 
 void cl_MGTable::SetButtonGlow(int button, bool on) const
@@ -574,9 +574,8 @@ void cl_MGTable::SetButtonGlow(int button, bool on) const
 
 void cl_MGTable::StartCylinderMove(float duration, const Ogre::Vector3& direction, float distance)
 {
-    Ogre::Entity* cylinder = FindObject(CYLINDER);
-    m_cylinderMove = std::make_unique<TableCylinderMove>(TableCylinderMove{
-        cylinder ? cylinder->getParentSceneNode() : nullptr, direction, distance / duration, distance, 0.0f});
+    m_cylinderMove = std::make_unique<TableCylinderMove>(
+        TableCylinderMove{direction, distance / duration, distance, 0.0f});
 }
 
 void cl_MGTable::StartCylinderScroll(float duration, float amount, const Ogre::Vector2& direction)
@@ -767,14 +766,24 @@ Ogre::Entity* cl_MGTable::FindObject(const std::string& name) const
 cl_AnimatedPatch* cl_MGTable::FindButtonPatch(int button) const
 {
     const cl_Scene* scene = MinigameScene::LoadedScene();
-    if (!scene)
-        return nullptr;
-    const std::string name = "knopf" + std::to_string(button);
-    auto* patch = dynamic_cast<cl_AnimatedPatch*>(scene->GetPatch(name));
-    if (!patch)
-        LOG_WARNING("The scene '%s' has no animated patch '%s' for the altar table", scene->GetId().c_str(),
-                    name.c_str());
+    cl_AnimatedPatch* patch = ButtonPatch(button);
+    if (scene && !patch)
+        LOG_WARNING("The scene '%s' has no animated patch 'knopf%i' for the altar table",
+                    scene->GetId().c_str(), button);
     return patch;
+}
+
+cl_AnimatedPatch* cl_MGTable::ButtonPatch(int button) const
+{
+    const cl_Scene* scene = MinigameScene::LoadedScene();
+    return scene ? dynamic_cast<cl_AnimatedPatch*>(scene->GetPatch("knopf" + std::to_string(button)))
+                 : nullptr;
+}
+
+Ogre::SceneNode* cl_MGTable::CylinderNode() const
+{
+    const Ogre::Entity* cylinder = FindObject(CYLINDER);
+    return cylinder ? cylinder->getParentSceneNode() : nullptr;
 }
 
 Ogre::TextureUnitState* cl_MGTable::CylinderTextureUnit() const

@@ -17,31 +17,29 @@ class TextureUnitState;
 
 class cl_AnimatedPatch;
 
-// A disc turning by one step of 40 degrees. object: the disc's entity, null when the scene lacks it (the
-// turn is still counted, so that its end comes).
+// A disc turning by one step of 40 degrees. Each update turns the disc entity the scene has now (none: the
+// turn is still counted, so that its end comes); a load of the scene under the run makes it anew.
 struct TableDiscAnimation
 {
     int disc;
-    Ogre::Entity* object;
     bool positive;
     float turned;
     float rate;
 };
 
-// A button's frames running towards the target frame. patch: null when the scene lacks it (then the
-// animation ends at the next update).
+// A button's frames running towards the target frame, on the patch the scene has now (none, or one made anew
+// that does not play: the animation ends at the next update on the target frame).
 struct TableButtonAnimation
 {
     int button;
-    cl_AnimatedPatch* patch;
     bool forward;
     int target;
 };
 
-// The cylinder rising along its node's local axis; node null when the scene lacks the cylinder.
+// The cylinder rising along its node's local axis, the node of the cylinder the scene has now (none: the
+// move is still counted).
 struct TableCylinderMove
 {
-    Ogre::SceneNode* node;
     Ogre::Vector3 direction;
     float speed;
     float distance;
@@ -143,6 +141,10 @@ private:
     Ogre::Entity* GetDiscObject(int disc) const;
     Ogre::Entity* FindObject(const std::string& name) const;
     cl_AnimatedPatch* FindButtonPatch(int button) const;
+    // The same, unlogged.
+    cl_AnimatedPatch* ButtonPatch(int button) const;
+    // The node of the cylinder entity; null for none.
+    Ogre::SceneNode* CylinderNode() const;
     Ogre::TextureUnitState* CylinderTextureUnit() const;
     // Turns the disc by that many steps from where the scene placed it.
     void RotateDiscNode(const std::string& object, int steps) const;

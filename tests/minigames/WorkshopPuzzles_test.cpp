@@ -196,3 +196,19 @@ TEST_F(WorkshopPuzzles, ARollerWhoseRoomIsLoadedAgainInTheRollEndsOnItsPosition)
         EXPECT_TRUE(Node(r.node).getOrientation().equals(shown, Ogre::Degree(0.01f)));
     }
 }
+
+TEST_F(WorkshopPuzzles, AnAltarTurnAndPressWhoseRoomIsLoadedAgainEnd)
+{
+    Enter("scenes_altar");
+    cl_MGTable& table = Start<cl_MGTable>("altar.tdf");
+    table.OnSceneReady("altar_table");
+    table.ClickObject("co_button02");
+    table.RotateDisc(1);
+    Frames(4);
+    ASSERT_FALSE(table.CanPressButton(2));
+    ASSERT_FALSE(table.CanTurnDisc(1));
+    world.scenes.SetQualityLevel(world.scenes.GetQualityLevel() == 2 ? 1 : 2);
+    Frames(16);
+    EXPECT_TRUE(table.CanPressButton(2));
+    EXPECT_TRUE(table.CanTurnDisc(1)) << "both animations ended";
+}
