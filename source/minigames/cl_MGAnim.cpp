@@ -57,8 +57,10 @@ void cl_MGAnim::ForgetLostAnimations()
 {
     for (Entry& entry : m_entries)
     {
-        // A scene changed or loaded again under the run has taken its entities' animations with it.
-        if (entry.state && FindAnimation(entry.item, entry.anim) != entry.state)
+        // A scene changed or loaded again under the run has taken its entities' animations with it. The
+        // new state may lie where the old one did: the one this run set up still plays, once.
+        if (entry.state && (FindAnimation(entry.item, entry.anim) != entry.state ||
+                            !entry.state->getEnabled() || entry.state->getLoop()))
         {
             LOG_WARNING(
                 "The animation '%s' of '%s' went with its scene while the minigame played it; it counts "

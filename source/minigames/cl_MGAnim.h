@@ -32,7 +32,7 @@ public:
     void Start(const std::string& name) override;
     // Advances the animations short of their end; in the update in which none is, "done" and false (true
     // when the chart started the minigame afresh on it). One whose entity went with its scene counts as at
-    // its end (logged).
+    // its end (logged), also when the scene made the new one where the old one lay.
     bool Update(float dt) override;
     void KeyPressed(int key) override;
 
@@ -46,7 +46,8 @@ protected:
     virtual Ogre::AnimationState* FindAnimation(const std::string& item, const std::string& anim) const;
 
 private:
-    // Unbinds each state the scene no longer has under its entry's names.
+    // Unbinds each state the scene no longer has under its entry's names, or has made anew (not enabled, or
+    // looping, as OGRE makes a state).
     void ForgetLostAnimations();
 
     std::vector<Entry> m_entries;

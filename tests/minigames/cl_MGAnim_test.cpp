@@ -11,6 +11,7 @@
 #include <tinyxml.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -116,10 +117,12 @@ TEST(MGAnim, AnAnimationThatWentWithItsSceneCountsAsPlayed)
     const struct
     {
         const char* what;
-        bool rebuilt; // the scene loaded again in place: the entity's animation is a new one
+        bool rebuilt;   // the scene loaded again in place: the entity's animation is a new one
+        bool samePlace; // made where the old one lay, as the program's allocator often places it
     } cases[] = {
-        {"another scene", false},
-        {"the scene rebuilt", true},
+        {"another scene", false, false},
+        {"the scene rebuilt", true, false},
+        {"the scene rebuilt, its new animation where the old one lay", true, true},
     };
     for (const auto& c : cases)
     {
@@ -129,9 +132,18 @@ TEST(MGAnim, AnAnimationThatWentWithItsSceneCountsAsPlayed)
         MinigameEvents events({"done", "cancel"});
         events.Run(MakeAnim(states, "<item anim='open'>ao_door</item>"));
         events.minigames.Update(ANIM_FRAME);
-        states.removeAnimationState("ao_door/open");
-        if (c.rebuilt)
-            states.createAnimationState("ao_door/open", 0.0f, 1.0f);
+        if (c.samePlace)
+        {
+            Ogre::AnimationState* place = states.getAnimationState("ao_door/open");
+            place->~AnimationState();
+            new (place) Ogre::AnimationState("ao_door/open", &states, 0.0f, 1.0f);
+        }
+        else
+        {
+            states.removeAnimationState("ao_door/open");
+            if (c.rebuilt)
+                states.createAnimationState("ao_door/open", 0.0f, 1.0f);
+        }
         events.minigames.Update(ANIM_FRAME);
         EXPECT_FALSE(events.minigames.IsMinigameActive());
         EXPECT_EQ(events.Heard(), Words{"done"});
