@@ -39,5 +39,9 @@ set(QUILLMERE_UNITY_BATCH_SIZE 16 CACHE STRING "Sources joined into one batch by
 function(quillmere_join_sources target)
     if(QUILLMERE_UNITY)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QUILLMERE_UNITY_BATCH_SIZE})
+        # GCC takes a joined source for a header and warns of every test fixture in an anonymous namespace.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()

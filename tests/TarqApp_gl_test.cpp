@@ -342,7 +342,7 @@ TEST_F(StartedGame, LoadingAChapterShowsTheLoadingCameraThroughTheCameraSwitchAn
     // Notes which camera the game shows while the chapter's resources load.
     struct CameraWhileLoading : Ogre::ResourceGroupListener
     {
-        explicit CameraWhileLoading(TarqApp& app) : app(app) {}
+        explicit CameraWhileLoading(TarqApp& game) : app(game) {}
         void resourceGroupLoadStarted(const Ogre::String& group, size_t) override
         {
             if (group == "CHAPTERDATA")

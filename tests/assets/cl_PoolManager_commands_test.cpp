@@ -213,7 +213,9 @@ TEST_F(PoolManagerCommands, ExtraArgumentsAreIgnoredOtherKindsReadAsDefaultsAndM
         EXPECT_EQ(c.observe(), c.expected ? c.expected : before) << c.name;
         EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), c.warning ? 1u : 0u) << c.name;
         if (c.warning)
+        {
             EXPECT_TRUE(m_world.log.Contains(c.warning, cl_Logger::LEVEL_WARNING)) << c.name;
+        }
     }
     m_world.log.Clear();
     EXPECT_EQ(Send("'NoSuchCommand', 'items_door'"), "");

@@ -137,7 +137,9 @@ TEST(CommandArguments, FindGivesTheRowOfTheCommandOnlyWithItsRequiredArguments)
         EXPECT_EQ(CommandArguments(c.cmd, "game").Find(table, c.unknownWarns), c.expected) << c.name;
         EXPECT_EQ(log.Lines().size(), c.warning ? 1u : 0u) << c.name;
         if (c.warning)
+        {
             EXPECT_TRUE(log.Contains(c.warning, cl_Logger::LEVEL_WARNING)) << c.name;
+        }
     }
 }
 } // namespace

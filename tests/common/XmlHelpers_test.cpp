@@ -31,7 +31,9 @@ TEST(FindAttribute, FindsTheAttributeOfExactlyThatName)
         const std::string* found = FindAttribute(element, c.name);
         EXPECT_EQ(found != nullptr, c.value != nullptr) << c.name;
         if (found && c.value)
+        {
             EXPECT_EQ(*found, c.value) << c.name;
+        }
     }
 }
 } // namespace

@@ -217,7 +217,9 @@ TEST_F(InventoryTest, ExtraArgumentsAreIgnoredOtherKindsReadAsDefaultsAndMissing
         EXPECT_EQ(m_listener.lines, c.told) << c.command;
         EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), c.warning ? 1u : 0u) << c.command;
         if (c.warning)
+        {
             EXPECT_TRUE(m_world.log.Contains(c.warning, cl_Logger::LEVEL_WARNING)) << c.command;
+        }
     }
 }
 

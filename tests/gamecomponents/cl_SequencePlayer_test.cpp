@@ -395,7 +395,9 @@ TEST_F(PlayerTest, AClickWithoutSequenceGetsADefaultOne)
         EXPECT_EQ(m_scenes.IsExitArmed(), c.exitArmed);
         EXPECT_EQ(m_scenes.GetLocation(), c.location);
         if (*c.log)
+        {
             EXPECT_TRUE(m_world.log.Contains(c.log));
+        }
         if (const cl_SequenceAsset* front = Player().GetFrontSequence(-1))
         {
             EXPECT_EQ(front->GetInteractionTarget(), &lamp);

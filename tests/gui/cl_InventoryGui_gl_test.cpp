@@ -83,7 +83,9 @@ TEST(InventoryRow, AtLeastSixteenSquareSlotsAreCentredInTheRowOfA16To9Window)
         const int clothY = static_cast<int>((row.GetTop() + cloth.getTop() + cloth.getHeight() / 2) * 720);
         EXPECT_TRUE(NearColour(screen.DrawnPixel(clothX, clothY), CLOTH));
         if (c.count == 3)
+        {
             EXPECT_TRUE(NearColour(screen.DrawnPixel(clothX - 2 * 72, clothY), Ogre::ColourValue::White));
+        }
     }
 }
 } // namespace

@@ -133,7 +133,9 @@ TEST(LoadingScreen, ThePoolsOfAChapterFillTheDataShare)
                     1e-6f);
         EXPECT_EQ(log.Contains("Not prepared to load additional data!", cl_Logger::LEVEL_ERROR), c.complains);
         if (c.count > 0)
+        {
             EXPECT_NEAR(screen.progresses[screen.progresses.size() - 2], 1.0f, 1e-5f);
+        }
     }
 }
 

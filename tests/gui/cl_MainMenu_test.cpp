@@ -828,7 +828,9 @@ TEST(MainMenuVideoModes, ResolutionsComeFromWideModesOfMoreThan16BitColour)
         EXPECT_EQ(set.index, c.index);
         EXPECT_EQ(set.key, "resolution");
         if (!set.choices.empty())
+        {
             EXPECT_EQ(set.choices.back().value, c.modes.back()) << "the value is the whole text";
+        }
     }
 }
 

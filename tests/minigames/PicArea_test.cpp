@@ -85,7 +85,9 @@ TEST(PicArea, ReadsItsShapeFromThePicareaElement)
         const std::unique_ptr<PicArea> area = Read(c.xml);
         ASSERT_EQ(area != nullptr, c.made) << c.what;
         if (area)
+        {
             EXPECT_EQ(area->Contains(c.x, c.y), c.inside) << c.what;
+        }
     }
 }
 } // namespace

@@ -40,7 +40,7 @@ TEST(ScrollMapLayout, TheEdgesScrollAndTheEarlierAreaWinsWhereTwoOverlap)
 
 TEST(ScrollMapLayout, EachDirectionStepsItsWayAndAStepOverAnEdgeIsDroppedWhole)
 {
-    struct Step
+    struct ActionStep
     {
         const char* action;
         float dx, dy;
@@ -49,7 +49,7 @@ TEST(ScrollMapLayout, EachDirectionStepsItsWayAndAStepOverAnEdgeIsDroppedWhole)
         {"DOWN", 0, -0.02f},        {"LEFTUP", 0.02f, 0.02f},      {"LEFTDOWN", 0.02f, -0.02f},
         {"RIGHTUP", -0.02f, 0.02f}, {"RIGHTDOWN", -0.02f, -0.02f}, {"LEFTISH", 0, 0},
     };
-    for (const Step& step : steps)
+    for (const ActionStep& step : steps)
     {
         float dx = 1.0f;
         float dy = 1.0f;

@@ -149,7 +149,9 @@ TEST(MGAnim, AnAnimationThatWentWithItsSceneCountsAsPlayed)
         EXPECT_EQ(events.Heard(), Words{"done"});
         EXPECT_TRUE(events.world.log.Contains("ao_door", cl_Logger::LEVEL_WARNING));
         if (c.rebuilt)
+        {
             EXPECT_EQ(states.getAnimationState("ao_door/open")->getTimePosition(), 0.0f) << "left alone";
+        }
     }
 }
 

@@ -315,7 +315,9 @@ TEST(MGFortune, AWheelWhoseNodeWentWithItsSceneInTheSpinStandsOnTheAnswerOrSpins
         EXPECT_TRUE(events.minigames.IsMinigameActive());
         EXPECT_EQ(events.Heard().size(), heard + 1) << "the spin ends with its gameDone";
         if (node)
+        {
             EXPECT_EQ(ShownField(wheel, *node) % 4, 2) << "the answer's colour";
+        }
         EXPECT_EQ(world.assets.log.Contains("went with its scene", cl_Logger::LEVEL_WARNING), !c.madeAnew);
         events.minigames.StopMinigame();
         if (node)

@@ -83,7 +83,9 @@ TEST_F(RecipeTest, TicksTheBoxesWhoseConditionHoldsAndNamesTheTicksInOrder)
             ticked.push_back(box.ticked);
             EXPECT_EQ(box.mark != nullptr, box.ticked);
             if (box.mark)
+            {
                 EXPECT_EQ(box.mark->getName(), "_recipe_cb" + std::to_string(marks++));
+            }
         }
         EXPECT_EQ(ticked, c.ticked);
         EXPECT_FALSE(HasElement("_recipe_cb" + std::to_string(marks)));

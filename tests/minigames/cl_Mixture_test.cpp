@@ -193,7 +193,9 @@ TEST_F(MixtureTest, SplashesAndRipplesShowUnlessTheQualityIsLow)
         EXPECT_EQ(steam.isEnabled(), c.visible);
         EXPECT_EQ(mixture.GetSplashTimer(), 2.0f);
         if (c.visible)
+        {
             EXPECT_EQ(steam.getPosition(), Ogre::Vector3(2, -10, 4)) << "relative to the system";
+        }
         mixture.Update(1.5f);
         mixture.Splash(Ogre::Vector3(348, 100, -274), 2.0f);
         mixture.Update(1.5f);

@@ -48,7 +48,9 @@ TEST(SplashScreen, EachPictureFadesInStaysAndFadesOutThenTheNextComes)
     {
         EXPECT_TRUE(splash.RunTo(c.t)) << c.t;
         if (c.alpha >= 0.0f) // the frame that changes the picture leaves the alpha as it was
+        {
             EXPECT_NEAR(splash.GetAlpha(), c.alpha, 1e-3f) << c.t;
+        }
         EXPECT_EQ(splash.GetShownIndex(), c.shown) << c.t;
     }
     EXPECT_TRUE(splash.RunTo(13.9f));

@@ -80,7 +80,9 @@ TEST_F(Playbacks, ASingleFileTellsOfItsEndOnce)
         EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), *c.logged ? 1u : 0u) << c.name;
         EXPECT_TRUE(!*c.logged || m_log.Contains(c.logged)) << c.name;
         if (playback)
+        {
             EXPECT_EQ(playback->HasSource(), c.ends.empty()) << c.name;
+        }
     }
 }
 

@@ -95,9 +95,9 @@ TEST_F(SoundSystem, VolumeSettingsReachTheirChannelsUnlessTheyAreNoNumber)
 // One argument of a command as the test writes it: a string, a number or a bool.
 struct Value
 {
-    Value(const char* text) : kind('s'), text(text) {}
-    Value(double number) : kind('d'), number(number) {}
-    Value(bool flag) : kind('b'), flag(flag) {}
+    Value(const char* value) : kind('s'), text(value) {}
+    Value(double value) : kind('d'), number(value) {}
+    Value(bool value) : kind('b'), flag(value) {}
     char kind;
     std::string text;
     double number = 0.0;

@@ -98,7 +98,9 @@ TEST_F(Walks, AWalkEndsWhereItAimedAndAFailedOneIsLoggedAndFinishes)
             start = end + 1;
         }
         if (expected.empty())
+        {
             EXPECT_EQ(errors, "") << c.xml;
+        }
     }
 }
 
@@ -191,7 +193,9 @@ TEST_F(Walks, PlacingPutsCharactersAndItemsInAndOutOfTheScene)
         EXPECT_EQ(keeper.GetPuppet()->IsActive(), c.active) << c.helper;
         EXPECT_FLOAT_EQ(keeper.GetSceneNode()->_getDerivedPosition().x, c.x) << c.helper;
         if (*c.error)
+        {
             EXPECT_TRUE(m_log.Contains(c.error, cl_Logger::LEVEL_ERROR)) << c.helper;
+        }
     }
 
     m_log.Clear();

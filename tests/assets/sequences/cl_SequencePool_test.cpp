@@ -100,7 +100,9 @@ TEST_F(SequencePoolTest, WithoutStructureActionsFollowEachOtherAndAConditionGuar
         EXPECT_EQ(RunToEnd(*sequence), c.order);
         EXPECT_EQ(m_capture.Count(cl_Logger::LEVEL_ERROR), *c.error ? 1u : 0u);
         if (*c.error)
+        {
             EXPECT_TRUE(m_capture.Contains(c.error, cl_Logger::LEVEL_ERROR));
+        }
         EXPECT_EQ(
             m_capture.Contains("Sequence 'chain' might not run properly because it's containing one ore more "
                                "unknown actions.",

@@ -659,12 +659,16 @@ TEST_F(Act, TheDescriptionTellsWhatTheCharacterDoesForWhomAndWhereItLooks)
         const TiXmlElement* caller = description.FirstChildElement("caller");
         EXPECT_EQ(caller ? AttributeOrEmpty(*caller, "name") : "", c.caller);
         if (caller)
+        {
             EXPECT_STREQ(caller->Attribute("type"), "unknown");
+        }
         // After the body's own "focus" (its focus bone).
         const TiXmlElement* focus = description.LastChild("focus")->ToElement();
         EXPECT_EQ(AttributeOrEmpty(*focus, "target"), c.target);
         if (*c.target)
+        {
             EXPECT_STREQ(focus->Attribute("locked"), "true");
+        }
         m_hero->AbortAll();
     }
 }

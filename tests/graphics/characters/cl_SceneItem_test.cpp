@@ -159,7 +159,9 @@ TEST_F(SceneItems, WhatCannotPlayFailsWithResultTwo)
             m_item->StartAnimation(animation, &initiator);
         EXPECT_EQ(initiator.calls, (Calls{"done 2"}));
         if (c.warning)
+        {
             EXPECT_TRUE(m_log.Contains(c.warning, cl_Logger::LEVEL_WARNING));
+        }
         m_item.reset();
     }
 }

@@ -149,7 +149,9 @@ TEST_F(HeroFace, ATemporaryEmotionFadesOutAfterItsTimeAndOnlyALastingOneIsSaved)
         m_face->SaveState(state);
         EXPECT_EQ(state.Attribute("emotion") != nullptr, c.saved);
         if (c.saved)
+        {
             EXPECT_STREQ(state.Attribute("strength"), "0.500000");
+        }
         m_rig.Frames(50, FACE_FRAME);
         EXPECT_NEAR(Pose("smile").GetWeight(), c.saved ? 0.4f : 0.0f, 0.01f) << "2.7 s on";
     }

@@ -42,7 +42,9 @@ TEST(FilledCircleEmitter, EmitsFromTheCentreToTheRimMoreOftenNearTheRim)
             ++outer;
         // Outwards through the point's angle.
         if (offset.length() > 0.01f)
+        {
             EXPECT_TRUE(particle.direction.positionEquals(offset.normalisedCopy(), 1e-3f));
+        }
     }
     EXPECT_GT(outer, 1200) << "more than half of them in the outer ring";
 }

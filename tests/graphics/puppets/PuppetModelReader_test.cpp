@@ -256,7 +256,9 @@ TEST_F(ModelReader, RootMotionNeedsASecondRootBoneAndClips)
         EXPECT_EQ(puppet.GetRootBoneHandle(), c.bone) << c.mesh;
         EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), c.message ? 1u : 0u) << c.mesh;
         if (c.message)
+        {
             EXPECT_TRUE(m_log.Contains(c.message, cl_Logger::LEVEL_ERROR)) << c.mesh;
+        }
     }
 }
 

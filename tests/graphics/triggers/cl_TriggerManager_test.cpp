@@ -301,7 +301,9 @@ TEST_F(Triggers, TheReceiverOnlySwitchesByNameAndAnswersFalse)
         EXPECT_FALSE(Send(c.command, c.arguments));
         EXPECT_EQ(Trigger().IsEnabled(), c.enabled);
         if (c.warning)
+        {
             EXPECT_TRUE(m_world.log.Contains(c.warning, cl_Logger::LEVEL_WARNING));
+        }
     }
 }
 } // namespace

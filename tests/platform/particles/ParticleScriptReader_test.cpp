@@ -185,7 +185,9 @@ TEST_F(ParticleScripts, AMistakeIsLoggedWithItsLineAndTheRestIsRead)
         const ParticleSystem* kept = Manager().getSystemTemplate("t");
         ASSERT_EQ(kept != nullptr, mistake.kept);
         if (kept && kept->getNumTechniques() > 0)
+        {
             EXPECT_EQ(kept->getTechnique(0)->getNumEmitters(), mistake.emitters);
+        }
     }
 }
 
