@@ -1,6 +1,5 @@
 #include "minigames/cl_MGLockpick.h"
 
-#include "TarqApp.h"
 #include "common/XmlParse.h"
 #include "common/cl_Logger.h"
 #include "graphics/backdrop/cl_Backdrop.h"
@@ -65,11 +64,7 @@ protected:
 // steps the game time while it is built again.
 void ChangeQuality(HallGame& game)
 {
-    TarqApp& app = game.App();
-    app.SetMode(TarqApp::MODE_MAINMENU);
-    const cl_SceneManager& scenes = *cl_SceneManager::GetInstance();
-    app.OnPreferenceChanged("quality", scenes.GetQualityLevel() == 2 ? "mid" : "high", false);
-    app.SetMode(TarqApp::MODE_INGAME);
+    game.ChangeQuality();
 }
 
 // The lock's room read again, its backdrop without a picture: nothing steps the game time on the way.

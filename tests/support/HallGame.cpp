@@ -35,6 +35,14 @@ HallGame::HallGame() : m_game(QUILLMERE_BUILT_DEMO_DIR)
 
 HallGame::~HallGame() = default;
 
+void HallGame::ChangeQuality()
+{
+    m_app->SetMode(TarqApp::MODE_MAINMENU);
+    const cl_SceneManager& scenes = *cl_SceneManager::GetInstance();
+    m_app->OnPreferenceChanged("quality", scenes.GetQualityLevel() == 2 ? "mid" : "high", false);
+    m_app->SetMode(TarqApp::MODE_INGAME);
+}
+
 void HallGame::Frames(int count)
 {
     for (int frame = 0; frame < count; ++frame)

@@ -19,6 +19,9 @@ public:
 
     // Draws count frames of a thirtieth of a second.
     void Frames(int count);
+    // As a change of the quality setting in the main menu over the running game does: the current scene is
+    // built again under what runs in it.
+    void ChangeQuality();
     TarqApp& App() const { return *m_app; }
 
 private:

@@ -369,8 +369,8 @@ void cl_Character::WalkToLocation(const std::string& otherScene, const std::stri
         ActionDone(ISyncedActionInitiator::RESULT_FINISHED);
         if (initiator)
             break;
-        if (m_followUpNode)
-            TurnTo(m_followUpNode, m_minWalkDistanceToTarget, 360.0f, nullptr);
+        if (Ogre::SceneNode* followUp = m_followUpNode.Get())
+            TurnTo(followUp, m_minWalkDistanceToTarget, 360.0f, nullptr);
         else
             TurnToDirectionAt(spawn->_getDerivedPosition(),
                               spawn->_getDerivedOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z);
@@ -460,8 +460,9 @@ void cl_Character::OnTurnDone(bool done)
         next = ACTIVITY_WALKING_TO_OBJECT;
         break;
     case ACTIVITY_FINAL_TURN:
-        if (done && m_actionTargetNode && m_turnLimit == 0.0f && m_slideDistance == 0.0f)
-            cl_SceneObject::SetLocation(m_actionTargetNode);
+        if (Ogre::SceneNode* target = m_actionTargetNode.Get();
+            done && target && m_turnLimit == 0.0f && m_slideDistance == 0.0f)
+            cl_SceneObject::SetLocation(target);
         [[fallthrough]];
     case ACTIVITY_TURNING_TO_POINT:
     case ACTIVITY_TURNING:
@@ -496,25 +497,28 @@ void cl_Character::OnMovementDone(bool done)
     case ACTIVITY_WALKING_TO_LOCATION:
     {
         ActionDone(ISyncedActionInitiator::RESULT_FINISHED);
-        if (m_followUpNode)
-            TurnTo(m_followUpNode, m_minWalkDistanceToTarget, 360.0f, nullptr);
+        if (Ogre::SceneNode* followUp = m_followUpNode.Get())
+            TurnTo(followUp, m_minWalkDistanceToTarget, 360.0f, nullptr);
         return;
     }
     case ACTIVITY_WALKING_PATH:
-        if (!m_actionTargetNode)
+    {
+        const Ogre::SceneNode* target = m_actionTargetNode.Get();
+        if (!target)
         {
             ActionDone(ISyncedActionInitiator::RESULT_FINISHED);
             return;
         }
         m_activity = ACTIVITY_FINAL_TURN;
-        if (!TurnToNodeDirection(m_actionTargetNode))
+        if (!TurnToNodeDirection(target))
             ActionDone(ISyncedActionInitiator::RESULT_FAILED);
         return;
+    }
     case ACTIVITY_WALKING_TO_OBJECT:
     {
         m_activity = ACTIVITY_TURNING_TO_POINT;
-        const Ogre::Vector3 target =
-            m_actionTargetNode ? m_actionTargetNode->_getDerivedPosition() : Ogre::Vector3::ZERO;
+        const Ogre::SceneNode* node = m_actionTargetNode.Get();
+        const Ogre::Vector3 target = node ? node->_getDerivedPosition() : Ogre::Vector3::ZERO;
         // An ended action turns no further.
         if (!FocusOnPosition(target, 0.0f))
             ActionDone(ISyncedActionInitiator::RESULT_FAILED);
@@ -547,9 +551,11 @@ void cl_Character::OnAnimationEvent(int code)
 
 void cl_Character::CheckEarlyArrival()
 {
-    if (m_activity != ACTIVITY_WALKING_TO_OBJECT || !m_actionTargetNode || !m_navmesh)
+    const Ogre::SceneNode* node =
+        m_activity == ACTIVITY_WALKING_TO_OBJECT ? m_actionTargetNode.Get() : nullptr;
+    if (!node || !m_navmesh)
         return;
-    const Ogre::Vector3 target = m_actionTargetNode->_getDerivedPosition();
+    const Ogre::Vector3 target = node->_getDerivedPosition();
     if (!m_navmesh->IsAtTarget(GetPosition(), target, m_reachDistance * EARLY_ARRIVAL, m_reachZone))
         return;
     if (m_movementControl)
@@ -583,8 +589,8 @@ cl_Character::PlanResult cl_Character::PlanPath(const Ogre::Vector3& target, boo
     m_path.clear();
     if (!m_navmesh || !IsEnabled(m_movementControl) || !IsEnabled(m_turnControl))
         return PLAN_FAILED;
-    const float minimum = std::max(m_slideDistance, m_actionTargetNode ? m_minWalkDistanceToTarget
-                                                                       : m_minWalkDistanceToPosition);
+    const float minimum = std::max(m_slideDistance, m_actionTargetNode.Get() ? m_minWalkDistanceToTarget
+                                                                             : m_minWalkDistanceToPosition);
     const Ogre::Vector3 position = GetPosition();
     if (position.distance(target) < minimum)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/HeldSceneNode.h"
 #include "common/IGameTimeListener.h"
 #include "graphics/characters/PlacementWarning.h"
 #include "graphics/controls/EnvironmentType.h"
@@ -380,8 +381,9 @@ private:
     ISyncedActionInitiator* m_initiator = nullptr;
     mutable PlacementWarning m_placementWarning;
     bool m_startNotReported = false;
-    Ogre::SceneNode* m_actionTargetNode = nullptr;
-    Ogre::SceneNode* m_followUpNode = nullptr;
+    // Held by name: a reload of the scene under a walk makes its nodes anew.
+    HeldSceneNode m_actionTargetNode;
+    HeldSceneNode m_followUpNode;
     float m_reachDistance = 0.0f;
     std::string m_reachZone;
     float m_examineDistance = -1.0f;
