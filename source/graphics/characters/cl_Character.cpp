@@ -189,7 +189,9 @@ void cl_Character::PlayAnimation(const std::string& animation, const std::string
         ActionDone(ISyncedActionInitiator::RESULT_FAILED);
         return;
     }
-    m_playLocation = st_ObjectPlacement{node, offset, rotation};
+    m_playNode = node;
+    m_playOffset = offset;
+    m_playRotation = rotation;
     m_playLocationPending = true;
     if (!StartSpecialAnimation(animation))
         ActionDone(ISyncedActionInitiator::RESULT_FAILED);
@@ -536,9 +538,10 @@ void cl_Character::OnAnimationEvent(int code)
     if (code == CODE_STARTED)
     {
         // The base's placement: the play position is no placement of the action's own to warn about.
-        if (m_playLocationPending && !(GetPlacement() == m_playLocation))
+        const st_ObjectPlacement playLocation{m_playNode.Get(), m_playOffset, m_playRotation};
+        if (m_playLocationPending && playLocation.parent && !(GetPlacement() == playLocation))
         {
-            cl_SceneObject::SetLocation(m_playLocation);
+            cl_SceneObject::SetLocation(playLocation);
             m_atPlayLocation = true;
         }
         return;
@@ -1061,9 +1064,20 @@ void cl_Character::Update(float dt)
     if (IsActionRunning() && m_autoActionControl)
         m_autoActionControl->Postpone();
     CheckEarlyArrival();
+    KeepAtPlayLocation();
     KeepOnNavmesh();
     if (m_blobShadow)
         m_blobShadow->Update();
+}
+
+void cl_Character::KeepAtPlayLocation()
+{
+    Ogre::SceneNode* node = GetSceneNode();
+    if (!m_atPlayLocation || !node || node->getParent())
+        return;
+    // Its position and orientation below the node are kept.
+    if (Ogre::SceneNode* parent = m_playNode.Get())
+        parent->addChild(node);
 }
 
 void cl_Character::UpdateIdle(float dt)

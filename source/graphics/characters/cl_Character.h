@@ -360,6 +360,9 @@ private:
     void UpdateScaleFade(float dt);
     // Idle and alone, the character counts its idle time and looks round when it has run out.
     void UpdateIdle(float dt);
+    // A reload of the scene under an animation played at one of its nodes leaves the character below no
+    // node: he is hung below the node made anew in its place.
+    void KeepAtPlayLocation();
     // Looks at a random object of the loaded scene, if it has any (never while the explicit focus holds).
     void GlanceAtObject();
     // The walk toward an object ends once the character is within 0.8 of the reach.
@@ -424,8 +427,11 @@ private:
     cl_IdleAnimationControl* m_idleControl = nullptr;
     cl_AutoAnimationControl* m_autoAnimationControl = nullptr;
     cl_SpecialAnimationControl* m_specialControl = nullptr;
-    // Where PlayAnimation sets the character while its animation plays; it goes back afterwards.
-    st_ObjectPlacement m_playLocation;
+    // Where PlayAnimation sets the character while its animation plays (below the node, at the offset and
+    // turned by the rotation); it goes back afterwards.
+    HeldSceneNode m_playNode;
+    Ogre::Vector3 m_playOffset = Ogre::Vector3::ZERO;
+    Ogre::Quaternion m_playRotation = Ogre::Quaternion::IDENTITY;
     bool m_playLocationPending = false;
     // The animation has set the character there; the placement before is restored when it ends.
     bool m_atPlayLocation = false;

@@ -17,6 +17,7 @@ Ogre::Vector3 WhereIs(const cl_Scene& scene, const std::string& node)
     return scene.GetSceneNode(node)->_getDerivedPosition();
 }
 
+// Whether an action of his own runs: a walk, a turn or an animation.
 bool Walks(const cl_Character& hero)
 {
     return hero.GetActivity() > cl_Character::ACTIVITY_IDLE;
@@ -63,4 +64,29 @@ TEST(HeroOverHallBuiltAgain, AWalkUnderWayEndsWhereItWasHeaded)
         const cl_Scene& hall = *cl_SceneManager::GetInstance()->GetLoadedScene();
         EXPECT_LE(hero.GetSceneNode()->_getDerivedPosition().distance(WhereIs(hall, c.place)), c.within);
     }
+}
+
+// The hero plays an animation at a place of the hall, hanging below its node, when the hall is built again:
+// he hangs below the place's new node and plays on there, and stands where he stood before once it ends.
+TEST(HeroOverHallBuiltAgain, AnAnimationPlayedAtAPlaceGoesOnThereAndEndsWhereItBegan)
+{
+    HallGame game;
+    cl_Character& hero = *cl_GameComponents::GetInstance()->GetCurrentCharacter();
+    game.Frames(2);
+    const Ogre::Vector3 before = hero.GetSceneNode()->_getDerivedPosition();
+    hero.PlayAnimation("skeletal/special/wave", "positions_keeper_target", Ogre::Vector3::ZERO,
+                       Ogre::Quaternion::IDENTITY, nullptr);
+    game.Frames(5);
+    ASSERT_TRUE(Walks(hero)) << "the animation plays";
+    game.ChangeQuality();
+    game.Frames(1);
+    const cl_Scene& hall = *cl_SceneManager::GetInstance()->GetLoadedScene();
+    EXPECT_TRUE(hero.GetSceneNode()->isInSceneGraph()) << "the hero is seen";
+    EXPECT_LE(hero.GetSceneNode()->_getDerivedPosition().distance(WhereIs(hall, "positions_keeper_target")),
+              0.1f);
+    for (int second = 0; second < 20 && Walks(hero); ++second)
+        game.Frames(30);
+    EXPECT_FALSE(Walks(hero)) << "the animation has ended";
+    EXPECT_TRUE(hero.GetSceneNode()->isInSceneGraph());
+    EXPECT_LE(hero.GetSceneNode()->_getDerivedPosition().distance(before), 0.1f);
 }
