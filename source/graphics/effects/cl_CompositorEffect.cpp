@@ -54,18 +54,46 @@ void cl_CompositorEffect::LoadFromXml(const TiXmlElement& element, Ogre::SceneMa
     const TiXmlElement* templateElement = element.FirstChildElement("template");
     const char* name = templateElement ? templateElement->GetText() : nullptr;
     m_template = name ? name : "";
-    m_viewport = sceneManager ? SceneViewport(*sceneManager) : nullptr;
-    Ogre::CompositorManager& compositors = Ogre::CompositorManager::getSingleton();
+    m_sceneManager = sceneManager;
+    if (!m_sceneManager)
+    {
+        LOG_ERROR("The compositor effect '%s' cannot add the compositor '%s' (its scene has no viewport); it "
+                  "does nothing.",
+                  GetId().c_str(), m_template.c_str());
+        return;
+    }
+    m_awaitingViewport = true;
+    AddToViewport();
+}
+
+void cl_CompositorEffect::Update(float)
+{
+    if (m_awaitingViewport)
+        AddToViewport();
+}
+
+void cl_CompositorEffect::AddToViewport()
+{
+    // The main menu shows its own scene while a change of the quality loads this one: the compositor
+    // waits until the window shows the scene again.
+    m_viewport = SceneViewport(*m_sceneManager);
+    if (!m_viewport)
+        return;
+    m_awaitingViewport = false;
     // Null for a name OGRE does not know.
-    if (m_viewport)
-        m_compositorInstance = compositors.addCompositor(m_viewport, m_template, -1);
+    m_compositorInstance = Ogre::CompositorManager::getSingleton().addCompositor(m_viewport, m_template, -1);
     if (!m_compositorInstance)
-        LOG_ERROR("The compositor effect '%s' cannot add the compositor '%s'%s; it does nothing.",
-                  GetId().c_str(), m_template.c_str(), m_viewport ? "" : " (its scene has no viewport)");
+    {
+        LOG_ERROR("The compositor effect '%s' cannot add the compositor '%s'; it does nothing.",
+                  GetId().c_str(), m_template.c_str());
+        return;
+    }
+    m_compositorInstance->setEnabled(IsActive());
 }
 
 void cl_CompositorEffect::Unload()
 {
+    m_awaitingViewport = false;
     if (!m_compositorInstance)
         return;
     Ogre::CompositorManager::getSingleton().removeCompositor(m_viewport, m_template);

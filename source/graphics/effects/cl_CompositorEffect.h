@@ -7,6 +7,7 @@
 namespace Ogre
 {
 class CompositorInstance;
+class SceneManager;
 class Viewport;
 } // namespace Ogre
 
@@ -23,9 +24,11 @@ public:
     // Unloads.
     ~cl_CompositorEffect() override;
 
-    // Adds the compositor that the child `template` names to the scene manager's current viewport (when
-    // it has none yet, the viewport one of its cameras was last shown in). Reads no float sources.
+    // Adds the compositor that the child `template` names to the window's viewport that shows one of the
+    // scene manager's cameras; while none does (the main menu shows over the scene), Update adds it once
+    // one does. Reads no float sources.
     void LoadFromXml(const TiXmlElement& element, Ogre::SceneManager* sceneManager) override;
+    void Update(float dt) override;
     // Takes the compositor out of the viewport's chain.
     void Unload() override;
     void SetEnabled(bool enabled) override;
@@ -34,6 +37,11 @@ public:
     Ogre::CompositorInstance* GetCompositorInstance() const { return m_compositorInstance; }
 
 private:
+    // Adds the compositor, switched on when the effect is active, once a window shows the scene.
+    void AddToViewport();
+
+    Ogre::SceneManager* m_sceneManager = nullptr;
+    bool m_awaitingViewport = false;
     Ogre::CompositorInstance* m_compositorInstance = nullptr;
     Ogre::Viewport* m_viewport = nullptr;
     std::string m_template;

@@ -18,6 +18,7 @@
 #include <OgrePass.h>
 #include <OgreRenderTexture.h>
 #include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTechnique.h>
@@ -145,6 +146,25 @@ TEST_F(CompositorEffects, ARenderTextureDrawnLastAndGoneBeforeTheLoadIsNotTaken)
     EXPECT_TRUE(Green());
     m_effects.UnloadEffects(m_document.RootElement());
     EXPECT_EQ(ChainLength(), 0u);
+}
+
+TEST_F(CompositorEffects, ACompositorLoadedWhileTheWindowShowsAnotherSceneGoesOnWhenItShowsItsOwnAgain)
+{
+    // As the main menu shows its own scene over the game while a change of the quality loads the game's
+    // scene again.
+    Ogre::SceneManager* menu =
+        m_window.Root().createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME);
+    m_window.Viewport().setCamera(menu->createCamera("MenuCam"));
+    Load(
+        R"(<effects><effect id="grey" type="compositor"><template>Test/Green</template></effect></effects>)");
+    m_effects.Update(0.1f);
+    m_window.Viewport().setCamera(&m_window.Camera());
+    m_effects.Update(0.1f);
+    EXPECT_TRUE(Green());
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
+    m_effects.UnloadEffects(m_document.RootElement());
+    EXPECT_EQ(ChainLength(), 0u);
+    m_window.Root().destroySceneManager(menu);
 }
 
 TEST_F(CompositorEffects, ACompositorOgreLacksIsLoggedOnceAndDoesNothing)
