@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -676,7 +677,10 @@ void cl_MGDance::End()
     DestroyPairs();
     m_queue.clear();
     m_held.clear();
-    m_dancer = nullptr;
+    // A move still playing for the run would tell a dance that has ended, or that the game's end has deleted
+    // before its dancer; forgotten first, the dance hears nothing of its stop.
+    if (cl_SceneObject* dancer = std::exchange(m_dancer, nullptr))
+        dancer->StopAnimation();
     m_dancerMissing = false;
     if (m_overlay)
         m_overlay->hide();

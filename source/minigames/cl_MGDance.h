@@ -82,6 +82,7 @@ public:
     bool Update(float dt) override;
     void KeyPressed(int key) override;
     void KeyReleased(int key) override;
+    // Stops the dancer's move that still plays for the run, unheard.
     void End() override;
 
     // The dancer's animation ended (0: normally). One it could not play or stopped before its end (aborted)

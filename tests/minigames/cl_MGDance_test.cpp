@@ -80,6 +80,8 @@ protected:
 
         m_events.world.script.ExecuteString("_globals = {}");
     }
+    // As the game ends its minigame before its characters go.
+    ~MGDanceTest() override { m_events.minigames.StopMinigame(); }
 
     cl_MGDance& Start()
     {
@@ -407,6 +409,31 @@ TEST_F(MGDanceTest, ADancersAnimationAbortedIsLoggedAndJudgedWrong)
             EXPECT_EQ(m_events.world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
         }
         m_events.minigames.StopMinigame();
+    }
+}
+
+TEST_F(MGDanceTest, AnEndDuringAMoveLetsTheDancerGoUnheard)
+{
+    // Ended by the player's Escape, or by the game's end, which then deletes the dance before the dancer.
+    const struct
+    {
+        const char* what;
+        bool failing;
+    } cases[] = {{"the start animation", false}, {"the fail animation", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        cl_MGDance& dance = Start();
+        if (c.failing)
+        {
+            dance.KeyPressed(cl_MGDance::KEY_ESCAPE);
+            m_dancer.Finish();
+        }
+        m_events.world.log.Clear();
+        m_events.minigames.StopMinigame();
+        EXPECT_EQ(m_dancer.initiator, nullptr) << "no move of the dancer waits to tell the dance";
+        EXPECT_EQ(m_events.world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
+        EXPECT_TRUE(m_events.Heard().empty());
     }
 }
 

@@ -29,6 +29,12 @@ void StandInDancer::StartAnimation(const std::string& animation, ISyncedActionIn
     initiator = told;
 }
 
+void StandInDancer::StopAnimation()
+{
+    if (initiator)
+        EndWith(ISyncedActionInitiator::RESULT_ABORTED_BY_ABORT_ALL);
+}
+
 void StandInDancer::Finish()
 {
     EndWith(ISyncedActionInitiator::RESULT_FINISHED);

@@ -15,7 +15,8 @@ public:
     void PlayAnimation(const std::string& animation, const std::string& position, const Ogre::Vector3& offset,
                        const Ogre::Quaternion& rotation, ISyncedActionInitiator* initiator) override;
     void StartAnimation(const std::string& animation, ISyncedActionInitiator* initiator) override;
-    void StopAnimation() override {}
+    // As a character's: the running animation, if any, ends with result 3.
+    void StopAnimation() override;
     void AbortAll() override {}
     // The running animation ends normally.
     void Finish();
