@@ -108,7 +108,12 @@ TEST_F(LockInItsScene, ALockWhoseBackdropWasMadeAnewWhereItLayIsLetGo)
     m_lock.MousePressed(0.5f, 0.5f, 0);
     EXPECT_FALSE(m_lock.IsGrabbed());
     m_lock.End();
-    EXPECT_EQ(Patches(), 0u) << "the new backdrop keeps none of the lock's";
+    // The next run builds the lock on the backdrop made anew and takes it away again.
+    m_lock.Start("chest_lock");
+    EXPECT_EQ(Patches(), 2u) << "the lock's face and its barrier";
+    EXPECT_TRUE(PinShows());
+    m_lock.End();
+    EXPECT_EQ(Patches(), 0u);
 }
 
 TEST_F(LockInItsScene, UntilItsLockIsBuiltARunTakesNoPickNotEvenTheLastRunsOne)
