@@ -155,6 +155,10 @@ read -r up cloth gone <<<"$(awk '
 shown=$(awk -v up="$up" -v gone="$gone" 'BEGIN { printf "%.2f", gone - up }')
 awk -v shown="$shown" 'BEGIN { exit !(shown >= 0.2 && shown <= 2.5) }' ||
     e2e_fail "the key's icon showed for $shown s, the pop-up lasts 1.5 s"
+# The watch ends early in the icon's fade; two ticks of the tower later (a second of the game's time at
+# least) the pop-up has surely ended, however slowly frames come.
+last_tick=$(tail -n 1 "$E2E_ROOT/ticks.txt" | cut -d' ' -f2)
+e2e_wait_tick $((last_tick + 2)) 30
 e2e_screenshot pop_up_gone
 key_gone pop_up_gone || e2e_fail "the key's icon is back after its pop-up"
 e2e_await_shot party 10 hero_active || e2e_fail "no party column with the hero's portrait active"
