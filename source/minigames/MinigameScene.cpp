@@ -2,6 +2,7 @@
 
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SequencePlayer.h"
+#include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
 
@@ -9,6 +10,15 @@ cl_Scene* MinigameScene::LoadedScene()
 {
     cl_SceneManager* scenes = cl_SceneManager::GetInstance();
     return scenes ? scenes->GetLoadedScene() : nullptr;
+}
+
+bool MinigameScene::NoteBuild(std::uint64_t& noted)
+{
+    const cl_Scene* scene = LoadedScene();
+    if (!scene || scene->GetSerial() == noted)
+        return false;
+    noted = scene->GetSerial();
+    return true;
 }
 
 cl_IngameMenu* MinigameScene::IngameMenu()

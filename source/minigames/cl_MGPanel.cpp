@@ -110,6 +110,8 @@ void cl_MGPanel::RestoreCircles()
 
 void cl_MGPanel::FollowNewNodes()
 {
+    if (!IsSceneBuiltAnew())
+        return;
     for (const std::unique_ptr<st_PanelCircle>& circle : m_circles)
         if (circle->nodeFound)
             FollowNode(circle->ring, circle->nodeName, static_cast<float>(-circle->currentIndex));

@@ -162,6 +162,8 @@ float cl_MGStoneWheels::StepsFromStart(const st_StoneWheel& wheel)
 
 void cl_MGStoneWheels::FollowNewNodes()
 {
+    if (!IsSceneBuiltAnew())
+        return;
     for (const std::unique_ptr<st_StoneWheel>& wheel : m_wheels)
         if (wheel->nodeFound)
             FollowNode(wheel->ring, wheel->nodeName, StepsFromStart(*wheel));

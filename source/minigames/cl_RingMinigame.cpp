@@ -6,6 +6,7 @@
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
+#include "minigames/MinigameScene.h"
 #include "minigames/MinigameServices.h"
 #include "minigames/TurningRing.h"
 
@@ -80,6 +81,7 @@ void cl_RingMinigame::GetHotspots(HotSpots& hotSpots)
 
 void cl_RingMinigame::EnterView(const std::string& backdrop, const std::string& shot)
 {
+    MinigameScene::NoteBuild(m_sceneSerial);
     cl_Scene* scene = CurrentScene();
     cl_Camera* camera = cl_Camera::GetInstance();
     m_viewSaved = scene && camera;
@@ -143,12 +145,14 @@ Ogre::SceneNode* cl_RingMinigame::CurrentNode(const std::string& name)
     return scene && scene->GetSceneManager() ? scene->GetSceneNode(name) : nullptr;
 }
 
+bool cl_RingMinigame::IsSceneBuiltAnew()
+{
+    return MinigameScene::NoteBuild(m_sceneSerial);
+}
+
 void cl_RingMinigame::FollowNode(TurningRing& ring, const std::string& name, float steps)
 {
-    Ogre::SceneNode* node = CurrentNode(name);
-    if (node == ring.GetNode())
-        return;
-    ring.SetNode(node);
+    ring.SetNode(CurrentNode(name));
     ring.Snap(steps);
 }
 

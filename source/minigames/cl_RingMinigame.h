@@ -3,6 +3,7 @@
 #include "graphics/camera/cl_Shot.h"
 #include "minigames/cl_Minigame.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ protected:
     // The object GetHotspots marks.
     virtual const std::string& GetCheckObject() const = 0;
 
-    // Saves the scene's active backdrop and the camera's current shot, then shows backdrop and shot.
+    // Saves the scene's active backdrop and the camera's current shot, then shows backdrop and shot. Notes
+    // the scene's build, whose nodes the run takes.
     void EnterView(const std::string& backdrop, const std::string& shot);
     // Shows the in-game overlays, the saved backdrop and shot again and clears the pointer's flags (the
     // wait flag too: an end during a turn would leave it set).
@@ -50,9 +52,12 @@ protected:
     static Ogre::SceneNode* FindNode(const std::string& name);
     // The same as the current scene stands now; null, unlogged, for none.
     static Ogre::SceneNode* CurrentNode(const std::string& name);
-    // For a load of the scene under the run, which takes the ring's node: the ring goes on with the node the
-    // scene made anew under that name, from the same rest, showing steps at once (a turn in progress ends
-    // there). Null while the scene has none.
+    // Whether a load of the scene under the run made its nodes anew since EnterView or the last call, which
+    // the address of a node cannot tell: the new one often lies where the old one lay.
+    bool IsSceneBuiltAnew();
+    // For such a load, which took the ring's node: the ring goes on with the node the scene made anew under
+    // that name, from the same rest, showing steps at once (a turn in progress ends there). Null while the
+    // scene has none.
     static void FollowNode(TurningRing& ring, const std::string& name, float steps);
     // The whitespace-separated integers of the element's first `symbols` child (0 for what is no number).
     static std::vector<int> ReadSymbols(const TiXmlElement& element);
@@ -72,4 +77,5 @@ private:
     std::string m_savedBackdrop;
     cl_Shot m_savedShot;
     bool m_viewSaved = false;
+    std::uint64_t m_sceneSerial = 0;
 };

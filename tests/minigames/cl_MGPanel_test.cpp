@@ -4,6 +4,7 @@
 #include "graphics/scene/cl_Scene.h"
 #include "support/ArgumentText.h"
 #include "support/MinigameEvents.h"
+#include "support/RecycledNodes.h"
 #include "support/SceneWorld.h"
 
 #include <OgreMath.h>
@@ -277,6 +278,30 @@ TEST_F(Panel, ACircleAndTheButtonGoOnOnTheNodesOfTheirSceneLoadedAgainUnderTheRu
     events.minigames.StopMinigame();
     EXPECT_EQ(Lua("_globals.mg_mastermind[1].symbol"), "int 2");
     EXPECT_EQ(Lua("math.abs(_globals.mg_mastermind[1].degree - 120) <= 1"), "bool true");
+}
+
+TEST_F(Panel, CirclesShowTheirSymbolsAtOnceOnTheNodesOfTheirSceneLoadedAgainUnderTheRun)
+{
+    // The first circle's node is made anew where the old one lay, as the program's allocator often places it;
+    // a backdrop with nothing on it lets no frame pass while the scene is built again, in which the circles
+    // would find their nodes gone.
+    static_cast<RecycledNodes&>(world.SceneManager()).Recycle("circle1");
+    TiXmlElement bare(world.Scene().GetDefinition());
+    bare.FirstChildElement("backdrop")->Clear();
+    world.loader.ReloadScene(&bare, cl_SceneLoader::QUALITY_HIGH);
+    cl_MGPanel& panel = Run();
+    Show(panel, {2, 1, 0});
+    // As a change of the quality setting does: the location's nodes are made anew from its file.
+    world.loader.ReloadScene(nullptr, cl_SceneLoader::QUALITY_HIGH);
+    Frames(1);
+    const float yaws[] = {120.0f, -120.0f, 0.0f};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string name = "circle" + std::to_string(i + 1);
+        EXPECT_NEAR(world.Scene().GetSceneNode(name)->getOrientation().getYaw().valueDegrees(), yaws[i],
+                    0.01f)
+            << name;
+    }
 }
 
 TEST_F(Panel, ACircleMadeAnewByItsSceneBetweenRunsShowsItsStoredSymbolAgain)

@@ -49,6 +49,8 @@ const char* const CLICK_OBJECT_PREFIX = "co_";
 const uint32_t PICK_MASK = cl_Scene::QUERY_CLICK_OBJECT | 2;
 // The share of the viewport's width and height that makes its exit border.
 const float EXIT_MARGIN = 0.05f;
+// The builds of scenes so far.
+std::uint64_t g_sceneBuilds = 0;
 
 cl_ItemManager* Items()
 {
@@ -137,6 +139,11 @@ cl_Scene::cl_Scene(const TiXmlElement& definition) : m_definition(std::make_uniq
 }
 
 cl_Scene::~cl_Scene() = default;
+
+void cl_Scene::MarkBuilt(bool built)
+{
+    m_serial = built ? ++g_sceneBuilds : 0;
+}
 
 void cl_Scene::SetDefinition(const TiXmlElement& definition)
 {

@@ -139,6 +139,12 @@ public:
     bool IsPreloaded() const { return m_preloaded; }
     // The next activation preloads again (the data files were read anew).
     void ClearPreloaded() { m_preloaded = false; }
+    // Its own among the builds of every scene, also one made later where this one's nodes lay; 0 while the
+    // location is not built (before and during its load, after its unload). Who keeps nodes, objects or
+    // patches of the location tells by it whether they are still there.
+    std::uint64_t GetSerial() const { return m_serial; }
+    // By the loader: the location is built (a new serial) or taken down (0).
+    void MarkBuilt(bool built);
     // Called once the location is built: preloads, listens to the asset (listed once), spawns what its
     // state places here, and makes the state's navmesh current (the first environment by name when the
     // state names none).
@@ -328,6 +334,7 @@ private:
     void ForgetPicking();
 
     std::unique_ptr<TiXmlElement> m_definition;
+    std::uint64_t m_serial = 0;
     bool m_overlay = false;
     bool m_preloaded = false;
     mutable cl_SceneAsset* m_asset = nullptr;

@@ -273,6 +273,7 @@ void cl_SceneLoader::LoadScene(cl_Scene& scene, int qualityLevel, bool reload,
         PlaceCurrentCharacter();
     InitShadows();
     scene.Activate();
+    scene.MarkBuilt(true);
     LOG_INFO("Loading Scene took %i ms", static_cast<int>(cl_GameTime::CurrentMilliseconds() - start));
     RunScript("initscript");
 }
@@ -339,6 +340,7 @@ void cl_SceneLoader::UnloadScene(cl_Scene& scene, bool keepCharacters)
     scene.SetExitArmed(false);
     scene.SetSceneManager(nullptr);
     scene.SetCamera(nullptr);
+    scene.MarkBuilt(false);
 }
 
 void cl_SceneLoader::ReloadScene(const TiXmlElement* element, int qualityLevel)

@@ -47,11 +47,13 @@ public:
 
     // Loads scene (unloaded; its OGRE scene manager and camera set, the scene manager's loaded scene)
     // from its element at the quality level, activates the named backdrop, places the current character
-    // unless this is a reload, sets up shadows, activates the scene and runs its `initscript`.
+    // unless this is a reload, sets up shadows, activates the scene, marks it built and runs its
+    // `initscript`.
     void LoadScene(cl_Scene& scene, int qualityLevel, bool reload, const std::string& backdropName);
     // Runs the `exitscript`, and takes everything the load built down; the scene forgets its OGRE scene
-    // manager and camera. keepCharacters (a reload in place): characters and items stay where they are
-    // and the camera keeps its shot for the next load. A scene that is not loaded is left alone.
+    // manager and camera and is marked not built. keepCharacters (a reload in place): characters and items
+    // stay where they are and the camera keeps its shot for the next load. A scene that is not loaded is left
+    // alone.
     void UnloadScene(cl_Scene& scene, bool keepCharacters);
     // Reloads the scene loaded last in place at the quality level: from a copy of element when one is
     // given, on the backdrop that was active. Nothing when no scene was loaded.
