@@ -114,29 +114,30 @@ void cl_MGSymbolLock::ForgetOpenPlayback()
 void cl_MGSymbolLock::RestoreRollers()
 {
     m_rolling = false;
+    ShowRollers(MinigameScene::NoteBuild(m_sceneSerial));
+}
+
+void cl_MGSymbolLock::ShowRollers(bool builtAnew)
+{
     const cl_Scene* scene = MinigameScene::LoadedScene();
     for (int i = 0; i < ROLLER_COUNT; ++i)
     {
         Roller& roller = m_rollers[i];
-        Ogre::SceneNode* node = scene ? scene->GetSceneNode(RollerNode(i)) : nullptr;
-        if (!node)
+        // A node of a new build shows position 0; one seen before may stand anywhere (a second start in the
+        // same scene), so the orientation is set, not added to.
+        if (builtAnew)
         {
-            roller.node = nullptr;
+            roller.node = scene ? scene->GetSceneNode(RollerNode(i)) : nullptr;
+            if (roller.node)
+                roller.rest = roller.node->getOrientation();
+        }
+        if (!roller.node || !HasRollerPosition(ROLLERS[i]))
             continue;
-        }
-        // A node seen for the first time shows position 0; one seen before may stand anywhere (a second
-        // start in the same scene), so the orientation is set, not added to.
-        if (node != roller.node)
-        {
-            roller.node = node;
-            roller.rest = node->getOrientation();
-        }
-        if (HasRollerPosition(ROLLERS[i]))
-        {
-            const float degrees = ROLL_DEGREES * static_cast<float>(GetRollerPosition(ROLLERS[i]));
-            node->setOrientation(roller.rest *
-                                 Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_X));
-        }
+        float degrees = ROLL_DEGREES * static_cast<float>(GetRollerPosition(ROLLERS[i]));
+        if (m_rolling && i == m_rollingRoller)
+            degrees += (m_reverse ? 1.0f : -1.0f) * (ROLL_DEGREES - m_rolledAngle);
+        roller.node->setOrientation(roller.rest *
+                                    Ogre::Quaternion(Ogre::Degree(degrees), Ogre::Vector3::UNIT_X));
     }
 }
 
@@ -164,6 +165,16 @@ void cl_MGSymbolLock::AttachClickObjects() const
 
 bool cl_MGSymbolLock::Update(float dt)
 {
+    if (MinigameScene::NoteBuild(m_sceneSerial))
+    {
+        ShowRollers(true);
+        // Not while the scene is being built: what they look for is not there yet.
+        if (m_sceneSerial != 0)
+        {
+            UpdateNoteState();
+            AttachClickObjects();
+        }
+    }
     if (!m_rolling)
         return true;
     float step = m_rollSpeed * dt;
@@ -173,10 +184,7 @@ bool cl_MGSymbolLock::Update(float dt)
         step -= m_rolledAngle - ROLL_DEGREES;
     if (m_reverse)
         step = -step;
-    // A roller the scene made anew under the roll stays on its rest until the end puts it on its position.
-    const cl_Scene* scene = MinigameScene::LoadedScene();
-    Ogre::SceneNode* node = scene ? scene->GetSceneNode(RollerNode(m_rollingRoller)) : nullptr;
-    if (node && node == m_rollers[m_rollingRoller].node)
+    if (Ogre::SceneNode* node = m_rollers[m_rollingRoller].node)
         node->pitch(Ogre::Degree(step), Ogre::Node::TS_LOCAL);
     if (ended)
     {

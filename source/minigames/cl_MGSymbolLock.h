@@ -5,6 +5,7 @@
 
 #include <OgreQuaternion.h>
 
+#include <cstdint>
 #include <string>
 
 namespace Ogre
@@ -33,8 +34,9 @@ public:
     cl_MGSymbolLock& operator=(const cl_MGSymbolLock&) = delete;
 
     // Rolls the rolling roller by 90 degrees a second; a roll is exactly 45 degrees, after which every
-    // roller is put on its position (a scene loaded again under the roll made them anew on their rest) and
-    // the code is checked. Always true (no cheat window).
+    // roller is put on its position and the code is checked. A load of the scene under the run, which made
+    // the rollers anew on their rest, shows them where they stand first (the rolling one part of the way),
+    // their click objects hung up again and the note gone when it was taken. Always true (no cheat window).
     bool Update(float dt) override;
     // The pointer shows leave in the border, take over the note, use over a roller.
     void MouseMoved(float x, float y) override;
@@ -72,7 +74,7 @@ private:
     struct Roller
     {
         Ogre::SceneNode* node = nullptr;
-        // The node's orientation at position 0, taken when the node is first seen.
+        // The node's orientation at position 0, taken when the scene's build is first seen.
         Ogre::Quaternion rest;
     };
 
@@ -83,13 +85,18 @@ private:
     void CheckCode();
     void TakeNote();
     void RestoreRollers();
+    // Puts each roller Lua has a position for on it, a rolling one short of it by what is left of the roll.
+    // builtAnew: the scene's nodes are of a build not seen before, each showing its rest.
+    void ShowRollers(bool builtAnew);
     void UpdateNoteState();
     void AttachClickObjects() const;
     void ForgetOpenPlayback();
     void PlaySound(const std::string& id) const;
 
     Roller m_rollers[ROLLER_COUNT];
-    int m_rollingRoller = 0; // while m_rolling; its node is looked up by name, the scene may make it anew
+    // The build of the scene the rollers' nodes come from.
+    std::uint64_t m_sceneSerial = 0;
+    int m_rollingRoller = 0; // while m_rolling
     bool m_rolling = false;
     bool m_reverse = false;
     float m_rolledAngle = 0.0f;

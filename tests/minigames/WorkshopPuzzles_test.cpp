@@ -53,6 +53,9 @@ protected:
         UpdateBounds();
         return started;
     }
+    // The current scene loaded again, as a change of the quality does: its nodes, objects and patches are
+    // made anew as its files have them.
+    void LoadAgain() { world.scenes.SetQualityLevel(world.scenes.GetQualityLevel() == 2 ? 1 : 2); }
     // Game time for the minigame, the scenes and their patches.
     void Frames(int count) { world.assets.Frames(count, WORKSHOP_FRAME); }
     Ogre::SceneNode& Node(const std::string& name) const { return *world.SceneManager().getSceneNode(name); }
@@ -175,7 +178,7 @@ TEST_F(WorkshopPuzzles, ARollerWhoseRoomIsLoadedAgainInTheRollEndsOnItsPosition)
     cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
     lock.ClickObject("co_walze_links_runter");
     Frames(3);
-    world.scenes.SetQualityLevel(world.scenes.GetQualityLevel() == 2 ? 1 : 2);
+    LoadAgain();
     // The rollers of the room made anew, as its file places them.
     struct
     {
@@ -197,6 +200,54 @@ TEST_F(WorkshopPuzzles, ARollerWhoseRoomIsLoadedAgainInTheRollEndsOnItsPosition)
     }
 }
 
+TEST_F(WorkshopPuzzles, TheRollersOfARoomLoadedAgainShowAtOnceWhereTheyStand)
+{
+    const struct
+    {
+        const char* what;
+        int frames;  // from the click to the load
+        float links; // where the left roller shows one frame after the load
+    } cases[] = {
+        {"after the roll", 9, 45.0f},
+        {"in the roll, which goes on from where it stood", 3, 22.5f},
+    };
+    Enter("scenes_workshop");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoadAgain();
+        world.assets.script.ExecuteString(
+            "_globals.mg_symbollock_links = 0 _globals.mg_symbollock_mitte = 2");
+        cl_MGSymbolLock& lock = Start<cl_MGSymbolLock>("rollerchest.tdf");
+        lock.ClickObject("co_walze_links_runter");
+        Frames(c.frames);
+        LoadAgain();
+        const struct
+        {
+            const char* node;
+            float degrees;
+            Ogre::Quaternion rest; // as the file places it
+        } rollers[] = {{"positions_ao_schlosswalze_links", c.links,
+                        Node("positions_ao_schlosswalze_links").getOrientation()},
+                       {"positions_ao_schlosswalze_mitte", 90.0f,
+                        Node("positions_ao_schlosswalze_mitte").getOrientation()}};
+        Frames(1);
+        for (const auto& r : rollers)
+        {
+            SCOPED_TRACE(r.node);
+            const Ogre::Quaternion shown =
+                r.rest * Ogre::Quaternion(Ogre::Degree(r.degrees), Ogre::Vector3::UNIT_X);
+            EXPECT_TRUE(Node(r.node).getOrientation().equals(shown, Ogre::Degree(0.01f)));
+        }
+        // The rollers' objects hang there again: the down object below the left roller (backdrop 90, 265).
+        Frames(8);
+        UpdateBounds();
+        lock.MousePressed(90.0f / 800.0f, 265.0f / 600.0f, 0);
+        EXPECT_TRUE(lock.IsRolling());
+        minigames.StopMinigame();
+    }
+}
+
 TEST_F(WorkshopPuzzles, AnAltarTurnAndPressWhoseRoomIsLoadedAgainEnd)
 {
     Enter("scenes_altar");
@@ -207,7 +258,7 @@ TEST_F(WorkshopPuzzles, AnAltarTurnAndPressWhoseRoomIsLoadedAgainEnd)
     Frames(4);
     ASSERT_FALSE(table.CanPressButton(2));
     ASSERT_FALSE(table.CanTurnDisc(1));
-    world.scenes.SetQualityLevel(world.scenes.GetQualityLevel() == 2 ? 1 : 2);
+    LoadAgain();
     Frames(16);
     EXPECT_TRUE(table.CanPressButton(2));
     EXPECT_TRUE(table.CanTurnDisc(1)) << "both animations ended";
