@@ -120,6 +120,7 @@ void cl_MGTable::Start(const std::string& name)
     ClearAnimations();
     // Lua keeps the stage, not the step: a transition left half way runs from its start, as after a load.
     m_transitionStep = 0;
+    m_shown = false;
     cl_SceneMinigame::Start(name);
     // No curtain falls for a scene that is current already: set up at once.
     if (MinigameScene::LoadedScene() && m_previousScene == m_scene)
@@ -139,6 +140,18 @@ void cl_MGTable::OnSceneReady(const std::string& /*name*/)
         return;
     // Read after "start", with the buttons and discs: the data may put the table's state back there.
     m_gameState = GetTableInt("gamestate");
+    const cl_PoolManager* pools = cl_PoolManager::GetInstance();
+    if (!pools || !pools->FindAsset(CANDLE_HOLDER))
+        LOG_WARNING("The altar table '%s' finds no candle holder '%s'", m_startedName.c_str(), CANDLE_HOLDER);
+    m_cylinderTaken = false;
+    ShowTable();
+    m_shown = true;
+    MinigameScene::NoteBuild(m_sceneSerial);
+    Evaluate(true);
+}
+
+void cl_MGTable::ShowTable()
+{
     if (const cl_Scene* scene = MinigameScene::LoadedScene())
     {
         for (int i = 1; i <= BUTTON_COUNT; ++i)
@@ -148,14 +161,34 @@ void cl_MGTable::OnSceneReady(const std::string& /*name*/)
             AttachColourPot(*scene, name);
         }
     }
-    const cl_PoolManager* pools = cl_PoolManager::GetInstance();
-    if (!pools || !pools->FindAsset(CANDLE_HOLDER))
-        LOG_WARNING("The altar table '%s' finds no candle holder '%s'", m_startedName.c_str(), CANDLE_HOLDER);
     SetupButtons();
     SetupDiscs();
-    m_cylinderTaken = false;
     SetupCylinder();
-    Evaluate(true);
+}
+
+void cl_MGTable::ShowSceneBuiltAnew()
+{
+    // The cylinder's material outlives the scene, and with it the scroll as it stands.
+    Ogre::TextureUnitState* unit = CylinderTextureUnit();
+    const Ogre::Vector2 scroll =
+        unit ? Ogre::Vector2(unit->getTextureUScroll(), unit->getTextureVScroll()) : Ogre::Vector2::ZERO;
+    ShowTable();
+    if (unit)
+        unit->setTextureScroll(scroll.x, scroll.y);
+    // Lua counts a disc's turn from its start: the disc goes back by what is left of the turn. The rise of
+    // the transition, which Lua does not count, goes on from where the cylinder stood. A button's patch made
+    // anew does not play: its run ends at once on the target frame.
+    for (const TableDiscAnimation& animation : m_discAnimations)
+    {
+        const Ogre::Entity* disc = GetDiscObject(animation.disc);
+        if (Ogre::SceneNode* node = disc ? disc->getParentSceneNode() : nullptr)
+        {
+            const float left = STEP_DEGREES - animation.turned;
+            node->yaw(Ogre::Degree(animation.positive ? -left : left), Ogre::Node::TS_LOCAL);
+        }
+    }
+    if (Ogre::SceneNode* node = m_cylinderMove ? CylinderNode() : nullptr)
+        node->translate(m_cylinderMove->direction * m_cylinderMove->moved, Ogre::Node::TS_LOCAL);
 }
 
 void cl_MGTable::End()
@@ -233,13 +266,16 @@ void cl_MGTable::SetupCylinder()
         const int steps = m_gameState == 2 ? GetDiscPosition("wheels") : 0;
         unit->setTextureScroll(static_cast<float>(steps) / POSITIONS, 0.0f);
     }
-    if (cylinder && !AssetInState("tisch", CANDLE_HOLDER))
+    if (cylinder && (m_cylinderTaken || !AssetInState("tisch", CANDLE_HOLDER)))
         cylinder->setVisible(false);
 }
 
 bool cl_MGTable::Update(float dt)
 {
     CountCheat(false, dt);
+    // Not while the scene is being built (serial 0): what the table shows is not there yet.
+    if (m_shown && MinigameScene::NoteBuild(m_sceneSerial) && m_sceneSerial != 0)
+        ShowSceneBuiltAnew();
     AdvanceButtons();
     if (IsRunning())
         AdvanceDiscs(dt);

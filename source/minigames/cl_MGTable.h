@@ -4,6 +4,7 @@
 
 #include <OgreVector.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +72,8 @@ public:
     cl_MGTable() = default;
     ~cl_MGTable() override;
 
-    // Advances disc, button and cylinder animations; each end evaluates the table. Always true.
+    // Advances disc, button and cylinder animations; each end evaluates the table. A load of the scene under
+    // the run shows the table as it stands first. Always true.
     bool Update(float dt) override;
     // The pointer shows leave in the border, take/use over the cylinder, use over what a press would act on.
     void MouseMoved(float x, float y) override;
@@ -118,6 +120,11 @@ public:
 private:
     // The frame button 1..10 shows, pressed or not, in a stage.
     static int ButtonFrame(int button, bool pressed, int gameState);
+    // Hangs up the buttons' click objects and shows buttons, discs and cylinder as Lua has them.
+    void ShowTable();
+    // After a load of the scene under the run: the table shown again, the animations under way going on
+    // from where they stood on the objects made anew.
+    void ShowSceneBuiltAnew();
     void SetupButtons();
     void SetupDiscs();
     void SetupCylinder();
@@ -176,6 +183,9 @@ private:
     std::vector<TableButtonAnimation> m_buttonAnimations;
     std::unique_ptr<TableCylinderMove> m_cylinderMove;
     std::unique_ptr<TableCylinderScroll> m_cylinderScroll;
+    // Whether the run showed the table, and on which build of the scene.
+    bool m_shown = false;
+    std::uint64_t m_sceneSerial = 0;
     // How far the cylinder rises, in its node's units.
     const float m_cylinderLift = 24.934f;
 };

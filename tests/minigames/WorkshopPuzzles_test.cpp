@@ -8,8 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <OgreEntity.h>
+#include <OgreMaterial.h>
+#include <OgrePass.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreSubEntity.h>
+#include <OgreTechnique.h>
+#include <OgreTextureUnitState.h>
 #include <tinyxml.h>
 
 #include <memory>
@@ -246,6 +251,68 @@ TEST_F(WorkshopPuzzles, TheRollersOfARoomLoadedAgainShowAtOnceWhereTheyStand)
         EXPECT_TRUE(lock.IsRolling());
         minigames.StopMinigame();
     }
+}
+
+TEST_F(WorkshopPuzzles, AnAltarWhoseRoomIsLoadedAgainShowsItsButtonsAndDiscsAsTheyStand)
+{
+    const struct
+    {
+        const char* what;
+        int frames; // from the press and the turn to the load
+    } cases[] = {
+        {"after the press and the turn", 16},
+        {"under the press and the turn, which end where they go", 4},
+    };
+    Enter("scenes_altar");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LoadAgain();
+        world.assets.script.ExecuteString("_globals.mg_table_knopf_2 = nil _globals.mg_table_wheel_1 = nil");
+        cl_MGTable& table = Start<cl_MGTable>("altar.tdf");
+        table.OnSceneReady("altar_table");
+        table.ClickObject("co_button02");
+        table.RotateDisc(1);
+        Frames(c.frames);
+        LoadAgain();
+        Ogre::SceneNode& outer = Node("ao_AltarScheibe_aussen");
+        const Ogre::Quaternion turned =
+            outer.getOrientation() * Ogre::Quaternion(Ogre::Degree(40.0f), Ogre::Vector3::UNIT_Y);
+        Frames(16);
+        ASSERT_FALSE(table.IsAnimating());
+        const auto* knopf2 = dynamic_cast<cl_AnimatedPatch*>(Scene().GetPatch("knopf2"));
+        ASSERT_NE(knopf2, nullptr);
+        EXPECT_EQ(knopf2->GetCurrentFrame(), 6) << "pressed";
+        EXPECT_TRUE(Scene().GetPatch("knopf2_glow")->IsVisible());
+        EXPECT_TRUE(outer.getOrientation().equals(turned, Ogre::Degree(0.01f)));
+        // The buttons' objects hang there again: co_button02 over knopf2 (backdrop 74, 204).
+        UpdateBounds();
+        table.MousePressed(74.0f / 800.0f, 204.0f / 600.0f, 0);
+        EXPECT_FALSE(table.CanPressButton(2)) << "pressed again";
+        minigames.StopMinigame();
+    }
+}
+
+TEST_F(WorkshopPuzzles, TheAltarsCylinderRisingWhenItsRoomIsLoadedAgainEndsItsRiseAndScroll)
+{
+    Enter("scenes_altar");
+    world.assets.script.ExecuteString("_globals.mg_table_gamestate = 1");
+    cl_MGTable& table = Start<cl_MGTable>("altar.tdf");
+    for (int frame = 0; frame < 64 && table.GetTransitionStep() < 6; ++frame)
+        Frames(1);
+    ASSERT_EQ(table.GetTransitionStep(), 6) << "the buttons switched, the cylinder rises";
+    Frames(4);
+    LoadAgain();
+    Ogre::Entity& cylinder = *Scene().FindSceneObject("ao_Spiegelzylinder");
+    const Ogre::SceneNode& node = *cylinder.getParentSceneNode();
+    const Ogre::Vector3 risen =
+        node.getPosition() + node.getOrientation() * Ogre::Vector3(0.0f, 24.934f, 0.0f);
+    Frames(16);
+    ASSERT_EQ(table.GetGameState(), 2);
+    EXPECT_TRUE(node.getPosition().positionEquals(risen, 0.01f));
+    const Ogre::TextureUnitState& stripes =
+        *cylinder.getSubEntity(0)->getMaterial()->getTechnique(0)->getPass(0)->getTextureUnitState(0);
+    EXPECT_NEAR(stripes.getTextureVScroll(), -1.0f, 0.001f) << "scrolled once round";
 }
 
 TEST_F(WorkshopPuzzles, AnAltarTurnAndPressWhoseRoomIsLoadedAgainEnd)
