@@ -10,6 +10,7 @@
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
 #include "minigames/ColourPot.h"
+#include "minigames/MinigameScene.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
@@ -81,13 +82,28 @@ void cl_MGPaint::Start(const std::string& /*name*/)
     }
     m_canvas.Prepare(m_sceneManager);
     m_canvas.SetBrush(m_brush);
-    if (Ogre::Entity* canvas = scene->FindSceneObject(CANVAS_OBJECT))
+    DressScene(*scene);
+    MinigameScene::NoteBuild(m_sceneSerial);
+    m_canvas.ResetCanvas();
+}
+
+void cl_MGPaint::DressScene(const cl_Scene& scene)
+{
+    if (Ogre::Entity* canvas = scene.FindSceneObject(CANVAS_OBJECT))
         canvas->setMaterialName(PaintCanvas::MATERIAL, Ogre::RGN_DEFAULT);
     else
-        LOG_WARNING("The scene '%s' has no canvas '%s'", scene->GetId().c_str(), CANVAS_OBJECT);
+        LOG_WARNING("The scene '%s' has no canvas '%s'", scene.GetId().c_str(), CANVAS_OBJECT);
     for (const char* pot : POTS)
-        AttachColourPot(*scene, pot);
-    m_canvas.ResetCanvas();
+        AttachColourPot(scene, pot);
+}
+
+bool cl_MGPaint::Update(float dt)
+{
+    // The picture's textures outlive the scene; only what the load made anew needs them again, once it is
+    // built (serial 0 while it is being built).
+    if (m_sceneManager && MinigameScene::NoteBuild(m_sceneSerial) && m_sceneSerial != 0)
+        DressScene(*PaintScene());
+    return cl_Minigame::Update(dt);
 }
 
 void cl_MGPaint::End()

@@ -5,6 +5,7 @@
 
 #include <OgreVector.h>
 
+#include <cstdint>
 #include <string>
 
 namespace Ogre
@@ -43,6 +44,9 @@ public:
     void LoadFromXml(const TiXmlElement* element) override;
     // Blanks the canvas of the current scene and hangs up the pots.
     void Start(const std::string& name) override;
+    // After a load of the scene under the run, the canvas made anew shows the picture and the pots are hung
+    // up again; then as every minigame.
+    bool Update(float dt) override;
     // The picture stays on the canvas; the inventory row and the party view come back.
     void End() override;
 
@@ -62,6 +66,8 @@ private:
     // The colour of a pot's click object; empty for another name.
     static std::string PotColour(const std::string& object);
     void RestoreMenu() const;
+    // The canvas shows the picture, the pots hang at their nodes.
+    static void DressScene(const cl_Scene& scene);
 
     float m_accuracy = 0.0f;
     float m_brush = 0.0f;
@@ -69,5 +75,7 @@ private:
     Ogre::RaySceneQuery* m_rayQuery = nullptr;
     // Null for a run that found no scene to paint in.
     Ogre::SceneManager* m_sceneManager = nullptr;
+    // The build of the scene the run dressed.
+    std::uint64_t m_sceneSerial = 0;
     PaintCanvas m_canvas;
 };

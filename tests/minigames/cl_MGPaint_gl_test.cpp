@@ -174,3 +174,21 @@ TEST_F(StudyPainting, AMiddlePressOnTheCanvasWhoseReleaseNeverComesPaintsNothing
     m_painting.MouseMoved(CANVAS_X, BELOW_Y);
     EXPECT_EQ(OnScreen(CANVAS_X, BELOW_Y), "blank");
 }
+
+TEST_F(StudyPainting, TheCanvasOfTheStudyLoadedAgainShowsThePictureAndTakesMoreStrokes)
+{
+    m_painting.MousePressed(CANVAS_X, CANVAS_Y, 0);
+    m_painting.MouseReleased(CANVAS_X, CANVAS_Y, 0);
+    // As a change of the quality does: the canvas and the pots are made anew as the study's file has them.
+    m_window.loader.ReloadScene(nullptr, cl_SceneLoader::QUALITY_MID);
+    m_window.Render();
+    m_painting.Update(0.05f);
+    EXPECT_EQ(OnScreen(CANVAS_X, CANVAS_Y), "red");
+    // The green pot (backdrop 617, 106.5), then a stroke below the first one.
+    m_painting.MousePressed(617.0f / 800.0f, 106.5f / 600.0f, 0);
+    EXPECT_EQ(m_painting.GetColour(), "green");
+    m_painting.MousePressed(CANVAS_X, BELOW_Y, 0);
+    m_painting.MouseReleased(CANVAS_X, BELOW_Y, 0);
+    EXPECT_EQ(OnScreen(CANVAS_X, BELOW_Y), "green");
+    EXPECT_EQ(OnScreen(CANVAS_X, CANVAS_Y), "red");
+}
