@@ -121,6 +121,7 @@ void cl_MGTable::Start(const std::string& name)
     // Lua keeps the stage, not the step: a transition left half way runs from its start, as after a load.
     m_transitionStep = 0;
     m_shown = false;
+    m_shownMaterials.clear();
     cl_SceneMinigame::Start(name);
     // No curtain falls for a scene that is current already: set up at once.
     if (MinigameScene::LoadedScene() && m_previousScene == m_scene)
@@ -175,6 +176,8 @@ void cl_MGTable::ShowSceneBuiltAnew()
     ShowTable();
     if (unit)
         unit->setTextureScroll(scroll.x, scroll.y);
+    for (const auto& [where, material] : m_shownMaterials)
+        ShowMaterial(where.first, material, where.second);
     // Lua counts a disc's turn from its start: the disc goes back by what is left of the turn. The rise of
     // the transition, which Lua does not count, goes on from where the cylinder stood. A button's patch made
     // anew does not play: its run ends at once on the target frame.
@@ -775,7 +778,7 @@ int cl_MGTable::ButtonFrame(int button, bool pressed, int gameState)
     return pressed ? 15 : 10;
 }
 
-void cl_MGTable::SetDiscMaterials(const char* outer, const char* middle, const char* inner) const
+void cl_MGTable::SetDiscMaterials(const char* outer, const char* middle, const char* inner)
 {
     SetSubEntityMaterial(DISCS[0], outer, 0);
     SetSubEntityMaterial(DISCS[1], middle, 0);
@@ -846,21 +849,27 @@ void cl_MGTable::RotateDiscNode(const std::string& object, int steps) const
     node->yaw(Ogre::Degree(STEP_DEGREES * static_cast<float>(steps)), Ogre::Node::TS_LOCAL);
 }
 
-void cl_MGTable::SetSubEntityMaterial(const std::string& object, const std::string& material,
-                                      unsigned index) const
+void cl_MGTable::SetSubEntityMaterial(const std::string& object, const std::string& material, unsigned index)
+{
+    if (ShowMaterial(object, material, index))
+        m_shownMaterials[{object, index}] = material;
+}
+
+bool cl_MGTable::ShowMaterial(const std::string& object, const std::string& material, unsigned index) const
 {
     Ogre::Entity* entity = FindObject(object);
     if (!entity || index >= entity->getNumSubEntities())
-        return;
+        return false;
     Ogre::SubEntity* sub = entity->getSubEntity(index);
     if (sub->getMaterialName() == material)
-        return;
+        return true;
     if (!Ogre::MaterialManager::getSingleton().resourceExists(material, Ogre::RGN_AUTODETECT))
     {
         LOG_WARNING("The altar table finds no material '%s' for '%s'", material.c_str(), object.c_str());
-        return;
+        return false;
     }
     sub->setMaterialName(material, Ogre::RGN_AUTODETECT);
+    return true;
 }
 
 bool cl_MGTable::AssetInState(const std::string& state, const std::string& asset)

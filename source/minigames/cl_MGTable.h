@@ -5,8 +5,10 @@
 #include <OgreVector.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ogre
@@ -137,7 +139,7 @@ private:
     void SetButtonGlow(int button, bool on) const;
     void StartCylinderMove(float duration, const Ogre::Vector3& direction, float distance);
     void StartCylinderScroll(float duration, float amount, const Ogre::Vector2& direction);
-    void SetDiscMaterials(const char* outer, const char* middle, const char* inner) const;
+    void SetDiscMaterials(const char* outer, const char* middle, const char* inner);
     void PlaySound(const std::string& id) const;
     // Each finished animation is dropped and evaluates the table; they stop when that ended the minigame.
     void AdvanceButtons();
@@ -155,7 +157,10 @@ private:
     Ogre::TextureUnitState* CylinderTextureUnit() const;
     // Turns the disc by that many steps from where the scene placed it.
     void RotateDiscNode(const std::string& object, int steps) const;
-    void SetSubEntityMaterial(const std::string& object, const std::string& material, unsigned index) const;
+    // Shows the material and keeps it for a new build of the scene.
+    void SetSubEntityMaterial(const std::string& object, const std::string& material, unsigned index);
+    // Whether the sub-entity shows the material now.
+    bool ShowMaterial(const std::string& object, const std::string& material, unsigned index) const;
     static bool AssetInState(const std::string& state, const std::string& asset);
 
     static int GetTableInt(const std::string& key);
@@ -186,6 +191,10 @@ private:
     // Whether the run showed the table, and on which build of the scene.
     bool m_shown = false;
     std::uint64_t m_sceneSerial = 0;
+    // The material the table gave each object's sub-entity (object, index), for the objects a new build makes
+    // as the files have them: the looks of an evaluation cannot come from evaluating again, which would fire
+    // its events again.
+    std::map<std::pair<std::string, unsigned>, std::string> m_shownMaterials;
     // How far the cylinder rises, in its node's units.
     const float m_cylinderLift = 24.934f;
 };

@@ -330,3 +330,33 @@ TEST_F(WorkshopPuzzles, AnAltarTurnAndPressWhoseRoomIsLoadedAgainEnd)
     EXPECT_TRUE(table.CanPressButton(2));
     EXPECT_TRUE(table.CanTurnDisc(1)) << "both animations ended";
 }
+
+TEST_F(WorkshopPuzzles, AnAltarWhoseRoomIsLoadedAgainShowsTheLightsItsLastEvaluationGave)
+{
+    const struct
+    {
+        int difficulty;
+        const char* outer; // the discs' material: the easy difficulty lights those home from the outer one in
+    } cases[] = {{0, "scheibe_an"}, {1, "scheibe_aus"}};
+    Enter("scenes_altar");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.difficulty);
+        // The first set of buttons pressed, the outer disc home and the middle one a step off.
+        world.assets.script.ExecuteString(
+            "_globals.difficulty = " + std::to_string(c.difficulty) +
+            " for _, k in ipairs({2, 5, 7, 9, 10}) do _globals['mg_table_knopf_' .. k] = true end"
+            " _globals.mg_table_wheel_1 = 0 _globals.mg_table_wheel_2 = 1 _globals.mg_table_wheel_3 = 0");
+        cl_MGTable& table = Start<cl_MGTable>("altar.tdf");
+        table.OnSceneReady("altar_table");
+        LoadAgain();
+        Frames(1);
+        const auto material = [this](const char* object, unsigned index)
+        { return Scene().FindSceneObject(object)->getSubEntity(index)->getMaterialName(); };
+        EXPECT_EQ(material("ao_Spiegelzylinder", 1), "Altar_zylinder_top_glow");
+        EXPECT_EQ(material("ao_AltarScheibe_aussen", 0), c.outer);
+        EXPECT_EQ(material("ao_AltarScheibe_Mitte", 0), "scheibe_aus");
+        EXPECT_EQ(table.GetGameState(), 0);
+        minigames.StopMinigame();
+    }
+}
