@@ -176,16 +176,31 @@ e2e_make_mark() {
     esac
 }
 
+# Two programs a sound still cost seconds on cores busy with two games: the marked sounds of a recording are
+# also kept together, under one checksum of all their sources and marks, and copied into the game at once.
 e2e_record_sound() {
-    local mark file
-    for mark in "${!E2E_MARKS[@]}"; do
-        [[ $mark == *'*'* ]] && continue
-        e2e_mark_sound "$mark" ${E2E_MARKS[$mark]}
+    local data="$E2E_GAME/data" sound file key kept
+    local -A marks=()
+    for sound in "${!E2E_MARKS[@]}"; do
+        [[ $sound == *'*'* ]] || marks[$sound]=${E2E_MARKS[$sound]}
     done
-    for file in "$E2E_GAME"/data/lang/de/chapter1/speech/*.wav; do
-        mark=${file#"$E2E_GAME/data/"}
-        [[ -n ${E2E_MARKS[$mark]:-} ]] || e2e_mark_sound "$mark" ${E2E_MARKS[lang/de/chapter1/speech/*.wav]}
+    for file in "$data"/lang/de/chapter1/speech/*.wav; do
+        sound=${file#"$data/"}
+        [[ -n ${marks[$sound]:-} ]] || marks[$sound]=${E2E_MARKS[lang/de/chapter1/speech/*.wav]}
     done
+    key=$({ (cd "$data" && cksum -- "${!marks[@]}") && for sound in "${!marks[@]}"; do
+        echo "$sound ${marks[$sound]}"
+    done; } | cksum) || e2e_fail "a sound to mark is missing"
+    kept="$E2E_BUILD/e2e-marks/set-${key// /-}"
+    if [[ ! -d $kept ]]; then
+        for sound in "${!marks[@]}"; do
+            e2e_mark_sound "$sound" ${marks[$sound]}
+        done
+        mkdir -p "$kept.$$"
+        (cd "$data" && cp --parents -- "${!marks[@]}" "$kept.$$/")
+        mv -T "$kept.$$" "$kept" 2>/dev/null || rm -rf "$kept.$$" # whole or not at all, as a single mark
+    fi
+    cp -r "$kept/." "$data/"
     E2E_RECORDING="$E2E_ROOT/recording.wav"
     printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$E2E_RECORDING" >"$E2E_ROOT/alsoft.conf"
     export ALSOFT_CONF="$E2E_ROOT/alsoft.conf"
