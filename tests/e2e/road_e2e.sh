@@ -90,11 +90,16 @@ await_lua() {
         sleep 0.5
     done
 }
-# point X Y: the pointer there, moved from beside it so that the game sees a move onto it.
-point() {
+# move X Y: the pointer there, moved from beside it so that the game sees a move onto it. Before a screenshot
+# awaited for what the pointer there shows, which the pointer before did not, nothing more is needed.
+move() {
     xdotool mousemove $(($1 + 3)) "$2"
     sleep 0.3
     xdotool mousemove "$1" "$2"
+}
+# point X Y: the pointer moved there, and the game given the time to see it before a click or a screenshot.
+point() {
+    move "$1" "$2"
     sleep 0.6
 }
 label_width() {
@@ -107,9 +112,9 @@ no_label() { (($(label_width "$1") == 0)); }
 # point_anew NAME X Y: the pointer over nothing until no label shows, then at X Y until a label shows, in the
 # screenshot NAME: a label lags behind the pointer on a loaded machine, and the one before must not count.
 point_anew() {
-    point $REST
+    move $REST
     e2e_await_shot "$1_before" 10 no_label || e2e_fail "a label stays with the pointer over nothing"
-    point "$2" "$3"
+    move "$2" "$3"
     e2e_await_shot "$1" 10 has_label
 }
 # word_width WORD: the word's width in the game's font at 100 points.
@@ -205,7 +210,7 @@ point ${PLACE[key]}
 e2e_await_shot key_taken 10 no_label || e2e_fail "the key taken still shows its label in the hall"
 
 # The cloth taken from the inventory row onto the key: the key polished.
-point $ROW_OPEN
+move $ROW_OPEN
 e2e_await_shot row 10 cloth_icon || e2e_fail "the inventory row shows no cloth"
 point $CLOTH_ICON
 xdotool click 1
