@@ -5,6 +5,7 @@
 #
 #   POINT[NAME]              "x y" of an entry: the middle of its text, where the open book's right-hand
 #                            page spans x 402..770 and y 95..505
+#   book_move X Y            moves the pointer there
 #   book_pointer_to X Y      moves the pointer there and lets the menu see it
 #   book_click NAME          the pointer to the entry, its highlight seen on a screenshot (within 40 s),
 #                            then a click
@@ -43,8 +44,12 @@ book_count() {
         -format "%[fx:int(mean * w * h * 640000 / ($BOOK_WIDTH * $BOOK_WIDTH))]" info:
 }
 
-book_pointer_to() {
+book_move() {
     xdotool mousemove --window "$E2E_WINDOW" $(($1 * BOOK_WIDTH / 800)) $(($2 * BOOK_WIDTH / 800))
+}
+
+book_pointer_to() {
+    book_move "$1" "$2"
     sleep 0.6
 }
 
@@ -58,11 +63,16 @@ book_click() {
     read -r x y <<<"${POINT[$1]}"
     # The book picks on a move only: a page still turning or zooming is picked again by a move beside
     # the point and back. A busy machine turns the pages in fewer, slower frames.
+    # The highlight is looked for from the move back on, the last look no sooner than the menu was given to
+    # see it before the moves are made again: the highlight shows that the menu has seen the pointer.
     while true; do
         book_pointer_to $((x + 2)) "$y"
-        book_pointer_to "$x" "$y"
-        e2e_screenshot "over_$1"
-        (($(book_green_pixels "over_$1" "$x" "$y") > 20)) && break
+        book_move "$x" "$y"
+        for _ in 1 2 3; do
+            sleep 0.2
+            e2e_screenshot "over_$1"
+            (($(book_green_pixels "over_$1" "$x" "$y") > 20)) && break 2
+        done
         ((SECONDS < deadline)) || e2e_fail "'$1' is not highlighted under the pointer"
     done
     xdotool click 1
