@@ -59,14 +59,16 @@ book_green_pixels() {
 }
 
 book_click() {
-    local x y deadline=$((SECONDS + 40))
+    local x y deadline=$((SECONDS + 40)) again=""
     read -r x y <<<"${POINT[$1]}"
     # The book picks on a move only: a page still turning or zooming is picked again by a move beside
     # the point and back. A busy machine turns the pages in fewer, slower frames.
     # The highlight is looked for from the move back on, the last look no sooner than the menu was given to
-    # see it before the moves are made again: the highlight shows that the menu has seen the pointer.
+    # see it before the moves are made again: the highlight shows that the menu has seen the pointer. The
+    # move beside is made only for such a try again: a highlight after the move onto the point needs none.
     while true; do
-        book_pointer_to $((x + 2)) "$y"
+        [[ -z $again ]] || book_pointer_to $((x + 2)) "$y"
+        again=1
         book_move "$x" "$y"
         for _ in 1 2 3; do
             sleep 0.2
