@@ -40,8 +40,9 @@ enter_study() {
     sleep 0.5
     xdotool click 1
     e2e_await_shot "$1" 30 "$2" || e2e_fail "the hall's doorway does not lead to the study ($1)"
-    # The curtain opens onto the study before the player may act there.
-    sleep 2
+    # The curtain opens onto the study before the player may act there: the wait pointer shows until it
+    # has opened.
+    e2e_await_pointer 30 not wait || e2e_fail "the curtain did not open onto the study ($1)"
 }
 # Leaves the study for the hall (shot NAME) and checks what the easel's chart kept: "verdict count".
 verdict() {
