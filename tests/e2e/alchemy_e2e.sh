@@ -84,8 +84,9 @@ e2e_wait_tick 2 60
 e2e_await_shot hall 20 e2e_hall_shows || e2e_fail "no hall on the screen"
 click_at $HALL_DOORWAY
 e2e_await_shot study 30 study_shows || e2e_fail "the hall's doorway does not lead to a study with a cauldron"
-# The curtain opens onto the study before the player may act there.
-sleep 2
+# The curtain opens onto the study before the player may act there: the wait pointer shows until it
+# has opened.
+e2e_await_pointer 30 not wait || e2e_fail "the curtain did not open onto the study"
 
 click_at $CAULDRON_POINT
 e2e_await_shot brewing 30 shelf_shows || e2e_fail "the cauldron's brewing scene does not show its shelf"
