@@ -65,8 +65,9 @@ e2e_wait_tick 2 60
 e2e_await_shot hall 20 hall || e2e_fail "no hall"
 click_at "$HALL_DOORWAY"
 e2e_await_shot study 30 study || e2e_fail "no study with its picture frame and scroll"
-# The curtain opens onto the study before the player may act there.
-sleep 2
+# The curtain opens onto the study before the player may act there: the wait pointer shows until it
+# has opened.
+e2e_await_pointer 30 not wait || e2e_fail "the curtain did not open onto the study"
 
 caption study 2>/dev/null && e2e_fail "white text at the study's bottom with the pointer over nothing"
 xdotool mousemove --window "$E2E_WINDOW" $FRAME
