@@ -29,6 +29,13 @@ tower="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
 sed -i 's|<state id="door">|&<transition event="scene.Enter" target="ambience"/>|' "$tower"
 grep -q '<state id="door"><transition event="scene.Enter"' "$tower" || e2e_fail "the tower's chart was not extended"
 e2e_lua_commands 'if tick == 1 then sendcmd("camera", "ActivateShot", "default") end'
+# The last picture shows only as the one before fades into it, and is blue enough for the check below only in
+# the fade's second half: the demo's fade of a second gives a busy machine's screenshots half a second to
+# catch it. The fade of four seconds keeps the order of the pictures and their captions as they are.
+saver="$E2E_GAME/data/screensaver/minigames.tdf"
+sed -i '/<minigame name="screensaver"/s|fadetime="1"|fadetime="4"|' "$saver"
+grep -q '<minigame name="screensaver" [^>]*fadetime="4"' "$saver" ||
+    e2e_fail "the screensaver's fade was not made longer"
 
 # Checks for e2e_await_shot, given the shot's name (demo/media/45-interludes.sh, 30-backdrops.sh).
 centre_is() { e2e_colour_near "$1" 400 300 "$2" "$3" "$4" 40; }
