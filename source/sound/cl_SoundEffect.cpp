@@ -233,7 +233,11 @@ void cl_SoundEffect::StartPlaying()
     if (m_breakMax <= 0.0f)
         playback->SetLooping(true);
     ApplyVolume();
+    // A play whose file cannot be loaded ends within this update: its end leaves the next play to the next
+    // frame, instead of starting it from within this one again and again.
+    m_starting = true;
     playback->Update(0.0f);
+    m_starting = false;
 }
 
 void cl_SoundEffect::PlaybackFinished(int, int stopped)
@@ -243,7 +247,7 @@ void cl_SoundEffect::PlaybackFinished(int, int stopped)
     if (m_playsLeft >= 1)
         return;
     BeginRun();
-    if (stopped == 0 && m_timeToNextStart <= 0.0f)
+    if (stopped == 0 && m_timeToNextStart <= 0.0f && !m_starting)
         StartPlaying();
 }
 

@@ -94,6 +94,8 @@ private:
     bool m_leaving = false;
     float m_leaveFadeTime = 1.0f;
     bool m_fadeOnSceneLeave = true;
+    // While StartPlaying gives its new play the first update.
+    bool m_starting = false;
     // Each told once per effect, not every frame.
     bool m_playFailureLogged = false;
     bool m_missingNodeLogged = false;

@@ -385,6 +385,24 @@ TEST_F(SceneSound, WhatCannotPlayIsToldOnce)
     EXPECT_GT(Starts(), 1u) << "the unknown sound is tried after each break";
 }
 
+TEST_F(SceneSound, ASoundWhoseFileIsMissingIsTriedAgainAtTheNextFrame)
+{
+    // Its play ends as soon as it starts; without a break, the end used to start the next play at once,
+    // from within the start, until the stack ran out.
+    TiXmlDocument document;
+    document.Parse("<sounds><sound id='gone' src='gone.wav'/></sounds>");
+    m_sound.GetSoundPool().Load(*document.RootElement());
+    const auto effect = Load("<effect soundid='gone'/>");
+    for (size_t frame = 1; frame <= 3; ++frame)
+    {
+        effect->Update(0.1f);
+        EXPECT_EQ(Starts(), frame);
+        EXPECT_EQ(effect->GetPlaybackId(), -1);
+    }
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 1u);
+    EXPECT_TRUE(m_log.Contains("Unable to buffer sound 'gone.wav'. File not found.", cl_Logger::LEVEL_ERROR));
+}
+
 TEST_F(SceneSound, DisablingOrUnloadingStopsTheSoundAtOnce)
 {
     const auto effect = Load("<effect soundid='long'><break min='1' max='1'/></effect>");
