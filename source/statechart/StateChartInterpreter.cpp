@@ -108,7 +108,7 @@ public:
         }
     }
 
-    // Null while the owner has none.
+    // Null while not known: the owner had none when the step began, or it was removed since.
     Configuration* m_configuration;
 
 private:
@@ -707,7 +707,10 @@ StateChartInterpreter::Configuration& StateChartInterpreter::GetConfiguration(co
 const StateChartInterpreter::Configuration*
 StateChartInterpreter::FindConfiguration(const std::string& ownerId) const
 {
-    if (const Step* step = Step::Of(m_innermostStep, ownerId))
+    // A step that forgot its configuration (the owner was removed, and may have been added and started
+    // again since) looks it up like any other caller.
+    const Step* step = Step::Of(m_innermostStep, ownerId);
+    if (step && step->m_configuration)
         return step->m_configuration;
     auto found = m_configurations.find(ownerId);
     return found == m_configurations.end() ? nullptr : &found->second;

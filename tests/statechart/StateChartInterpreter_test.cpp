@@ -427,6 +427,29 @@ TEST_F(StateChartInterpreterTest, OwnerRemovedWhileItsEventRunsEndsTheProcessing
         << "the queued event went with the owner";
 }
 
+TEST_F(StateChartInterpreterTest, OwnerRestoredWhileItsTransitionRunsHasEachStateActiveOnce)
+{
+    // As when the transition's script loads a game saved in the transition's own target.
+    RunText(R"(<scxml initialstate="a"><state id="a"><transition event="go" target="b1">)"
+            R"(<script>reload</script></transition></state>)"
+            R"(<state id="b"><transition event="leave" target="c"/><state id="b1"/></state>)"
+            R"(<state id="c"/></scxml>)");
+    binding.onScript = [this](const std::string& script, const std::string& ownerId)
+    {
+        if (script != "reload")
+            return;
+        interpreter->RemoveOwner(ownerId);
+        interpreter->AddOwner(ownerId);
+        interpreter->Restore({"b1"}, ownerId, {});
+    };
+    Start();
+    Send("go");
+    EXPECT_EQ(trace, (Ids{"-a", "run reload", "+b", "+b1"})) << "the restored states are not entered again";
+    Send("leave");
+    EXPECT_EQ(Active(), Ids{"c"});
+    EXPECT_FALSE(interpreter->IsInState("b", OWNER));
+}
+
 TEST_F(StateChartInterpreterTest, OwnersKeepSeparateConfigurations)
 {
     RunFile("restore.scxml");
