@@ -224,6 +224,9 @@ void cl_IngameMenu::Reset()
     if (m_mouseOverElement)
         m_mouseOverElement->setCaption(Ogre::UTFString());
     SetShown(m_mousePointer, true);
+    // Nothing updates the markers once the flag is clear, and a release of Space no longer reaches them
+    // while the menu is hidden: they would stand frozen over the main menu or a full-screen minigame.
+    HideHotspots();
     m_hotspotsShown = false;
     m_mouseHidden = false;
     HideHotspotsHint();

@@ -189,6 +189,15 @@ TEST(IngameMenu, HeldSpaceMarksTheHotspotsOfTheSceneAndOfTheRunningMinigame)
     menu.ReleaseSpace(cl_IngameMenu::SPACE_KEY);
     EXPECT_FALSE(menu.AreHotspotsShown());
     EXPECT_EQ(markers.Count(), 0u);
+
+    // Space is held again when the game resets the menu (the player leaves for the main menu, or clicks a
+    // marked object that starts a full-screen minigame): the markers go with the reset, as the release that
+    // follows no longer reaches them.
+    menu.PressSpace();
+    ASSERT_EQ(markers.Count(), 1u);
+    menu.Reset();
+    EXPECT_FALSE(menu.AreHotspotsShown());
+    EXPECT_EQ(markers.Count(), 0u);
     menu.DestroyOverlays();
     minigames.StopMinigame();
 }
