@@ -258,7 +258,9 @@ bool cl_SaveGameManager::Autosave()
 
 bool cl_SaveGameManager::SaveToSlot(int index, const std::string& name)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
+    // The autosave's row is the game's own: the next autosave would write over a save named there.
+    if (index < 0 || static_cast<size_t>(index) >= m_entries.size() ||
+        SamePath(m_entries[static_cast<size_t>(index)].file, m_autosave.file))
         index = -1;
     SaveEntry entry;
     entry.name = name;

@@ -68,8 +68,8 @@ public:
     // chapter. The quicksave is never among the numbered entries; the autosave joins them.
     bool Quicksave();
     bool Autosave();
-    // Writes into the numbered entry at index, or into a new file for -1 (an index out of range counts
-    // as -1), under the display name.
+    // Writes into the numbered entry at index, or into a new file for -1 (an index out of range, or that
+    // of the autosave's entry, counts as -1), under the display name.
     bool SaveToSlot(int index, const std::string& name);
 
     // Starts a new game of the chapter (an empty id: "chapter1" at difficulty 0) as StartChapter does and

@@ -321,6 +321,33 @@ TEST_F(SaveGames, ASlotIsOverwrittenInPlaceAndAnIndexOutOfRangeMakesANewSave)
         EXPECT_TRUE(Exists(SaveFile(file))) << file;
 }
 
+// The autosave joins the list that the save page shows; a save the player names there must not go into
+// the autosave's file, which the next autosave writes over.
+TEST_F(SaveGames, ASaveIntoTheAutosavesRowIsANewSaveThatTheNextAutosaveKeeps)
+{
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    ASSERT_TRUE(Saves().Autosave());
+    ASSERT_EQ(Saves().GetEntries().size(), 1u);
+    ASSERT_EQ(Saves().GetEntries()[0].file, SaveFile("_autosave.tsg"));
+
+    ASSERT_TRUE(Saves().SaveToSlot(0, "before the tower"));
+    EXPECT_EQ(Saves().GetCurrentEntry().file, SaveFile("savegame0.tsg"));
+    ASSERT_TRUE(Saves().Autosave());
+    for (bool scanned : {false, true})
+    {
+        SCOPED_TRACE(scanned ? "after a scan" : "as saved");
+        if (scanned)
+            Saves().ScanSaveGames();
+        const std::vector<SaveEntry>& entries = Saves().GetEntries();
+        const auto named =
+            std::find_if(entries.begin(), entries.end(),
+                         [](const SaveEntry& entry) { return entry.name == "before the tower"; });
+        ASSERT_NE(named, entries.end());
+        EXPECT_EQ(named->file, SaveFile("savegame0.tsg"));
+        EXPECT_EQ(Saves().GetAutosaveEntry().name, "Autosave");
+    }
+}
+
 TEST_F(SaveGames, QuicksaveAndAutosaveStayApartFromTheNumberedSaves)
 {
     EXPECT_FALSE(Saves().HasAutosave());
