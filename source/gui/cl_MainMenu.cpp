@@ -324,7 +324,11 @@ void cl_MainMenu::RenderPage(Page& entries, int position)
     }
     for (MenuEntry& entry : entries)
     {
-        if (!entry.dynamicKey.empty())
+        // A list row shows its save game's or chapter's name as it stands, also one that reads like a
+        // dynamic key; only its selection follows the menu.
+        if (entry.generated)
+            UpdateSelection(entry);
+        else if (!entry.dynamicKey.empty())
             UpdateDynamicEntry(entry);
         entry.item.colour = EntryColour(entry);
         if (!sceneManager)
@@ -527,7 +531,6 @@ MenuEntry cl_MainMenu::ListRow(const std::string& text, const std::string& event
 {
     MenuEntry entry;
     entry.item.text = text;
-    entry.dynamicKey = text;
     entry.event = event;
     entry.editable = editable;
     entry.generated = true;

@@ -750,6 +750,32 @@ TEST_F(MainMenu, ASaveThatCannotBeReadStaysOnTheLoadPageMarkedAsDamaged)
     EXPECT_TRUE(m_world.log.Contains("savegame7.tsg is no XML", cl_Logger::LEVEL_ERROR));
 }
 
+// A player's name for a save game is no word of the menu's own: a row shows it as typed, and can be clicked.
+TEST_F(MainMenu, ARowShowsItsSaveGamesNameAlsoWhenItIsAWordOfTheMenu)
+{
+    Load(PAGES);
+    const std::vector<std::string> names = {
+        "difficulty of the tower", "pref_save", "sg_title", "mm_arrow_up", "sg_quickload", "current:music"};
+    boost::filesystem::create_directories(m_game.UserFile("savegames"));
+    for (size_t number = 0; number < names.size(); ++number)
+        WriteTextFile(m_game.UserFile("savegames/savegame" + std::to_string(number) + ".tsg"),
+                      "<savegame version=\"1.03\"><name>" + names[number] +
+                          "</name><chapter>chapter1</chapter><datetime>" +
+                          std::to_string(1700000000 - number) + "</datetime><gamestate/></savegame>");
+    Saves().ScanSaveGames();
+    m_menu.SetSelectedGame(1);
+    m_menu.GoToPage("LoadGame");
+    std::vector<std::string> rows = Texts("LoadGame");
+    rows.erase(rows.begin());
+    EXPECT_EQ(rows, names);
+    for (size_t row = 1; row < m_menu.FindPage("LoadGame")->size(); ++row)
+    {
+        SCOPED_TRACE(names[row - 1]);
+        EXPECT_FALSE(Entry("LoadGame", row).inactive);
+        EXPECT_EQ(Entry("LoadGame", row).selected, row == 2);
+    }
+}
+
 // A failed save used to turn the page back as if it had worked.
 TEST_F(MainMenu, ASaveThatCannotBeWrittenSaysSoOnThePageThePlayerComesBackTo)
 {
