@@ -521,10 +521,12 @@ bool cl_MainMenu::ReadSelection(const std::string& argument, int& number)
 
 std::string cl_MainMenu::RowText(const SaveEntry& entry)
 {
-    // A file the scan could not read has no header: an empty row would hide it from the player.
-    if (entry.date.time != 0)
-        return entry.name;
-    return boost::filesystem::path(entry.file).filename().string() + " (damaged)";
+    // A row without text cannot be pointed at: a file the scan could not read has no header, and a name of
+    // blanks alone is read back empty.
+    const std::string file = boost::filesystem::path(entry.file).filename().string();
+    if (entry.date.time == 0)
+        return file + " (damaged)";
+    return entry.name.find_first_not_of(" \t\r\n") == std::string::npos ? file : entry.name;
 }
 
 MenuEntry cl_MainMenu::ListRow(const std::string& text, const std::string& event, int row, bool editable)

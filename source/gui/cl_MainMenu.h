@@ -220,8 +220,8 @@ private:
     // The save and load pages: a row per save game from the list offset on (the save page has the empty
     // slot first); their earlier rows go first.
     void BuildSaveGamePage(const std::string& pageId, bool withEmptySlot);
-    // The text of a save game's row: its name, or for a file that holds no readable game its file name
-    // marked as damaged.
+    // The text of a save game's row: its name; its file name for a name of blanks or none, marked as
+    // damaged for a file that holds no readable game.
     static std::string RowText(const SaveEntry& entry);
     // A generated list row at row number row.
     static MenuEntry ListRow(const std::string& text, const std::string& event, int row, bool editable);

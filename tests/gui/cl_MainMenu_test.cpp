@@ -776,6 +776,33 @@ TEST_F(MainMenu, ARowShowsItsSaveGamesNameAlsoWhenItIsAWordOfTheMenu)
     }
 }
 
+// A row without text cannot be pointed at, so its save game could not be picked to load or overwrite. A
+// name of blanks alone is read back empty, as is one the file leaves empty.
+TEST_F(MainMenu, ASaveGameWithoutANameToShowIsListedUnderItsFileName)
+{
+    Load(PAGES);
+    const struct
+    {
+        const char* file;
+        const char* name;
+    } saves[] = {{"savegame0.tsg", "<name/>"}, {"savegame1.tsg", "<name>   </name>"}, {"spiel.tsg", ""}};
+    boost::filesystem::create_directories(m_game.UserFile("savegames"));
+    for (const auto& save : saves)
+        WriteTextFile(
+            m_game.UserFile(std::string("savegames/") + save.file),
+            std::string("<savegame version=\"1.03\">") + save.name +
+                "<chapter>chapter1</chapter><datetime>1700000000</datetime><gamestate/></savegame>");
+    Saves().ScanSaveGames();
+    m_menu.GoToPage("LoadGame");
+    EXPECT_EQ(Texts("LoadGame"),
+              (std::vector<std::string>{"Laden", "savegame0.tsg", "savegame1.tsg", "spiel.tsg"}));
+
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    ASSERT_TRUE(Saves().SaveToSlot(-1, " "));
+    m_menu.GoToPage("SaveGame");
+    EXPECT_EQ(Texts("SaveGame").at(2), "savegame2.tsg") << "the new save, newest first";
+}
+
 // A failed save used to turn the page back as if it had worked.
 TEST_F(MainMenu, ASaveThatCannotBeWrittenSaysSoOnThePageThePlayerComesBackTo)
 {
