@@ -836,6 +836,17 @@ void cl_MainMenu::SaveToSelectedSlot(int index)
         m_saveName = "newgame";
     cl_SaveGameManager* saves = SaveGames();
     const bool saved = !saves || saves->SaveToSlot(index, m_saveName);
+    // The save game written moves to the top of the list: the selection goes with it, so that saving again
+    // does not write over the save game that took its place.
+    if (saved && saves && index >= 0)
+    {
+        const std::vector<SaveEntry>& entries = saves->GetEntries();
+        const auto written = std::find_if(entries.begin(), entries.end(),
+                                          [saves](const SaveEntry& entry)
+                                          { return entry.file == saves->GetCurrentEntry().file; });
+        if (written != entries.end())
+            m_selectedGame = static_cast<int>(written - entries.begin());
+    }
     GoToPage(LAST_PAGE);
     // A save that failed must not look like one that worked: the page the player comes back to says so.
     if (!saved)

@@ -91,7 +91,8 @@ public:
     // takes the player back (ReturnAfterFailure).
     void LoadSelectedGame(int index);
     // Saves the running game under the save name ("newgame" when empty) into the save game of that index
-    // or a new one (-1), then goes back a spread.
+    // or a new one (-1), then goes back a spread. A selected save game stays selected where the save moved
+    // it to.
     void SaveToSelectedSlot(int index);
 
     // The input operations are virtual for the GUI system's tests, which note what reaches the menu.

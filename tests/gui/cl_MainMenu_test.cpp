@@ -607,6 +607,29 @@ TEST_F(MainMenu, ClicksOpenTheBookSelectSlotsTypeAndSave)
     EXPECT_EQ(Stack(), "MainPageIngame_left,MainPageIngame") << "back a spread after saving";
 }
 
+// A save moves its game to the top of the list, newest first. The selection stayed at the number, on the
+// save game that took its place: saving again wrote over that one.
+TEST_F(MainMenu, SavingAgainGoesIntoTheSameSaveGameThoughItMovedToTheTop)
+{
+    Load(PAGES);
+    AddSaveGames(3);
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    const std::string chosen = Saves().GetEntries()[2].file;
+    m_menu.SetSelectedGame(2);
+    for (int save = 0; save < 2; ++save)
+    {
+        SCOPED_TRACE(save == 0 ? "first save" : "saved again");
+        m_menu.ExecuteEvent("savegame", false);
+        ASSERT_EQ(Saves().GetEntries().size(), 3u);
+        ASSERT_GE(m_menu.GetSelectedGame(), 0);
+        EXPECT_EQ(Saves().GetEntries().at(static_cast<size_t>(m_menu.GetSelectedGame())).file, chosen);
+        std::vector<std::string> names;
+        for (const SaveEntry& entry : Saves().GetEntries())
+            names.push_back(entry.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"newgame", "Spiel 0", "Spiel 1"}));
+    }
+}
+
 TEST_F(MainMenu, TheWheelScrollsTheListsWhileANameIsTyped)
 {
     Load(PAGES);
