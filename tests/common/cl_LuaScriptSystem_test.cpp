@@ -49,6 +49,13 @@ std::string Line(const std::string& message, const std::string& function)
     return message + " -> source\\common\\cl_LuaScriptSystem(#) <cl_LuaScriptSystem::" + function + ">";
 }
 
+// A file's path as Lua's messages name it: a path too long for its description loses its start to "...".
+std::string LuaShownPath(const std::string& path)
+{
+    const size_t shown = LUA_IDSIZE - sizeof(" '...' ");
+    return path.size() <= shown ? path : "..." + path.substr(path.size() - shown);
+}
+
 class LuaScriptSystem : public ScriptSystemFixture
 {
 protected:
@@ -387,8 +394,9 @@ TEST_F(LuaScriptSystem, LuaFilesRunAndTheirErrorsAreLogged)
         const char* file;
         std::string message;
     } cases[] = {
-        {"runtime.lua", folder.PathOf("runtime.lua") + ":2: attempt to index local 't' (a nil value)"},
-        {"syntax.lua", folder.PathOf("syntax.lua") + ":1: '<eof>' expected near 'end'"},
+        {"runtime.lua",
+         LuaShownPath(folder.PathOf("runtime.lua")) + ":2: attempt to index local 't' (a nil value)"},
+        {"syntax.lua", LuaShownPath(folder.PathOf("syntax.lua")) + ":1: '<eof>' expected near 'end'"},
         {"missing.lua", "cannot open " + folder.PathOf("missing.lua") + ": No such file or directory"},
     };
     for (const auto& c : cases)
