@@ -18,6 +18,8 @@
 namespace
 {
 const std::string NO_PARAMETER;
+// The attribute of a stored logic whose chart has ended.
+const char* const ENDED = "ended";
 
 // Trigger checks in progress, counted across all logics: a cascade may run through several of them.
 int g_triggerDepth = 0;
@@ -186,7 +188,9 @@ void cl_AssetLogic::Start()
              history = history->NextSiblingElement("history"))
             histories[AttributeOrEmpty(*history, "stateid")] = ChildStateIds(*history);
     }
-    if (states.empty())
+    // A chart that ran into a final state at its top level has ended: it keeps its histories, enters nothing.
+    const bool ended = m_stateElement && IsTrueAttribute(*m_stateElement, ENDED);
+    if (states.empty() && !ended)
         m_interpreter->Start(m_assetId);
     else
         m_interpreter->Restore(states, m_assetId, histories);
@@ -208,8 +212,14 @@ void cl_AssetLogic::SaveState()
     if (!m_interpreter || !m_stateElement)
         return;
     RemoveChildren(*m_stateElement, "state");
-    for (const std::string& stateId : m_interpreter->GetActiveStateIds(m_assetId))
+    const std::vector<std::string> stateIds = m_interpreter->GetActiveStateIds(m_assetId);
+    for (const std::string& stateId : stateIds)
         AppendStateId(*m_stateElement, "state", stateId);
+    // A started chart without an active state has ended; the mark keeps a load from starting it over.
+    if (m_started && stateIds.empty())
+        m_stateElement->SetAttribute(ENDED, "true");
+    else
+        m_stateElement->RemoveAttribute(ENDED);
     RemoveChildren(*m_stateElement, "history");
     for (const auto& history : m_interpreter->GetHistory(m_assetId))
     {

@@ -28,7 +28,8 @@ struct LogicTrigger
 // The behaviour of one asset: its state chart (an interpreter of its own over the chart's template, with
 // the asset id as owner), its logic parameters, its triggers and its interaction items. The
 // running state lives in the asset's "logic" element of the game state ("state" and "history" children,
-// plus "interactionitem" entries), so it is saved with the game.
+// the "ended" attribute of a chart that has ended, plus "interactionitem" entries), so it is saved with
+// the game.
 //
 // Without a chart every event, state query and save does nothing (IsInState is false). Without a bound
 // element, SaveState writes nothing, the interaction-item operations do nothing and Start begins at the
@@ -75,13 +76,15 @@ public:
 
     // Defines the Lua global named by the asset id (its value the id), then restores the chart from the
     // bound element's "state" and "history" children, or starts it from its initial state when no state
-    // was stored. A logic that was started is stopped first.
+    // was stored and the element is not marked as ended. A logic that was started is stopped first.
     void Start();
     // Leaves the chart's states and forgets its configuration and histories; nothing when not started.
     void Stop();
     bool IsStarted() const { return m_started; }
 
-    // Writes the active leaf states and the histories into the bound element; interaction items stay.
+    // Writes the active leaf states and the histories into the bound element; interaction items stay. A
+    // started chart without an active state (it ran into a final state at its top level) marks the
+    // element as ended ("ended" = "true"), so that a load leaves it ended rather than starting it again.
     void SaveState();
     // Binds the asset's "logic" element of the game state, created when missing. A null game state, or one
     // without a tree, unbinds.

@@ -250,6 +250,46 @@ TEST_F(DemoTest, ASaveAndALoadGiveTheSameStatesHistoriesAndPendingEvents)
     EXPECT_TRUE(InState("characters_hero", "cross")) << "woken as he fell asleep";
     EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), 0u) << "the int data came back as an int";
 }
+
+// The key used up and the door walked through: both charts ran into a final state at their top level, which
+// ends a chart. A load must not start them over, with the door locked again behind the hero.
+TEST_F(DemoTest, ChartsThatRanToTheirEndStayEndedThroughASaveAndALoad)
+{
+    const auto send = [this](const char* id, const char* event, const char* data)
+    { Pools().SendToAsset(&m_world.Asset(id), event, MakeArgument(data), 0.0f); };
+    send("items_key", "character.Interact", "characters_hero");
+    send("items_door", "character.UseItem", "items_key");
+    send("items_key", "item.Used", "");
+    send("items_door", "character.Interact", "characters_hero");
+    send("items_door", "character.Enter", "characters_hero");
+    ASSERT_TRUE(m_world.script.ExecuteString("assert(_globals.door == 'gone')"));
+    const Ids ended;
+    ASSERT_EQ(m_world.Logic("items_door").GetActiveStateIds(), ended);
+    ASSERT_EQ(m_world.Logic("items_key").GetActiveStateIds(), ended);
+    const std::string saved = m_world.SaveGameState();
+
+    ASSERT_TRUE(m_world.LoadGameState(DemoNewGameState()));
+    ASSERT_TRUE(m_world.LoadGameState(saved));
+    EXPECT_EQ(m_world.Logic("items_door").GetActiveStateIds(), ended);
+    EXPECT_EQ(m_world.Logic("items_key").GetActiveStateIds(), ended);
+    EXPECT_TRUE(m_world.script.ExecuteString("assert(_globals.door == 'gone')"))
+        << "the door's first state ran its entry again";
+    send("items_key", "character.Interact", "characters_hero");
+    EXPECT_FALSE(InState("items_key", "carried")) << "an ended chart takes no events";
+    const auto logics = [](const std::string& gamestate)
+    {
+        TiXmlDocument document;
+        document.Parse(gamestate.c_str());
+        return Printed(document.RootElement() ? document.RootElement()->FirstChildElement("logics")
+                                              : nullptr);
+    };
+    EXPECT_EQ(logics(m_world.SaveGameState()), logics(saved));
+
+    // Once more, as a load after a load.
+    ASSERT_TRUE(m_world.LoadGameState(m_world.SaveGameState()));
+    EXPECT_EQ(m_world.Logic("items_door").GetActiveStateIds(), ended);
+}
+
 // A chapter of its own in a temporary folder. Lua reaches the pool manager through the test receiver:
 // trace(text), send(id, event[, data]), once(id, event, delay), remove(id, event).
 class ChapterTest : public testing::Test
