@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <limits>
+#include <unordered_map>
 
 namespace
 {
@@ -57,6 +58,35 @@ public:
     BindingPause(const BindingPause&) = delete;
     BindingPause& operator=(const BindingPause&) = delete;
 };
+
+// Where an asset was read from, for a log line: its file, else its pool's index file.
+std::string SourceOf(const cl_Asset& asset)
+{
+    const std::string pool = asset.GetPool() ? asset.GetPool()->GetName() : std::string();
+    const std::string file = asset.GetSourceFile().empty() ? pool + ".xml" : asset.GetSourceFile();
+    return file + " (pool " + pool + ")";
+}
+
+// Logs every id that assets of two pools share. Each pool takes its own, but the game state keeps the
+// states of both under the one id, and an event sent to the id reaches only the asset found first.
+void WarnSharedIds(const std::vector<cl_AssetPool*>& pools)
+{
+    std::unordered_map<std::string, const cl_Asset*> owners;
+    std::vector<cl_Asset*> assets;
+    for (const cl_AssetPool* pool : pools)
+    {
+        pool->GetAllAssets(assets);
+        for (const cl_Asset* asset : assets)
+        {
+            const auto added = owners.emplace(asset->GetId(), asset);
+            if (!added.second)
+                LOG_WARNING("Asset id '%s' of %s is also the id of %s; the two share one state in the game "
+                            "state, and events sent to the id reach only one of them.",
+                            asset->GetId().c_str(), SourceOf(*asset).c_str(),
+                            SourceOf(*added.first->second).c_str());
+        }
+    }
+}
 } // namespace
 
 cl_PoolManager::cl_PoolManager(cl_CommandDistributor& distributor)
@@ -226,6 +256,7 @@ void cl_PoolManager::ReloadPools(const std::string& chapterFolder, const std::st
         if (progress)
             progress->OnDataLoaded();
     }
+    WarnSharedIds(m_pools);
     if (progress)
         progress->OnDataLoadEnded();
 }

@@ -490,4 +490,24 @@ TEST_F(ChapterTest, AClearedTreeIsLetGoOf)
     EXPECT_FALSE(logic.HasInteractionItem(&key));
     EXPECT_TRUE(logic.IsInState("s")) << "the chart runs on";
 }
+
+// Assets of two pools with one id share their logic's state (and, for an item and a character, the item
+// state): a save keeps one chart's states for both, and only one of them gets the id's events.
+TEST_F(ChapterTest, AnIdThatTwoPoolsShareIsLoggedWithBothFiles)
+{
+    Charted("items", "twin", R"(<scxml initialstate="lying"><state id="lying"/></scxml>)");
+    Write("chapter/characters/twin.xml", "<asset id=\"twin\"/>");
+    Write("common/texts.xml", "<assetpool><asset id=\"twin\"/><asset id=\"texts_single\"/></assetpool>");
+    m_world.LoadChapter(Folder(), Folder("common"));
+
+    const std::string item = Folder() + "items/twin.xml";
+    const std::string others[] = {"texts.xml (pool texts)",
+                                  Folder() + "characters/twin.xml (pool characters)"};
+    for (const std::string& other : others)
+        EXPECT_TRUE(m_world.log.Contains("Asset id 'twin' of " + other + " is also the id of " + item +
+                                             " (pool items)",
+                                         cl_Logger::LEVEL_WARNING))
+            << other;
+    EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), 2u) << "ids of one pool only are no fault";
+}
 } // namespace
