@@ -4,6 +4,10 @@
 #include "assets/cl_ItemAsset.h"
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_TopicAsset.h"
+#include "assets/sequences/cl_SeqAction.h"
+#include "assets/sequences/cl_SequenceAsset.h"
+#include "assets/sequences/cl_SequencePool.h"
+#include "common/XmlHelpers.h"
 #include "common/cl_Logger.h"
 #include "support/ArgumentText.h"
 #include "support/AssetWorld.h"
@@ -293,5 +297,35 @@ TEST_F(PoolManagerCommands, AssetsAreReadFromTheirFileAndUpdated)
     m_world.log.Clear();
     Send("'SetAsset', 'items_none', '<asset/>'");
     EXPECT_TRUE(m_world.log.Contains("Asset 'items_none' not found.", cl_Logger::LEVEL_ERROR));
+}
+
+// A sequence under way keeps the actions it runs, also when its own script sends it a new definition;
+// once it has ended, a new definition is taken.
+TEST_F(PoolManagerCommands, ARunningSequenceKeepsItsDefinitionUntilItEnds)
+{
+    const char* const redefine = R"(sendcmd('poolmanager', 'SetAsset', 'sequences_self',
+      "<asset><action id='b' type='TarqScriptAction'>ran = 'b'</action></asset>"))";
+    TiXmlElement sequenceElement("asset");
+    sequenceElement.SetAttribute("id", "sequences_self");
+    TiXmlElement* action = AppendChild(sequenceElement, "action");
+    action->SetAttribute("id", "a");
+    action->SetAttribute("type", "TarqScriptAction");
+    action->LinkEndChild(new TiXmlText(std::string("ran = 'a' ") + redefine));
+    cl_SequencePool& pool = *m_world.poolManager.GetSequencePool();
+    ASSERT_TRUE(pool.AddAsset(pool.CreateAsset(&sequenceElement)));
+    auto& sequence = dynamic_cast<cl_SequenceAsset&>(m_world.Asset("sequences_self"));
+
+    sequence.Start();
+    sequence.Update(0.1f);
+    EXPECT_TRUE(sequence.IsStopped());
+    EXPECT_EQ(ReturnedText("return ran"), "string a");
+    ASSERT_EQ(sequence.GetActions().size(), 1u);
+    EXPECT_EQ(sequence.GetActions().front()->GetId(), "a");
+    EXPECT_TRUE(m_world.log.Contains(
+        "Sequence 'sequences_self' is under way; its new definition is not taken.", cl_Logger::LEVEL_ERROR));
+
+    m_world.script.ExecuteString(redefine);
+    ASSERT_EQ(sequence.GetActions().size(), 1u);
+    EXPECT_EQ(sequence.GetActions().front()->GetId(), "b");
 }
 } // namespace

@@ -165,6 +165,12 @@ void cl_SequencePool::UpdateAsset(cl_Asset& asset, const TiXmlElement& element)
     auto* sequence = dynamic_cast<cl_SequenceAsset*>(&asset);
     if (!sequence)
         return;
+    // Its actions may be on the stack (a script of its own sends the definition) or held by a character.
+    if (sequence->IsStarted() && !sequence->IsStopped())
+    {
+        LOG_ERROR("Sequence '%s' is under way; its new definition is not taken.", sequence->GetId().c_str());
+        return;
+    }
     if (const char* hash = element.Attribute("hash"))
         sequence->SetHash(
             static_cast<int>(std::clamp<long>(std::strtol(hash, nullptr, 10), INT_MIN, INT_MAX)));
