@@ -28,9 +28,14 @@ cl_PlaySoundAction::cl_PlaySoundAction(const TiXmlElement* element) : cl_SeqActi
 
 cl_PlaySoundAction::~cl_PlaySoundAction()
 {
-    cl_Sound* sound = cl_Sound::GetInstance();
-    if (sound && m_playbackId > 0)
-        sound->GetMixer().SetCallback(m_playbackId, nullptr);
+    LetGoOfPlayback();
+}
+
+void cl_PlaySoundAction::Reset()
+{
+    cl_SeqAction::Reset();
+    // A sound of the run before plays on (ending a sequence does not stop it); its end is no end of this run.
+    LetGoOfPlayback();
 }
 
 void cl_PlaySoundAction::WriteXml(TiXmlElement& element) const
@@ -77,6 +82,14 @@ void cl_PlaySoundAction::PlaybackFinished(int, int)
     m_playbackId = -1;
     if (!IsDone())
         Finish(true);
+}
+
+void cl_PlaySoundAction::LetGoOfPlayback()
+{
+    cl_Sound* sound = cl_Sound::GetInstance();
+    if (sound && m_playbackId > 0)
+        sound->GetMixer().SetCallback(m_playbackId, nullptr);
+    m_playbackId = -1;
 }
 
 void cl_PlaySoundAction::TakenOver()

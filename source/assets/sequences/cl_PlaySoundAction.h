@@ -18,6 +18,8 @@ public:
     std::string GetTypeName() const override { return "PlaySoundAction"; }
     void WriteXml(TiXmlElement& element) const override;
     void Skip() override {}
+    // Back to before a run; a playback of the run before, still playing, is no longer heard.
+    void Reset() override;
     void PlaybackFinished(int id, int stopped) override;
     // A StopSoundAction takes the playback over: this action is told no more and finishes.
     void TakenOver();
@@ -29,6 +31,9 @@ protected:
     void Start() override;
 
 private:
+    // The mixer tells this action no more of the playback it started, if any.
+    void LetGoOfPlayback();
+
     std::string m_soundId;
     std::string m_virtualChannel;
     float m_volume = 1.0f;

@@ -87,6 +87,22 @@ TEST_F(SoundActions, APlayedSoundHoldsTheActionUntilItEndsUnlessItNeverEnds)
     }
 }
 
+// An aborted run leaves its sound playing; when the sequence is played again before that sound has ended,
+// its end must not end the action of the new run (nor set off the actions after it).
+TEST_F(SoundActions, TheSoundOfARunBeforeDoesNotEndTheNextRun)
+{
+    ActionProbe play("<action type='PlaySoundAction' soundid='tone'/>");
+    play.Start();
+    play.Action().Stop(true);
+    play.Action().Reset();
+    EXPECT_FALSE(RunUntil([&play] { return play.IsDone(); }));
+    EXPECT_EQ(play.trace, "S") << "the new run has not activated the action yet";
+
+    play.Start();
+    EXPECT_TRUE(RunUntil([&play] { return play.IsDone(); }));
+    EXPECT_EQ(play.trace, "SSD");
+}
+
 TEST_F(SoundActions, AStopOnAVirtualChannelTakesThePlaybackOver)
 {
     ActionProbe play("<action type='PlaySoundAction' soundid='twice' virtualchannel='door'/>");
