@@ -122,7 +122,8 @@ void cl_PlayAnimationAction::OnStarted()
 void cl_PlayAnimationAction::OnDone(int result)
 {
     m_running = false;
-    if (IsDone())
+    // Not activated in this run: the animation is one the run before started, playing on past its abort.
+    if (IsDone() || !IsActivated())
         return;
     if (!m_skipRequested && result == RESULT_FAILED)
     {

@@ -21,7 +21,8 @@ public:
     void WriteXml(TiXmlElement& element) const override;
     // The animation has begun: logged and reported; a skip asked for before is carried out now.
     void OnStarted() override;
-    // The animation has ended; unless skipped, a failed (2) or cancelled (1) one is logged. Finishes.
+    // The animation has ended; unless skipped, a failed (2) or cancelled (1) one is logged. Finishes. The end
+    // of an animation the run before started (an action not activated in this run) is not heard.
     void OnDone(int result) override;
     void Skip() override;
     // Gives the sync token back and ends the character's animation when it still is this action's.

@@ -208,6 +208,28 @@ TEST_F(ScreenActions, TheEndOfAnAnimationIsLoggedByItsResultUnlessSkippedAndFini
     }
 }
 
+// An aborted run leaves the item's animation playing; when the sequence is played again before it has
+// ended, its end must not end the action of the new run (nor set off the actions after it).
+TEST_F(ScreenActions, TheAnimationOfARunBeforeDoesNotEndTheNextRun)
+{
+    ActionProbe ring(
+        "<action type='PlayItemAnimationAction' id='a' item='items_bell' animationname='ring'/>");
+    ring.Start();
+    ISyncedActionInitiator* const earlier = m_bell->initiator;
+    ASSERT_NE(earlier, nullptr);
+    earlier->OnStarted();
+    ring.Action().Stop(true);
+    ring.Action().Reset();
+    earlier->OnDone(ISyncedActionInitiator::RESULT_FINISHED);
+    EXPECT_FALSE(ring.IsDone());
+    EXPECT_EQ(ring.trace, "S") << "the new run has not activated the action yet";
+
+    ring.Start();
+    m_bell->initiator->OnStarted();
+    m_bell->initiator->OnDone(ISyncedActionInitiator::RESULT_FINISHED);
+    EXPECT_EQ(ring.trace, "SSD");
+}
+
 TEST_F(ScreenActions, AnAnimationThatCannotPlayIsLoggedAndFinishes)
 {
     const struct
