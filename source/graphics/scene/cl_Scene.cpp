@@ -153,13 +153,9 @@ void cl_Scene::SetDefinition(const TiXmlElement& definition)
 
 cl_SceneAsset* cl_Scene::GetAsset() const
 {
-    if (!m_assetResolved)
-    {
-        const cl_PoolManager* pools = cl_PoolManager::GetInstance();
-        m_asset = pools ? dynamic_cast<cl_SceneAsset*>(pools->GetScenePool()->FindAsset(GetId())) : nullptr;
-        m_assetResolved = true;
-    }
-    return m_asset;
+    // Looked up each time: the scene outlives a reload of the pools, which deletes the asset it had.
+    const cl_PoolManager* pools = cl_PoolManager::GetInstance();
+    return pools ? dynamic_cast<cl_SceneAsset*>(pools->GetScenePool()->FindAsset(GetId())) : nullptr;
 }
 
 std::string cl_Scene::GetId() const
@@ -407,7 +403,6 @@ void cl_Scene::Preload()
 void cl_Scene::Activate()
 {
     Preload();
-    m_assetResolved = false;
     cl_SceneAsset* asset = GetAsset();
     if (asset)
     {

@@ -88,8 +88,8 @@ public:
     const TiXmlElement& GetDefinition() const { return *m_definition; }
     // Replaces the scene's element by a copy of definition (a reload with changed data).
     void SetDefinition(const TiXmlElement& definition);
-    // The scene asset the definition names, looked up in the pool manager's scenes pool once and kept
-    // until the next activation; null when there is none.
+    // The scene asset the definition names, looked up in the pool manager's scenes pool at each call;
+    // null when there is none.
     cl_SceneAsset* GetAsset() const;
     // The definition's `assetref`.
     std::string GetId() const;
@@ -337,8 +337,6 @@ private:
     std::uint64_t m_serial = 0;
     bool m_overlay = false;
     bool m_preloaded = false;
-    mutable cl_SceneAsset* m_asset = nullptr;
-    mutable bool m_assetResolved = false;
     std::map<std::string, SceneEnvironment> m_environments;
     std::map<std::string, std::unique_ptr<cl_Backdrop>> m_backdrops;
     cl_Backdrop* m_activeBackdrop = nullptr;

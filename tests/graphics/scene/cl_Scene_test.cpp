@@ -1,7 +1,9 @@
 #include "graphics/scene/cl_Scene.h"
 
 #include "assets/cl_ItemAsset.h"
+#include "assets/cl_PoolManager.h"
 #include "assets/cl_SceneAsset.h"
+#include "assets/cl_ScenePool.h"
 #include "graphics/backdrop/cl_Patch.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
@@ -169,6 +171,20 @@ TEST_F(SceneTest, ANodeOfTheLoadedSceneOnly)
     EXPECT_EQ(scene.GetSceneRoot(), nullptr);
     EXPECT_TRUE(m_world.assets.log.Contains("Cannot retrieve SceneRoot because this scene is not loaded.",
                                             cl_Logger::LEVEL_ERROR));
+}
+
+TEST_F(SceneTest, ASceneKeptOverAReloadOfThePoolsFindsItsAssetAnew)
+{
+    // The scene manager keeps its scenes from one chapter to the next, while the pools' reload deletes the
+    // assets they were built with.
+    cl_Scene& scene = m_world.LoadScene(WithHelpers("scenes_b", {}));
+    m_world.UnloadScene();
+    m_world.assets.poolManager.ReloadPools(QUILLMERE_TEST_DATA "graphics/scenes/", "", nullptr);
+    const cl_Asset* reloaded = m_world.assets.poolManager.GetScenePool()->FindAsset("scenes_b");
+    ASSERT_NE(reloaded, nullptr);
+    scene.SetSceneManager(&m_world.SceneManager());
+    m_world.loader.LoadScene(scene, cl_SceneLoader::QUALITY_HIGH, false, "default");
+    EXPECT_EQ(scene.GetAsset(), reloaded);
 }
 
 TEST_F(SceneTest, TheStatesNavmeshOrElseTheFirstEnvironmentIsCurrent)
