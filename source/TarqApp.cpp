@@ -60,6 +60,7 @@
 #include "sound/cl_SoundChannel.h"
 #include "sound/cl_SoundMixer.h"
 #include "sound/cl_SoundPool.h"
+#include "statechart/cl_SCLuaDataBinding.h"
 #include "statechart/cl_StateChartSystem.h"
 
 #include <OgreCamera.h>
@@ -472,6 +473,7 @@ void TarqApp::go()
 
 bool TarqApp::frameStarted(const Ogre::FrameEvent& event)
 {
+    RunWaitingLoad();
     ShowCurrentCursor();
     return BaseApplication::frameStarted(event);
 }
@@ -752,6 +754,28 @@ void TarqApp::ReturnToMenuAfterFailedLoad()
         m_guiSystem->GetMainMenu().ReturnAfterFailure(m_saveGames->GetFailure());
 }
 
+void TarqApp::LoadWhenSafe(Load load)
+{
+    // A load stops, restores or (for another chapter) deletes every chart and asset, and the scene. The
+    // game logic that asked for it would go on inside objects deleted, or on top of the game loaded.
+    if (m_stateChartSystem->GetDataBinding()->IsRunning())
+    {
+        m_waitingLoad = load;
+        return;
+    }
+    load(*this);
+}
+
+void TarqApp::RunWaitingLoad()
+{
+    if (!m_waitingLoad)
+        return;
+    // Taken first: the load's own game logic may ask for the next one.
+    const Load load = m_waitingLoad;
+    m_waitingLoad = nullptr;
+    load(*this);
+}
+
 bool TarqApp::ExecuteCmd(cl_Command& cmd)
 {
     using Run = void (*)(TarqApp & app, const CommandArguments& args, cl_Command& cmd);
@@ -770,22 +794,30 @@ bool TarqApp::ExecuteCmd(cl_Command& cmd)
              WriteToOgreLog("Quit by the command 'quit'");
              app.RequestQuit();
          }},
-        // Loads the quick-save entry when it holds a game.
+        // Loads the quick-save entry when it holds a game (asked by game logic: when the next frame starts).
         {"quickload", "", false,
          [](TarqApp& app, const CommandArguments&, cl_Command&)
          {
-             if (app.m_saveGames->GetQuicksaveEntry().date.time != 0 &&
-                 !app.m_saveGames->LoadEntry(app.m_saveGames->GetQuicksaveEntry()))
-                 app.ReturnToMenuAfterFailedLoad();
+             app.LoadWhenSafe(
+                 [](TarqApp& loading)
+                 {
+                     if (loading.m_saveGames->GetQuicksaveEntry().date.time != 0 &&
+                         !loading.m_saveGames->LoadEntry(loading.m_saveGames->GetQuicksaveEntry()))
+                         loading.ReturnToMenuAfterFailedLoad();
+                 });
          }},
         {"quicksave", "", false,
          [](TarqApp& app, const CommandArguments&, cl_Command&) { app.m_saveGames->Quicksave(); }},
-        // Loads the autosave entry when it holds a game.
+        // Loads the autosave entry when it holds a game (asked by game logic: when the next frame starts).
         {"autoload", "", false,
          [](TarqApp& app, const CommandArguments&, cl_Command&)
          {
-             if (app.m_saveGames->HasAutosave() && !app.m_saveGames->LoadAutosave())
-                 app.ReturnToMenuAfterFailedLoad();
+             app.LoadWhenSafe(
+                 [](TarqApp& loading)
+                 {
+                     if (loading.m_saveGames->HasAutosave() && !loading.m_saveGames->LoadAutosave())
+                         loading.ReturnToMenuAfterFailedLoad();
+                 });
          }},
         {"autosave", "", false,
          [](TarqApp& app, const CommandArguments&, cl_Command&) { app.m_saveGames->Autosave(); }},

@@ -75,6 +75,7 @@ public:
     // Runs the program until the window closes or the program quits.
     void go();
 
+    // Carries out a load that game logic asked for in the frame before, then captures the input.
     bool frameStarted(const Ogre::FrameEvent& event) override;
     bool frameEnded(const Ogre::FrameEvent& event) override;
     // The per-frame driver: the object under the mouse (while the loaded scene has a backdrop), game time,
@@ -181,6 +182,12 @@ private:
     // After a load from a script failed: the failure is logged, and when the load left the game the main
     // menu shows it, as after a failed load from the menu's page.
     void ReturnToMenuAfterFailedLoad();
+    // A load of a save game that a script asked for.
+    using Load = void (*)(TarqApp& app);
+    // Runs the load at once, or, while game logic runs (a chart's step, a logic's trigger, a sequence's
+    // script), when the next frame starts; a later load asked for meanwhile replaces it.
+    void LoadWhenSafe(Load load);
+    void RunWaitingLoad();
     struct CursorPair
     {
         platform::CursorHandle normal = nullptr;
@@ -233,6 +240,8 @@ private:
     const CursorPair* m_asideCursor = nullptr;
     bool m_smallCursor = false;
     bool m_quitRequested = false;
+    // Null while no load waits for the next frame's start.
+    Load m_waitingLoad = nullptr;
     int m_mode = MODE_NONE;
     Ogre::Camera* m_currentCamera = nullptr;
     Ogre::Camera* m_previousCamera = nullptr;

@@ -1,13 +1,17 @@
 #include "TarqApp.h"
 
+#include "assets/cl_Asset.h"
+#include "assets/cl_AssetLogic.h"
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_SpokentextAsset.h"
 #include "assets/cl_SpokentextPool.h"
+#include "common/cl_Argument.h"
 #include "common/cl_Config.h"
 #include "common/cl_GameTime.h"
 #include "common/cl_Logger.h"
 #include "common/cl_ScriptSystem.h"
 #include "common/cl_TarqdataLoader.h"
+#include "gamecomponents/cl_SaveGameManager.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
@@ -367,6 +371,51 @@ TEST_F(StartedGame, LoadingAChapterShowsTheLoadingCameraThroughTheCameraSwitchAn
     ASSERT_NE(loading, std::string::npos);
     EXPECT_NE(log.find("SetCamera", loading), std::string::npos);
     EXPECT_NE(log.find("SetCamera", log.find("Loading Done", loading)), std::string::npos);
+}
+
+// A load of a game of another chapter, asked for by a chart's transition, used to delete the chart's asset,
+// logic and interpreter while the transition still ran in them.
+TEST_F(StartedGame, AChartsTransitionLoadsAGameOfAnotherChapterWhenTheNextFrameStarts)
+{
+    // Two chapters of logic alone: one to save a game of, one whose logic loads what its event names.
+    m_game.WriteFile("pimb/saved/gamestate.xml", "<gamestate/>");
+    m_game.WriteFile("pimb/saved/tasks/saved.xml", "<asset id='tasks_saved'/>");
+    m_game.WriteFile("pimb/loading/gamestate.xml", "<gamestate/>");
+    m_game.WriteFile("pimb/loading/tasks/loader.xml",
+                     "<asset id='tasks_loader'><logic statechart='charts/loader.scxml'/></asset>");
+    m_game.WriteFile("pimb/loading/charts/loader.scxml",
+                     "<scxml initialstate='home'><state id='home'><transition event='load' target='away'>"
+                     "<script>sendcmd('tarq', eventdata)</script></transition></state>"
+                     "<state id='away'/></scxml>");
+    Start();
+    cl_TarqdataLoader& loader = *cl_TarqdataLoader::GetInstance();
+    loader.ParseTdf("GAMEDATA",
+                    "<tarqdata><chapterdata id='saved'><pimbdata>saved</pimbdata></chapterdata>"
+                    "<chapterdata id='loading'><pimbdata>loading</pimbdata></chapterdata></tarqdata>",
+                    "chapters.tdf", false);
+    m_app->SetMode(TarqApp::MODE_INGAME);
+    cl_SaveGameManager& saves = m_app->GetSaveGameManager();
+    ASSERT_TRUE(saves.NewGame("saved", 0));
+    ASSERT_TRUE(saves.Quicksave());
+    ASSERT_TRUE(saves.Autosave());
+    cl_PoolManager& pools = *cl_PoolManager::GetInstance();
+    for (const char* command : {"quickload", "autoload"})
+    {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(saves.NewGame("loading", 0));
+        cl_Argument load;
+        load.SetString(command);
+        pools.SendToAssetDelayed("tasks_loader", "load", load, 0.0f);
+        EXPECT_EQ(loader.GetCurrentChapterId(), "loading");
+        ASSERT_NE(pools.FindAsset("tasks_loader"), nullptr);
+        EXPECT_TRUE(pools.FindAsset("tasks_loader")->GetLogic()->IsInState("away"));
+
+        EXPECT_TRUE(m_app->GetRoot()->renderOneFrame());
+        EXPECT_EQ(loader.GetCurrentChapterId(), "saved");
+        EXPECT_EQ(pools.FindAsset("tasks_loader"), nullptr);
+        EXPECT_NE(pools.FindAsset("tasks_saved"), nullptr);
+        EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
+    }
 }
 
 TEST_F(StartedGame, FocusSetsAndClearsTheTargetOfTheCurrentCharactersFocusControl)

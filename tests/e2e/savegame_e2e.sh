@@ -6,7 +6,7 @@
 # Then a game runs: the start-up Lua asks for chapter1 ("StartChapter"), which starts in one of the first
 # frames. The tower room's chart runs e2e_on_start() when the started game reaches it ("game.Started");
 # each run's start-up Lua says what that does. The second run quicksaves a marked game, the third starts a
-# fresh game and quickloads the marked one, and writes what it then finds into loaded.txt.
+# fresh game and quickloads the marked one, and once that has started writes what it finds into loaded.txt.
 # Usage: savegame_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -70,12 +70,13 @@ loaded="$E2E_ROOT/loaded.txt"
 run_game "$loaded" "
 sendcmd(\"game\", \"StartChapter\", \"chapter1\")
 function e2e_on_start()
-    if e2e_loading then return end
-    e2e_loading = true
-    local before = tostring(_globals.e2e_marker)
-    sendcmd(\"tarq\", \"quickload\")
+    if not e2e_before then
+        e2e_before = tostring(_globals.e2e_marker)
+        sendcmd(\"tarq\", \"quickload\")
+        return
+    end
     local file = io.open(\"$loaded\", \"w\")
-    file:write(before, \" / \", tostring(_globals.e2e_marker), \" / \", sendcmd(\"game\", \"GetCurrentScene\"))
+    file:write(e2e_before, \" / \", tostring(_globals.e2e_marker), \" / \", sendcmd(\"game\", \"GetCurrentScene\"))
     file:close()
 end"
 [[ $(cat "$loaded") == "nil / saved game / scenes_tower" ]] || e2e_fail "the loaded game is not the saved one: $(cat "$loaded")"

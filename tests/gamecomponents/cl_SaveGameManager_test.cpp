@@ -7,6 +7,8 @@
 #include "assets/cl_CharacterAsset.h"
 #include "assets/cl_GameState.h"
 #include "assets/cl_PoolManager.h"
+#include "assets/cl_TaskAsset.h"
+#include "assets/cl_TaskPool.h"
 #include "assets/cl_TopicAsset.h"
 #include "assets/sequences/cl_SequenceAsset.h"
 #include "common/StringHelpers.h"
@@ -23,6 +25,7 @@
 #include "gamecomponents/cl_QuestSystem.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "minigames/cl_MinigameManager.h"
+#include "statechart/StateChartTemplate.h"
 #include "support/ArgumentText.h"
 #include "support/DemoWorkingFolder.h"
 #include "support/GameComponentsStandIns.h"
@@ -968,6 +971,41 @@ TEST_F(SaveGames, TheTarqCommandsSaveAndLoadFromLua)
     EXPECT_EQ(Lua("return _globals.slot"), "string quick");
     Lua("sendcmd('tarq', 'autoload')");
     EXPECT_EQ(Lua("return _globals.slot"), "string auto");
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
+// A load asked for by a chart's transition used to run inside the transition, which then entered its target
+// on top of the states the load had restored: the chart stood in two top-level states at once.
+TEST_F(SaveGames, ALoadAskedForByAChartsTransitionWaitsForTheNextFrame)
+{
+    auto loader = std::make_unique<cl_TaskAsset>();
+    loader->SetId("tasks_loader");
+    loader->SetLogic(std::make_unique<cl_AssetLogic>(
+        StateChartTemplate::LoadFromText(R"(<scxml initialstate="home"><state id="home">)"
+                                         R"(<transition event="load" target="away">)"
+                                         R"(<script>sendcmd("tarq", eventdata)</script></transition>)"
+                                         R"(</state><state id="away"/></scxml>)",
+                                         "loader.scxml"),
+        "tasks_loader"));
+    const cl_AssetLogic& logic = *loader->GetLogic();
+    ASSERT_TRUE(cl_PoolManager::GetInstance()->GetTaskPool()->AddAsset(std::move(loader)));
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    m_app->SetMode(TarqApp::MODE_INGAME);
+    Lua("_globals.slot = 'saved' sendcmd('tarq', 'quicksave') sendcmd('tarq', 'autosave')");
+    using Ids = std::vector<std::string>;
+    for (const char* command : {"quickload", "autoload"})
+    {
+        SCOPED_TRACE(command);
+        Lua("_globals.slot = 'played'");
+        Send("tasks_loader", "load", command);
+        EXPECT_EQ(logic.GetActiveStateIds(), Ids{"away"}) << "the transition ends in the game it began in";
+        EXPECT_EQ(Lua("return _globals.slot"), "string played");
+
+        m_app->frameStarted(Ogre::FrameEvent{});
+        EXPECT_EQ(logic.GetActiveStateIds(), Ids{"home"}) << "the saved state alone";
+        EXPECT_EQ(Lua("return _globals.slot"), "string saved");
+        EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
+    }
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
 }
 
