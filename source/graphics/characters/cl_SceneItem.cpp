@@ -110,7 +110,10 @@ void cl_SceneItem::PlayAt(const std::string& animation, const st_ObjectPlacement
     m_initiator = initiator;
     m_startPending = true;
     m_playPlacement = placement;
-    m_savedActive = GetPuppet()->IsActive();
+    // An animation that follows one still under way goes back to the activity from before the first: the
+    // first has shown the item only to play.
+    if (!m_specialControl->IsCallbackPending())
+        m_savedActive = GetPuppet()->IsActive();
     SetActive(true);
 
     if (cl_SyncManager* sync = cl_SyncManager::GetInstance())

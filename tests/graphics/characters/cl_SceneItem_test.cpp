@@ -131,6 +131,21 @@ TEST_F(SceneItems, AnAnimationReportsItsStartAndEndAndASecondOneAbortsTheFirst)
     EXPECT_FALSE(m_item->IsPlaying());
 }
 
+TEST_F(SceneItems, AHiddenItemShownForAnAnimationHidesAgainWhenASecondOneReplacedIt)
+{
+    ASSERT_NE(Load(R"(assetref="items_statue")", SPECIAL), nullptr);
+    m_item->SetActive(false);
+    RecordingInitiator first;
+    RecordingInitiator second;
+    m_item->StartAnimation(WAVE, &first);
+    m_rig.Frames(2, 0.1f);
+    EXPECT_TRUE(m_item->GetPuppet()->IsActive()) << "shown while it plays";
+    m_item->StartAnimation(WAVE, &second);
+    m_rig.Frames(60, 0.1f);
+    EXPECT_EQ(second.calls, (Calls{"started", "done 0"}));
+    EXPECT_FALSE(m_item->GetPuppet()->IsActive()) << "hidden, as before the first animation";
+}
+
 TEST_F(SceneItems, WhatCannotPlayFailsWithResultTwo)
 {
     const struct
