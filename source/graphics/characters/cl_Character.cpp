@@ -109,6 +109,10 @@ cl_Character::~cl_Character()
         initiator->OnDone(ISyncedActionInitiator::RESULT_ABORTED);
     }
     m_frames.reset();
+    // A borrowed body stays with its lender: its controls must neither report to this character nor ask
+    // it for its visual state.
+    if (cl_ControlledPuppet* puppet = GetPuppet())
+        puppet->ForgetListenerAndOwner(this, this);
     if (cl_GameComponents* hub = cl_GameComponents::GetInstance())
         hub->OnCharacterDeleted(*this);
 }

@@ -43,14 +43,7 @@ cl_SceneItem::~cl_SceneItem()
 {
     // The puppet outlives this part of the item: its controls must not report here any more.
     if (cl_ControlledPuppet* puppet = GetPuppet())
-    {
-        for (const std::string& name : puppet->GetControlNames())
-        {
-            cl_PuppetControl* control = puppet->GetControl(name);
-            if (control && control->GetListener() == this)
-                control->SetListener(nullptr);
-        }
-    }
+        puppet->ForgetListenerAndOwner(this, this);
 }
 
 void cl_SceneItem::SaveVisualState(TiXmlElement& element) const

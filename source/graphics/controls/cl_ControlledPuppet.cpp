@@ -168,3 +168,16 @@ bool cl_ControlledPuppet::DeleteControls()
     m_requests.clear();
     return true;
 }
+
+void cl_ControlledPuppet::ForgetListenerAndOwner(const IPuppetControlListener* listener,
+                                                 const cl_VisualStateHolder* owner)
+{
+    for (const auto& entry : m_controls)
+    {
+        cl_PuppetControl& control = *entry.second;
+        if (control.GetListener() == listener)
+            control.SetListener(nullptr);
+        if (control.GetOwner() == owner)
+            control.SetOwner(nullptr);
+    }
+}

@@ -45,6 +45,9 @@ public:
     void ResetControls();
     // Deletes every control and forgets the requests and the granted channels. Always true.
     bool DeleteControls();
+    // The controls that report to listener, or follow the visual state of owner, no longer do: both go
+    // while the controls stay (a borrower of the body, or the item before its own puppet).
+    void ForgetListenerAndOwner(const IPuppetControlListener* listener, const cl_VisualStateHolder* owner);
 
     // Queues a control's request, in place of the one it queued before; RequestActivation calls it.
     void QueueRequest(const st_ActivationRequest& request);

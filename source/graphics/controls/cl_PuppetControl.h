@@ -127,6 +127,7 @@ public:
     IPuppetControlListener* GetListener() const { return m_listener; }
     // The object whose visual state the control follows (not owned, may be null).
     void SetOwner(const cl_VisualStateHolder* owner) { m_owner = owner; }
+    const cl_VisualStateHolder* GetOwner() const { return m_owner; }
     // The listener waits for the end of the job it handed the control.
     void SetCallbackPending(bool pending) { m_callbackPending = pending; }
     bool IsCallbackPending() const { return m_callbackPending; }

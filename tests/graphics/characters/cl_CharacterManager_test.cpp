@@ -6,6 +6,7 @@
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/controls/cl_MovementControl.h"
+#include "graphics/controls/cl_TurnControl.h"
 #include "graphics/navigation/cl_Navmesh.h"
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
@@ -254,6 +255,32 @@ TEST_F(CharacterManagerTest, BorrowersUseTheirLendersPuppetAndGoFirst)
     EXPECT_EQ(m_characters.GetCharacter("characters_twin"), nullptr);
     m_characters.LoadCharacter("characters_twin");
     m_characters.UnloadCharacters();
+}
+
+TEST_F(CharacterManagerTest, ABorrowerUnloadedWithItsGroupLeavesNoReportOrStateToItInItsLendersBody)
+{
+    Parse(R"(<character assetref="characters_hero"><puppet><submeshes>
+        <submesh meshfile="figure_body.mesh" name="body"/></submeshes></puppet>
+        <controls><turnctrl name="turn"/></controls></character>)",
+          "GAMEDATA");
+    Parse(R"(<character assetref="characters_twin"><puppet external="characters_hero"/>
+        <controls><turnctrl name="turn"/><idlectrl name="twinidle"/></controls></character>)",
+          "CHAPTERDATA");
+    cl_Character* twin = m_characters.LoadCharacter("characters_twin");
+    ASSERT_NE(twin, nullptr);
+    cl_Character* hero = m_characters.GetCharacter("characters_hero");
+    ASSERT_NE(hero, nullptr);
+    twin->TurnToDirection(Ogre::Vector3(10, 0, -500), 360.0f, nullptr);
+    cl_PuppetControl* idle = hero->GetPuppet()->GetControl("twinidle");
+    ASSERT_NE(idle, nullptr) << "the twin's own control lives in the hero's body";
+
+    // The sanitizer watches: the hero's controls must not tell or ask the unloaded twin.
+    m_characters.UnloadGroup("CHAPTERDATA");
+    ASSERT_EQ(m_characters.GetCharacter("characters_twin"), nullptr);
+    EXPECT_EQ(idle->GetListener(), nullptr);
+    EXPECT_EQ(idle->GetVisualStateName(), "default");
+    hero->TurnToDirection(Ogre::Vector3(10, 0, 500), 360.0f, nullptr);
+    EXPECT_EQ(hero->GetTurnControl()->GetListener(), hero);
 }
 
 TEST_F(CharacterManagerTest, SpeakersAndCharactersLiveInTheSavedGame)
