@@ -418,6 +418,9 @@ void cl_ItemManager::PlaceItemAtLocation(const std::string& id, const std::strin
 void cl_ItemManager::RemoveFromScene(cl_ItemEntry& entry, const std::string& name)
 {
     entry.names[name] = false;
+    // A patch item is in the scene only by what it plays.
+    if (entry.patchItem)
+        entry.patchItem->StopAnimation();
     if (!entry.sceneItem || entry.hasAliases)
         return;
     entry.sceneItem->SetLocation(st_ObjectPlacement());

@@ -125,7 +125,7 @@ public:
     // an id that has no built item.
     void PlaceItemAtLocation(const std::string& id, const std::string& location);
     // The item is no longer placed under name; a scene item without aliases goes to the empty placement
-    // (no parent) and stops.
+    // (no parent) and stops; a patch item stops what it plays (its waiting initiator hears 1).
     void RemoveFromScene(cl_ItemEntry& entry, const std::string& name);
     // RemoveFromScene of the item built under that id; nothing for none.
     void RemoveItemFromScene(const std::string& id);

@@ -196,6 +196,22 @@ TEST_F(ItemManagerCommands, APatchItemPlayedByCommandIsWaitedForUntilItsEndFrame
     EXPECT_EQ(torch->patchItem->GetCurrentAnimation(), nullptr);
 }
 
+TEST_F(ItemManagerCommands, APatchItemTakenOutOfTheSceneStopsWhatItPlays)
+{
+    EnterHall();
+    const cl_AnimatedPatch* flare = cl_PatchItem::FindAnimatedPatch("torch_flare");
+    ASSERT_NE(flare, nullptr);
+    EXPECT_EQ(ReturnedText("return sendcmd('itemmanager', 'PlayItemAnimation', 'items_torch', 'flare')"), "");
+    world.assets.Frames(10, 1.0f / 30.0f);
+    ASSERT_TRUE(flare->IsVisible());
+    EXPECT_EQ(ReturnedText("return sendcmd('itemmanager', 'RemoveItem', 'items_torch')"), "");
+    const cl_ItemEntry* torch = world.items.FindItem("items_torch");
+    ASSERT_NE(torch, nullptr);
+    EXPECT_FALSE(flare->IsVisible()) << "the patch's own visibility back";
+    EXPECT_EQ(torch->patchItem->GetCurrentAnimation(), nullptr);
+    EXPECT_TRUE(torch->commandWaiter.IsDone());
+}
+
 TEST_F(ItemManagerCommands, APatchItemPlayedByCommandFiresItsEventsAndFollowsUp)
 {
     EnterHall();
