@@ -130,7 +130,12 @@ void cl_FaceControl::SaveState(TiXmlElement& element) const
     cl_PuppetControl::SaveState(element);
     // An emotion without time left stays until replaced, whatever duration it was given, so it is kept.
     if (m_currentName.empty() || m_remainingDuration > 0.0f)
+    {
+        // The element may hold an earlier save's emotion, which the loaded game would show again.
+        element.RemoveAttribute("emotion");
+        element.RemoveAttribute("strength");
         return;
+    }
     element.SetAttribute("emotion", m_currentName);
     element.SetAttribute("strength", Format("%f", m_strength));
 }

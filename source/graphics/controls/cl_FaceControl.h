@@ -45,7 +45,8 @@ public:
     void SetEnabled(bool enabled) override;
     // Not speaking, no emotion, strength 1, after the base reset.
     void Reset() override;
-    // "enabled"; while an emotion stays until replaced, also "emotion" and "strength".
+    // "enabled"; while an emotion stays until replaced, also "emotion" and "strength", else those two are
+    // taken out of element.
     void SaveState(TiXmlElement& element) const override;
     // A saved "emotion" with its "strength" shows at once (faded in over 0.5 s), or once the control is
     // enabled.

@@ -157,6 +157,36 @@ TEST_F(HeroFace, ATemporaryEmotionFadesOutAfterItsTimeAndOnlyALastingOneIsSaved)
     }
 }
 
+TEST_F(HeroFace, ASaveIntoTheElementOfAnEarlierOneKeepsNoEmotionThatIsNoLongerLasting)
+{
+    Add();
+    m_rig.Frames(1, FACE_FRAME);
+    const struct
+    {
+        const char* name;
+        void (*change)(cl_FaceControl& face);
+    } cases[] = {
+        {"a temporary emotion took its place",
+         [](cl_FaceControl& face) { face.ActivateEmotionTemporary("sleepy", 2.0f, 1.0f, 0.2f, 0.5f); }},
+        {"the face was reset", [](cl_FaceControl& face) { face.Reset(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(m_face->ActivateEmotionTemporary("glad", -1.0f, 0.5f, 0.2f, 0.0f));
+        m_rig.Frames(4, FACE_FRAME);
+        // The game state keeps its elements from save to save.
+        TiXmlElement state("control");
+        m_face->SaveState(state);
+        ASSERT_STREQ(state.Attribute("emotion"), "glad");
+        c.change(*m_face);
+        m_rig.Frames(4, FACE_FRAME);
+        m_face->SaveState(state);
+        EXPECT_EQ(state.Attribute("emotion"), nullptr);
+        EXPECT_EQ(state.Attribute("strength"), nullptr);
+    }
+}
+
 TEST_F(HeroFace, ASavedEmotionWaitsForADisabledFaceAndFadesInOnceItIsEnabled)
 {
     Add();
