@@ -125,8 +125,10 @@ void cl_PatchItem::Update(float dt)
         if (!FireEvents(t0, t0 + current.speed * dt))
             return;
         const int frame = FrameAt(patch, t0);
-        ended = (current.speed > 0.0f && frame >= current.endFrame) ||
-                (current.speed < 0.0f && frame <= current.endFrame);
+        // An end the data puts beyond the patch's frames counts as its last (or first) frame, where the patch
+        // stops: one never reached would keep the initiator waiting for ever.
+        const int end = std::clamp(current.endFrame, 0, std::max(patch.GetFrameCount() - 1, 0));
+        ended = (current.speed > 0.0f && frame >= end) || (current.speed < 0.0f && frame <= end);
     }
     else
     {

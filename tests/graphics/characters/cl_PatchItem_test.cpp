@@ -206,6 +206,29 @@ TEST_F(PatchItems, TheWaitingPartyHearsTheEndOfTheFollowUpAStopOrAFailure)
     }
 }
 
+TEST_F(PatchItems, AnEndBeyondThePatchsFramesEndsTheAnimationAtItsLastOrFirstFrame)
+{
+    const struct
+    {
+        const char* attributes;
+        int lastShown;
+    } cases[] = {
+        {R"(start="15" end="20")", 19},
+        {R"(start="3" end="-2")", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        Read(std::string(R"(<animation name="burn" patch="fire" )") + c.attributes + "/>");
+        RecordingInitiator initiator;
+        m_item->PlayAnimation("burn", &initiator);
+        Frames(40, 0.25f);
+        EXPECT_EQ(initiator.calls, (Calls{"started", "done 0"})) << "not waited for for ever";
+        EXPECT_EQ(m_fire.GetCurrentFrame(), c.lastShown);
+        m_item.reset();
+    }
+}
+
 TEST_F(PatchItems, WithoutAWaitingPartyThePatchPlaysOnToItsLastFrame)
 {
     Read(R"(<animation name="flare" patch="fire" start="0" end="3"/>)");
