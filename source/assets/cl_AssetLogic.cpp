@@ -190,6 +190,7 @@ void cl_AssetLogic::Start()
     }
     // A chart that ran into a final state at its top level has ended: it keeps its histories, enters nothing.
     const bool ended = m_stateElement && IsTrueAttribute(*m_stateElement, ENDED);
+    m_restoredEnded = ended && states.empty();
     if (states.empty() && !ended)
         m_interpreter->Start(m_assetId);
     else
@@ -201,6 +202,7 @@ void cl_AssetLogic::Stop()
     if (!m_started)
         return;
     m_started = false;
+    m_restoredEnded = false;
     if (!m_interpreter)
         return;
     m_interpreter->Stop(m_assetId);
@@ -215,8 +217,9 @@ void cl_AssetLogic::SaveState()
     const std::vector<std::string> stateIds = m_interpreter->GetActiveStateIds(m_assetId);
     for (const std::string& stateId : stateIds)
         AppendStateId(*m_stateElement, "state", stateId);
-    // A started chart without an active state has ended; the mark keeps a load from starting it over.
-    if (m_started && stateIds.empty())
+    // The mark keeps a load from starting an ended chart over. A chart caught between a transition's exits
+    // and entries (a save from an entry script) has no active state either, but has not ended.
+    if (stateIds.empty() && (m_restoredEnded || m_interpreter->HasEnded(m_assetId)))
         m_stateElement->SetAttribute(ENDED, "true");
     else
         m_stateElement->RemoveAttribute(ENDED);

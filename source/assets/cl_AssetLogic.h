@@ -83,8 +83,8 @@ public:
     bool IsStarted() const { return m_started; }
 
     // Writes the active leaf states and the histories into the bound element; interaction items stay. A
-    // started chart without an active state (it ran into a final state at its top level) marks the
-    // element as ended ("ended" = "true"), so that a load leaves it ended rather than starting it again.
+    // chart that ran into a final state at its top level (or was restored so) marks the element as ended
+    // ("ended" = "true"), so that a load leaves it ended rather than starting it again.
     void SaveState();
     // Binds the asset's "logic" element of the game state, created when missing. A null game state, or one
     // without a tree, unbinds.
@@ -112,5 +112,7 @@ private:
     TiXmlElement* m_stateElement = nullptr;
     std::vector<LogicTrigger> m_triggers;
     bool m_started = false;
+    // Started from an element marked as ended: the chart stays without states, and saves keep the mark.
+    bool m_restoredEnded = false;
     bool m_configurationChanged = false;
 };

@@ -143,6 +143,7 @@ void StateChartInterpreter::AddOwner(const std::string& ownerId)
     if (std::find(m_owners.begin(), m_owners.end(), ownerId) != m_owners.end())
         return;
     m_owners.push_back(ownerId);
+    m_ended.erase(ownerId);
     m_configurations[ownerId].clear();
     m_queues[ownerId].clear();
     m_histories[ownerId].clear();
@@ -155,6 +156,7 @@ void StateChartInterpreter::RemoveOwner(const std::string& ownerId)
         return;
     const std::string owner = ownerId;
     m_owners.erase(found);
+    m_ended.erase(owner);
     // Emptied, not erased: a logic removes and adds its one owner at every load of a game, and the
     // containers it gets back then cost no allocation.
     m_configurations[owner].clear();
@@ -167,6 +169,7 @@ void StateChartInterpreter::Start(const std::string& ownerId)
 {
     const std::string owner = ownerId;
     const Step step(*this, owner);
+    m_ended.erase(owner);
     for (const std::unique_ptr<BasicState>& state : m_template->GetRoot().GetChildren())
     {
         if (state->GetKind() == StateKind::Initial)
@@ -280,6 +283,7 @@ void StateChartInterpreter::Restore(const std::vector<std::string>& stateIds, co
 {
     const std::string owner = ownerId;
     const Step step(*this, owner);
+    m_ended.erase(owner);
     // Empty ids are skipped: the template's root has the empty id, and it is no state of the chart.
     auto resolve = [this](const std::string& id) { return id.empty() ? nullptr : m_template->FindState(id); };
 
@@ -591,7 +595,10 @@ void StateChartInterpreter::EnterState(const BasicState& state, const std::strin
             }
         }
         else
+        {
+            m_ended.insert(ownerId);
             Stop(ownerId);
+        }
     }
     EnterRegions(state, ownerId);
 }

@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     std::vector<std::string> GetActiveStateIds(const std::string& ownerId) const;
     // The saved form of the stored histories.
     HistoryMap GetHistory(const std::string& ownerId) const;
+    // Whether the owner ran into a final state at the chart's top level since it was last registered,
+    // started or restored: its configuration is empty for good, unlike one caught between a transition's
+    // exits and entries.
+    bool HasEnded(const std::string& ownerId) const { return m_ended.count(ownerId) > 0; }
     // Re-enters saved states (with their missing ancestors) and replaces the stored histories. Entry
     // content of the re-entered states does not run; listeners are told of each entry. Empty ids and ids
     // the chart does not know are skipped.
@@ -124,6 +129,7 @@ private:
     std::vector<std::string> m_owners;
     std::map<std::string, std::deque<PendingEvent>> m_queues;
     std::map<std::string, StoredHistories> m_histories;
+    std::set<std::string> m_ended;
     IDataBinding* m_dataBinding;
     std::vector<IStateChartListener*> m_listeners;
     Step* m_innermostStep = nullptr;

@@ -25,7 +25,8 @@ protected:
     AssetLogicTest()
     {
         m_world.script.ExecuteString("function trace(text) sendcmd('test', 'trace', text) end\n"
-                                     "function send(event) sendcmd('test', 'send', event) end");
+                                     "function send(event) sendcmd('test', 'send', event) end\n"
+                                     "function save() sendcmd('test', 'save', '') end");
     }
 
     std::unique_ptr<cl_AssetLogic> MakeLogic(const std::string& chart, const std::string& id,
@@ -67,6 +68,8 @@ protected:
                                     const std::string text = cmd.m_arguments.GetArg(0)->GetString();
                                     if (cmd.m_name == "trace")
                                         m_trace.push_back(text);
+                                    else if (cmd.m_name == "save" && m_target)
+                                        m_target->SaveState();
                                     else if (m_target)
                                         m_target->SendEvent(text, nullptr);
                                     return true;
@@ -218,6 +221,24 @@ TEST_F(AssetLogicTest, SavedStatesAndHistoriesRestoreAndAStopForgetsThem)
     // A stored element without states starts the chart from its initial state.
     Bind(*logic, "<gamestate><logics><logic idref=\"scenes_house\"><history stateid=\"house_history\">"
                  "<state stateid=\"cellar\"/></history></logic></logics></gamestate>");
+    logic->Start();
+    EXPECT_TRUE(logic->IsInState("hall"));
+}
+
+TEST_F(AssetLogicTest, ASaveFromTheEntryOfACompoundStateIsNoEndOfTheChart)
+{
+    // While "house" runs its entry script, none of its children is active yet: the save stores no state,
+    // and the load starts the chart again, as for a chart that has not ended.
+    const char* const chart = R"(<scxml initialstate="hall">
+  <state id="hall"><transition event="visit" target="house"/></state>
+  <state id="house"><onentry><script>save()</script></onentry><state id="kitchen"/></state>
+</scxml>)";
+    const auto logic = MakeLogic(chart, "scenes_house");
+    Bind(*logic);
+    m_target = logic.get();
+    logic->Start();
+    logic->SendEvent("visit", nullptr);
+    EXPECT_EQ(LogicElement("scenes_house"), "<logic idref=\"scenes_house\" />");
     logic->Start();
     EXPECT_TRUE(logic->IsInState("hall"));
 }

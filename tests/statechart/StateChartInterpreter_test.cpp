@@ -450,6 +450,64 @@ TEST_F(StateChartInterpreterTest, OwnerRestoredWhileItsTransitionRunsHasEachStat
     EXPECT_FALSE(interpreter->IsInState("b", OWNER));
 }
 
+TEST_F(StateChartInterpreterTest, OnlyAFinalStateAtTheTopLevelEndsTheChart)
+{
+    // "b" is compound: while its entry script runs, the chart has no active leaf, but has not ended.
+    const std::string chart =
+        R"(<scxml initialstate="a"><state id="a"><transition event="go" target="b"/>)"
+        R"(<transition event="end" target="done"/><transition event="inner" target="p"/></state>)"
+        R"(<state id="b"><onentry><script>look</script></onentry><state id="b1"/></state>)"
+        R"(<state id="p"><transition event="restart" target="p"/><final id="f"/></state>)"
+        R"(<final id="done"/></scxml>)";
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> events;
+        bool ended;
+    } cases[] = {
+        {"a final state at the top level", {"end"}, true},
+        {"a final state inside another", {"inner"}, false},
+        {"entering a compound state", {"go"}, false},
+        {"ended, then started again", {"end", "start"}, false},
+        {"ended, then stopped by the caller", {"end", "stop"}, true},
+        {"stopped by the caller", {"stop"}, false},
+        {"ended, then restored", {"end", "restore"}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunText(chart);
+        // What a save from "b"'s entry script would see.
+        Ids activeWhileEntering{"(b not entered)"};
+        bool endedWhileEntering = false;
+        binding.onScript = [&](const std::string& script, const std::string& ownerId)
+        {
+            if (script != "look")
+                return;
+            activeWhileEntering = interpreter->GetActiveStateIds(ownerId);
+            endedWhileEntering = interpreter->HasEnded(ownerId);
+        };
+        Start();
+        for (const std::string event : c.events)
+        {
+            if (event == "start")
+                interpreter->Start(OWNER);
+            else if (event == "stop")
+                interpreter->Stop(OWNER);
+            else if (event == "restore")
+                interpreter->Restore({"a"}, OWNER, {});
+            else
+                Send(event);
+        }
+        EXPECT_EQ(interpreter->HasEnded(OWNER), c.ended);
+        if (c.events.front() == std::string("go"))
+        {
+            EXPECT_EQ(activeWhileEntering, Ids{});
+            EXPECT_FALSE(endedWhileEntering);
+        }
+    }
+}
+
 TEST_F(StateChartInterpreterTest, OwnersKeepSeparateConfigurations)
 {
     RunFile("restore.scxml");
