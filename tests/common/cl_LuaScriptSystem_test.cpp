@@ -49,10 +49,14 @@ std::string Line(const std::string& message, const std::string& function)
     return message + " -> source\\common\\cl_LuaScriptSystem(#) <cl_LuaScriptSystem::" + function + ">";
 }
 
+// Lua's description of a file in its messages holds this many bytes: the parser's (80, internal to Lua 5.1)
+// is longer than the run time's.
+constexpr size_t PARSER_ID_SIZE = 80;
+
 // A file's path as Lua's messages name it: a path too long for its description loses its start to "...".
-std::string LuaShownPath(const std::string& path)
+std::string LuaShownPath(const std::string& path, size_t idSize = LUA_IDSIZE)
 {
-    const size_t shown = LUA_IDSIZE - sizeof(" '...' ");
+    const size_t shown = idSize - sizeof(" '...' ");
     return path.size() <= shown ? path : "..." + path.substr(path.size() - shown);
 }
 
@@ -396,7 +400,8 @@ TEST_F(LuaScriptSystem, LuaFilesRunAndTheirErrorsAreLogged)
     } cases[] = {
         {"runtime.lua",
          LuaShownPath(folder.PathOf("runtime.lua")) + ":2: attempt to index local 't' (a nil value)"},
-        {"syntax.lua", LuaShownPath(folder.PathOf("syntax.lua")) + ":1: '<eof>' expected near 'end'"},
+        {"syntax.lua",
+         LuaShownPath(folder.PathOf("syntax.lua"), PARSER_ID_SIZE) + ":1: '<eof>' expected near 'end'"},
         {"missing.lua", "cannot open " + folder.PathOf("missing.lua") + ": No such file or directory"},
     };
     for (const auto& c : cases)
