@@ -57,8 +57,7 @@ bool cl_MGTravelMap::FindMap(const std::string& name)
 bool cl_MGTravelMap::FindIcon(const std::string& name)
 {
     cl_ItemManager* items = cl_ItemManager::GetInstance();
-    m_icon = items ? items->GetItemObject(ICON_ITEM) : nullptr;
-    if (!m_icon)
+    if (!items || !items->GetItemObject(ICON_ITEM))
     {
         LOG_ERROR("The travel map '%s' finds no item '%s'", name.c_str(), ICON_ITEM);
         return false;
@@ -102,9 +101,10 @@ void cl_MGTravelMap::FollowIcon()
     if (!IconPosition(position))
     {
         if (!m_warnedOffMap)
-            LOG_WARNING("The travel map's icon '%s' lies behind the camera of backdrop '%s' or in its plane, "
-                        "off the map: the trail waits until it comes onto it",
-                        ICON_ITEM, m_backdropName.c_str());
+            LOG_WARNING(
+                "The travel map's icon '%s' is gone, or lies behind the camera of backdrop '%s' or in "
+                "its plane, off the map: the trail waits until it comes onto it",
+                ICON_ITEM, m_backdropName.c_str());
         m_warnedOffMap = true;
         return;
     }
@@ -124,18 +124,26 @@ void cl_MGTravelMap::AddPatch(const Ogre::Vector2& centre)
         m_trail.push_back(patch);
 }
 
-Ogre::Vector3 cl_MGTravelMap::IconWorldPosition() const
+bool cl_MGTravelMap::IconWorldPosition(Ogre::Vector3& position) const
 {
-    const cl_ControlledPuppet* puppet = m_icon->GetPuppet();
-    return puppet ? puppet->GetWorldPosition(ICON_BONE) : Ogre::Vector3::ZERO;
+    cl_ItemManager* items = cl_ItemManager::GetInstance();
+    const cl_SceneObject* icon = items ? items->GetItemObject(ICON_ITEM) : nullptr;
+    if (!icon)
+        return false;
+    const cl_ControlledPuppet* puppet = icon->GetPuppet();
+    position = puppet ? puppet->GetWorldPosition(ICON_BONE) : Ogre::Vector3::ZERO;
+    return true;
 }
 
 bool cl_MGTravelMap::IconPosition(Ogre::Vector2& position) const
 {
+    Ogre::Vector3 icon;
+    if (!IconWorldPosition(icon))
+        return false;
     // The camera that shows the backdrop, whose plane the ray meets.
     const Ogre::Camera* camera = m_backdrop->GetCamera();
     const Ogre::Vector4 clip =
-        camera->getProjectionMatrix() * (camera->getViewMatrix() * Ogre::Vector4(IconWorldPosition()));
+        camera->getProjectionMatrix() * (camera->getViewMatrix() * Ogre::Vector4(icon));
     // Behind the camera the division by w mirrors the point; in its plane it overflows.
     if (!(clip.w > 0.0f))
         return false;
@@ -154,5 +162,4 @@ void cl_MGTravelMap::End()
     m_trail.clear();
     m_drawing = false;
     m_backdrop = nullptr;
-    m_icon = nullptr;
 }

@@ -10,7 +10,6 @@
 
 class cl_Backdrop;
 class cl_Patch;
-class cl_SceneObject;
 
 // Draws a journey's route on the current scene's backdrop (a map): while the airship icon item moves,
 // driven by the game's animations, a small patch is left behind each time it has travelled the distance.
@@ -38,12 +37,13 @@ public:
     size_t GetTrailLength() const { return m_trail.size(); }
 
 protected:
-    // The icon item's scene object; false (logged) when there is none.
+    // Whether the icon item is there; false (logged) when it is not.
     virtual bool FindIcon(const std::string& name);
-    // The icon's bone in the scene; zero when its puppet lacks it.
-    virtual Ogre::Vector3 IconWorldPosition() const;
+    // The icon's bone in the scene (zero when its puppet lacks it); false when there is no icon item. The
+    // item is looked up at each call: the game may remove it, or build it anew, under the run.
+    virtual bool IconWorldPosition(Ogre::Vector3& position) const;
     // The icon's bone projected onto the backdrop's plane, in backdrop coordinates; false when it has no
-    // place there: behind the backdrop's camera or (all but) in its plane.
+    // place there: no icon item, behind the backdrop's camera or (all but) in its plane.
     virtual bool IconPosition(Ogre::Vector2& position) const;
 
 private:
@@ -53,7 +53,7 @@ private:
     // run has taken it and the patches with it.
     bool IsMapShown() const;
     // A patch where the icon is, the first or when it has moved the distance since the last one; an icon
-    // off the map is logged once a run and left without one.
+    // gone or off the map is logged once a run and left without one.
     void FollowIcon();
     // A patch centred on the point, kept for End.
     void AddPatch(const Ogre::Vector2& centre);
@@ -67,7 +67,6 @@ private:
     cl_Backdrop* m_backdrop = nullptr;
     std::string m_backdropName;
     std::uint64_t m_backdropSerial = 0;
-    cl_SceneObject* m_icon = nullptr;
     bool m_drawing = false;
     Ogre::Vector2 m_last = Ogre::Vector2::ZERO;
     bool m_hasLast = false; // a patch has been placed at m_last

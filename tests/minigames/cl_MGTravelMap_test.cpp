@@ -3,10 +3,13 @@
 #include "common/cl_Logger.h"
 #include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/backdrop/cl_Patch.h"
+#include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_ItemManager.h"
 #include "graphics/scene/cl_Scene.h"
 #include "support/BackdropWorld.h"
 #include "support/RecycledBackdrop.h"
 #include "support/SceneDefinition.h"
+#include "support/TestBody.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -39,7 +42,11 @@ public:
 
 protected:
     bool FindIcon(const std::string& /*name*/) override { return true; }
-    Ogre::Vector3 IconWorldPosition() const override { return bone; }
+    bool IconWorldPosition(Ogre::Vector3& position) const override
+    {
+        position = bone;
+        return true;
+    }
 };
 
 void Load(cl_MGTravelMap& map, const std::string& distance)
@@ -203,5 +210,32 @@ TEST(MGTravelMap, AMapThatWentWithItsSceneDrawsNoMore)
         EXPECT_TRUE(world.log.Contains("map", cl_Logger::LEVEL_WARNING));
         map.End();
     }
+}
+
+TEST(MGTravelMap, AnIconItemRemovedUnderTheRunLeavesTheTrailWaitingUntilItIsBuiltAgain)
+{
+    BackdropWorld world;
+    world.AddBackdrop("map");
+    world.StartScene("map");
+    cl_ItemManager items{world.script};
+    items.Init(&world.ogre.SceneManager());
+    const auto buildIcon = [&]
+    { items.AddSceneItem(MakeTestBody(world.ogre.SceneManager(), cl_MGTravelMap::ICON_ITEM)); };
+    buildIcon();
+    cl_MGTravelMap map;
+    // A patch at every update that finds the icon.
+    Load(map, "0");
+    map.Start("mg");
+    ASSERT_EQ(map.GetTrailLength(), 1u);
+
+    items.RemoveItem(cl_MGTravelMap::ICON_ITEM);
+    EXPECT_TRUE(map.Update(0.1f));
+    EXPECT_EQ(map.GetTrailLength(), 1u) << "no patch without the icon";
+    EXPECT_TRUE(world.log.Contains(cl_MGTravelMap::ICON_ITEM, cl_Logger::LEVEL_WARNING));
+
+    buildIcon();
+    map.Update(0.1f);
+    EXPECT_EQ(map.GetTrailLength(), 2u) << "the trail goes on from the icon built anew";
+    map.End();
 }
 } // namespace
