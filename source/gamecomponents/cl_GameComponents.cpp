@@ -413,6 +413,11 @@ void cl_GameComponents::Update(float)
     if (!m_gameOverRequested || !CanInteract())
         return;
     m_gameOverRequested = false;
+    // A minigame left running behind the menu would work on the scene, items and characters that closing the
+    // chapter unloads, and the menu's presses and keys still reach it; a load or a new game ends it first
+    // too.
+    if (cl_MinigameManager* minigames = cl_MinigameManager::GetInstance())
+        minigames->StopMinigame();
     cl_SceneManager* scenes = cl_SceneManager::GetInstance();
     if (cl_Curtain* curtain = scenes ? scenes->GetCurtain() : nullptr)
         curtain->FadeFromBlack(0.0f);

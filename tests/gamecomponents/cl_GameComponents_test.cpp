@@ -4,6 +4,7 @@
 #include "assets/ISceneStateListener.h"
 #include "assets/cl_AssetLogic.h"
 #include "assets/cl_CharacterAsset.h"
+#include "assets/cl_GameState.h"
 #include "assets/cl_ItemAsset.h"
 #include "assets/cl_SceneAsset.h"
 #include "assets/sequences/cl_SequenceAsset.h"
@@ -24,6 +25,7 @@
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
+#include "minigames/cl_Minigame.h"
 #include "minigames/cl_MinigameManager.h"
 #include "support/ArgumentText.h"
 #include "support/AssetWorld.h"
@@ -986,6 +988,41 @@ TEST_F(HubInApplication, GameOverWaitsForTheChapterStartAndForInteraction)
     EXPECT_EQ(gameState.GetRoot(), nullptr) << "the chapter was closed";
     EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
     EXPECT_FALSE(m_app->IsQuitRequested());
+}
+
+TEST_F(HubInApplication, GameOverEndsARunningMinigameWhileItsChapterIsStillOpen)
+{
+    // Notes whether the chapter's game state was still there when it ended.
+    class Puzzle : public cl_Minigame
+    {
+    public:
+        explicit Puzzle(std::shared_ptr<std::vector<bool>> endedWithChapter)
+            : m_endedWithChapter(std::move(endedWithChapter))
+        {
+        }
+        void End() override
+        {
+            m_endedWithChapter->push_back(cl_GameState::GetInstance()->GetRoot() != nullptr);
+        }
+
+    private:
+        std::shared_ptr<std::vector<bool>> m_endedWithChapter;
+    };
+    cl_GameState& gameState = *cl_GameState::GetInstance();
+    TiXmlDocument document;
+    document.Parse(DemoNewGameState().c_str());
+    ASSERT_TRUE(gameState.ReplaceTree(*document.RootElement()));
+    const auto endedWithChapter = std::make_shared<std::vector<bool>>();
+    cl_MinigameManager& minigames = *cl_MinigameManager::GetInstance();
+    minigames.ReplaceMinigame("puzzle", std::make_unique<Puzzle>(endedWithChapter));
+    minigames.StartMinigame("puzzle", nullptr);
+
+    Hub().RequestGameOver();
+    Frame();
+    EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
+    // Left running behind the menu, it would work on the scene that closing the chapter unloaded.
+    EXPECT_EQ(minigames.GetCurrentMinigame(), nullptr);
+    EXPECT_EQ(*endedWithChapter, std::vector<bool>{true});
 }
 // The receiver "game" driven from Lua over a small chapter: the hero's logic names a sequence, a text and
 // a minigame; the keeper has a topic for the hero. The tower scene is loaded with its navmesh.
