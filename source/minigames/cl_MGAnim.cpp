@@ -26,13 +26,19 @@ void cl_MGAnim::LoadFromXml(const TiXmlElement* element)
     }
 }
 
-void cl_MGAnim::Start(const std::string& /*name*/)
+void cl_MGAnim::Start(const std::string& name)
 {
     for (Entry& entry : m_entries)
     {
         entry.state = FindAnimation(entry.item, entry.anim);
         if (!entry.state)
+        {
+            // A misspelt item or animation would otherwise show only as a "done" at once.
+            LOG_WARNING(
+                "The anim minigame '%s' finds no animation '%s' of '%s' in the scene; it counts as played",
+                name.c_str(), entry.anim.c_str(), entry.item.c_str());
             continue;
+        }
         entry.state->setEnabled(true);
         entry.state->setWeight(1.0f);
         // Played once: a looping state (OGRE's default for an entity's animations) would never end.

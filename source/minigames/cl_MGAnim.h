@@ -28,7 +28,8 @@ public:
     // <item anim="open">ao_door</item>, repeated; an item without anim is skipped.
     void LoadFromXml(const TiXmlElement* element) override;
     // Enables each entry's animation with weight 1, not looping, where the entity has it; the time position
-    // stays (an animation already at its end counts as finished).
+    // stays (an animation already at its end counts as finished). An entry the scene has no animation for is
+    // logged and counts as played.
     void Start(const std::string& name) override;
     // Advances the animations short of their end; in the update in which none is, "done" and false (true
     // when the chart started the minigame afresh on it). One whose entity went with its scene counts as at

@@ -69,20 +69,27 @@ TEST(MGAnim, NothingToPlayReportsDoneAtTheFirstUpdate)
     {
         const char* what;
         const char* items;
+        const char* logged; // a warning naming it: the author's item or animation the scene lacks
     } cases[] = {
-        {"an empty list", ""},
-        {"no such entity", "<item anim='open'>ao_nowhere</item>"},
-        {"an animation at its end", "<item anim='open'>ao_door</item>"},
+        {"an empty list", "", nullptr},
+        {"no such entity", "<item anim='open'>ao_nowhere</item>", "ao_nowhere"},
+        {"no such animation", "<item anim='shut'>ao_door</item>", "shut"},
+        {"an animation at its end", "<item anim='open'>ao_door</item>", nullptr},
     };
     for (const auto& c : cases)
     {
         Ogre::AnimationStateSet states;
         states.createAnimationState("ao_door/open", 1.0f, 1.0f);
         MinigameEvents events({"done", "cancel"});
+        events.world.log.Clear();
         events.Run(MakeAnim(states, c.items));
         events.minigames.Update(ANIM_FRAME);
         EXPECT_FALSE(events.minigames.IsMinigameActive()) << c.what;
         EXPECT_EQ(events.Heard(), Words{"done"}) << c.what;
+        if (c.logged)
+            EXPECT_TRUE(events.world.log.Contains(c.logged, cl_Logger::LEVEL_WARNING)) << c.what;
+        else
+            EXPECT_FALSE(events.world.log.Contains("anim", cl_Logger::LEVEL_WARNING)) << c.what;
     }
 }
 
