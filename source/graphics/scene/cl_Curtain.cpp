@@ -26,7 +26,7 @@ const float FIRST_STEP = 0.001f;
 cl_Curtain::cl_Curtain(ICurtainListener* listener) : m_frames(cl_GameTime::GetInstance(), this, "default", 0)
 {
     if (listener)
-        m_listeners.push_back(listener);
+        m_listeners.Add(listener);
 }
 
 cl_Curtain::~cl_Curtain()
@@ -69,11 +69,6 @@ void cl_Curtain::Create()
     m_overlay->show();
     m_overlayVisible = true;
     SetAlpha(0.0f);
-}
-
-void cl_Curtain::RemoveListener(const ICurtainListener* listener)
-{
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
 }
 
 void cl_Curtain::FadeToBlack(float duration)
@@ -146,12 +141,12 @@ void cl_Curtain::SetAlpha(float alpha)
 
 void cl_Curtain::Notify()
 {
-    const std::vector<ICurtainListener*> listeners = m_listeners;
-    for (ICurtainListener* listener : listeners)
-    {
-        if (m_clear)
-            listener->NotifyFadedIn();
-        else
-            listener->NotifyFadedToBlack();
-    }
+    m_listeners.Tell(
+        [this](ICurtainListener& listener)
+        {
+            if (m_clear)
+                listener.NotifyFadedIn();
+            else
+                listener.NotifyFadedToBlack();
+        });
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "common/IGameTimeListener.h"
+#include "common/ListenerList.h"
 #include "common/cl_GameTimeRegistration.h"
-
-#include <vector>
 
 namespace Ogre
 {
@@ -42,9 +41,10 @@ public:
     void Create();
 
     // Listeners are told in the order they were added; not owned, each must stay until removed. Removing
-    // drops every entry of the listener; a listener may add or remove listeners while it is told.
-    void AddListener(ICurtainListener* listener) { m_listeners.push_back(listener); }
-    void RemoveListener(const ICurtainListener* listener);
+    // drops every entry of the listener; a listener may add or remove (and delete) listeners while it is
+    // told: one removed is not told any more.
+    void AddListener(ICurtainListener* listener) { m_listeners.Add(listener); }
+    void RemoveListener(const ICurtainListener* listener) { m_listeners.Remove(listener); }
 
     // duration: seconds; 0 or less changes the curtain at once. A timed fade starts from the other end
     // (a black curtain first turns clear, then fades to black) and replaces a running fade, which then
@@ -75,10 +75,10 @@ private:
     // Starts a timed fade or changes at once; toBlack says where it goes.
     void Fade(bool toBlack, float duration);
     void SetAlpha(float alpha);
-    // Tells each listener, of a copy of the list, that the curtain is black or clear.
+    // Tells each listener that the curtain is black or clear.
     void Notify();
 
-    std::vector<ICurtainListener*> m_listeners;
+    ListenerList<ICurtainListener> m_listeners;
     float m_duration = 0.0f;
     // Time left of the running fade; negative when none runs.
     float m_remaining = -1.0f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace
@@ -114,6 +115,26 @@ TEST(Curtain, AListenerThatRemovesItselfDoesNotDisturbTheOthers)
     curtain.FadeFromBlack(0.0f);
     EXPECT_EQ(first.heard, "B");
     EXPECT_EQ(second.heard, "BC");
+}
+
+// A listener may end another's part, as a fade action that finishes its sequence has the next one deleted
+// with it: the one removed, deleted here, must not be told after.
+TEST(Curtain, AListenerRemovedByAnEarlierOneIsNotToldAnyMore)
+{
+    Listener first;
+    auto second = std::make_unique<Listener>();
+    Listener third;
+    cl_Curtain curtain(&first);
+    curtain.AddListener(second.get());
+    curtain.AddListener(&third);
+    first.onNotify = [&]
+    {
+        curtain.RemoveListener(second.get());
+        second.reset();
+    };
+    curtain.FadeToBlack(0.0f);
+    EXPECT_EQ(first.heard, "B");
+    EXPECT_EQ(third.heard, "B");
 }
 
 TEST(Curtain, AHiddenCurtainKeepsItsStateAndShowsBlackAgain)
