@@ -91,24 +91,25 @@ void cl_PlayAnimationAction::WriteXml(TiXmlElement& element) const
 void cl_PlayAnimationAction::Start()
 {
     const Target target = ResolveTarget(m_target);
-    if (target.object && !m_animation.empty())
+    if (m_animation.empty() || (!target.object && !target.patchItem))
     {
-        if (m_parent.empty())
-            target.object->StartAnimation(m_animation, this);
-        else
-            target.object->PlayAnimation(m_animation, m_parent, m_offset, Ogre::Quaternion(m_angle, m_axis),
-                                         this);
+        const std::string id = GetId();
+        LOG_ERROR("PlayAnimationAction '%s' failed to make '%s' play '%s'!", id.c_str(), m_target.c_str(),
+                  m_animation.c_str());
+        Finish(true);
         return;
     }
-    if (target.patchItem && !m_animation.empty())
-    {
+    // A target first ends what it still plays, with result 1; that may be this action's animation of the run
+    // before (an abort or a second start leaves it playing), whose end is no end of this run.
+    m_handingOver = true;
+    if (!target.object)
         target.patchItem->PlayAnimation(m_animation, this);
-        return;
-    }
-    const std::string id = GetId();
-    LOG_ERROR("PlayAnimationAction '%s' failed to make '%s' play '%s'!", id.c_str(), m_target.c_str(),
-              m_animation.c_str());
-    Finish(true);
+    else if (m_parent.empty())
+        target.object->StartAnimation(m_animation, this);
+    else
+        target.object->PlayAnimation(m_animation, m_parent, m_offset, Ogre::Quaternion(m_angle, m_axis),
+                                     this);
+    m_handingOver = false;
 }
 
 void cl_PlayAnimationAction::OnStarted()
@@ -122,8 +123,9 @@ void cl_PlayAnimationAction::OnStarted()
 void cl_PlayAnimationAction::OnDone(int result)
 {
     m_running = false;
-    // Not activated in this run: the animation is one the run before started, playing on past its abort.
-    if (IsDone() || !IsActivated())
+    // Not activated in this run, or ended as this run hands its own over: the animation is one the run
+    // before started, playing on past its abort.
+    if (IsDone() || !IsActivated() || (m_handingOver && result == RESULT_ABORTED))
         return;
     if (!m_skipRequested && result == RESULT_FAILED)
     {

@@ -22,7 +22,8 @@ public:
     // The animation has begun: logged and reported; a skip asked for before is carried out now.
     void OnStarted() override;
     // The animation has ended; unless skipped, a failed (2) or cancelled (1) one is logged. Finishes. The end
-    // of an animation the run before started (an action not activated in this run) is not heard.
+    // of an animation the run before started (an action not activated in this run, or one the target ends
+    // to play this run's) is not heard.
     void OnDone(int result) override;
     void Skip() override;
     // Gives the sync token back and ends the character's animation when it still is this action's.
@@ -49,4 +50,6 @@ private:
     Ogre::Radian m_angle{0.0f};
     bool m_running = false;
     bool m_skipRequested = false;
+    // While Start hands the animation to the target.
+    bool m_handingOver = false;
 };

@@ -16,10 +16,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
-// An item whose animations the test begins and ends: it keeps the initiator and counts its stops.
+// An item whose animations the test begins and ends: it keeps the initiator and counts its stops. With
+// endsEarlier a new animation first ends the one still waited for, with result 1, as the engine's items do.
 class AnimatedItem : public cl_SceneObject
 {
 public:
@@ -35,6 +37,9 @@ public:
     }
     void StartAnimation(const std::string& animation, ISyncedActionInitiator* told) override
     {
+        ISyncedActionInitiator* const earlier = std::exchange(initiator, nullptr);
+        if (endsEarlier && earlier)
+            earlier->OnDone(ISyncedActionInitiator::RESULT_ABORTED);
         playing = animation;
         initiator = told;
     }
@@ -44,6 +49,7 @@ public:
     std::string playing;
     ISyncedActionInitiator* initiator = nullptr;
     int stops = 0;
+    bool endsEarlier = false;
 };
 
 class ScreenActions : public testing::Test
@@ -228,6 +234,33 @@ TEST_F(ScreenActions, TheAnimationOfARunBeforeDoesNotEndTheNextRun)
     m_bell->initiator->OnStarted();
     m_bell->initiator->OnDone(ISyncedActionInitiator::RESULT_FINISHED);
     EXPECT_EQ(ring.trace, "SSD");
+}
+
+// A run played again after an abort, or started again while it runs, finds the item still playing the
+// animation of the run before; the item ends that one to play the new run's, and that end must not end
+// the action of the new run.
+TEST_F(ScreenActions, TheAnimationOfARunBeforeGivingWayDoesNotEndTheNextRun)
+{
+    m_bell->endsEarlier = true;
+    for (const bool aborted : {true, false})
+    {
+        ActionProbe ring(
+            "<action type='PlayItemAnimationAction' id='a' item='items_bell' animationname='ring'/>");
+        ring.Start();
+        m_bell->initiator->OnStarted();
+        if (aborted)
+            ring.Action().Stop(true);
+        ring.Action().Reset();
+        m_log.Clear();
+
+        ring.Start();
+        EXPECT_FALSE(ring.IsDone()) << aborted;
+        EXPECT_FALSE(m_log.Contains("Canceled 'items_bell' playing 'ring'!")) << aborted;
+        ASSERT_NE(m_bell->initiator, nullptr) << aborted;
+        m_bell->initiator->OnStarted();
+        std::exchange(m_bell->initiator, nullptr)->OnDone(ISyncedActionInitiator::RESULT_FINISHED);
+        EXPECT_EQ(ring.trace, "SSD") << aborted;
+    }
 }
 
 TEST_F(ScreenActions, AnAnimationThatCannotPlayIsLoggedAndFinishes)
