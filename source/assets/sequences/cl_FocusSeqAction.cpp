@@ -78,7 +78,9 @@ bool cl_FocusSeqAction::FindTargetPoint(Ogre::Vector3& point) const
 
 void cl_FocusSeqAction::OnDone(int)
 {
-    if (IsDone())
+    // Not activated in this run: an abort leaves a focus not yet reached with the character, which tells
+    // this action of its end.
+    if (IsDone() || !IsActivated())
         return;
     Finish(true);
 }

@@ -15,7 +15,8 @@ public:
 
     std::string GetTypeName() const override { return "FocusAction"; }
     void WriteXml(TiXmlElement& element) const override;
-    // The focus is on target, has given up, or was replaced by another: finished with success.
+    // The focus is on target, has given up, or was replaced by another: finished with success. The end of a
+    // focus the run before started (an action not activated in this run) is not heard.
     void OnDone(int result) override;
     // Gives the sync token back; after an abort, a character that got its focus stops focusing, while a
     // finished sequence leaves it looking.

@@ -7,6 +7,7 @@
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/controls/cl_FaceControl.h"
+#include "graphics/controls/cl_FocusTargetControl.h"
 #include "support/ActionProbe.h"
 #include "support/ActionWorld.h"
 
@@ -16,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -74,6 +76,30 @@ TEST_F(CharacterControl, AnAbortedFocusLetsGoAndGivesItsTokenBackWhileAFinishedO
         action.Stop(aborted);
         EXPECT_EQ(m_actions.Hero().IsFocusing(), !aborted) << aborted;
         EXPECT_FALSE(action.HasSyncToken()) << aborted;
+    }
+}
+
+// An abort leaves a focus that was not reached yet with the character, and a second start leaves it too;
+// when it ends in the next run (here an unfocus), the action of that run has not been activated yet and
+// must not finish (nor set off the actions after it).
+TEST_F(CharacterControl, TheFocusOfARunBeforeDoesNotEndTheNextRun)
+{
+    // A head to turn: the focus is waited for.
+    auto made = std::make_unique<cl_FocusTargetControl>();
+    cl_FocusTargetControl* head = made.get();
+    ASSERT_TRUE(m_actions.Hero().GetPuppet()->AddControl("focus", std::move(made)));
+    m_actions.Hero().SetFocusControl(head);
+    for (const bool aborted : {true, false})
+    {
+        ActionProbe focus("<action type='FocusAction' targetref='characters_keeper'/>");
+        focus.Start();
+        ASSERT_EQ(focus.trace, "SS") << "started, and the focus has begun";
+        if (aborted)
+            focus.Action().Stop(true);
+        focus.Action().Reset();
+        m_actions.Hero().StopFocus();
+        EXPECT_FALSE(focus.IsDone()) << aborted;
+        EXPECT_EQ(focus.trace, "SS") << aborted;
     }
 }
 
