@@ -24,9 +24,7 @@ cl_CurtainFadeAction::cl_CurtainFadeAction(const TiXmlElement* element, bool toB
 
 cl_CurtainFadeAction::~cl_CurtainFadeAction()
 {
-    cl_Curtain* curtain = Curtain();
-    if (curtain && m_listening)
-        curtain->RemoveListener(this);
+    StopListening();
 }
 
 void cl_CurtainFadeAction::WriteXml(TiXmlElement& element) const
@@ -64,12 +62,30 @@ void cl_CurtainFadeAction::NotifyFadedIn()
         Reached();
 }
 
+void cl_CurtainFadeAction::Stop(bool aborted)
+{
+    cl_SeqAction::Stop(aborted);
+    StopListening();
+}
+
+void cl_CurtainFadeAction::Reset()
+{
+    cl_SeqAction::Reset();
+    StopListening();
+}
+
 void cl_CurtainFadeAction::Reached()
 {
-    if (cl_Curtain* curtain = Curtain())
+    StopListening();
+    Finish(true);
+}
+
+void cl_CurtainFadeAction::StopListening()
+{
+    cl_Curtain* curtain = Curtain();
+    if (curtain && m_listening)
         curtain->RemoveListener(this);
     m_listening = false;
-    Finish(true);
 }
 
 void cl_CurtainFadeAction::Skip()

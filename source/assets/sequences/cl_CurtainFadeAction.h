@@ -17,6 +17,10 @@ public:
     void Skip() override;
     void NotifyFadedToBlack() override;
     void NotifyFadedIn() override;
+    // An abort and a new run leave the curtain's listeners: the fade goes on, but its end, or that of any
+    // later fade, is no end of the action.
+    void Stop(bool aborted) override;
+    void Reset() override;
 
 protected:
     // Reads "duration".
@@ -27,6 +31,8 @@ protected:
 private:
     // The curtain's report of the end state this fade waits for.
     void Reached();
+    // Leaves the curtain's listeners, if it is one.
+    void StopListening();
 
     float m_duration = 0.0f;
     bool m_toBlack;

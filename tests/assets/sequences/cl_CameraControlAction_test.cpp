@@ -137,6 +137,25 @@ TEST_F(Staging, CurtainFadesEndWithTheCurtainAndASkipLeavesItsEndState)
     }
 }
 
+// An abort or a second start leaves a curtain fade running; when it ends (or a later fade does) the action,
+// of the new run or none, must not finish (nor set off the actions after it).
+TEST_F(Staging, ACurtainFadeOfARunBeforeDoesNotEndTheNextRun)
+{
+    cl_Curtain& curtain = *m_actions.world.scenes.GetCurtain();
+    for (const bool aborted : {true, false})
+    {
+        curtain.EndFade(false);
+        ActionProbe fade("<action type='FadeToBlackAction' duration='1'/>");
+        fade.Start();
+        if (aborted)
+            fade.Action().Stop(true);
+        fade.Action().Reset();
+        curtain.FadeToBlack(0.0f);
+        EXPECT_FALSE(fade.IsDone()) << aborted;
+        EXPECT_EQ(fade.trace, "S") << aborted;
+    }
+}
+
 TEST_F(Staging, SubtitlePlacesEyeSweepsAndVisualStates)
 {
     cl_Character& hero = m_actions.Hero();
