@@ -27,9 +27,14 @@ cl_StopSoundAction::cl_StopSoundAction(const TiXmlElement* element) : cl_SeqActi
 
 cl_StopSoundAction::~cl_StopSoundAction()
 {
-    cl_Sound* sound = cl_Sound::GetInstance();
-    if (sound && m_playbackId > 0 && sound->GetMixer().GetCallback(m_playbackId) == this)
-        sound->GetMixer().SetCallback(m_playbackId, nullptr);
+    LetGoOfPlayback();
+}
+
+void cl_StopSoundAction::Reset()
+{
+    cl_SeqAction::Reset();
+    // A fade of the run before runs on (ending a sequence does not stop it); its end is no end of this run.
+    LetGoOfPlayback();
 }
 
 void cl_StopSoundAction::WriteXml(TiXmlElement& element) const
@@ -65,6 +70,14 @@ void cl_StopSoundAction::Start()
     }
     m_playbackId = id;
     playback->StopFaded(m_fadeTime, m_fadeType, m_preserveCurrent);
+}
+
+void cl_StopSoundAction::LetGoOfPlayback()
+{
+    cl_Sound* sound = cl_Sound::GetInstance();
+    if (sound && m_playbackId > 0 && sound->GetMixer().GetCallback(m_playbackId) == this)
+        sound->GetMixer().SetCallback(m_playbackId, nullptr);
+    m_playbackId = -1;
 }
 
 void cl_StopSoundAction::PlaybackFinished(int, int)

@@ -16,6 +16,8 @@ public:
     std::string GetTypeName() const override { return "StopSoundAction"; }
     void WriteXml(TiXmlElement& element) const override;
     void Skip() override {}
+    // Back to before a run; a fade of the run before, still running, is no longer heard.
+    void Reset() override;
     void PlaybackFinished(int id, int stopped) override;
 
 protected:
@@ -23,6 +25,9 @@ protected:
     void Start() override;
 
 private:
+    // The mixer tells this action no more of the playback it stops, if it still would.
+    void LetGoOfPlayback();
+
     std::string m_virtualChannel;
     float m_fadeTime = 0.0f;
     int m_fadeType = 0;

@@ -122,3 +122,18 @@ TEST_F(SoundActions, AStopOnAVirtualChannelTakesThePlaybackOver)
     unknown.Start();
     EXPECT_EQ(unknown.trace, "SD");
 }
+
+// An aborted run leaves its stop's fade running; when the sequence is played again before the fade has
+// ended, its end must not end the stop of the new run (nor set off the actions after it).
+TEST_F(SoundActions, TheFadeOfAStopOfARunBeforeDoesNotEndTheNextRun)
+{
+    ActionProbe play("<action type='PlaySoundAction' soundid='hum' virtualchannel='door'/>");
+    ActionProbe stop("<action type='StopSoundAction' virtualchannel='door' fadetime='0.1'/>");
+    play.Start();
+    stop.Start();
+    ASSERT_EQ(stop.trace, "S");
+    stop.Action().Stop(true);
+    stop.Action().Reset();
+    EXPECT_FALSE(RunUntil([&stop] { return stop.IsDone(); }));
+    EXPECT_EQ(stop.trace, "S") << "the new run has not activated the action yet";
+}
