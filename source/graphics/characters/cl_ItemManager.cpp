@@ -185,11 +185,22 @@ void cl_ItemManager::UnloadItems()
 
 void cl_ItemManager::StopItemAnimations()
 {
+    // An animation's end sets off what its initiator does next, which may load or remove items: the walk
+    // goes over the entries there were at its start, as long as they are kept.
+    std::vector<cl_ItemEntry*> entries;
     for (const std::unique_ptr<cl_ItemEntry>& entry : m_entries)
+        entries.push_back(entry.get());
+    const auto kept = [this](const cl_ItemEntry* entry)
     {
-        if (entry->sceneItem)
+        return std::any_of(m_entries.begin(), m_entries.end(),
+                           [entry](const std::unique_ptr<cl_ItemEntry>& held)
+                           { return held.get() == entry; });
+    };
+    for (cl_ItemEntry* entry : entries)
+    {
+        if (kept(entry) && entry->sceneItem)
             entry->sceneItem->StopAnimation();
-        if (entry->patchItem)
+        if (kept(entry) && entry->patchItem)
             entry->patchItem->StopAnimation();
     }
 }

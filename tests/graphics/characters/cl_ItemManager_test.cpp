@@ -20,7 +20,9 @@
 #include <OgreTechnique.h>
 #include <tinyxml.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,33 @@ const char* const DEFINITIONS = R"(<tarqdata>
     <item assetref="items_plain">
         <puppet><submeshes><submesh meshfile="key.mesh" name="key"/></submeshes></puppet></item>
 </tarqdata>)";
+
+// An item that counts the stops of its animation and runs onStop at each, as the end of an animation sets
+// off what its initiator does next.
+class StoppedItem final : public cl_SceneObject
+{
+public:
+    StoppedItem(Ogre::SceneManager& sceneManager, const std::string& name)
+        : cl_SceneObject(sceneManager, name)
+    {
+    }
+
+    void PlayAnimation(const std::string&, const std::string&, const Ogre::Vector3&, const Ogre::Quaternion&,
+                       ISyncedActionInitiator*) override
+    {
+    }
+    void StartAnimation(const std::string&, ISyncedActionInitiator*) override {}
+    void StopAnimation() override
+    {
+        ++stops;
+        if (onStop)
+            onStop();
+    }
+    void AbortAll() override {}
+
+    int stops = 0;
+    std::function<void()> onStop;
+};
 
 // The item manager on the demo's chapter (pools, new-game state), building on the world's OGRE scene
 // manager, with the definitions above parsed as chapter data.
@@ -345,6 +374,41 @@ TEST_F(ItemManager, PlacedItemsAreListedByNameAndThePersistentOnesWithoutAssetAs
         for (const auto& item : temporary)
             names.push_back(item.first);
         EXPECT_EQ(names, c.temporary);
+    }
+}
+
+// Stopping what the items play as a scene unloads ends actions, and the next actions may load or remove
+// items; the items there were at the start are each stopped once, the others are left alone.
+TEST_F(ItemManager, ItemsLoadedOrRemovedByTheEndOfAnAnimationLeaveTheStopOfTheOthersWhole)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(cl_ItemManager&)> onStop;
+    } cases[] = {
+        {"items loaded",
+         [](cl_ItemManager& items)
+         {
+             items.LoadItem("items_a");
+             items.LoadItem("items_plain");
+         }},
+        {"an item removed", [](cl_ItemManager& items) { items.RemoveItem("items_second"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        world.items.UnloadItems();
+        std::vector<StoppedItem*> made;
+        for (const char* name : {"items_first", "items_second", "items_third"})
+        {
+            auto item = std::make_unique<StoppedItem>(world.SceneManager(), name);
+            made.push_back(item.get());
+            world.items.AddSceneItem(std::move(item));
+        }
+        made[0]->onStop = [this, &c] { c.onStop(world.items); };
+        world.items.StopItemAnimations();
+        EXPECT_EQ(made[0]->stops, 1);
+        EXPECT_EQ(made[2]->stops, 1);
     }
 }
 
