@@ -497,9 +497,14 @@ void cl_MainMenu::UpdateSelection(MenuEntry& entry) const
         return;
     }
     int number = 0;
-    if (StartsWith(entry.event, "selectgame:") &&
-        ReadSelection(entry.event.substr(std::strlen("selectgame:")), number))
+    if (RowSaveGame(entry, number))
         entry.selected = number == m_selectedGame;
+}
+
+bool cl_MainMenu::RowSaveGame(const MenuEntry& entry, int& number)
+{
+    return StartsWith(entry.event, "selectgame:") &&
+           ReadSelection(entry.event.substr(std::strlen("selectgame:")), number);
 }
 
 const SaveEntry* cl_MainMenu::SelectedSaveGame() const
@@ -521,12 +526,26 @@ bool cl_MainMenu::ReadSelection(const std::string& argument, int& number)
 
 std::string cl_MainMenu::RowText(const SaveEntry& entry)
 {
+    return entry.date.time == 0 ? RowName(entry) + " (damaged)" : RowName(entry);
+}
+
+std::string cl_MainMenu::RowName(const SaveEntry& entry)
+{
     // A row without text cannot be pointed at: a file the scan could not read has no header, and a name of
     // blanks alone is read back empty.
-    const std::string file = boost::filesystem::path(entry.file).filename().string();
-    if (entry.date.time == 0)
-        return file + " (damaged)";
-    return entry.name.find_first_not_of(" \t\r\n") == std::string::npos ? file : entry.name;
+    if (entry.date.time == 0 || entry.name.find_first_not_of(" \t\r\n") == std::string::npos)
+        return boost::filesystem::path(entry.file).filename().string();
+    return entry.name;
+}
+
+std::string cl_MainMenu::SlotName(const MenuEntry& slot) const
+{
+    const cl_SaveGameManager* saves = SaveGames();
+    int number = -1;
+    if (!saves || !RowSaveGame(slot, number) || number < 0 ||
+        static_cast<size_t>(number) >= saves->GetEntries().size())
+        return slot.item.text;
+    return RowName(saves->GetEntries()[static_cast<size_t>(number)]);
 }
 
 MenuEntry cl_MainMenu::ListRow(const std::string& text, const std::string& event, int row, bool editable)
@@ -885,7 +904,7 @@ void cl_MainMenu::OnMouseReleased(int button)
         if (target->selected)
             BeginTextEntry(*target, "");
         else
-            m_saveName = target->item.text;
+            m_saveName = SlotName(*target);
     }
     PlayInterfaceSound(SOUND_CLICK_OK);
     // A copy: the event may rebuild the page the entry belongs to.

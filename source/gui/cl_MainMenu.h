@@ -221,9 +221,16 @@ private:
     // The save and load pages: a row per save game from the list offset on (the save page has the empty
     // slot first); their earlier rows go first.
     void BuildSaveGamePage(const std::string& pageId, bool withEmptySlot);
-    // The text of a save game's row: its name; its file name for a name of blanks or none, marked as
-    // damaged for a file that holds no readable game.
+    // The text of a save game's row: RowName, marked as damaged for a file that holds no readable game.
     static std::string RowText(const SaveEntry& entry);
+    // A save game's name as its row shows it: its file name for a name of blanks or none and for a file
+    // that holds no readable game.
+    static std::string RowName(const SaveEntry& entry);
+    // Whether the row selects a save game ("selectgame:"), with its number; -1 is the empty slot.
+    static bool RowSaveGame(const MenuEntry& entry, int& number);
+    // The name a click on the save slot copies: its save game's RowName, without the damaged mark;
+    // the label of a slot without one.
+    std::string SlotName(const MenuEntry& slot) const;
     // A generated list row at row number row.
     static MenuEntry ListRow(const std::string& text, const std::string& event, int row, bool editable);
     // Removes the rows the menu made for the page.

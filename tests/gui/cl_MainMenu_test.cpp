@@ -826,6 +826,52 @@ TEST_F(MainMenu, ASaveGameWithoutANameToShowIsListedUnderItsFileName)
     EXPECT_EQ(Texts("SaveGame").at(2), "savegame2.tsg") << "the new save, newest first";
 }
 
+// A click on a save slot copies its label as the name the next save writes. A damaged save's label carried
+// the mark, which the save written into it kept as its name, so that a readable save was listed as damaged.
+TEST_F(MainMenu, AClickOnASaveSlotCopiesItsNameWithoutTheDamagedMark)
+{
+    Load(PAGES);
+    boost::filesystem::create_directories(m_game.UserFile("savegames"));
+    WriteTextFile(m_game.UserFile("savegames/savegame7.tsg"), "<savegame version=\"1.03\"><name>Tu");
+    const struct
+    {
+        const char* file;
+        const char* name;
+    } readable[] = {{"savegame0.tsg", "<name>Turm</name>"}, {"savegame1.tsg", "<name>   </name>"}};
+    for (const auto& save : readable)
+        WriteTextFile(
+            m_game.UserFile(std::string("savegames/") + save.file),
+            std::string("<savegame version=\"1.03\">") + save.name +
+                "<chapter>chapter1</chapter><datetime>1700000000</datetime><gamestate/></savegame>");
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    Saves().ScanSaveGames();
+    m_menu.SetSelectedGame(-1);
+    m_menu.GoToPage("SaveGame");
+    ASSERT_EQ(Texts("SaveGame"), (std::vector<std::string>{"Speichern", "Leerer Platz", "Turm",
+                                                           "savegame1.tsg", "savegame7.tsg (damaged)"}));
+    const struct
+    {
+        size_t row;
+        const char* copied;
+    } cases[] = {{2, "Turm"}, {3, "savegame1.tsg"}, {4, "savegame7.tsg"}};
+    for (const auto& slot : cases)
+    {
+        SCOPED_TRACE(slot.copied);
+        m_menu.SetSelectedGame(-1);
+        m_menu.GoToPage("SaveGame");
+        Entry("SaveGame", slot.row).highlighted = true;
+        m_menu.OnMouseReleased(0);
+        Entry("SaveGame", slot.row).highlighted = false;
+        EXPECT_EQ(m_menu.GetSaveName(), slot.copied);
+    }
+
+    m_menu.ExecuteEvent("savegame", false);
+    m_menu.GoToPage("LoadGame");
+    EXPECT_EQ(Texts("LoadGame"),
+              (std::vector<std::string>{"Laden", "savegame7.tsg", "Turm", "savegame1.tsg"}))
+        << "the save just written, readable now";
+}
+
 // A failed save used to turn the page back as if it had worked.
 TEST_F(MainMenu, ASaveThatCannotBeWrittenSaysSoOnThePageThePlayerComesBackTo)
 {
