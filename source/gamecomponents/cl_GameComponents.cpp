@@ -161,6 +161,7 @@ cl_GameComponents::cl_GameComponents(cl_CommandDistributor& distributor, Compone
     if (cl_GameState* gameState = cl_GameState::GetInstance())
         gameState->AddListener(this);
     m_sequencePlayer->AddListener(this);
+    m_inventory->AddListener(this);
 }
 
 cl_GameComponents::~cl_GameComponents()
@@ -170,6 +171,7 @@ cl_GameComponents::~cl_GameComponents()
     if (cl_GameState* gameState = cl_GameState::GetInstance())
         gameState->RemoveListener(this);
     m_sequencePlayer->RemoveListener(this);
+    m_inventory->RemoveListener(this);
     m_videoPlayer.reset();
     m_questSystem.reset();
     m_inventory.reset();
@@ -208,6 +210,18 @@ void cl_GameComponents::SetSelectedItem(cl_ItemAsset* item)
 {
     m_selectedItem = item;
     m_listeners.Tell([item](IGameComponentListener& listener) { listener.OnItemSelected(item); });
+}
+
+void cl_GameComponents::OnItemRemoved(const std::string& itemId, bool forCurrentCharacter)
+{
+    if (forCurrentCharacter && m_selectedItem && m_selectedItem->GetId() == itemId)
+        SetSelectedItem(nullptr);
+}
+
+void cl_GameComponents::OnItemIconTagChanged(const std::string& itemId)
+{
+    if (m_selectedItem && m_selectedItem->GetId() == itemId)
+        SetSelectedItem(m_selectedItem);
 }
 
 void cl_GameComponents::UpdateMouseOverText()

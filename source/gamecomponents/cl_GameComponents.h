@@ -6,6 +6,7 @@
 #include "common/IGameTimeListener.h"
 #include "common/ListenerList.h"
 #include "common/cl_ReceiverRegistration.h"
+#include "gamecomponents/cl_Inventory.h"
 #include "gamecomponents/cl_SequencePlayer.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@ class cl_Character;
 class cl_CharacterAsset;
 class cl_CommandDistributor;
 class cl_DialogSystem;
-class cl_Inventory;
 class cl_ItemAsset;
 class cl_Party;
 class cl_QuestSystem;
@@ -47,13 +47,15 @@ protected:
 // once per frame, carries out a requested chapter start or game over. It is the command receiver "game".
 //
 // Assets it points at belong to the pools and the current character to the character manager; it drops
-// them when the game state is cleared, the chapter changes or a new state is loaded (Reset). Every
-// subsystem it calls is reached through its singleton; a missing one skips the step that needs it.
+// them when the game state is cleared, the chapter changes or a new state is loaded (Reset), and the held
+// item also when the current character loses it. Every subsystem it calls is reached through its singleton;
+// a missing one skips the step that needs it.
 class cl_GameComponents : public ISingleton<cl_GameComponents>,
                           public ICommandReceiver,
                           public IGameStateListener,
                           public IGameTimeListener,
-                          public ISequencePlayerListener
+                          public ISequencePlayerListener,
+                          public IInventoryListener
 {
 public:
     // Carries out a chapter start: loads the new-game state of the chapter with that difficulty. False when
@@ -180,6 +182,13 @@ public:
     void OnSequenceUninterruptible(cl_SequenceAsset* sequence) override;
     void OnSequenceAborted(cl_SequenceAsset* sequence) override;
     void OnSequenceFinished(cl_SequenceAsset* sequence) override;
+
+    void OnItemAdded(const std::string& /*itemId*/, bool /*forCurrentCharacter*/) override {}
+    // The held item goes when the current character loses it: it could else be used once more.
+    void OnItemRemoved(const std::string& itemId, bool forCurrentCharacter) override;
+    // The held item is told again (OnItemSelected), so that the pointer shows its new icon.
+    void OnItemIconTagChanged(const std::string& itemId) override;
+    void OnInventoryChanged() override {}
 
 private:
     // A command of the receiver "game".

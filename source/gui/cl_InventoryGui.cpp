@@ -356,10 +356,19 @@ void cl_InventoryGui::OnItemRemoved(const std::string& itemId, bool forCurrentCh
 
 void cl_InventoryGui::OnItemIconTagChanged(const std::string& itemId)
 {
-    if (!Find(itemId))
+    const InventoryItemPanel* old = Find(itemId);
+    if (!old)
         return;
+    const bool held = old->selected;
     RemoveItemPanel(itemId);
-    PopUp(CreateItemPanel(itemId));
+    InventoryItemPanel* icon = CreateItemPanel(itemId);
+    if (!held)
+        PopUp(icon);
+    else if (icon)
+    {
+        icon->selected = true;
+        SetItemAlpha(itemId, HELD_ALPHA);
+    }
 }
 
 void cl_InventoryGui::OnInventoryChanged()

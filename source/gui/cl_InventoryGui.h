@@ -80,7 +80,8 @@ public:
     // Items of other characters than the current one change nothing.
     void OnItemAdded(const std::string& itemId, bool forCurrentCharacter) override;
     void OnItemRemoved(const std::string& itemId, bool forCurrentCharacter) override;
-    // The icon is made anew with the item's new material and pops up.
+    // The icon is made anew with the item's new material and pops up; the held item's stays held instead
+    // (the pointer shows its new look).
     void OnItemIconTagChanged(const std::string& itemId) override;
     void OnInventoryChanged() override;
     void OnInteractionChanged(cl_ItemAsset* /*object*/) override {}

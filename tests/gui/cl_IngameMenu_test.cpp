@@ -256,6 +256,53 @@ TEST(IngameMenu, TheInventoryRowOpensAtTheBottomEdgeWhenItHasIconsAndClosesAbove
 
 namespace
 {
+// The held item's icon beside the pointer kept the look it had when the item was taken, and the row made
+// the item's icon anew as if it were no longer held. An item a script took from the hero stayed on the
+// pointer, to be used once more.
+TEST(IngameMenu, TheHeldItemFollowsItsIconTagAndGoesWhenTheHeroLosesIt)
+{
+    HeadlessOverlays ogre;
+    ViewWorld world;
+    cl_TarqTextAreaOverlayElementFactory::AddTo(Ogre::OverlayManager::getSingleton());
+    cl_IngameMenu menu;
+    menu.CreateOverlays();
+    const Ogre::OverlayElement& tag = *Ogre::OverlayManager::getSingleton().getOverlayElement("_mousetag");
+    cl_Inventory& inventory = world.hub.GetInventory();
+    inventory.AddItem("items_key", "characters_hero");
+    world.hub.SetSelectedItem(&world.Item("items_cloth"));
+    EXPECT_EQ(tag.getMaterialName(), "mpt_items_cloth");
+
+    inventory.SetItemIconTag("items_cloth", "_wet");
+    EXPECT_EQ(tag.getMaterialName(), "mpt_items_cloth_wet");
+    EXPECT_TRUE(tag.isVisible());
+    const InventoryItemPanel* icon = menu.GetInventoryGui().FindItemPanel("items_cloth");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->selected) << "the new icon in the row is the held one's";
+
+    const struct
+    {
+        const char* what;
+        const char* itemId;
+        const char* characterId;
+        bool held;
+    } losses[] = {
+        {"the hero loses another item", "items_key", "characters_hero", true},
+        {"the keeper loses the held item", "items_cloth", "characters_keeper", true},
+        {"the hero loses the held item", "items_cloth", "characters_hero", false},
+    };
+    inventory.AddItem("items_cloth", "characters_keeper");
+    for (const auto& loss : losses)
+    {
+        inventory.RemoveItem(loss.itemId, loss.characterId);
+        EXPECT_EQ(world.hub.GetSelectedItem() != nullptr, loss.held) << loss.what;
+        EXPECT_EQ(tag.isVisible(), loss.held) << loss.what;
+    }
+    menu.DestroyOverlays();
+}
+} // namespace
+
+namespace
+{
 // The game sets its own font size once the overlays stand; a full-screen minigame's pillarbox range and
 // its return to the usual one must not move the inventory row from where the start put it.
 TEST(IngameMenu, TheInventoryRowStaysWhereTheStartPutItAfterTheBarsAreLaidOutAgain)
