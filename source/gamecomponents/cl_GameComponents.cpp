@@ -352,11 +352,11 @@ bool cl_GameComponents::Interact()
     }
     else if (cl_ItemAsset* object = m_mouseOverObject)
     {
-        // The character's logic may run commands that change what is under the mouse; the click stays on
-        // the object it was made on.
+        // The character's logic may run commands that change what is under the mouse or take the held item
+        // away; the click stays on the object and with the item it was made with.
+        cl_ItemAsset* item = m_selectedItem;
         if (cl_AssetLogic* logic = FindLogic(CurrentCharacterId()))
             logic->SendEvent("character.Interact", &object->GetIdArgument());
-        cl_ItemAsset* item = m_selectedItem;
         const cl_AssetLogic* objectLogic = object->GetLogic();
         const bool accepted = item && objectLogic && objectLogic->HasInteractionItem(item);
         m_sequencePlayer->VisualizeInteraction(object, item);
