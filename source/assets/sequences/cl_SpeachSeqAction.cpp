@@ -111,6 +111,7 @@ void cl_SpeachSeqAction::TryStart()
     if (speaker->IsSpeaking())
         return;
     m_started = true;
+    m_speakerName = speaker->GetName();
     NotifyStarted();
     speaker->StartSpeaking();
     if (cl_IngameMenu* menu = Menu())
@@ -192,7 +193,9 @@ void cl_SpeachSeqAction::EndLine()
     StopVoice();
     if (cl_IngameMenu* menu = Menu())
         menu->HideText(m_speakerId);
-    if (cl_Character* speaker = Speaker())
+    // The one who began the line, whomever the speaker is mapped to now.
+    const cl_CharacterManager* characters = cl_CharacterManager::GetInstance();
+    if (cl_Character* speaker = characters ? characters->GetCharacter(m_speakerName) : nullptr)
         speaker->StopSpeaking();
 }
 

@@ -40,7 +40,7 @@ protected:
 private:
     // Begins the line when its speaker is free.
     void TryStart();
-    // A running voice stops, the subtitle goes and the speaker stops speaking.
+    // A running voice stops, the subtitle goes and the one who began the line stops speaking.
     void EndLine();
     // Stops a running voice, unheard: its end is not taken for the end of the line.
     void StopVoice();
@@ -48,6 +48,8 @@ private:
 
     std::string m_textId;
     std::string m_speakerId;
+    // The character who began the line; its speaker may be mapped to another meanwhile.
+    std::string m_speakerName;
     std::string m_subtitle;
     float m_remaining = 0.0f;
     float m_skipLock = 0.0f;

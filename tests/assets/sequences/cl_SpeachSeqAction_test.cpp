@@ -3,6 +3,7 @@
 #include "assets/cl_SpokentextPool.h"
 #include "common/cl_Logger.h"
 #include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_CharacterManager.h"
 #include "support/ActionProbe.h"
 #include "support/ActionWorld.h"
 #include "support/PrintedXml.h"
@@ -91,6 +92,40 @@ TEST_F(SpeechLines, ABusySpeakerIsWaitedForWithOneWarning)
     third.Frames(1, 0.1f);
     EXPECT_EQ(third.trace, "S") << "begins on the update after the speaker fell silent";
     EXPECT_TRUE(m_actions.Keeper().IsSpeaking());
+}
+
+// The keeper's speaker is mapped to the hero while the keeper says his line: however the line ends, the
+// keeper falls silent and the hero's own line runs on.
+TEST_F(SpeechLines, ALineSilencesTheCharacterWhoBeganItWhereverItsSpeakerIsMappedMeanwhile)
+{
+    const struct
+    {
+        const char* name;
+        int frames; // of 0.1 s
+        void (*end)(cl_SeqAction&);
+    } cases[] = {
+        {"its reading time runs out", 21, nullptr},
+        {"skipped", 5, [](cl_SeqAction& line) { line.Skip(); }},
+        {"aborted", 5, [](cl_SeqAction& line) { line.Stop(true); }},
+    };
+    cl_CharacterManager& characters = m_actions.world.characters;
+    for (const auto& c : cases)
+    {
+        characters.MapSpeaker("characters_keeper", "characters_keeper");
+        ActionProbe heroLine("<action type='SpeachAction' textref='hero_long'/>");
+        ActionProbe keeperLine("<action type='SpeachAction' textref='keeper_line'/>");
+        heroLine.Start();
+        keeperLine.Start();
+        ASSERT_EQ(keeperLine.trace, "S") << c.name;
+        characters.MapSpeaker("characters_keeper", "characters_hero");
+        keeperLine.Frames(c.frames, 0.1f);
+        if (c.end)
+            c.end(keeperLine.Action());
+        EXPECT_FALSE(m_actions.Keeper().IsSpeaking()) << c.name;
+        EXPECT_TRUE(m_actions.Hero().IsSpeaking()) << c.name;
+        heroLine.Action().Stop(true);
+        m_actions.Keeper().StopSpeaking();
+    }
 }
 
 TEST_F(SpeechLines, ASkipCountsOnlyAfterTheLockAndWhereTheLineAllowsIt)
