@@ -191,12 +191,16 @@ void cl_SpeachSeqAction::StopVoice()
 void cl_SpeachSeqAction::EndLine()
 {
     StopVoice();
+    // Once only: the subtitle and the speaker may carry another line by now.
+    if (m_speakerName.empty())
+        return;
     if (cl_IngameMenu* menu = Menu())
         menu->HideText(m_speakerId);
     // The one who began the line, whomever the speaker is mapped to now.
     const cl_CharacterManager* characters = cl_CharacterManager::GetInstance();
     if (cl_Character* speaker = characters ? characters->GetCharacter(m_speakerName) : nullptr)
         speaker->StopSpeaking();
+    m_speakerName.clear();
 }
 
 cl_Character* cl_SpeachSeqAction::Speaker() const

@@ -40,7 +40,8 @@ protected:
 private:
     // Begins the line when its speaker is free.
     void TryStart();
-    // A running voice stops, the subtitle goes and the one who began the line stops speaking.
+    // A running voice stops; a line not ended before takes its subtitle down and the one who began it stops
+    // speaking.
     void EndLine();
     // Stops a running voice, unheard: its end is not taken for the end of the line.
     void StopVoice();
@@ -48,7 +49,7 @@ private:
 
     std::string m_textId;
     std::string m_speakerId;
-    // The character who began the line; its speaker may be mapped to another meanwhile.
+    // The character who began the line (its speaker may be mapped to another meanwhile), until the line ends.
     std::string m_speakerName;
     std::string m_subtitle;
     float m_remaining = 0.0f;

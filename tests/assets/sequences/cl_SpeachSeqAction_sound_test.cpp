@@ -1,5 +1,6 @@
 #include "assets/sequences/cl_SpeachSeqAction.h"
 
+#include "assets/cl_SpokentextAsset.h"
 #include "assets/cl_SpokentextPool.h"
 
 #include "common/cl_Config.h"
@@ -32,25 +33,33 @@ void RunWhile(cl_Sound& sound, ActionProbe& line, const std::function<bool()>& r
         line.Frames(1, 0.005f);
     }
 }
-} // namespace
 
-// The keeper's line has a voice of 1.5 s on a device: the subtitle and the speaking end with the voice,
-// the action "delay" seconds later.
-TEST(SpokenLines, ALineWithVoiceEndsItsDelayAfterTheVoice)
+// The keeper's line "keeper_line" has a voice of 1.5 s on a device.
+class SpokenLines : public testing::Test
 {
+protected:
+    SpokenLines()
+    {
+        config.SetValue("speach", "100");
+        ToneSpec voice;
+        voice.frequency = 300.0f;
+        voice.seconds = 1.5f;
+        files.AddSpeechFile("voice.wav", ToneWav(voice));
+        sound.Init();
+        actions.world.assets.poolManager.GetSpokentextPool()->SetLeafId("keeper_line", "voice");
+    }
+
     TemporaryFolder settings;
-    cl_Config config(settings.PathOf("user"), settings.PathOf("work"), "");
-    config.SetValue("speach", "100");
+    cl_Config config{settings.PathOf("user"), settings.PathOf("work"), ""};
     ActionWorld actions;
     SoundFolder files;
-    ToneSpec voice;
-    voice.frequency = 300.0f;
-    voice.seconds = 1.5f;
-    files.AddSpeechFile("voice.wav", ToneWav(voice));
     cl_Sound& sound = actions.world.sound;
-    sound.Init();
-    actions.world.assets.poolManager.GetSpokentextPool()->SetLeafId("keeper_line", "voice");
+};
+} // namespace
 
+// The subtitle and the speaking end with the voice, the action "delay" seconds later.
+TEST_F(SpokenLines, ALineWithVoiceEndsItsDelayAfterTheVoice)
+{
     ActionProbe line("<action type='SpeachAction' textref='keeper_line' delay='0.5'/>");
     line.Start();
     const cl_Character& keeper = actions.Keeper();
@@ -75,4 +84,27 @@ TEST(SpokenLines, ALineWithVoiceEndsItsDelayAfterTheVoice)
     const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     RunWhile(sound, skipped, [&later] { return std::chrono::steady_clock::now() < later; });
     EXPECT_GT(sound.GetMixer().GetDuckLevel(), ducked) << "the voice plays on";
+}
+
+// The keeper's next line begins when his voice has ended; the delay of the voiced line, running out
+// meanwhile, leaves the next line alone.
+TEST_F(SpokenLines, TheDelayAfterAVoiceLeavesTheSpeakersNextLineSpoken)
+{
+    auto* more = dynamic_cast<cl_SpokentextAsset*>(
+        actions.world.assets.poolManager.GetSpokentextPool()->AddNewAsset("keeper_more"));
+    ASSERT_NE(more, nullptr);
+    more->SetSpeakerRef("characters_keeper");
+    more->SetContent("And you?");
+    ActionProbe voiced("<action type='SpeachAction' textref='keeper_line' delay='0.5'/>");
+    ActionProbe next("<action type='SpeachAction' textref='keeper_more'/>");
+    voiced.Start();
+    next.Start();
+    const cl_Character& keeper = actions.Keeper();
+    RunWhile(sound, voiced, [&keeper] { return keeper.IsSpeaking(); });
+    ASSERT_EQ(voiced.trace, "S") << "the delay runs";
+    next.Frames(1, 0.1f);
+    ASSERT_EQ(next.trace, "S");
+    voiced.Frames(6, 0.1f);
+    EXPECT_EQ(voiced.trace, "SD");
+    EXPECT_TRUE(keeper.IsSpeaking()) << "the next line is said on";
 }
