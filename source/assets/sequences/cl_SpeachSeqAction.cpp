@@ -173,6 +173,8 @@ void cl_SpeachSeqAction::Stop(bool)
 
 void cl_SpeachSeqAction::Reset()
 {
+    // A line of the run before still under way (its sequence started again) ends as an abort ends it.
+    EndLine();
     cl_SeqAction::Reset();
     m_voice = false;
     m_started = false;

@@ -26,6 +26,7 @@ public:
     // A begun line still running stops its voice, subtitle and speaking; a line still waiting for its
     // speaker leaves the speaker alone.
     void Stop(bool aborted) override;
+    // Back to before a run; a line still under way ends first.
     void Reset() override;
     // The voice has ended: the subtitle goes and the delay begins.
     void PlaybackFinished(int id, int stopped) override;

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -107,4 +108,21 @@ TEST_F(SpokenLines, TheDelayAfterAVoiceLeavesTheSpeakersNextLineSpoken)
     voiced.Frames(6, 0.1f);
     EXPECT_EQ(voiced.trace, "SD");
     EXPECT_TRUE(keeper.IsSpeaking()) << "the next line is said on";
+}
+
+// Its sequence started again while the voice is under way, the action then deleted (a new definition, the
+// chapter's end): the voice ends with the line, and its end is told to no deleted action.
+TEST_F(SpokenLines, AVoiceUnderWayEndsWithItsLineWhenTheLineIsReset)
+{
+    auto first = std::make_unique<ActionProbe>("<action type='SpeachAction' textref='keeper_line'/>");
+    first->Start();
+    first->Action().Reset();
+    EXPECT_FALSE(actions.Keeper().IsSpeaking());
+    first.reset();
+
+    ActionProbe again("<action type='SpeachAction' textref='keeper_line' delay='0'/>");
+    again.Start();
+    EXPECT_EQ(again.trace, "S");
+    RunWhile(sound, again, [&again] { return !again.IsDone(); });
+    EXPECT_EQ(again.trace, "SD");
 }

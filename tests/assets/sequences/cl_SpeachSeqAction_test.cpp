@@ -128,6 +128,22 @@ TEST_F(SpeechLines, ALineSilencesTheCharacterWhoBeganItWhereverItsSpeakerIsMappe
     }
 }
 
+// Its sequence started again while the line is under way: the line of the run before ends, so that the
+// new run's line does not wait for ever for a speaker who never falls silent.
+TEST_F(SpeechLines, ALineResetWhileUnderWayEndsAndIsSaidAgainInTheNextRun)
+{
+    ActionProbe line("<action type='SpeachAction' textref='keeper_line'/>");
+    line.Start();
+    line.Frames(5, 0.1f);
+    line.Action().Reset();
+    EXPECT_FALSE(m_actions.Keeper().IsSpeaking());
+    line.Start();
+    EXPECT_EQ(line.trace, "SS");
+    line.Frames(21, 0.1f);
+    EXPECT_EQ(line.trace, "SSD");
+    EXPECT_FALSE(m_actions.Keeper().IsSpeaking());
+}
+
 TEST_F(SpeechLines, ASkipCountsOnlyAfterTheLockAndWhereTheLineAllowsIt)
 {
     const struct
