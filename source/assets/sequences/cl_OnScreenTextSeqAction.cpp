@@ -74,6 +74,7 @@ void cl_OnScreenTextSeqAction::Skip()
 
 void cl_OnScreenTextSeqAction::Stop(bool)
 {
-    if (!IsDone())
+    // Only a text this action shows: the label is one for all, and may carry another sequence's text.
+    if (IsActivated() && !IsDone())
         HideLabel();
 }

@@ -16,7 +16,7 @@ public:
     void Update(float dt) override;
     // Hides the text at once; there is no lock.
     void Skip() override;
-    // A text still shown is hidden.
+    // A text this action still shows is hidden; an action that did not run leaves the label alone.
     void Stop(bool aborted) override;
 
 protected:

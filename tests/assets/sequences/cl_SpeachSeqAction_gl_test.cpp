@@ -1,5 +1,7 @@
 #include "assets/sequences/cl_SpeachSeqAction.h"
 
+#include "assets/cl_TextAsset.h"
+#include "assets/cl_TextPool.h"
 #include "assets/sequences/cl_SeqAction.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/characters/cl_CharacterManager.h"
@@ -14,6 +16,7 @@
 #include <Overlay/OgreOverlayElement.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -32,11 +35,12 @@ protected:
         m_gui.GetIngameMenu().CreateOverlays();
     }
 
-    const Ogre::OverlayElement* Subtitle()
+    bool Shown(const std::string& element)
     {
-        return m_gui.GetIngameMenu().FindElement("st_characters_keeper");
+        const Ogre::OverlayElement* found = m_gui.GetIngameMenu().FindElement(element);
+        return found && found->isVisible();
     }
-    bool SubtitleShown() { return Subtitle() && Subtitle()->isVisible(); }
+    bool SubtitleShown() { return Shown("st_characters_keeper"); }
 
     OverlayWindow m_window{800, 600};
     AssetWorld m_world;
@@ -76,4 +80,25 @@ TEST_F(SpokenSubtitles, AStoppedLineThatWaitsForItsSpeakerLeavesTheSpokenOnesSub
     EXPECT_TRUE(SubtitleShown());
     first.Action().Stop(true);
     EXPECT_FALSE(SubtitleShown());
+}
+
+// A sequence that ends or is aborted stops all its actions: an on-screen text that never ran in it leaves
+// the text that another sequence shows standing.
+TEST_F(SpokenSubtitles, AnOnScreenTextThatNeverRanLeavesTheShownOneStanding)
+{
+    auto* sign = dynamic_cast<cl_TextAsset*>(m_world.poolManager.GetTextPool()->AddNewAsset("texts_sign"));
+    ASSERT_NE(sign, nullptr);
+    sign->SetContent("Closed.");
+    const char* const text = "<action type='OnScreenTextAction' textref='texts_sign'/>";
+    ActionProbe shown(text);
+    ActionProbe neverRan(text);
+    shown.Start();
+    ASSERT_TRUE(Shown("st_onscreen"));
+    for (const bool aborted : {false, true})
+    {
+        neverRan.Action().Stop(aborted);
+        EXPECT_TRUE(Shown("st_onscreen")) << aborted;
+    }
+    shown.Action().Stop(true);
+    EXPECT_FALSE(Shown("st_onscreen"));
 }
