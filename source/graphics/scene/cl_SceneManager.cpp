@@ -229,6 +229,14 @@ void cl_SceneManager::SwitchScene(const std::string& target, const std::string& 
     // The next frame's time would count the load.
     if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
         root->clearEventTimes();
+    const bool followUp = m_changeAskedWhileEntering && m_changePending && !m_targetScene.empty();
+    m_changeAskedWhileEntering = false;
+    if (followUp)
+    {
+        // The curtain is still black: the change asked for during the build runs as if it had just closed.
+        NotifyFadedToBlack();
+        return;
+    }
     if (m_curtain)
         m_curtain->FadeFromBlack(1.0f);
     m_changePending = false;
@@ -341,6 +349,13 @@ void cl_SceneManager::RequestSceneChange(const std::string& targetSceneId)
         return;
     m_changePending = true;
     ShowWaitPointer(true);
+    // Asked by a script of the scene being built (its triggers, its init script): switching now would
+    // unload it under the loader's feet. SwitchScene follows up once it stands.
+    if (m_entering)
+    {
+        m_changeAskedWhileEntering = true;
+        return;
+    }
     if (!m_curtain)
         return;
     if (!m_curtain->IsClear())

@@ -90,7 +90,8 @@ public:
     // before it unloads and "scene.Enter" (data: the old scene's id, "" for none) to the new one after it has
     // loaded. placeCharacter: the current character enters at the spawn point for the old scene. A target
     // that is no known scene shows "Diese Szene gibt es noch nicht!" in the label. In every case the curtain
-    // opens (when there is one) and the change is no longer pending.
+    // opens (when there is one) and the change is no longer pending, unless a script run while the scene
+    // was built asked for another change: that switch then follows at once, behind the curtain.
     void SwitchScene(const std::string& target, const std::string& backdrop, bool sendEvents,
                      bool placeCharacter);
     // Unloads the current scene (when there is one) and leaves none current; a second call does nothing.
@@ -112,7 +113,8 @@ public:
 
     // Disarms the leave walk and keeps the target. A target that is no scene, or a loaded overlay scene,
     // changes nothing more. Otherwise the change is pending (wait pointer), and the curtain closes: at once
-    // when it is not clear (the switch then runs inside this call), else over a second.
+    // when it is not clear (the switch then runs inside this call), else over a second. Asked while a scene
+    // is built, it leaves the curtain alone: the switch building that scene carries it out.
     void RequestSceneChange(const std::string& targetSceneId);
     // Called before an interaction while a character switch waits: the wait pointer goes up, both
     // characters' running actions end (3) and the curtain closes; once black the switch is finished and
@@ -209,6 +211,8 @@ private:
     bool m_interactionBlocked = false;
     bool m_switching = false;
     bool m_entering = false;
+    // A change was requested while a scene was built; the switch that built it carries it out.
+    bool m_changeAskedWhileEntering = false;
     bool m_exitArmed = false;
     bool m_switchToSceneNoSpawn = false;
     // Set by a game state being loaded; the next switch uses it up: the scene it enters puts its characters

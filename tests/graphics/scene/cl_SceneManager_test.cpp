@@ -4,6 +4,7 @@
 #include "assets/cl_ItemAsset.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlParse.h"
+#include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_FocusTargetControl.h"
@@ -399,6 +400,56 @@ TEST_F(DemoSwitch, TheEffectsFadeOnlyWithTheCurtain)
     EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
     EXPECT_EQ(std::count(world.calls.begin(), world.calls.end(), "effects leave 1"), 0)
         << "behind a black curtain nothing is left to fade";
+}
+
+TEST_F(DemoSwitch, AChangeAskedForWhileASceneIsBuiltFollowsOnceItStands)
+{
+    // A script run while the study is built sends the hero on to the yard: a trigger loaded as triggered
+    // (its activate script runs as the triggers load) or the study's init script (the last of the build).
+    const char* const STUDY = "scenes_study";
+    const char* const YARD = "scenes_yard";
+    const struct
+    {
+        const char* name;
+        bool initScript; // else from the trigger load
+    } cases[] = {{"a trigger triggered at load", false}, {"the init script", true}};
+    TiXmlElement study(world.scenes.FindScene(STUDY)->GetDefinition());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TiXmlElement definition(study);
+        if (c.initScript)
+        {
+            if (TiXmlElement* old = definition.FirstChildElement("initscript"))
+                definition.RemoveChild(old);
+            TiXmlElement script("initscript");
+            script.InsertEndChild(TiXmlText(R"(sendcmd("scenemanager", "GoToScene", "scenes_yard"))"));
+            definition.InsertEndChild(script);
+        }
+        world.scenes.ParseElement(&definition, "CHAPTERDATA", false);
+        Enter();
+        world.onCall = [&](const std::string& call)
+        {
+            // "triggers load none": the study has no triggers of its own.
+            if (!c.initScript && call.rfind("triggers load", 0) == 0 &&
+                world.scenes.GetCurrentSceneName() == STUDY)
+                world.scenes.GoToScene(YARD);
+        };
+        world.scenes.RequestSceneChange(STUDY);
+        world.assets.Frames(150, 1.0f / 60.0f);
+        world.onCall = nullptr;
+
+        EXPECT_EQ(world.scenes.GetCurrentSceneName(), YARD);
+        EXPECT_EQ(world.assets.gameState.GetCurrentSceneId(), YARD) << "what a save keeps";
+        EXPECT_EQ(world.scenes.FindScene(STUDY)->GetSceneManager(), nullptr) << "the study was left";
+        EXPECT_TRUE(world.scenes.FindScene(STUDY)->GetBackdrops().empty()) << "and keeps nothing built";
+        const cl_Scene& yard = *world.scenes.FindScene(YARD);
+        EXPECT_NE(yard.GetSceneManager(), nullptr) << "the yard stands";
+        ASSERT_NE(yard.GetActiveBackdrop(), nullptr);
+        EXPECT_EQ(yard.GetActiveBackdrop()->GetCameraName(), "cam_yard") << "on its own backdrop";
+        EXPECT_TRUE(world.scenes.IsIdle());
+        EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
+    }
 }
 
 TEST_F(DemoSwitch, TheCharacterHandingOverLooksAtTheOneTakingIt)
