@@ -31,6 +31,7 @@ public:
         results.GetArg(-1)->SetBool(code.size() % 2 == 0);
         return true;
     }
+    bool IsRunning() const override { return false; }
     int GetDifficulty() override { return 0; }
     bool GetGlobal(const std::string&, cl_Argument&) override { return false; }
     bool SetGlobal(const std::string&, const cl_Argument&) override { return false; }

@@ -60,7 +60,6 @@
 #include "sound/cl_SoundChannel.h"
 #include "sound/cl_SoundMixer.h"
 #include "sound/cl_SoundPool.h"
-#include "statechart/cl_SCLuaDataBinding.h"
 #include "statechart/cl_StateChartSystem.h"
 
 #include <OgreCamera.h>
@@ -757,8 +756,9 @@ void TarqApp::ReturnToMenuAfterFailedLoad()
 void TarqApp::LoadWhenSafe(Load load)
 {
     // A load stops, restores or (for another chapter) deletes every chart and asset, and the scene. The
-    // game logic that asked for it would go on inside objects deleted, or on top of the game loaded.
-    if (m_stateChartSystem->GetDataBinding()->IsRunning())
+    // Lua that asked for it, and whatever ran that Lua (a chart, a trigger, a sequence, a scene's script),
+    // would go on inside objects deleted, or on top of the game loaded.
+    if (m_scriptSystem->IsRunning())
     {
         m_waitingLoad = load;
         return;
@@ -794,7 +794,7 @@ bool TarqApp::ExecuteCmd(cl_Command& cmd)
              WriteToOgreLog("Quit by the command 'quit'");
              app.RequestQuit();
          }},
-        // Loads the quick-save entry when it holds a game (asked by game logic: when the next frame starts).
+        // Loads the quick-save entry when it holds a game (asked from Lua: when the next frame starts).
         {"quickload", "", false,
          [](TarqApp& app, const CommandArguments&, cl_Command&)
          {
@@ -808,7 +808,7 @@ bool TarqApp::ExecuteCmd(cl_Command& cmd)
          }},
         {"quicksave", "", false,
          [](TarqApp& app, const CommandArguments&, cl_Command&) { app.m_saveGames->Quicksave(); }},
-        // Loads the autosave entry when it holds a game (asked by game logic: when the next frame starts).
+        // Loads the autosave entry when it holds a game (asked from Lua: when the next frame starts).
         {"autoload", "", false,
          [](TarqApp& app, const CommandArguments&, cl_Command&)
          {

@@ -75,7 +75,7 @@ public:
     // Runs the program until the window closes or the program quits.
     void go();
 
-    // Carries out a load that game logic asked for in the frame before, then captures the input.
+    // Carries out a load that Lua asked for in the frame before, then captures the input.
     bool frameStarted(const Ogre::FrameEvent& event) override;
     bool frameEnded(const Ogre::FrameEvent& event) override;
     // The per-frame driver: the object under the mouse (while the loaded scene has a backdrop), game time,
@@ -184,8 +184,8 @@ private:
     void ReturnToMenuAfterFailedLoad();
     // A load of a save game that a script asked for.
     using Load = void (*)(TarqApp& app);
-    // Runs the load at once, or, while game logic runs (a chart's step, a logic's trigger, a sequence's
-    // script), when the next frame starts; a later load asked for meanwhile replaces it.
+    // Runs the load at once, or, while Lua runs (a chart's step, a trigger's or a sequence's script, a key
+    // binding), when the next frame starts; a later load asked for meanwhile replaces it.
     void LoadWhenSafe(Load load);
     void RunWaitingLoad();
     struct CursorPair

@@ -5,6 +5,8 @@
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_SpokentextAsset.h"
 #include "assets/cl_SpokentextPool.h"
+#include "assets/sequences/cl_SeqAction.h"
+#include "assets/sequences/cl_SequenceAsset.h"
 #include "common/cl_Argument.h"
 #include "common/cl_Config.h"
 #include "common/cl_GameTime.h"
@@ -373,11 +375,12 @@ TEST_F(StartedGame, LoadingAChapterShowsTheLoadingCameraThroughTheCameraSwitchAn
     EXPECT_NE(log.find("SetCamera", log.find("Loading Done", loading)), std::string::npos);
 }
 
-// A load of a game of another chapter, asked for by a chart's transition, used to delete the chart's asset,
-// logic and interpreter while the transition still ran in them.
-TEST_F(StartedGame, AChartsTransitionLoadsAGameOfAnotherChapterWhenTheNextFrameStarts)
+// A load of a game of another chapter, asked for by a chart's transition or a sequence's script, used to
+// delete the asset that asked, with its logic or actions, while the transition or the script still ran in it.
+TEST_F(StartedGame, AChartsOrASequencesScriptLoadsAGameOfAnotherChapterWhenTheNextFrameStarts)
 {
-    // Two chapters of logic alone: one to save a game of, one whose logic loads what its event names.
+    // Two chapters of logic alone: one to save a game of, one whose chart and sequence load what they are
+    // told to.
     m_game.WriteFile("pimb/saved/gamestate.xml", "<gamestate/>");
     m_game.WriteFile("pimb/saved/tasks/saved.xml", "<asset id='tasks_saved'/>");
     m_game.WriteFile("pimb/loading/gamestate.xml", "<gamestate/>");
@@ -387,6 +390,9 @@ TEST_F(StartedGame, AChartsTransitionLoadsAGameOfAnotherChapterWhenTheNextFrameS
                      "<scxml initialstate='home'><state id='home'><transition event='load' target='away'>"
                      "<script>sendcmd('tarq', eventdata)</script></transition></state>"
                      "<state id='away'/></scxml>");
+    m_game.WriteFile("pimb/loading/sequences/loader.xml",
+                     "<asset id='sequences_loader'><action id='load' type='TarqScriptAction'>"
+                     "sendcmd('tarq', load_command)</action></asset>");
     Start();
     cl_TarqdataLoader& loader = *cl_TarqdataLoader::GetInstance();
     loader.ParseTdf("GAMEDATA",
@@ -399,22 +405,51 @@ TEST_F(StartedGame, AChartsTransitionLoadsAGameOfAnotherChapterWhenTheNextFrameS
     ASSERT_TRUE(saves.Quicksave());
     ASSERT_TRUE(saves.Autosave());
     cl_PoolManager& pools = *cl_PoolManager::GetInstance();
-    for (const char* command : {"quickload", "autoload"})
+    const struct
     {
-        SCOPED_TRACE(command);
-        ASSERT_TRUE(saves.NewGame("loading", 0));
-        cl_Argument load;
-        load.SetString(command);
-        pools.SendToAssetDelayed("tasks_loader", "load", load, 0.0f);
-        EXPECT_EQ(loader.GetCurrentChapterId(), "loading");
-        ASSERT_NE(pools.FindAsset("tasks_loader"), nullptr);
-        EXPECT_TRUE(pools.FindAsset("tasks_loader")->GetLogic()->IsInState("away"));
+        const char* who;
+        const char* assetId;
+        // Asks for the load named.
+        void (*ask)(cl_PoolManager& pools, const std::string& command);
+        // Whether what asked ran to its end in the game it began in.
+        bool (*ended)(const cl_Asset& asker);
+    } askers[] = {
+        {"a chart's transition", "tasks_loader",
+         [](cl_PoolManager& pools, const std::string& command)
+         {
+             cl_Argument load;
+             load.SetString(command);
+             pools.SendToAssetDelayed("tasks_loader", "load", load, 0.0f);
+         },
+         [](const cl_Asset& asker) { return asker.GetLogic()->IsInState("away"); }},
+        {"a sequence's script", "sequences_loader",
+         [](cl_PoolManager& pools, const std::string& command)
+         {
+             cl_Argument load;
+             load.SetString(command);
+             cl_ScriptSystem::GetInstance()->SetGlobal("load_command", load);
+             dynamic_cast<cl_SequenceAsset&>(*pools.FindAsset("sequences_loader")).Start();
+         },
+         [](const cl_Asset& asker)
+         { return dynamic_cast<const cl_SequenceAsset&>(asker).FindAction("load")->IsDone(); }},
+    };
+    for (const auto& asker : askers)
+    {
+        for (const char* command : {"quickload", "autoload"})
+        {
+            SCOPED_TRACE(std::string(asker.who) + ", " + command);
+            ASSERT_TRUE(saves.NewGame("loading", 0));
+            asker.ask(pools, command);
+            EXPECT_EQ(loader.GetCurrentChapterId(), "loading");
+            ASSERT_NE(pools.FindAsset(asker.assetId), nullptr);
+            EXPECT_TRUE(asker.ended(*pools.FindAsset(asker.assetId)));
 
-        EXPECT_TRUE(m_app->GetRoot()->renderOneFrame());
-        EXPECT_EQ(loader.GetCurrentChapterId(), "saved");
-        EXPECT_EQ(pools.FindAsset("tasks_loader"), nullptr);
-        EXPECT_NE(pools.FindAsset("tasks_saved"), nullptr);
-        EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
+            EXPECT_TRUE(m_app->GetRoot()->renderOneFrame());
+            EXPECT_EQ(loader.GetCurrentChapterId(), "saved");
+            EXPECT_EQ(pools.FindAsset(asker.assetId), nullptr);
+            EXPECT_NE(pools.FindAsset("tasks_saved"), nullptr);
+            EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
+        }
     }
 }
 

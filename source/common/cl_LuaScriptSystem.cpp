@@ -76,7 +76,7 @@ bool cl_LuaScriptSystem::LoadLuaFile(const std::string& path)
     if (!L)
         return false;
     const int height = lua_gettop(L);
-    if (luaL_loadfile(L, path.c_str()) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+    if (luaL_loadfile(L, path.c_str()) != 0 || Call(LUA_MULTRET) != 0)
     {
         LOG_ERROR(PopError(L));
         return false;
@@ -90,7 +90,7 @@ bool cl_LuaScriptSystem::ExecuteString(const std::string& code)
     lua_State* L = m_state.get();
     if (!L)
         return false;
-    if (LoadText(L, code) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+    if (LoadText(L, code) != 0 || Call(0) != 0)
     {
         LOG_ERROR(PopError(L));
         return false;
@@ -104,7 +104,7 @@ bool cl_LuaScriptSystem::ExecuteString(const std::string& code, cl_ArgList& resu
     if (!L)
         return false;
     const int height = lua_gettop(L);
-    if (LoadText(L, code) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0)
+    if (LoadText(L, code) != 0 || Call(LUA_MULTRET) != 0)
     {
         LOG_ERROR(PopError(L));
         return false;
@@ -135,12 +135,20 @@ bool cl_LuaScriptSystem::ExecuteNamed(const std::string& code, const std::string
     const char* text = code.c_str();
     // "=": the name as it stands, not quoted as a piece of text.
     const std::string chunk = "=" + name;
-    if (luaL_loadbuffer(L, text, std::strlen(text), chunk.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+    if (luaL_loadbuffer(L, text, std::strlen(text), chunk.c_str()) != 0 || Call(0) != 0)
     {
         error = PopError(L);
         return false;
     }
     return true;
+}
+
+int cl_LuaScriptSystem::Call(int results)
+{
+    ++m_running;
+    const int status = lua_pcall(m_state.get(), 0, results, 0);
+    --m_running;
+    return status;
 }
 
 int cl_LuaScriptSystem::GetDifficulty()

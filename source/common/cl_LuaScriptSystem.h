@@ -33,6 +33,8 @@ public:
     bool ExecuteString(const std::string& code) override;
     bool ExecuteString(const std::string& code, cl_ArgList& results) override;
     bool ExecuteNamed(const std::string& code, const std::string& name, std::string& error) override;
+    // While a chunk runs that LoadLuaFile, ExecuteString or ExecuteNamed loaded.
+    bool IsRunning() const override { return m_running > 0; }
     int GetDifficulty() override;
     bool GetGlobal(const std::string& name, cl_Argument& out) override;
     bool SetGlobal(const std::string& name, const cl_Argument& value) override;
@@ -51,6 +53,10 @@ private:
         void operator()(lua_State* state) const;
     };
 
+    // lua_pcall of the chunk on top of the stack, keeping results values (or LUA_MULTRET), counted as a
+    // run while it lasts.
+    int Call(int results);
+
     static int lua_testfunc(lua_State* L);
     static int lua_sendcmd(lua_State* L);
     static int lua_execute(lua_State* L);
@@ -61,4 +67,6 @@ private:
     // seen as many arguments.
     std::vector<std::unique_ptr<cl_Command>> m_sendCommands;
     size_t m_sendDepth = 0;
+    // Chunks under way, nested ones included.
+    int m_running = 0;
 };

@@ -28,6 +28,9 @@ public:
     // Runs the text as a chunk of that name, so that Lua's message starts with the name and the line. False
     // when it fails, with Lua's message in error and nothing logged: the caller says whose script it was.
     virtual bool ExecuteNamed(const std::string& code, const std::string& name, std::string& error) = 0;
+    // Whether Lua runs now, nested runs included: whoever ran it (a chart, a trigger, a sequence, a scene's
+    // script, a key binding) is under way on the stack, and what it works on must stay until it returns.
+    virtual bool IsRunning() const = 0;
     // The int value of "_globals.difficulty"; 0 when it is unset (with the logs of the failed read).
     virtual int GetDifficulty() = 0;
     // Converts the global into out. A global that cannot be converted (nil, a function): an error log,

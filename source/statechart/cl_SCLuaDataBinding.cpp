@@ -37,11 +37,9 @@ private:
 
 // Runs the code through run(scripts) with "this" set to the value of the global named ownerId and, when
 // bindEventData holds, "eventdata" set to eventData (kept when there is none). Both are written back
-// afterwards, "this" first. running counts the run while it lasts. False when run failed or there is no
-// script system.
+// afterwards, "this" first. False when run failed or there is no script system.
 template <typename Run>
-bool RunBoundWith(int& running, const std::string& ownerId, bool bindEventData, const cl_Argument* eventData,
-                  Run run)
+bool RunBoundWith(const std::string& ownerId, bool bindEventData, const cl_Argument* eventData, Run run)
 {
     cl_ScriptSystem* scripts = cl_ScriptSystem::GetInstance();
     if (!scripts)
@@ -57,18 +55,15 @@ bool RunBoundWith(int& running, const std::string& ownerId, bool bindEventData, 
     if (boundEventData && eventData)
         boundEventData->Set(*eventData);
 
-    ++running;
-    const bool ran = run(*scripts);
-    --running;
-    return ran;
+    return run(*scripts);
 }
 
 // RunBoundWith for code run as a piece of text. With results, the returned values are appended to them
 // (the last returned value first). The script system logs why the code failed.
-bool RunBound(int& running, const std::string& code, const std::string& ownerId, bool bindEventData,
+bool RunBound(const std::string& code, const std::string& ownerId, bool bindEventData,
               const cl_Argument* eventData, cl_ArgList* results)
 {
-    return RunBoundWith(running, ownerId, bindEventData, eventData,
+    return RunBoundWith(ownerId, bindEventData, eventData,
                         [&](cl_ScriptSystem& scripts) {
                             return results ? scripts.ExecuteString(code, *results)
                                            : scripts.ExecuteString(code);
@@ -82,7 +77,7 @@ bool cl_SCLuaDataBinding::EvaluateCondition(const std::string& condition, const 
     if (m_disabled)
         return false;
     cl_ArgList results;
-    RunBound(m_running, "return " + condition, ownerId, true, eventData, &results);
+    RunBound("return " + condition, ownerId, true, eventData, &results);
     for (int i = 0; i < results.GetSize(); ++i)
     {
         const cl_Argument& result = *results.GetArg(i);
@@ -100,7 +95,7 @@ void cl_SCLuaDataBinding::ExecuteAction(const IAction* action, const cl_Argument
         return;
     const auto* script = dynamic_cast<const cl_ScriptAction*>(action);
     // The script system's message quotes only the script; this line says whose it was.
-    if (script && !RunBound(m_running, script->GetScript(), ownerId, true, eventData, nullptr))
+    if (script && !RunBound(script->GetScript(), ownerId, true, eventData, nullptr))
         LOG_ERROR("A script run for %s failed", ownerId.c_str());
 }
 
@@ -108,7 +103,7 @@ void cl_SCLuaDataBinding::NotifyStateExit(const std::string& /*stateId*/, std::s
 
 void cl_SCLuaDataBinding::RunScript(const std::string& script, const std::string& ownerId)
 {
-    if (!m_disabled && !RunBound(m_running, script, ownerId, false, nullptr, nullptr))
+    if (!m_disabled && !RunBound(script, ownerId, false, nullptr, nullptr))
         LOG_ERROR("A script run for %s failed", ownerId.c_str());
 }
 
@@ -118,7 +113,7 @@ bool cl_SCLuaDataBinding::RunNamedScript(const std::string& script, const std::s
     if (m_disabled)
         return true;
     error = "there is no script system";
-    return RunBoundWith(m_running, ownerId, false, nullptr,
+    return RunBoundWith(ownerId, false, nullptr,
                         [&](cl_ScriptSystem& scripts) { return scripts.ExecuteNamed(script, name, error); });
 }
 

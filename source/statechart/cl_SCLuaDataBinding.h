@@ -42,9 +42,6 @@ public:
     // While disabled, every condition is false and no content runs, without a log line. Set while pools
     // are deleted, reloaded or restored, so that charts stopped meanwhile run no exit content.
     void SetDisabled(bool disabled) { m_disabled = disabled; }
-    // Whether a condition or script runs now, nested runs included: game logic (a chart's step, a logic's
-    // trigger, a sequence's script) is under way on the stack, and whatever it works on must stay.
-    bool IsRunning() const { return m_running > 0; }
 
     // Replaces the children of the game state's "databinding" element with the script globals
     // (`_globals`), for a save game. Without a game-state tree or a script system it logs an error and
@@ -53,5 +50,4 @@ public:
 
 private:
     bool m_disabled = false;
-    int m_running = 0;
 };

@@ -24,6 +24,7 @@
 #include "gamecomponents/cl_Party.h"
 #include "gamecomponents/cl_QuestSystem.h"
 #include "graphics/scene/cl_SceneManager.h"
+#include "graphics/triggers/cl_TriggerManager.h"
 #include "minigames/cl_MinigameManager.h"
 #include "statechart/StateChartTemplate.h"
 #include "support/ArgumentText.h"
@@ -33,6 +34,7 @@
 #include "support/PrintedXml.h"
 #include "support/RecordingMinigame.h"
 #include "support/RepeatedText.h"
+#include "support/SequenceStandIns.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -959,6 +961,7 @@ TEST_F(SaveGames, TheTarqCommandsSaveAndLoadFromLua)
     // Nothing saved yet: loading does nothing.
     const std::string empty = Tree();
     Lua("sendcmd('tarq', 'quickload') sendcmd('tarq', 'autoload')");
+    m_app->frameStarted(Ogre::FrameEvent{});
     EXPECT_EQ(Tree(), empty);
 
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
@@ -967,9 +970,12 @@ TEST_F(SaveGames, TheTarqCommandsSaveAndLoadFromLua)
     EXPECT_TRUE(Exists(SaveFile("_system.tsg")));
     EXPECT_TRUE(Exists(SaveFile("_autosave.tsg")));
 
+    // Asked from Lua, a load happens when the next frame starts.
     Lua("_globals.slot = 'changed' sendcmd('tarq', 'quickload')");
+    m_app->frameStarted(Ogre::FrameEvent{});
     EXPECT_EQ(Lua("return _globals.slot"), "string quick");
     Lua("sendcmd('tarq', 'autoload')");
+    m_app->frameStarted(Ogre::FrameEvent{});
     EXPECT_EQ(Lua("return _globals.slot"), "string auto");
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
 }
@@ -1009,6 +1015,50 @@ TEST_F(SaveGames, ALoadAskedForByAChartsTransitionWaitsForTheNextFrame)
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
 }
 
+// A load asked for by Lua outside the charts (a scene's trigger, a sequence's script of no chart) used to
+// run at once; the rest of that Lua then ran on in the game loaded, which was no longer the one saved.
+TEST_F(SaveGames, ALoadAskedForByLuaOutsideTheChartsWaitsForTheNextFrame)
+{
+    const std::string script = "sendcmd('tarq', 'quickload') _globals.slot = 'asked'";
+    TiXmlDocument triggers;
+    triggers.Parse(("<triggers><trigger type='proximity' name='loader' triggered='true'>"
+                    "<script event='activate'>" +
+                    script + "</script></trigger></triggers>")
+                       .c_str());
+    ASSERT_NE(triggers.RootElement(), nullptr);
+    const struct
+    {
+        const char* who;
+        std::function<void()> run;
+    } askers[] = {
+        // A trigger the scene declares triggered runs its script as it is read.
+        {"a scene's trigger", [&] { cl_TriggerManager::GetInstance()->LoadFromXml(triggers.RootElement()); }},
+        {"a sequence's script",
+         [&]
+         {
+             ReadSequence(*cl_PoolManager::GetInstance()->GetSequencePool(),
+                          "<asset id='sequences_loader'><action id='load' type='TarqScriptAction'>" + script +
+                              "</action></asset>")
+                 ->Start();
+         }},
+    };
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    m_app->SetMode(TarqApp::MODE_INGAME);
+    Lua("_globals.slot = 'saved' sendcmd('tarq', 'quicksave')");
+    for (const auto& asker : askers)
+    {
+        SCOPED_TRACE(asker.who);
+        Lua("_globals.slot = 'played'");
+        asker.run();
+        EXPECT_EQ(Lua("return _globals.slot"), "string asked") << "the script ends in the game it began in";
+
+        m_app->frameStarted(Ogre::FrameEvent{});
+        EXPECT_EQ(Lua("return _globals.slot"), "string saved") << "the saved game alone";
+        EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
+    }
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
 // A minigame keeps pointers to objects of its scene; a load or a new game from Lua, which takes the scene
 // down while the minigame runs, used to leave it updating freed objects.
 TEST_F(SaveGames, ALoadOrANewGameEndsTheRunningMinigameBeforeTheSceneGoes)
@@ -1020,7 +1070,12 @@ TEST_F(SaveGames, ALoadOrANewGameEndsTheRunningMinigameBeforeTheSceneGoes)
         const char* way;
         std::function<void()> take;
     } ways[] = {
-        {"quickload from Lua", [] { Lua("sendcmd('tarq', 'quickload')"); }},
+        {"quickload from Lua",
+         [this]
+         {
+             Lua("sendcmd('tarq', 'quickload')");
+             m_app->frameStarted(Ogre::FrameEvent{});
+         }},
         {"new game", [this] { Saves().NewGame("chapter1", 0); }},
     };
     cl_MinigameManager& minigames = *cl_MinigameManager::GetInstance();

@@ -751,6 +751,8 @@ TEST_F(MainMenu, ALoadFromAScriptThatLeavesTheGameShowsTheMenuWhichSaysWhy)
         m_world.log.Clear();
         ASSERT_TRUE(cl_ScriptSystem::GetInstance()->ExecuteString(std::string("sendcmd('tarq', '") +
                                                                   c.command + "')"));
+        // Asked from Lua, the load happens when the next frame starts.
+        m_app->frameStarted(Ogre::FrameEvent{});
         const std::string message = std::string("The save game '") + c.name +
                                     "' belongs to the chapter 'chapter9', which does not exist.";
         EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
