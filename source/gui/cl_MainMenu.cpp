@@ -277,6 +277,7 @@ cl_MainMenu::Page* cl_MainMenu::FindPage(const std::string& id)
 
 void cl_MainMenu::GoToPage(const std::string& name)
 {
+    FindSelectedGameAgain();
     // The player has read the message and moves on.
     m_failureMessage.clear();
     PlayInterfaceSound(SOUND_PAGE_TURN);
@@ -677,6 +678,7 @@ SettingsSet cl_MainMenu::SmoothingSet(const std::vector<std::string>& levels, co
 
 void cl_MainMenu::ExecuteEvent(const std::string& event, bool reverse)
 {
+    FindSelectedGameAgain();
     for (const EventWord& row : EVENT_WORDS)
     {
         if (row.exact ? event == row.word : StartsWith(event, row.word))
@@ -737,6 +739,8 @@ void cl_MainMenu::OnSelectChapter(const std::string& argument, bool)
 void cl_MainMenu::OnSelectGame(const std::string& argument, bool)
 {
     ReadSelection(argument, m_selectedGame);
+    const SaveEntry* save = SelectedSaveGame();
+    m_selectedFile = save ? save->file : std::string();
     RenderAllPages();
 }
 
@@ -859,12 +863,8 @@ void cl_MainMenu::SaveToSelectedSlot(int index)
     // does not write over the save game that took its place.
     if (saved && saves && index >= 0)
     {
-        const std::vector<SaveEntry>& entries = saves->GetEntries();
-        const auto written = std::find_if(entries.begin(), entries.end(),
-                                          [saves](const SaveEntry& entry)
-                                          { return entry.file == saves->GetCurrentEntry().file; });
-        if (written != entries.end())
-            m_selectedGame = static_cast<int>(written - entries.begin());
+        m_selectedFile = saves->GetCurrentEntry().file;
+        FindSelectedGameAgain();
     }
     GoToPage(LAST_PAGE);
     // A save that failed must not look like one that worked: the page the player comes back to says so.
@@ -873,6 +873,24 @@ void cl_MainMenu::SaveToSelectedSlot(int index)
         m_failureMessage = saves->GetFailure();
         RenderAllPages();
     }
+}
+
+void cl_MainMenu::FindSelectedGameAgain()
+{
+    const cl_SaveGameManager* saves = SaveGames();
+    if (!saves || m_selectedFile.empty())
+        return;
+    const std::vector<SaveEntry>& entries = saves->GetEntries();
+    const auto found = std::find_if(entries.begin(), entries.end(),
+                                    [this](const SaveEntry& entry) { return entry.file == m_selectedFile; });
+    if (found != entries.end())
+    {
+        m_selectedGame = static_cast<int>(found - entries.begin());
+        return;
+    }
+    // Gone: a save then goes into a new file rather than into whatever took the row.
+    m_selectedGame = -1;
+    m_selectedFile.clear();
 }
 
 cl_SaveGameManager* cl_MainMenu::SaveGames() const

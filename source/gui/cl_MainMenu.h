@@ -247,6 +247,9 @@ private:
     void RequestMusic(const std::string& name) const;
     // The application's save games; null without the application.
     cl_SaveGameManager* SaveGames() const;
+    // Moves the selection to where the selected save game's file now stands in the list, which an
+    // autosave, a load or a save may have made anew; none (-1) when the file is gone.
+    void FindSelectedGameAgain();
     const Ogre::ColourValue& EntryColour(const MenuEntry& entry) const;
     // The failure message in lines on the canvas of the open spread's left-hand page.
     void DrawFailureMessage(cl_TextureCanvas& canvas) const;
@@ -257,6 +260,8 @@ private:
     Ogre::ColourValue m_inactiveFontColour = Ogre::ColourValue(0.0f, 0.0f, 0.0f, 0.5f);
     Ogre::ColourValue m_highlightFontColour = Ogre::ColourValue(0.0f, 1.0f, 0.0f, 1.0f);
     Ogre::ColourValue m_selectedFontColour = Ogre::ColourValue(1.0f, 0.0f, 0.0f, 1.0f);
+    // The file of the save game that the player or a save selected; empty for a selection by number only.
+    std::string m_selectedFile;
     int m_gameListOffset = 0;
     int m_slotsPerPage = 8;
     std::string m_saveName;

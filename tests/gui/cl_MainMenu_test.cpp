@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -628,6 +629,48 @@ TEST_F(MainMenu, SavingAgainGoesIntoTheSameSaveGameThoughItMovedToTheTop)
             names.push_back(entry.name);
         EXPECT_EQ(names, (std::vector<std::string>{"newgame", "Spiel 0", "Spiel 1"}));
     }
+}
+
+// The list is made anew while the player plays: a picked save game may be gone, and an autosave puts its
+// row at the top. The selection stayed at its number, on another save game, which the next save wrote
+// over.
+TEST_F(MainMenu, TheSelectionFollowsThePickedSaveGameWhenTheListIsMadeAnew)
+{
+    Load(PAGES);
+    AddSaveGames(3);
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    const std::vector<SaveEntry> before = Saves().GetEntries();
+    const auto names = [this]
+    {
+        std::map<std::string, std::string> byFile;
+        for (const SaveEntry& entry : Saves().GetEntries())
+            byFile[entry.file] = entry.name;
+        return byFile;
+    };
+    const auto pick = [this](const std::string& file)
+    {
+        const std::vector<SaveEntry>& entries = Saves().GetEntries();
+        const auto row = std::find_if(entries.begin(), entries.end(),
+                                      [&](const SaveEntry& entry) { return entry.file == file; });
+        m_menu.ExecuteEvent("selectgame:" + std::to_string(row - entries.begin()), false);
+    };
+
+    // Picked, then gone: the save goes into a new file, not into the save game that took the row.
+    pick(before[1].file);
+    boost::filesystem::remove(before[1].file);
+    Saves().ScanSaveGames();
+    m_menu.ExecuteEvent("savegame", false);
+    std::map<std::string, std::string> after = names();
+    EXPECT_EQ(after.size(), 3u) << "the two save games and the new one";
+    EXPECT_EQ(after[before[0].file], "Spiel 0");
+    EXPECT_EQ(after[before[2].file], "Spiel 2");
+
+    pick(before[0].file);
+    ASSERT_TRUE(Saves().Autosave());
+    m_menu.ExecuteEvent("savegame", false);
+    after = names();
+    EXPECT_EQ(after[before[0].file], "newgame") << "the picked save game is written";
+    EXPECT_EQ(after[before[2].file], "Spiel 2");
 }
 
 TEST_F(MainMenu, TheWheelScrollsTheListsWhileANameIsTyped)
