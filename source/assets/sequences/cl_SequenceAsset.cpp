@@ -75,8 +75,16 @@ size_t cl_SequenceAsset::CountTriggersTo(const IActionTriggerListener& action) c
 
 void cl_SequenceAsset::Start()
 {
-    // A run started again before its end gives the count of the earlier run back first.
+    // A run started again before its end gives the count of the earlier run back first, and stops its
+    // actions as an abort does: a walk, turn or line still under way would otherwise end the new run's.
     GiveBackCount();
+    if (m_started && !m_stopped)
+    {
+        // Stopped first: an end that an action reports as it stops sets off nothing more of that run.
+        m_stopped = true;
+        for (const auto& action : m_actions)
+            action->Stop(true);
+    }
     Reset();
     m_started = true;
     if (m_blocking)

@@ -51,7 +51,8 @@ public:
     const std::string& GetStartId() const { return m_startId; }
     void SetStartId(const std::string& id) { m_startId = id; }
 
-    // Starts a run: resets every action and trigger and the run's flags, counts the run in the current
+    // Starts a run: stops every action of a run still under way (as an abort does, without telling the
+    // owner), resets every action and trigger and the run's flags, counts the run in the current
     // character's busy count when the sequence is blocking, lets every action join its sync group and
     // activates the start action (else the first; none for a sequence without actions).
     void Start();

@@ -1,6 +1,9 @@
 #include "assets/sequences/cl_FocusSeqAction.h"
 
 #include "assets/sequences/cl_SeqAction.h"
+#include "assets/sequences/cl_SequenceAsset.h"
+#include "assets/sequences/cl_SequencePool.h"
+#include "assets/sequences/cl_TimelineActionTrigger.h"
 #include "assets/sequences/cl_TurnToSeqAction.h"
 #include "common/cl_Logger.h"
 #include "common/cl_SyncManager.h"
@@ -8,8 +11,10 @@
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/controls/cl_FaceControl.h"
 #include "graphics/controls/cl_FocusTargetControl.h"
+#include "graphics/controls/cl_TurnControl.h"
 #include "support/ActionProbe.h"
 #include "support/ActionWorld.h"
+#include "support/SequenceStandIns.h"
 
 #include <OgreSceneNode.h>
 #include <gtest/gtest.h>
@@ -158,6 +163,50 @@ TEST_F(CharacterControl, ATurnTheCharacterCouldNotMakeIsLoggedAndFinishes)
                                  cl_Logger::LEVEL_ERROR),
                   result == ISyncedActionInitiator::RESULT_FAILED)
             << result;
+    }
+}
+
+// A sequence started again while its turn runs: the turn of the run before must neither end the new run's
+// turn at once (the character giving it up for the new one) nor finish that turn before it was activated
+// (the character giving it up later, here on an abort of all it does).
+TEST_F(CharacterControl, ASequenceStartedAgainWaitsForTheTurnOfItsNewRun)
+{
+    auto made = std::make_unique<cl_TurnControl>();
+    cl_TurnControl* turning = made.get();
+    ASSERT_TRUE(m_actions.Hero().GetPuppet()->AddControl("turn", std::move(made)));
+    m_actions.Hero().SetTurnControl(turning);
+    for (const bool turnFirst : {true, false})
+    {
+        cl_SequenceAsset sequence;
+        auto lead = std::make_unique<DrivenAction>("lead");
+        DrivenAction* before = lead.get();
+        TiXmlDocument document;
+        document.Parse("<action type='TurnToAction' id='t' targetref='characters_keeper'/>");
+        std::unique_ptr<cl_SeqAction> read = cl_SequencePool::ActionFromNode(*document.RootElement());
+        cl_SeqAction* turn = read.get();
+        auto trigger = std::make_unique<cl_TimelineActionTrigger>("", cl_TimelineActionTrigger::ON_DONE);
+        trigger->AddInput(before);
+        trigger->AddOutput(turn);
+        sequence.AddAction(std::move(read));
+        sequence.AddAction(std::move(lead));
+        sequence.AddTrigger(std::move(trigger));
+        sequence.SetStartId(turnFirst ? "t" : "lead");
+        sequence.Start();
+        if (!turnFirst)
+            before->End(true);
+        ASSERT_EQ(m_actions.Hero().GetActivity(), cl_Character::ACTIVITY_TURNING) << turnFirst;
+        sequence.Start();
+        if (!turnFirst)
+        {
+            m_actions.Hero().AbortAll();
+            EXPECT_FALSE(turn->IsDone()) << "not activated in this run yet";
+            before->End(true);
+        }
+        EXPECT_TRUE(turn->IsActivated()) << turnFirst;
+        EXPECT_FALSE(turn->IsDone()) << turnFirst;
+        sequence.Update(0.0f);
+        EXPECT_FALSE(sequence.IsStopped()) << turnFirst;
+        m_actions.Hero().AbortAll();
     }
 }
 
