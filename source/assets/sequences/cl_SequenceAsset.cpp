@@ -79,12 +79,7 @@ void cl_SequenceAsset::Start()
     // actions as an abort does: a walk, turn or line still under way would otherwise end the new run's.
     GiveBackCount();
     if (m_started && !m_stopped)
-    {
-        // Stopped first: an end that an action reports as it stops sets off nothing more of that run.
-        m_stopped = true;
-        for (const auto& action : m_actions)
-            action->Stop(true);
-    }
+        StopActions();
     Reset();
     m_started = true;
     if (m_blocking)
@@ -139,9 +134,7 @@ void cl_SequenceAsset::OnFinished()
 void cl_SequenceAsset::Abort()
 {
     GiveBackCount();
-    for (const auto& action : m_actions)
-        action->Stop(true);
-    m_stopped = true;
+    StopActions();
     SendToOwner("sequence.Abort", nullptr);
 }
 
@@ -229,6 +222,15 @@ void cl_SequenceAsset::Reset()
     m_stopped = false;
     m_started = false;
     m_abortRequested = false;
+}
+
+void cl_SequenceAsset::StopActions()
+{
+    // Stopped first: an end that an action reports as it stops (a patch item's animation does) sets off
+    // nothing more of the run.
+    m_stopped = true;
+    for (const auto& action : m_actions)
+        action->Stop(true);
 }
 
 void cl_SequenceAsset::CountRun()

@@ -117,6 +117,8 @@ private:
     // from "0" to "N - 1" drawn from GameRand, "N" itself when it draws 32767.
     static std::string RandomMarker(const std::string& name);
     void Reset();
+    // Ends the run as an abort does: it counts as stopped, then every action is stopped.
+    void StopActions();
     // Adds 1 to the current character's busy count and remembers the character.
     void CountRun();
     // Gives the count back to the character holding it (the one it was taken from, unless the game

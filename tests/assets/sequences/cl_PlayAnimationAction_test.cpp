@@ -1,6 +1,9 @@
 #include "assets/sequences/cl_PlayAnimationAction.h"
 
 #include "assets/ISyncedActionInitiator.h"
+#include "assets/sequences/cl_SequenceAsset.h"
+#include "assets/sequences/cl_SequencePool.h"
+#include "assets/sequences/cl_TimelineActionTrigger.h"
 #include "common/cl_Logger.h"
 #include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/backdrop/cl_Backdrop.h"
@@ -9,6 +12,7 @@
 #include "graphics/scene/cl_SceneObject.h"
 #include "support/ActionProbe.h"
 #include "support/ActionWorld.h"
+#include "support/SequenceStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +348,32 @@ TEST_F(ScreenActions, OnAPatchItemTheActionLastsUntilThePatchAnimationEndsFailsO
             EXPECT_TRUE(m_log.Contains(c.error, cl_Logger::LEVEL_ERROR));
         else
             EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
+    }
+    // An abort of its sequence stops the patch animation; the end the item reports as it stops sets off
+    // none of the actions after it.
+    {
+        SCOPED_TRACE("aborted with its sequence");
+        cl_SequenceAsset sequence;
+        TiXmlDocument document;
+        document.Parse(
+            "<action type='PlayItemAnimationAction' id='a' item='items_flare' animationname='burn'/>");
+        std::unique_ptr<cl_SeqAction> read = cl_SequencePool::ActionFromNode(*document.RootElement());
+        cl_SeqAction* burn = read.get();
+        auto after = std::make_unique<DrivenAction>("after");
+        const DrivenAction* next = after.get();
+        auto trigger = std::make_unique<cl_TimelineActionTrigger>("", cl_TimelineActionTrigger::ON_DONE);
+        trigger->AddInput(burn);
+        trigger->AddOutput(after.get());
+        sequence.AddAction(std::move(read));
+        sequence.AddAction(std::move(after));
+        sequence.AddTrigger(std::move(trigger));
+        sequence.Start();
+        m_actions.world.assets.Frames(1, 0.1f);
+        flare.Update(0.1f);
+        ASSERT_TRUE(flare.IsVisible());
+        sequence.Abort();
+        EXPECT_FALSE(next->IsActivated());
+        EXPECT_FALSE(flare.IsVisible()) << "hidden again as before";
     }
     m_actions.world.Scene().AddPatch("flare", nullptr);
 }
