@@ -660,7 +660,9 @@ void cl_Navmesh::FindPath(const Ogre::Vector3& start, const Ogre::Vector3& targe
         path.push_back({start, Ogre::Vector3::UNIT_Y});
         return;
     }
+    // A search that reaches nothing leaves the chain as it was: the last path's must not come back.
     std::vector<int>& chain = m_chain;
+    chain.clear();
     const bool found = m_routes.empty() ? FindEdgeChain(t, chain, s) : RouteChain(t, chain, s);
     if (m_debugView)
     {

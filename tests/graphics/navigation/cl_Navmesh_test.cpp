@@ -764,6 +764,21 @@ TEST_F(NavmeshTest, NothingReachableLogsAnErrorAndGivesTheStartOnly)
     EXPECT_EQ(PathPositions(Vector3(10, 0, 10), Vector3(110, 0, 10)), Points{Vector3(10, 10, 10)});
 }
 
+TEST_F(NavmeshTest, AStartWithNothingReachableKeepsNoneOfTheLastPath)
+{
+    // A row of three cells and, apart from it, a lone triangle: from there no edge can be crossed.
+    Floor floor = MakeFloor({"###"}, 50);
+    const auto lone = static_cast<uint32_t>(floor.positions.size());
+    floor.positions.insert(floor.positions.end(), {{200, 0, 0}, {200, 0, 50}, {250, 0, 0}});
+    floor.indices.insert(floor.indices.end(), {lone, lone + 1, lone + 2});
+    ASSERT_TRUE(Load(floor));
+    ASSERT_GE(PathPositions(CellCentre(0, 0, 50), CellCentre(0, 2, 50)).size(), 3u);
+
+    m_log.Clear();
+    EXPECT_EQ(PathPositions(Vector3(210, 0, 10), CellCentre(0, 0, 50)), Points{Vector3(210, 10, 10)});
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 1u);
+}
+
 // --- The fast searches against the plain ones ------------------------------------------------------
 
 // A floor of columns x rows cells (of side 10) whose shared corners are moved by up to jitter times the
