@@ -70,6 +70,15 @@ protected:
 
     MenuEntry& Entry(const std::string& pageId, size_t index) { return m_menu.FindPage(pageId)->at(index); }
     cl_SaveGameManager& Saves() { return m_world.Saves(); }
+
+    // The listed save games' names by their files.
+    std::map<std::string, std::string> SaveNames()
+    {
+        std::map<std::string, std::string> byFile;
+        for (const SaveEntry& entry : Saves().GetEntries())
+            byFile[entry.file] = entry.name;
+        return byFile;
+    }
     static cl_Config& Config() { return *cl_Config::GetInstance(); }
 
     MenuWorld m_world;
@@ -640,13 +649,6 @@ TEST_F(MainMenu, TheSelectionFollowsThePickedSaveGameWhenTheListIsMadeAnew)
     AddSaveGames(3);
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
     const std::vector<SaveEntry> before = Saves().GetEntries();
-    const auto names = [this]
-    {
-        std::map<std::string, std::string> byFile;
-        for (const SaveEntry& entry : Saves().GetEntries())
-            byFile[entry.file] = entry.name;
-        return byFile;
-    };
     const auto pick = [this](const std::string& file)
     {
         const std::vector<SaveEntry>& entries = Saves().GetEntries();
@@ -660,7 +662,7 @@ TEST_F(MainMenu, TheSelectionFollowsThePickedSaveGameWhenTheListIsMadeAnew)
     boost::filesystem::remove(before[1].file);
     Saves().ScanSaveGames();
     m_menu.ExecuteEvent("savegame", false);
-    std::map<std::string, std::string> after = names();
+    std::map<std::string, std::string> after = SaveNames();
     EXPECT_EQ(after.size(), 3u) << "the two save games and the new one";
     EXPECT_EQ(after[before[0].file], "Spiel 0");
     EXPECT_EQ(after[before[2].file], "Spiel 2");
@@ -668,9 +670,76 @@ TEST_F(MainMenu, TheSelectionFollowsThePickedSaveGameWhenTheListIsMadeAnew)
     pick(before[0].file);
     ASSERT_TRUE(Saves().Autosave());
     m_menu.ExecuteEvent("savegame", false);
-    after = names();
+    after = SaveNames();
     EXPECT_EQ(after[before[0].file], "newgame") << "the picked save game is written";
     EXPECT_EQ(after[before[2].file], "Spiel 2");
+}
+
+// Without a pick the selection is a row number, which a list made anew gives to another save game. The save
+// must go into the save game whose row the page showed selected when it opened, or into a new file, and
+// leave every other save game as it was.
+TEST_F(MainMenu, ASaveWithoutAPickWritesNoSaveGameButTheOneThePageShowedSelected)
+{
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    const auto nothing = [](cl_SaveGameManager&) {};
+    const auto autosave = [](cl_SaveGameManager& saves) { ASSERT_TRUE(saves.Autosave()); };
+    const struct
+    {
+        const char* name;
+        void (*beforePage)(cl_SaveGameManager&);
+        void (*whileShown)(cl_SaveGameManager&);
+    } cases[] = {
+        {"the list as scanned", nothing, nothing},
+        {"an autosave made during play", autosave, nothing},
+        {"an autosave made, then the list scanned anew",
+         [](cl_SaveGameManager& saves)
+         {
+             ASSERT_TRUE(saves.Autosave());
+             saves.ScanSaveGames();
+         },
+         nothing},
+        {"the newest save game gone from the folder",
+         [](cl_SaveGameManager& saves)
+         {
+             boost::filesystem::remove(saves.GetEntries().at(0).file);
+             saves.ScanSaveGames();
+         },
+         nothing},
+        {"an autosave made while the page shows", nothing, autosave},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        boost::filesystem::remove_all(m_game.UserFile("savegames"));
+        AddSaveGames(3);
+        c.beforePage(Saves());
+        RecordingMenu menu;
+        MenuWorld::Load(menu, PAGES);
+        menu.GoToPage("SaveGame");
+        std::string shownFile;
+        for (const MenuEntry& row : *menu.FindPage("SaveGame"))
+        {
+            for (size_t index = 0; index < Saves().GetEntries().size(); ++index)
+            {
+                if (row.selected && row.event == "selectgame:" + std::to_string(index))
+                    shownFile = Saves().GetEntries()[index].file;
+            }
+        }
+        const std::map<std::string, std::string> before = SaveNames();
+        c.whileShown(Saves());
+        menu.ExecuteEvent("savegame", false);
+
+        std::map<std::string, std::string> after = SaveNames();
+        EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                                [](const auto& save) { return save.second == "newgame"; }),
+                  1)
+            << "one save made";
+        for (const auto& save : before)
+        {
+            if (save.first != shownFile)
+                EXPECT_EQ(after[save.first], save.second) << save.first;
+        }
+    }
 }
 
 TEST_F(MainMenu, TheWheelScrollsTheListsWhileANameIsTyped)
