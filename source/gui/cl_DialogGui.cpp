@@ -110,7 +110,7 @@ void cl_DialogGui::MouseMoved(float x, float y)
     m_mouseInside = m_panel->contains(x, y);
     for (size_t i = 0; i < m_lines.size(); ++i)
     {
-        if (m_lines[i]->contains(x, y))
+        if (m_lines[i] && m_lines[i]->contains(x, y))
         {
             Highlight(static_cast<int>(i));
             return;
@@ -167,7 +167,10 @@ void cl_DialogGui::OnTopicEnter()
 void cl_DialogGui::OnTextFormatChanged()
 {
     for (cl_TarqTextAreaOverlayElement* line : m_lines)
-        m_menu.ApplyTextStyle(*line);
+    {
+        if (line)
+            m_menu.ApplyTextStyle(*line);
+    }
 }
 
 void cl_DialogGui::PickHighlightColour()
@@ -183,7 +186,7 @@ void cl_DialogGui::PickHighlightColour()
 
 void cl_DialogGui::Highlight(int index)
 {
-    if (m_highlighted >= 0 && m_highlighted < static_cast<int>(m_lines.size()))
+    if (m_highlighted >= 0 && m_highlighted < static_cast<int>(m_lines.size()) && m_lines[m_highlighted])
         m_lines[m_highlighted]->setColour(Ogre::ColourValue::White);
     m_highlighted = index < static_cast<int>(m_lines.size()) ? index : -1;
     if (m_highlighted >= 0)
@@ -210,6 +213,8 @@ void cl_DialogGui::BuildLines()
         const float width = m_panel->getWidth() - 2.0f * m_insetX;
         cl_TarqTextAreaOverlayElement* line =
             m_menu.CreateTextElement("choice" + std::to_string(i), m_insetX, y, width, 0.0f);
+        // One that cannot be made keeps its place: clicks choose the entry by its line's number.
+        m_lines.push_back(line);
         if (!line)
             continue;
         line->setCaption(CaptionFromUtf8(texts[i]));
@@ -218,7 +223,6 @@ void cl_DialogGui::BuildLines()
         line->show();
         line->UpdateLayout();
         y += line->getHeight() + (i + 1 < texts.size() ? m_lineGap : 0.0f);
-        m_lines.push_back(line);
     }
     m_targetHeight = m_insetTop + y;
     if (texts.empty())
@@ -233,6 +237,8 @@ void cl_DialogGui::ClearLines()
 {
     for (cl_TarqTextAreaOverlayElement* line : m_lines)
     {
+        if (!line)
+            continue;
         m_panel->removeChild(line->getName());
         Ogre::OverlayManager::getSingleton().destroyOverlayElement(line);
     }

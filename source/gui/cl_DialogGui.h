@@ -76,6 +76,7 @@ private:
     OverlayResourceCheck m_resources;
     Ogre::Overlay* m_overlay = nullptr;
     Ogre::OverlayContainer* m_panel = nullptr;
+    // A line per entry, in entry order; null for one that could not be made.
     std::vector<cl_TarqTextAreaOverlayElement*> m_lines;
     bool m_shown = false;
     bool m_dialogRunning = false;

@@ -196,4 +196,24 @@ TEST_F(DialogViewTest, TheLineUnderTheMouseTakesTheSpeechColourAndTheGapNone)
         FramesUntilStill(0.5f);
     }
 }
+
+// A line is named after its entry's number among every overlay element of the game, so one whose name a
+// script's own panel took cannot be made. The lines after it stood for the entry before their own: the
+// player pointed at an answer and chose the one above it.
+TEST_F(DialogViewTest, ALineThatCannotBeMadeLeavesTheOthersOnTheirOwnEntries)
+{
+    m_menu.AddCustomOverlay("choice0", "BaseWhiteNoLighting", 0.0f, 0.0f, 0.1f, 0.1f);
+    Ask({"a", "b", "c"});
+    View().Update(0.5f);
+    View().Update(0.5f);
+    m_window.Render();
+    for (int entry = 1; entry < 3; ++entry)
+    {
+        SCOPED_TRACE(entry);
+        const auto centre = Centre(Line(entry));
+        View().MouseMoved(centre.first, centre.second);
+        EXPECT_EQ(View().GetHoveredEntry(), entry);
+        EXPECT_NE(Line(entry).getColour(), Ogre::ColourValue::White) << "the line pointed at is highlighted";
+    }
+}
 } // namespace
