@@ -142,7 +142,8 @@ std::string FirstCharacters(const std::string& text, size_t count)
     return text.substr(0, end);
 }
 
-// The text in lines of at most width characters, broken at spaces; a longer word has a line of its own.
+// The text in lines of at most width characters (width above 0), broken at spaces. A longer word, such as
+// a file's path, starts a line and is broken after every width characters, so that no line runs off the page.
 std::vector<std::string> WrapWords(const std::string& text, size_t width)
 {
     std::vector<std::string> lines;
@@ -151,9 +152,16 @@ std::vector<std::string> WrapWords(const std::string& text, size_t width)
     while (words >> word)
     {
         if (!lines.empty() && CharacterCount(lines.back()) + 1 + CharacterCount(word) <= width)
+        {
             lines.back() += " " + word;
-        else
-            lines.push_back(word);
+            continue;
+        }
+        while (CharacterCount(word) > width)
+        {
+            lines.push_back(FirstCharacters(word, width));
+            word.erase(0, lines.back().size());
+        }
+        lines.push_back(word);
     }
     return lines;
 }

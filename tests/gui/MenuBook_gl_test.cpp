@@ -34,6 +34,30 @@ namespace
 {
 const int BOOK_WIDTH = 400;
 const int BOOK_HEIGHT = 300;
+const int PAGE_SIZE = 1024;
+
+// The box of what is drawn on the page at the stack position, in pixels of its texture from the top left;
+// a page with nothing drawn has an empty box (its left beyond its right).
+struct DrawnBox
+{
+    int left = PAGE_SIZE;
+    int top = PAGE_SIZE;
+    int right = -1;
+    int bottom = -1;
+};
+
+DrawnBox DrawnOnPage(int position)
+{
+    const std::vector<uint8_t> pixels = TexturePixels(*Ogre::TextureManager::getSingleton().getByName(
+        "_MainMenuPageTexture" + std::to_string(position), "INTERFACEDATA"));
+    DrawnBox box;
+    for (int y = 0; y < PAGE_SIZE; ++y)
+        for (int x = 0; x < PAGE_SIZE; ++x)
+            if (pixels[static_cast<size_t>((y * PAGE_SIZE + x) * 4) + 3] > 0)
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x),
+                       std::max(box.bottom, y)};
+    return box;
+}
 
 // The main menu's book on the demo's page meshes and pictures, in a window of its own, with the
 // singletons the book's lights and backdrop reach.
@@ -196,24 +220,13 @@ TEST_F(Book, EachPageOfTheStackIsDrawnIntoItsTextureAndShowsOnTheBook)
             <page id="MainPage_left"><entry left="0.1" top="0.6">Willkommen</entry></page></mainmenu>)",
         "MainPage");
     // The texts' pixels, by stack position: the left-hand page low, the right-hand page high.
-    const auto drawnRows = [](int position)
-    {
-        const std::vector<uint8_t> pixels = TexturePixels(*Ogre::TextureManager::getSingleton().getByName(
-            "_MainMenuPageTexture" + std::to_string(position), "INTERFACEDATA"));
-        std::pair<int, int> rows{1024, -1};
-        for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x)
-                if (pixels[static_cast<size_t>((y * 1024 + x) * 4) + 3] > 0)
-                    rows = {std::min(rows.first, y), std::max(rows.second, y)};
-        return rows;
-    };
-    const std::pair<int, int> left = drawnRows(0);
-    const std::pair<int, int> right = drawnRows(1);
-    EXPECT_GE(left.first, 600);
-    EXPECT_LE(left.second, 720);
-    EXPECT_GE(right.first, 200);
-    EXPECT_LE(right.second, 320);
-    EXPECT_EQ(drawnRows(2).second, -1) << "a position the stack does not use is clear";
+    const DrawnBox left = DrawnOnPage(0);
+    const DrawnBox right = DrawnOnPage(1);
+    EXPECT_GE(left.top, 600);
+    EXPECT_LE(left.bottom, 720);
+    EXPECT_GE(right.top, 200);
+    EXPECT_LE(right.bottom, 320);
+    EXPECT_EQ(DrawnOnPage(2).bottom, -1) << "a position the stack does not use is clear";
 
     // On the screen, the right-hand page's text stands dark on the painted paper where the texture has it.
     Frame(0.1f);
@@ -237,6 +250,36 @@ TEST_F(Book, EachPageOfTheStackIsDrawnIntoItsTextureAndShowsOnTheBook)
     EXPECT_GT(darkAbove, 20) << "the text near the page's top";
 
     EXPECT_EQ(darkBelow, 0) << "paper elsewhere";
+}
+
+// The menu's failure message, on the left-hand page of the spread the player comes back to, names a file by
+// its whole path: every line of it stays within the page, whose edges would cut a line wider than the page.
+TEST_F(Book, AFailureMessageStaysWithinItsPage)
+{
+    Open("<mainmenu/>", "MainPage");
+    // A strip along the edges that a line cut by them would reach.
+    const int margin = PAGE_SIZE / 32;
+    const struct
+    {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"words shorter than a line",
+         "The save game 'Fort' belongs to the chapter 'chapter9', which does not exist."},
+        {"a path longer than a line",
+         "The game could not be saved: "
+         "/home/player/Documents/Quillmere/savegames/savegame0.tsg cannot be written."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_menu->ReturnAfterFailure(c.message);
+        const DrawnBox message = DrawnOnPage(0);
+        EXPECT_LE(message.top, message.bottom) << "the message is drawn";
+        EXPECT_GE(message.left, margin);
+        EXPECT_LE(message.right, PAGE_SIZE - margin);
+        EXPECT_LE(message.bottom, PAGE_SIZE - margin);
+    }
 }
 
 // The program filters anisotropically by default; the leaves, which a flip turns edge-on, are read without.
