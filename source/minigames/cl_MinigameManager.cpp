@@ -7,6 +7,8 @@
 
 #include <tinyxml.h>
 
+#include <utility>
+
 namespace
 {
 const char* const MINIGAME_TIME_GROUP = "minigame";
@@ -128,14 +130,18 @@ void cl_MinigameManager::StartMinigame(const std::string& name, cl_AssetLogic* l
 
 void cl_MinigameManager::StopMinigame()
 {
-    if (m_current)
+    // The last events of an ending minigame may stop it, which it is doing already, or start another, which
+    // is ended too: none runs afterwards.
+    while (m_current && m_current != m_ending)
         EndCurrent();
 }
 
 void cl_MinigameManager::EndCurrent()
 {
     cl_Minigame* ending = m_current;
+    cl_Minigame* const outer = std::exchange(m_ending, ending);
     ending->End();
+    m_ending = outer;
     ending->SetStartingLogic(nullptr);
     // End may have started another minigame through its last event: that one stays.
     if (m_current == ending)

@@ -49,7 +49,8 @@ public:
     // Ends the current minigame, then starts the one of that name (the built-in "default" for a name no
     // minigame has, started under the asked name) with logic (not owned, may be null) for its events.
     void StartMinigame(const std::string& name, cl_AssetLogic* logic);
-    // Ends the current minigame when there is one.
+    // Ends the current minigame when there is one, and one that its end started; nothing while called from
+    // the current minigame's End.
     void StopMinigame();
     // The running minigame; null when none runs.
     cl_Minigame* GetCurrentMinigame() const { return m_current; }
@@ -73,6 +74,7 @@ private:
 
     std::map<std::string, std::unique_ptr<cl_Minigame>> m_registry;
     cl_Minigame* m_current = nullptr;
+    cl_Minigame* m_ending = nullptr; // whose End runs; null outside of one
     cl_AssetLogic* m_currentLogic = nullptr;
     float m_hiddenTimeFlow = -1.0f; // the "minigame" flow while hidden; negative when shown
     cl_GameTimeRegistration m_timeRegistration;

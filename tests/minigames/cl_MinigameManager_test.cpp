@@ -229,6 +229,62 @@ TEST_F(Minigames, AChartMayStopOrSwapTheMinigameFromInsideItsOwnEvent)
     }
 }
 
+TEST_F(Minigames, AMinigameWhoseEndStartsOrStopsAnotherIsEndedOnceAndLeavesNoneBehind)
+{
+    Add("third");
+    const struct
+    {
+        const char* name;
+        const char* word; // what the chart hears as the minigame ends
+        const char* then; // "stop", or the minigame started over it
+        Calls seen;
+        const char* current;
+    } cases[] = {
+        {"started over an end that starts another",
+         "swap",
+         "third",
+         {"puzzle start puzzle", "puzzle end with logic", "other start other", "other end",
+          "third start third"},
+         "third"},
+        {"stopped over an end that starts another",
+         "swap",
+         "stop",
+         {"puzzle start puzzle", "puzzle end with logic", "other start other", "other end"},
+         ""},
+        {"started over an end that stops",
+         "stop",
+         "third",
+         {"puzzle start puzzle", "puzzle end with logic", "third start third"},
+         "third"},
+        {"stopped over an end that stops",
+         "stop",
+         "stop",
+         {"puzzle start puzzle", "puzzle end with logic"},
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_manager.StopMinigame();
+        m_seen.clear();
+        // Told once only, so that an end run again does not tell the chart again.
+        int told = 0;
+        m_puzzle->m_onEnd = [&c, &told](RecordingMinigame& minigame)
+        {
+            if (told++ == 0)
+                minigame.FireEvent(c.word);
+        };
+        m_manager.StartMinigame("puzzle", Board());
+        if (std::string(c.then) == "stop")
+            m_manager.StopMinigame();
+        else
+            m_manager.StartMinigame(c.then, nullptr);
+        m_puzzle->m_onEnd = nullptr;
+        EXPECT_EQ(m_seen, c.seen);
+        EXPECT_EQ(m_manager.GetCurrentMinigame(), m_manager.FindMinigame(c.current));
+    }
+}
+
 TEST_F(Minigames, LeavingGameModeStopsTheMinigamesTimeAndHidesItUntilTheGameModeReturns)
 {
     const struct

@@ -84,4 +84,6 @@ void RecordingMinigame::GetHotspots(HotSpots& hotSpots)
 void RecordingMinigame::End()
 {
     Note(GetStartingLogic() ? "end with logic" : "end");
+    if (m_onEnd)
+        m_onEnd(*this);
 }

@@ -27,13 +27,14 @@ public:
     void LoadFromXml(const TiXmlElement* element) override;
     void Reset() override;
     void GetHotspots(HotSpots& hotSpots) override;
-    // Notes "end", or "end with logic" while its starting logic is still set.
+    // Notes "end", or "end with logic" while its starting logic is still set, then runs m_onEnd when set.
     void End() override;
 
     HotSpots m_hotSpots;
     bool m_noteUpdates = false;
     bool m_done = false;
     std::function<void(RecordingMinigame&)> m_onUpdate;
+    std::function<void(RecordingMinigame&)> m_onEnd;
 
 private:
     void Note(const std::string& what) { m_seen.push_back(m_name + " " + what); }
