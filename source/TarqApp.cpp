@@ -873,9 +873,12 @@ bool TarqApp::ExecuteCmd(cl_Command& cmd)
 
 bool TarqApp::keyPressed(const OIS::KeyEvent& event)
 {
+    // Asked first: the Escape that brings the game back from the main menu is the menu's too.
+    const bool forMenu = m_minigameManager->IsHidden();
     if (event.key == OIS::KC_ESCAPE)
         HandleEscape();
-    if (cl_Minigame* minigame = m_minigameManager->GetCurrentMinigame())
+    cl_Minigame* minigame = m_minigameManager->GetCurrentMinigame();
+    if (minigame && !forMenu)
         minigame->KeyPressed(event.key);
     m_guiSystem->KeyPressed(event);
     return true;
@@ -906,7 +909,8 @@ void TarqApp::HandleEscape()
 
 bool TarqApp::keyReleased(const OIS::KeyEvent& event)
 {
-    if (cl_Minigame* minigame = m_minigameManager->GetCurrentMinigame())
+    cl_Minigame* minigame = m_minigameManager->GetCurrentMinigame();
+    if (minigame && !m_minigameManager->IsHidden())
         minigame->KeyReleased(event.key);
     m_idleTime = 0.0f;
     m_guiSystem->KeyReleased(event);

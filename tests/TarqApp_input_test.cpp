@@ -352,6 +352,23 @@ TEST_F(Input, OtherKeysGoToTheMinigameAndChangeNothingElse)
     EXPECT_TRUE(Hub().GetVideoPlayer().IsPlaying());
 }
 
+TEST_F(Input, AMinigameBehindTheMainMenuGetsNoneOfTheMenusInput)
+{
+    Arrange(TarqApp::MODE_INGAME, {"minigame"});
+    // As a load that fails does, the main menu comes over the running minigame.
+    m_app->SetMode(TarqApp::MODE_MAINMENU);
+    MouseMoved(WIDTH / 2, HEIGHT / 2);
+    MousePressed(WIDTH / 2, HEIGHT / 2, OIS::MB_Left);
+    MouseReleased(WIDTH / 2, HEIGHT / 2, OIS::MB_Left);
+    KeyPressed(OIS::KC_2);
+    KeyReleased(OIS::KC_2);
+    // The Escape that brings the game back is the menu's too.
+    KeyPressed(OIS::KC_ESCAPE);
+    EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
+    KeyPressed(OIS::KC_2);
+    EXPECT_EQ(m_seen, (Calls{"minigame hide", "minigame show", "minigame key pressed 3"}));
+}
+
 TEST_F(Input, ButtonReleasesGoToTheMinigameTheHubTheExitOrAWalk)
 {
     const Calls walk = {"exit 0.25 0.5", "ray 0.25 0.5 mask 4", "event character.Move",

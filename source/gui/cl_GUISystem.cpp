@@ -82,10 +82,11 @@ std::vector<std::string> TypedTexts(int key, unsigned int text)
     return texts;
 }
 
-cl_Minigame* CurrentMinigame()
+// The running minigame, unless it is hidden behind the main menu: the mouse is the menu's then.
+cl_Minigame* ShownMinigame()
 {
     const cl_MinigameManager* minigames = cl_MinigameManager::GetInstance();
-    return minigames ? minigames->GetCurrentMinigame() : nullptr;
+    return minigames && !minigames->IsHidden() ? minigames->GetCurrentMinigame() : nullptr;
 }
 } // namespace
 
@@ -171,7 +172,7 @@ void cl_GUISystem::MouseMoved(const OIS::MouseEvent& event)
     MoveMenuPointers(state, static_cast<float>(state.Z.rel));
     if (m_mainMenu->IsShown())
         return;
-    if (cl_Minigame* minigame = CurrentMinigame())
+    if (cl_Minigame* minigame = ShownMinigame())
         minigame->MouseMoved(m_mouseX, m_mouseY);
 }
 
@@ -193,7 +194,7 @@ void cl_GUISystem::MoveMenuPointers(const OIS::MouseState& state, float wheel)
 void cl_GUISystem::MousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID button)
 {
     m_ingameMenu.PressMouse();
-    if (cl_Minigame* minigame = CurrentMinigame())
+    if (cl_Minigame* minigame = ShownMinigame())
         minigame->MousePressed(Fraction(event.state.X.abs, event.state.width),
                                Fraction(event.state.Y.abs, event.state.height), button);
 }

@@ -62,6 +62,9 @@ public:
     // shows. ShowCurrent undoes it when the game mode comes back.
     void HideCurrent();
     void ShowCurrent();
+    // Whether the current minigame is hidden (from HideCurrent to ShowCurrent or its end): the player's keys
+    // and presses are the menu's then.
+    bool IsHidden() const { return m_hiddenTimeFlow >= 0.0f; }
 
     // The current minigame's update; a minigame whose Update returns false is ended, when it is still the
     // current one.
