@@ -53,6 +53,9 @@ void cl_SplashScreen::LoadFromXml(const TiXmlElement* element)
         const char* texture = image->GetText();
         m_images.push_back({texture ? texture : "", PictureHelpers::ReadExtent(*image)});
     }
+    if (m_images.empty())
+        LOG_WARNING("The splash screen '%s' has no image; it shows nothing for one image's time.",
+                    AttributeOrEmpty(*element, "name").c_str());
 }
 
 SplashLayout cl_SplashScreen::LayoutOf(float pictureAspect, float viewportAspect)

@@ -1,5 +1,7 @@
 #include "minigames/cl_SplashScreen.h"
 
+#include "common/cl_Logger.h"
+#include "support/LogCapture.h"
 #include "support/MinigameClock.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +127,9 @@ TEST(SplashScreen, ReadsThePicturesOnceAndTheirPartOfTheTexture)
 
 TEST(SplashScreen, WithoutPicturesEndsOnceOnePictureTimeHasPassed)
 {
-    SplashProbe splash("<minigame fadein='0.5' maxduration='1' fadeout='0.5'/>");
+    LogCapture log;
+    SplashProbe splash("<minigame name='startsplash' fadein='0.5' maxduration='1' fadeout='0.5'/>");
+    EXPECT_TRUE(log.Contains("The splash screen 'startsplash' has no image", cl_Logger::LEVEL_WARNING));
     EXPECT_TRUE(splash.RunTo(1.9f));
     EXPECT_FALSE(splash.RunTo(2.05f));
 }
