@@ -162,9 +162,11 @@ void cl_MGMap::ShowLeavePointer(bool leave)
 void cl_MGMap::MouseMoved(float x, float y)
 {
     MapPart* part = m_parts.GetPartAt(x, y);
-    if (part && part->panel)
+    if (part)
     {
-        part->panel->show();
+        // A part whose panel could not be made lights nothing, but the one before goes dark.
+        if (part->panel)
+            part->panel->show();
         ShowLeavePointer(true);
         if (m_hoveredPart && m_hoveredPart != part && m_hoveredPart->panel)
             m_hoveredPart->panel->hide();

@@ -81,6 +81,25 @@ TEST_F(MapTest, TheHighlightFollowsTheMouseFromPartToPart)
     EXPECT_FALSE(Shown("_map_part1"));
     m_map.End();
 }
+
+TEST_F(MapTest, APartWithoutItsPanelPutsOutTheHighlightOfThePartBefore)
+{
+    // The gate's panel cannot be made: its name is taken.
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    Ogre::OverlayElement* taken = overlays.createOverlayElement("Panel", "_map_part1");
+    Run("_globals = { key_taken = false }");
+    m_map.Start("wallmap");
+    ASSERT_EQ(m_map.GetParts().Parts()[2]->panel, nullptr);
+    m_map.MouseMoved(0.3f, 0.5f);
+    EXPECT_TRUE(Shown("_map_part0"));
+    m_map.MouseMoved(0.7f, 0.5f);
+    EXPECT_FALSE(Shown("_map_part0"));
+    m_map.MouseMoved(0.3f, 0.5f);
+    EXPECT_TRUE(Shown("_map_part0"));
+    m_map.End();
+    overlays.destroyOverlayElement(taken);
+}
+
 TEST_F(MapTest, AMissingPictureShowsNothingWhileTheMapStillPlays)
 {
     struct Case
