@@ -463,6 +463,17 @@ void cl_Puppet::WriteAnimationList(TiXmlElement& element) const
 bool cl_Puppet::AddSubMesh(const std::string& meshFile, const std::string& name)
 {
     const Ogre::MeshPtr mesh = AutoAddMeshPoses(meshFile);
+    const auto found = m_subMeshes.find(name);
+    const st_SubMesh replaced = found == m_subMeshes.end() ? st_SubMesh() : found->second;
+    const bool replacesMain = replaced.entity && replaced.entity == m_mainEntity;
+    // The clips play on the skeleton of the main entity, and it goes with the entity it replaces.
+    if (mesh && replacesMain && m_skeleton && !mesh->hasSkeleton())
+    {
+        LOG_ERROR("The mesh '%s' has no skeleton and cannot replace the submesh '%s', which carries the "
+                  "skeleton of the puppet '%s'.",
+                  meshFile.c_str(), name.c_str(), m_name.c_str());
+        return false;
+    }
     const std::string prefix = m_sceneNode->getName();
     // A replaced submesh leaves the count as it was, so a later one may find its number taken.
     int number = static_cast<int>(m_subMeshes.size());
@@ -481,9 +492,6 @@ bool cl_Puppet::AddSubMesh(const std::string& meshFile, const std::string& name)
     Ogre::SceneNode* node = m_sceneNode->createChildSceneNode(Format("%s_mesh%i", prefix.c_str(), number));
     node->attachObject(entity);
 
-    const auto found = m_subMeshes.find(name);
-    const st_SubMesh replaced = found == m_subMeshes.end() ? st_SubMesh() : found->second;
-    const bool replacesMain = replaced.entity && replaced.entity == m_mainEntity;
     if (!m_mainEntity || (replacesMain && !m_skeleton))
     {
         m_mainEntity = entity;

@@ -138,7 +138,8 @@ public:
 
     // Adds (or replaces) the submesh of that name: an entity of the mesh file (from the resource group
     // holding it) on a child node of the puppet's node; the first one's skeleton becomes the puppet's, the
-    // later ones share it. A mesh that cannot be had is logged; false then.
+    // later ones share it. A mesh that cannot be had, or one without skeleton in place of the submesh
+    // carrying the skeleton, is logged; false then.
     bool AddSubMesh(const std::string& meshFile, const std::string& name);
     // A copy of the record of the submesh of that name, else of the first whose entity has that name; an
     // empty record (no entity, no node, asset "parent") for none.

@@ -193,6 +193,41 @@ TEST_F(ModelReader, AReplacedSubmeshFreesItsEntityAndATakenNumberIsSkipped)
     EXPECT_EQ(puppet.GetSubMesh("hat").node->getName(), node + "_mesh3");
 }
 
+TEST_F(ModelReader, TheBodyIsNotReplacedByAMeshWithoutSkeleton)
+{
+    // The clips play on the body's skeleton: a static mesh in its place would take the skeleton, and the
+    // states of the clips playing on it, away from the puppet. Alone or shared with the head, it stays.
+    for (const char* head : {"", R"(<submesh meshfile="figure_head.mesh" name="head"/>)"})
+    {
+        m_log.Clear();
+        const std::unique_ptr<cl_Puppet> puppet =
+            Read(std::string(R"(<submeshes><submesh meshfile="figure_body.mesh" name="body"/>)") + head +
+                 R"(</submeshes><animations><weight name="skeletal" value="1">
+                      <animation name="walk" loop="true"/></weight></animations>)");
+        puppet->Update(0.25f);
+
+        EXPECT_FALSE(puppet->AddSubMesh("prop.mesh", "body")) << head;
+        EXPECT_TRUE(
+            m_log.Contains("The mesh 'prop.mesh' has no skeleton and cannot replace the submesh 'body', "
+                           "which carries the skeleton of the puppet 'reader'.",
+                           cl_Logger::LEVEL_ERROR))
+            << head;
+        const st_SubMesh body = puppet->GetSubMesh("body");
+        ASSERT_NE(body.entity, nullptr) << head;
+        EXPECT_EQ(body.entity->getMesh()->getName(), "figure_body.mesh") << head;
+        EXPECT_EQ(puppet->GetMainEntity(), body.entity) << head;
+        EXPECT_EQ(puppet->GetSkeleton(), body.entity->getSkeleton()) << head;
+
+        puppet->Update(0.25f);
+        EXPECT_FLOAT_EQ(body.entity->getAnimationState("walk")->getTimePosition(), 0.5f) << head;
+        Ogre::SceneNode* hand = m_ogre.SceneManager().createSceneNode();
+        m_log.Clear();
+        puppet->ApplyTagPointToSceneNode("hand", hand);
+        EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u) << head;
+        m_ogre.SceneManager().destroySceneNode(hand);
+    }
+}
+
 TEST_F(ModelReader, ASlaveObjectNeedsAMeshAnIdAPositionAndANewId)
 {
     const std::unique_ptr<cl_Puppet> puppet = Read(R"(<slaveobjects>
