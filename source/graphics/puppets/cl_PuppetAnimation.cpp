@@ -155,6 +155,9 @@ bool cl_PuppetAnimation::IsFinished() const
 
 void cl_PuppetAnimation::TakeState(Ogre::Entity* entity, const std::string& name, const char* kind)
 {
+    // A clip read again while the old one plays: left enabled, the old one would blend in for good, and
+    // the new one would never be enabled.
+    Disable();
     m_state = nullptr;
     if (entity && entity->hasAnimationState(name))
     {

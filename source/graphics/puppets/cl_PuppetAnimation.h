@@ -69,7 +69,8 @@ public:
 
 protected:
     // Takes entity's state of that name (entity may be null) with its clock at 0 and OGRE's looping
-    // off; logs "Could not retrieve <kind> animation" and keeps a null state when there is none.
+    // off; logs "Could not retrieve <kind> animation" and keeps a null state when there is none. A state
+    // held until then that plays is disabled first; the next Apply enables the new one.
     void TakeState(Ogre::Entity* entity, const std::string& name, const char* kind);
     // Adds dt to the clock (held at the end) and tells OnTimeAdvanced.
     void Advance(float dt);

@@ -626,6 +626,45 @@ TEST_F(FigureTest, ANodeGoesWhereAClipStartsAndBonesHaveWorldPositions)
     EXPECT_TRUE(m_log.Contains("Puppet unknown doesn't have Skeleton!", cl_Logger::LEVEL_ERROR));
 }
 
+TEST_F(FigureTest, AClipReadAgainIntoAPlayingNodeTakesOverFromTheOneItPlayed)
+{
+    // A scene's file may give a node of the character's tree another clip while the node plays. The clip
+    // it played stops, whether the new name is found or misspelt; a found one plays in its place.
+    struct Case
+    {
+        const char* clip;
+        bool found;
+    } cases[] = {{"wave", true}, {"wavee", false}};
+    for (const Case& c : cases)
+    {
+        const std::unique_ptr<cl_Puppet> puppet = Figure();
+        std::vector<std::string> heard;
+        EventEar ear("idle", heard);
+        puppet->AddAnimationEventListener("skeletal/idle#deactivated", &ear);
+        puppet->ResolveAnimPath("skeletal/idle")->SetTarget(1.0f, 0.0f);
+        puppet->Update(0.5f);
+        ASSERT_TRUE(State(*puppet, "idle")->getEnabled());
+
+        m_log.Clear();
+        ReadPuppetXml(*puppet, std::string(R"(<puppet><animations><weight name="skeletal" value="1">
+            <weight name="idle" value="1"><animation name=")") +
+                                   c.clip + R"("/></weight></weight></animations></puppet>)");
+        puppet->Update(0.25f);
+        EXPECT_FALSE(State(*puppet, "idle")->getEnabled()) << c.clip;
+        EXPECT_EQ(heard, std::vector<std::string>{"idle deactivated"}) << c.clip;
+        EXPECT_EQ(State(*puppet, "wave")->getEnabled(), c.found) << c.clip;
+        if (c.found)
+        {
+            EXPECT_FLOAT_EQ(State(*puppet, "wave")->getTimePosition(), 0.25f) << "from its start";
+        }
+        else
+        {
+            EXPECT_TRUE(
+                m_log.Contains("Could not retrieve main animation 'wavee'!", cl_Logger::LEVEL_WARNING));
+        }
+    }
+}
+
 TEST_F(FigureTest, UnloadEmptiesTheModelAndTheSamePuppetReadsItAgain)
 {
     const std::unique_ptr<cl_Puppet> puppet =
