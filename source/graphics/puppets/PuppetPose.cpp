@@ -12,33 +12,36 @@
 
 #include <algorithm>
 
-void PuppetPose::FromXml(const TiXmlElement& element, cl_Puppet& puppet)
+bool PuppetPose::FromXml(const TiXmlElement& element, cl_Puppet& puppet)
 {
     const char* poseName = element.Attribute("posename");
     if (!poseName)
-        return;
+        return false;
     if (const char* slave = element.Attribute("slave"))
-    {
-        AddReferences(puppet.GetSlave(slave).entity, poseName);
-        return;
-    }
+        return AddReferences(puppet.GetSlave(slave).entity, poseName);
+    bool found = false;
     for (const std::string& name : puppet.GetSubMeshNames())
-        AddReferences(puppet.GetSubMesh(name).entity, poseName);
+        found = AddReferences(puppet.GetSubMesh(name).entity, poseName) || found;
+    return found;
 }
 
-void PuppetPose::AddReferences(Ogre::Entity* entity, const char* poseName)
+bool PuppetPose::AddReferences(Ogre::Entity* entity, const char* poseName)
 {
     if (!entity)
-        return;
+        return false;
     Ogre::Mesh& mesh = *entity->getMesh();
     if (!mesh.hasAnimation(POSES_ANIMATION))
-        return;
+        return false;
     const Ogre::Animation& animation = *mesh.getAnimation(POSES_ANIMATION);
     const Ogre::PoseList& poses = mesh.getPoseList();
+    bool found = false;
     for (size_t index = 0; index < poses.size(); ++index)
     {
         const Ogre::Pose& pose = *poses[index];
-        if (pose.getName() != poseName || !animation.hasVertexTrack(pose.getTarget()))
+        if (pose.getName() != poseName)
+            continue;
+        found = true;
+        if (!animation.hasVertexTrack(pose.getTarget()))
             continue;
         const Ogre::VertexAnimationTrack& track = *animation.getVertexTrack(pose.getTarget());
         if (track.getAnimationType() != Ogre::VAT_POSE || track.getNumKeyFrames() == 0)
@@ -48,6 +51,7 @@ void PuppetPose::AddReferences(Ogre::Entity* entity, const char* poseName)
         if (std::find(m_references.begin(), m_references.end(), reference) == m_references.end())
             m_references.push_back(reference);
     }
+    return found;
 }
 
 void PuppetPose::Update(float dt)

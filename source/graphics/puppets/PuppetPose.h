@@ -23,8 +23,9 @@ class PuppetPose
 {
 public:
     // Adds the references the "pose" element describes: the pose "posename" of the "slave" object's
-    // entity, or without "slave" of every submesh entity. A second call adds further references.
-    void FromXml(const TiXmlElement& element, cl_Puppet& puppet);
+    // entity, or without "slave" of every submesh entity. A second call adds further references. False
+    // when those meshes have no pose of that name (or the element names none).
+    bool FromXml(const TiXmlElement& element, cl_Puppet& puppet);
     // Runs the fade, then sets every reference's influence to weight + base influence.
     void Update(float dt);
 
@@ -39,7 +40,8 @@ public:
     std::size_t GetReferenceCount() const { return m_references.size(); }
 
 private:
-    void AddReferences(Ogre::Entity* entity, const char* poseName);
+    // Whether the entity's mesh has a pose of that name.
+    bool AddReferences(Ogre::Entity* entity, const char* poseName);
 
     std::vector<std::pair<Ogre::VertexPoseKeyFrame*, uint16_t>> m_references;
     float m_weight = 0.0f;

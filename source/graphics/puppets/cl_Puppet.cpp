@@ -338,7 +338,9 @@ void cl_Puppet::AddPose(const TiXmlElement& element)
     std::unique_ptr<PuppetPose>& pose = m_poses[name];
     if (!pose)
         pose = std::make_unique<PuppetPose>();
-    pose->FromXml(element, *this);
+    if (!pose->FromXml(element, *this))
+        LOG_WARNING("The pose '%s' of the puppet '%s' finds no pose '%s' in its meshes.", name,
+                    m_name.c_str(), AttributeOrEmpty(element, "posename").c_str());
 }
 
 PuppetPose* cl_Puppet::GetPose(const std::string& name) const

@@ -186,7 +186,8 @@ public:
     // Copies the pose animations of the source mesh that the target lacks into the target mesh; Unload
     // takes them out again. Missing meshes are logged.
     void CopyVertexAnimations(const std::string& sourceMesh, const std::string& targetMesh);
-    // Reads a "pose" element into the pose of its "name", created when missing. A nameless one is logged.
+    // Reads a "pose" element into the pose of its "name", created when missing. A nameless one, and one
+    // whose "posename" the meshes lack, are logged.
     void AddPose(const TiXmlElement& element);
     // The pose of that name; null for none.
     PuppetPose* GetPose(const std::string& name) const;

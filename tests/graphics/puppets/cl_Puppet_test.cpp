@@ -528,6 +528,43 @@ TEST_F(FigureTest, PosesBlendThroughThePosesAnimationWhileInUse)
     EXPECT_TRUE(poses->getEnabled());
 }
 
+TEST_F(FigureTest, APoseNamingNoPoseOfItsMeshesIsLogged)
+{
+    // A misspelt pose name would leave a face that never blinks or smiles, and nothing said why.
+    const std::unique_ptr<cl_Puppet> puppet = Figure();
+    struct Case
+    {
+        const char* pose;
+        const char* message;
+    } cases[] = {
+        {R"(<pose name="wink" posename="wnik"/>)",
+         "The pose 'wink' of the puppet 'figure' finds no pose 'wnik' in its meshes."},
+        {R"(<pose name="grin" posename="smile" slave="lamp"/>)",
+         "The pose 'grin' of the puppet 'figure' finds no pose 'smile' in its meshes."},
+        {R"(<pose name="blank"/>)",
+         "The pose 'blank' of the puppet 'figure' finds no pose '' in its meshes."},
+        {R"(<pose name="blink" posename="blink" slave="lamp"/>)", nullptr},
+        {R"(<pose name="blink" posename="blink"/>)", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        m_log.Clear();
+        TiXmlDocument pose;
+        pose.Parse(c.pose);
+        puppet->AddPose(*pose.RootElement());
+        if (c.message)
+        {
+            EXPECT_TRUE(m_log.Contains(c.message, cl_Logger::LEVEL_WARNING)) << c.pose;
+        }
+        else
+        {
+            EXPECT_TRUE(m_log.Lines().empty()) << c.pose << ": read again, it adds nothing but says nothing";
+        }
+    }
+    EXPECT_EQ(puppet->GetPose("wink")->GetReferenceCount(), 0u);
+    EXPECT_EQ(puppet->GetPose("blink")->GetReferenceCount(), 2u);
+}
+
 TEST_F(FigureTest, ASlaveAnimationHangsItsSlaveWhereItBelongsWhileItIsShown)
 {
     Ogre::SceneNode* game = Root().createChildSceneNode("_game");
