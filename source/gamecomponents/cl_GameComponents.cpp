@@ -218,6 +218,15 @@ void cl_GameComponents::OnItemRemoved(const std::string& itemId, bool forCurrent
         SetSelectedItem(nullptr);
 }
 
+void cl_GameComponents::OnInventoryChanged()
+{
+    // A load or a chapter change tells it too; the reset that follows drops the held item then.
+    if (m_stateLoading || !m_inventory->HasInventoryElement())
+        return;
+    if (m_selectedItem && !m_inventory->FindItem(m_inventory->GetCurrentCharacter(), m_selectedItem->GetId()))
+        SetSelectedItem(nullptr);
+}
+
 void cl_GameComponents::OnItemIconTagChanged(const std::string& itemId)
 {
     if (m_selectedItem && m_selectedItem->GetId() == itemId)
@@ -770,10 +779,14 @@ void cl_GameComponents::NotifyChapterChanged()
     Reset();
 }
 
-void cl_GameComponents::NotifyGameStateLoading() {}
+void cl_GameComponents::NotifyGameStateLoading()
+{
+    m_stateLoading = true;
+}
 
 void cl_GameComponents::NotifyGameStateLoaded(cl_GameState*)
 {
+    m_stateLoading = false;
     Reset();
 }
 

@@ -188,7 +188,9 @@ public:
     void OnItemRemoved(const std::string& itemId, bool forCurrentCharacter) override;
     // The held item is told again (OnItemSelected), so that the pointer shows its new icon.
     void OnItemIconTagChanged(const std::string& itemId) override;
-    void OnInventoryChanged() override {}
+    // A clear takes the items without a removal of each: the held item goes when the current character no
+    // longer carries it.
+    void OnInventoryChanged() override;
 
 private:
     // A command of the receiver "game".
@@ -266,6 +268,8 @@ private:
     std::unique_ptr<cl_DialogSystem> m_dialogSystem;
     std::unique_ptr<cl_QuestSystem> m_questSystem;
     bool m_gameOverRequested = false;
+    // Between the game state's loading and loaded notices, when the inventory tells its new state first.
+    bool m_stateLoading = false;
     ListenerList<IGameComponentListener> m_listeners;
     std::string m_requestedChapter;
     int32_t m_requestedDifficulty = 0;

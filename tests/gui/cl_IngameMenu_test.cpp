@@ -256,17 +256,34 @@ TEST(IngameMenu, TheInventoryRowOpensAtTheBottomEdgeWhenItHasIconsAndClosesAbove
 
 namespace
 {
+// The menu's overlays over the demo's new game.
+class HeldItem : public testing::Test
+{
+protected:
+    HeldItem()
+    {
+        cl_TarqTextAreaOverlayElementFactory::AddTo(Ogre::OverlayManager::getSingleton());
+        m_menu = std::make_unique<cl_IngameMenu>();
+        m_menu->CreateOverlays();
+    }
+    ~HeldItem() override { m_menu->DestroyOverlays(); }
+    // The held item's icon beside the pointer.
+    static const Ogre::OverlayElement& Tag()
+    {
+        return *Ogre::OverlayManager::getSingleton().getOverlayElement("_mousetag");
+    }
+
+    HeadlessOverlays ogre;
+    ViewWorld world;
+    std::unique_ptr<cl_IngameMenu> m_menu;
+};
+
 // The held item's icon beside the pointer kept the look it had when the item was taken, and the row made
 // the item's icon anew as if it were no longer held. An item a script took from the hero stayed on the
 // pointer, to be used once more.
-TEST(IngameMenu, TheHeldItemFollowsItsIconTagAndGoesWhenTheHeroLosesIt)
+TEST_F(HeldItem, FollowsItsIconTagAndGoesWhenTheHeroLosesIt)
 {
-    HeadlessOverlays ogre;
-    ViewWorld world;
-    cl_TarqTextAreaOverlayElementFactory::AddTo(Ogre::OverlayManager::getSingleton());
-    cl_IngameMenu menu;
-    menu.CreateOverlays();
-    const Ogre::OverlayElement& tag = *Ogre::OverlayManager::getSingleton().getOverlayElement("_mousetag");
+    const Ogre::OverlayElement& tag = Tag();
     cl_Inventory& inventory = world.hub.GetInventory();
     inventory.AddItem("items_key", "characters_hero");
     world.hub.SetSelectedItem(&world.Item("items_cloth"));
@@ -275,7 +292,7 @@ TEST(IngameMenu, TheHeldItemFollowsItsIconTagAndGoesWhenTheHeroLosesIt)
     inventory.SetItemIconTag("items_cloth", "_wet");
     EXPECT_EQ(tag.getMaterialName(), "mpt_items_cloth_wet");
     EXPECT_TRUE(tag.isVisible());
-    const InventoryItemPanel* icon = menu.GetInventoryGui().FindItemPanel("items_cloth");
+    const InventoryItemPanel* icon = m_menu->GetInventoryGui().FindItemPanel("items_cloth");
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(icon->selected) << "the new icon in the row is the held one's";
 
@@ -297,7 +314,30 @@ TEST(IngameMenu, TheHeldItemFollowsItsIconTagAndGoesWhenTheHeroLosesIt)
         EXPECT_EQ(world.hub.GetSelectedItem() != nullptr, loss.held) << loss.what;
         EXPECT_EQ(tag.isVisible(), loss.held) << loss.what;
     }
-    menu.DestroyOverlays();
+}
+
+// A clear takes every item of a character at once, without a removal of each: the held item stayed on the
+// pointer after the hero's inventory was cleared, to be used although the party no longer had it.
+TEST_F(HeldItem, GoesWhenTheHerosInventoryIsCleared)
+{
+    const Ogre::OverlayElement& tag = Tag();
+    cl_Inventory& inventory = world.hub.GetInventory();
+    inventory.AddItem("items_cloth", "characters_keeper");
+    world.hub.SetSelectedItem(&world.Item("items_cloth"));
+    const struct
+    {
+        const char* characterId;
+        bool held;
+    } clears[] = {
+        {"characters_keeper", true},
+        {"characters_hero", false},
+    };
+    for (const auto& clear : clears)
+    {
+        inventory.ClearInventory(clear.characterId);
+        EXPECT_EQ(world.hub.GetSelectedItem() != nullptr, clear.held) << clear.characterId;
+        EXPECT_EQ(tag.isVisible(), clear.held) << clear.characterId;
+    }
 }
 } // namespace
 
