@@ -13,6 +13,8 @@
 #include "common/cl_Config.h"
 #include "common/cl_Localizer.h"
 #include "common/cl_ScriptSystem.h"
+#include "gamecomponents/cl_GameComponents.h"
+#include "gamecomponents/cl_SequencePlayer.h"
 #include "graphics/backdrop/cl_PatchMaterials.h"
 #include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/characters/cl_ItemManager.h"
@@ -402,6 +404,10 @@ bool cl_TarqdataLoader::UnloadChapter(const std::string& id)
         return false;
     WriteToOgreLog("UnloadChapter");
 
+    // The sequences end first: a character taken out of the scene or deleted reports the end of his walk or
+    // turn, and a sequence still running would start its next actions on the chapter being taken apart.
+    if (cl_GameComponents* hub = cl_GameComponents::GetInstance())
+        hub->GetSequencePlayer().AbortAll();
     if (cl_SceneManager* scenes = cl_SceneManager::GetInstance())
         scenes->UnloadScene();
     if (cl_ItemManager* items = cl_ItemManager::GetInstance())

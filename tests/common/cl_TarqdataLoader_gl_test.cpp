@@ -4,17 +4,24 @@
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_SpokentextAsset.h"
 #include "assets/cl_SpokentextPool.h"
+#include "assets/sequences/cl_SequenceAsset.h"
+#include "assets/sequences/cl_SequencePool.h"
+#include "assets/sequences/cl_TimelineActionTrigger.h"
 #include "common/OgreResources.h"
 #include "common/cl_CommandDistributor.h"
 #include "common/cl_Config.h"
 #include "common/cl_Localizer.h"
+#include "gamecomponents/cl_GameComponents.h"
+#include "gamecomponents/cl_SequencePlayer.h"
 #include "graphics/backdrop/cl_PatchMaterials.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_TarqTextAreaOverlayElementFactory.h"
 #include "support/GlRenderSystem.h"
+#include "support/HallGame.h"
 #include "support/LoadedLibraries.h"
 #include "support/LogCapture.h"
 #include "support/RecordingParser.h"
+#include "support/SequenceStandIns.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +37,7 @@
 #include <OgreViewport.h>
 #include <Overlay/OgreOverlayManager.h>
 #include <Overlay/OgreOverlaySystem.h>
+#include <tinyxml.h>
 
 #include <memory>
 #include <string>
@@ -275,5 +283,49 @@ TEST_F(ChapterLoading, AChapterWhoseResourceGroupFailsIsReportedAsNotLoaded)
     EXPECT_FALSE(m_loader->LoadChapter("chapter1"));
     EXPECT_TRUE(m_log.Contains("Couldn't load the resource group 'CHAPTERDATA'", cl_Logger::LEVEL_ERROR));
     EXPECT_TRUE(m_log.Contains("in damaged.material", cl_Logger::LEVEL_ERROR)) << "the file is named";
+}
+
+// A game over while the hero walks in a background sequence that walks him back afterwards. Leaving the
+// chapter takes him out of the scene and deletes him, and each reports the walk's end; the sequence must be
+// stopped by then, or its next walk starts on a character out of the scene and fails, and so on to its end.
+TEST(ChapterLeave, ASequenceUnderWayStopsBeforeTheCharactersLeave)
+{
+    HallGame game;
+    game.Frames(2);
+    std::vector<std::unique_ptr<cl_SeqAction>> chain;
+    for (const char* xml : {"<action type='MoveToPositionAction' id='there' locationref='positions_keeper'/>",
+                            "<action type='MoveToPositionAction' id='back' locationref='positions_start'/>"})
+    {
+        TiXmlDocument document;
+        document.Parse(xml);
+        chain.push_back(cl_SequencePool::ActionFromNode(*document.RootElement()));
+        ASSERT_NE(chain.back(), nullptr) << xml;
+    }
+    chain.push_back(std::make_unique<DrivenAction>("after"));
+    const cl_SeqAction& walk = *chain.front();
+    const cl_SeqAction& after = *chain.back();
+    cl_SequenceAsset sequence;
+    // Each action starts when the one before it is done.
+    for (size_t next = 1; next < chain.size(); ++next)
+    {
+        auto trigger = std::make_unique<cl_TimelineActionTrigger>("", cl_TimelineActionTrigger::ON_DONE);
+        trigger->AddInput(chain[next - 1].get());
+        trigger->AddOutput(chain[next].get());
+        sequence.AddTrigger(std::move(trigger));
+    }
+    for (std::unique_ptr<cl_SeqAction>& action : chain)
+        sequence.AddAction(std::move(action));
+    cl_GameComponents& hub = *cl_GameComponents::GetInstance();
+    hub.GetSequencePlayer().PlaySequence(&sequence, 1, true);
+    game.Frames(3);
+    EXPECT_FALSE(walk.IsDone()) << "the hero walks";
+
+    LogCapture log;
+    hub.RequestGameOver();
+    game.Frames(1);
+    EXPECT_EQ(hub.GetCurrentCharacter(), nullptr) << "the chapter is closed";
+    EXPECT_FALSE(after.IsActivated());
+    for (const LogCapture::Line& line : log.Lines())
+        EXPECT_FALSE(line.level & cl_Logger::LEVEL_ERROR) << line.text;
 }
 } // namespace
