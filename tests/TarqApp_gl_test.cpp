@@ -13,6 +13,7 @@
 #include "common/cl_Logger.h"
 #include "common/cl_ScriptSystem.h"
 #include "common/cl_TarqdataLoader.h"
+#include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SaveGameManager.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/characters/cl_CharacterManager.h"
@@ -450,6 +451,42 @@ TEST_F(StartedGame, AChartsOrASequencesScriptLoadsAGameOfAnotherChapterWhenTheNe
             EXPECT_NE(pools.FindAsset("tasks_saved"), nullptr);
             EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
         }
+    }
+}
+
+// A chapter start or a game over waits until the player may act. A game loaded meanwhile is another game,
+// which neither may throw away once its scene stands.
+TEST_F(StartedGame, AChapterStartOrGameOverAskedForBeforeALoadLeavesTheLoadedGame)
+{
+    m_game.WriteFile("pimb/other/gamestate.xml", "<gamestate/>");
+    Start();
+    cl_TarqdataLoader& loader = *cl_TarqdataLoader::GetInstance();
+    loader.ParseTdf("GAMEDATA",
+                    "<tarqdata><chapterdata id='other'><pimbdata>other</pimbdata></chapterdata></tarqdata>",
+                    "chapters.tdf", false);
+    m_app->SetMode(TarqApp::MODE_INGAME);
+    cl_SaveGameManager& saves = m_app->GetSaveGameManager();
+    ASSERT_TRUE(saves.NewGame("chapter1", 0));
+    ASSERT_TRUE(saves.Quicksave());
+    const struct
+    {
+        const char* what;
+        void (*ask)(cl_GameComponents& hub);
+    } asks[] = {
+        {"a chapter start", [](cl_GameComponents& hub) { hub.RequestChapterStart("other", 0); }},
+        {"a game over", [](cl_GameComponents& hub) { hub.RequestGameOver(); }},
+    };
+    for (const auto& ask : asks)
+    {
+        SCOPED_TRACE(ask.what);
+        ASSERT_TRUE(saves.NewGame("other", 0));
+        ask.ask(*cl_GameComponents::GetInstance());
+        ASSERT_TRUE(saves.LoadEntry(saves.GetQuicksaveEntry()));
+        for (int frame = 0; frame < 60; ++frame)
+            EXPECT_TRUE(m_app->GetRoot()->renderOneFrame(1.0f / 30.0f));
+        EXPECT_TRUE(cl_GameComponents::GetInstance()->CanInteract()) << "the loaded scene stands";
+        EXPECT_EQ(loader.GetCurrentChapterId(), "chapter1");
+        EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
     }
 }
 

@@ -148,6 +148,12 @@ public:
     // The game over waits until interaction is possible and no chapter start is requested.
     void RequestGameOver() { m_gameOverRequested = true; }
     bool IsGameOverRequested() const { return m_gameOverRequested; }
+    // Forgets a requested chapter start and game over: a loaded game is not the one that asked for them.
+    void DropRequests()
+    {
+        m_requestedChapter.clear();
+        m_gameOverRequested = false;
+    }
     // What carries out a chapter start (the save games' new game). Without one no chapter can start.
     void SetChapterStarter(ChapterStarter starter) { m_chapterStarter = std::move(starter); }
 

@@ -336,6 +336,10 @@ bool cl_SaveGameManager::ApplyGameState(const std::string& chapterId, std::uniqu
         return false;
     }
     EndRunningMinigame();
+    // A chapter start or game over that the old game asked for still waits for the player to act: it
+    // would throw the loaded game away.
+    if (cl_GameComponents* hub = cl_GameComponents::GetInstance())
+        hub->DropRequests();
     if (!SwitchToChapter(chapterId))
     {
         SetMode(TarqApp::MODE_MAINMENU);
