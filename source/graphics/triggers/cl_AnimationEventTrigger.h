@@ -11,13 +11,14 @@ class cl_PatchItem;
 class cl_Puppet;
 
 // "animationevent": a pulse at each listed event of a scene object's puppet or of a patch item's
-// animations (keys "<animation>#<event>"). Both are looked for every frame until they are found.
+// animations (keys "<animation>#<event>"). Both are looked for every frame until they are found, and again
+// once the item found was removed.
 class cl_AnimationEventTrigger : public cl_ScriptTrigger,
                                  public IPuppetAnimationEventListener,
                                  public IPatchAnimationEventListener
 {
 public:
-    // Unregisters every event from the puppet and the patch item found.
+    // Unregisters every event from the puppet and the patch item found, where they still exist.
     ~cl_AnimationEventTrigger() override;
 
     void Update(float dt) override;
