@@ -11,10 +11,15 @@ cl_FloatSourceLink::~cl_FloatSourceLink()
 
 void cl_FloatSourceLink::Bind(const std::string& name)
 {
+    const cl_ValueSourceManager* sources = cl_ValueSourceManager::GetInstance();
+    Bind(sources ? sources->GetFloatSource(name) : nullptr);
+}
+
+void cl_FloatSourceLink::Bind(cl_FloatSource* source)
+{
     if (m_source)
         m_source->RemoveListener(this);
-    const cl_ValueSourceManager* sources = cl_ValueSourceManager::GetInstance();
-    m_source = sources ? sources->GetFloatSource(name) : nullptr;
+    m_source = source;
     if (m_source)
         m_source->AddListener(this);
 }

@@ -16,6 +16,8 @@ public:
 
     // Links the source of that name; none when the manager (or the manager itself) has no such source.
     void Bind(const std::string& name);
+    // Links source (not owned; null links none).
+    void Bind(cl_FloatSource* source);
     // The linked source, or null.
     cl_FloatSource* Get() const { return m_source; }
 

@@ -52,7 +52,7 @@ void cl_BaseEffect::BindFloatSource(const std::string& target, const std::string
 
 void cl_BaseEffect::BindFloatSource(const std::string& target, cl_FloatSource* source)
 {
-    m_floatSources[target] = source;
+    m_floatSources[target].Bind(source);
 }
 
 void cl_BaseEffect::SetActive(bool active)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/cl_FloatSourceLink.h"
+
 #include <map>
 #include <string>
 
@@ -42,7 +44,8 @@ public:
     virtual void Unload() = 0;
     // Binds the value-source manager's source of that name (null when it has none).
     virtual void BindFloatSource(const std::string& target, const std::string& sourceName);
-    // Binds source, not owned (may be null), to target, in place of an earlier binding of target.
+    // Binds source, not owned (may be null), to target, in place of an earlier binding of target. A source
+    // deleted later leaves target bound to none.
     virtual void BindFloatSource(const std::string& target, cl_FloatSource* source);
     // Switches the effect's output on or off in the engine.
     virtual void SetEnabled(bool enabled) = 0;
@@ -52,12 +55,12 @@ public:
     bool IsActive() const { return m_active; }
     const std::string& GetId() const { return m_id; }
     const std::string& GetType() const { return m_type; }
-    // Target parameter -> source, in ascending byte order of the targets; a source may be null.
-    const std::map<std::string, cl_FloatSource*>& GetFloatSourceBindings() const { return m_floatSources; }
+    // Target parameter -> source, in ascending byte order of the targets; a link may hold no source.
+    const std::map<std::string, cl_FloatSourceLink>& GetFloatSourceBindings() const { return m_floatSources; }
 
 private:
     bool m_active = true;
     std::string m_id;
     std::string m_type;
-    std::map<std::string, cl_FloatSource*> m_floatSources;
+    std::map<std::string, cl_FloatSourceLink> m_floatSources;
 };

@@ -150,8 +150,8 @@ void cl_ParticleEffect::Update(float dt)
     }
     for (const auto& binding : GetFloatSourceBindings())
     {
-        if (binding.second)
-            SetParameter(binding.first, binding.second->GetValue());
+        if (const cl_FloatSource* source = binding.second.Get())
+            SetParameter(binding.first, source->GetValue());
     }
 }
 

@@ -82,8 +82,8 @@ TEST(BaseEffect, FloatSourceChildrenBindByTargetTheLaterWinningAndUnknownNamesBi
     effect.LoadFromXml(*document.RootElement(), nullptr);
     const auto& bindings = effect.GetFloatSourceBindings();
     ASSERT_EQ(bindings.size(), 3u);
-    EXPECT_EQ(bindings.at("rate"), sources.GetFloatSource("flicker"));
-    EXPECT_EQ(bindings.at("size"), nullptr);
-    EXPECT_EQ(bindings.at(""), sources.GetFloatSource("wave"));
+    EXPECT_EQ(bindings.at("rate").Get(), sources.GetFloatSource("flicker"));
+    EXPECT_EQ(bindings.at("size").Get(), nullptr);
+    EXPECT_EQ(bindings.at("").Get(), sources.GetFloatSource("wave"));
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include <OgreSceneNode.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -175,13 +176,41 @@ TEST_F(ParticleEffects, BoundSourcesDriveParametersEveryFrameAndMissingOnesAreSk
     m_world.valueSources.AddFloatSource("flicker", std::move(source));
     cl_ParticleEffect& fire = Fire("", "<floatsource target=\"Fire emissionrate\">flicker</floatsource>"
                                        "<floatsource target=\"active\">nothing</floatsource>");
-    EXPECT_EQ(fire.GetFloatSourceBindings().at("active"), nullptr);
+    EXPECT_EQ(fire.GetFloatSourceBindings().at("active").Get(), nullptr);
     m_world.Step(0.05f);
     EXPECT_EQ(Rates(), "4 10 | 4 | ");
     rate.SetValue(6.0f);
     m_world.Step(0.05f);
     EXPECT_EQ(Rates(), "6 10 | 6 | ");
     EXPECT_TRUE(fire.IsActive());
+}
+
+TEST_F(ParticleEffects, ABoundSourceThatGoesLeavesTheParameterWhereItWas)
+{
+    // A minigame takes a name over for its own source, or removes the source it made, while the scene's
+    // effects live on.
+    const struct
+    {
+        const char* name;
+        std::function<void(cl_ValueSourceManager&)> drop;
+    } cases[] = {
+        {"removed", [](cl_ValueSourceManager& sources)
+         { sources.RemoveFloatSource(sources.GetFloatSource("flicker")); }},
+        {"replaced under its name", [](cl_ValueSourceManager& sources)
+         { sources.AddFloatSource("flicker", std::make_unique<cl_StaticFloat>(9.0f)); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_world.valueSources.AddFloatSource("flicker", std::make_unique<cl_StaticFloat>(4.0f));
+        Fire("", "<floatsource target=\"Fire emissionrate\">flicker</floatsource>");
+        m_world.Step(0.05f);
+        EXPECT_EQ(Rates(), "4 10 | 4 | ");
+        c.drop(m_world.valueSources);
+        m_world.Step(0.05f);
+        EXPECT_EQ(Rates(), "4 10 | 4 | ");
+        m_world.Unload();
+    }
 }
 
 TEST_F(ParticleEffects, WithoutASystemTheEffectSaysSoOnceAndIgnoresWhatWouldDriveIt)
