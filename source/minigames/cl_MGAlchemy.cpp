@@ -126,15 +126,11 @@ void cl_MGAlchemy::Start(const std::string& name)
     if (!(m_aspect > 0.0f) || !std::isfinite(m_aspect))
         m_aspect = 4.0f / 3.0f;
 
-    auto noise = std::make_unique<cl_FloatNoise>(0.0f, 0.2f, 3.0f);
-    m_mixtureNoise = noise.get();
     if (cl_ValueSourceManager* sources = ValueSources())
     {
-        sources->AddFloatSource(MIXTURE_NOISE, std::move(noise));
+        sources->AddFloatSource(MIXTURE_NOISE, std::make_unique<cl_FloatNoise>(0.0f, 0.2f, 3.0f));
         sources->AddFloatSource(POT_NOISE, std::make_unique<cl_FloatNoise>(0.0f, 0.5f, 10.0f));
     }
-    else
-        m_mixtureNoise = nullptr;
 
     m_recipe->Layout(m_aspect);
     if (m_sceneManager)
@@ -338,10 +334,13 @@ bool cl_MGAlchemy::OnWrong()
 
 void cl_MGAlchemy::SetNoise(float min, float max, float period)
 {
-    if (!m_mixtureNoise)
+    // Looked up each time: the manager deletes it when another source takes its name.
+    const cl_ValueSourceManager* sources = ValueSources();
+    auto* noise = sources ? dynamic_cast<cl_FloatNoise*>(sources->GetFloatSource(MIXTURE_NOISE)) : nullptr;
+    if (!noise)
         return;
-    m_mixtureNoise->SetRange(min, max);
-    m_mixtureNoise->SetPeriod(period);
+    noise->SetRange(min, max);
+    noise->SetPeriod(period);
 }
 
 void cl_MGAlchemy::OnIngredientAccepted(const Ogre::Vector3& point)
@@ -593,7 +592,6 @@ void cl_MGAlchemy::End()
         sources->RemoveFloatSource(sources->GetFloatSource(MIXTURE_NOISE));
         sources->RemoveFloatSource(sources->GetFloatSource(POT_NOISE));
     }
-    m_mixtureNoise = nullptr;
 
     if (m_mixture && m_mixture->GetParticleSystem())
         particles::ParticleSystemManager::getSingleton().destroyParticleSystem(m_mixture->GetParticleSystem(),

@@ -15,7 +15,6 @@ class OverlayElement;
 } // namespace Ogre
 
 class cl_Backdrop;
-class cl_FloatNoise;
 class cl_LightPatch;
 class cl_Mixture;
 
@@ -67,8 +66,6 @@ private:
     std::unique_ptr<cl_AlchemyRecipe> m_recipe;
     cl_LightPatch* m_potionLight = nullptr;
     std::unique_ptr<cl_Backdrop> m_backdrop;
-    // Held by the value-source manager.
-    cl_FloatNoise* m_mixtureNoise = nullptr;
     Ogre::SceneNode* m_mixtureNode = nullptr;
     Ogre::Overlay* m_overlay = nullptr;
     Ogre::OverlayContainer* m_container = nullptr;

@@ -5,6 +5,8 @@
 #include "assets/cl_GameState.h"
 #include "common/cl_Argument.h"
 #include "common/cl_ScriptSystem.h"
+#include "common/cl_StaticFloat.h"
+#include "common/cl_ValueSourceManager.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/scene/cl_SceneManager.h"
@@ -28,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace
@@ -354,5 +357,22 @@ TEST_F(AlchemyInTheGame, WithoutACurrentCharacterTheCauldronStartsAndEnds)
     Minigames().StopMinigame();
     Frames(1);
     EXPECT_FALSE(Minigames().IsMinigameActive());
+}
+
+TEST_F(AlchemyInTheGame, ASourceTakingTheNameOfTheMixtureNoiseIsLeftAsItIs)
+{
+    Minigames().StartMinigame(NAME, nullptr);
+    Frames(5 * 30);
+    // A scene's value sources may use the name as well.
+    cl_ValueSourceManager& sources = *cl_ValueSourceManager::GetInstance();
+    sources.AddFloatSource("mixture_noise", std::make_unique<cl_StaticFloat>(0.5f));
+    Ogre::OverlayElement* mushrooms = Element("1_items_geisterpilze");
+    ASSERT_NE(mushrooms, nullptr);
+    ClickOn(*mushrooms);
+    ClickInCauldron(); // taken: the potion's light flickers stronger for a while
+    Frames(4 * 30);
+    EXPECT_FLOAT_EQ(sources.GetValue("mixture_noise"), 0.5f);
+    Minigames().StopMinigame();
+    Frames(1);
 }
 } // namespace
