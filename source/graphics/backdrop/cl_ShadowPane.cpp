@@ -52,6 +52,10 @@ cl_ShadowPane::cl_ShadowPane(float width, float height)
 
 cl_ShadowPane::~cl_ShadowPane()
 {
+    // The material is the pane's alone, and every game loaded builds its characters' panes anew.
+    Ogre::MaterialManager* materials = Ogre::MaterialManager::getSingletonPtr();
+    if (Ogre::Material* material = OwnMaterial(); material && materials)
+        materials->remove(material->getHandle());
     delete mRenderOp.vertexData;
 }
 

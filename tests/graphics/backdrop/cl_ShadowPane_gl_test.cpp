@@ -5,6 +5,7 @@
 
 #include <OgreImage.h>
 #include <OgreMaterial.h>
+#include <OgreMaterialManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTextureManager.h>
@@ -93,5 +94,22 @@ TEST_F(ShadowPane, EachPaneGetsAMaterialOfTheNextNumberAndKeepsIt)
     cl_ShadowPane other(10.0f, 10.0f);
     other.SetTexture("Test/Grey");
     EXPECT_EQ(other.getMaterial()->getName(), "blobshadowmat_" + std::to_string(number + 1));
+}
+
+TEST_F(ShadowPane, ItsMaterialGoesWithIt)
+{
+    // Every game loaded builds its characters and their panes anew: kept materials would pile up.
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    std::string name;
+    {
+        cl_ShadowPane gone(10.0f, 10.0f);
+        gone.SetTexture("Test/Grey");
+        name = gone.getMaterial()->getName();
+        ASSERT_TRUE(materials.resourceExists(name, Ogre::RGN_DEFAULT));
+    }
+    EXPECT_FALSE(materials.resourceExists(name, Ogre::RGN_DEFAULT));
+    m_pane.SetTexture("Test/Grey");
+    EXPECT_TRUE(materials.resourceExists(m_pane.getMaterial()->getName(), Ogre::RGN_DEFAULT))
+        << "another pane's stays";
 }
 } // namespace
