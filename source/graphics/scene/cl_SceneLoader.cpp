@@ -610,12 +610,19 @@ void cl_SceneLoader::LoadCameras(const TiXmlElement& cameras)
     for (const TiXmlElement* camera = cameras.FirstChildElement("camera"); camera;
          camera = camera->NextSiblingElement("camera"))
     {
-        std::string name, fieldOfView;
+        std::string name, fieldOfViewText;
         Ogre::Vector3 position;
         Ogre::Quaternion rotation;
-        if (!Required(*camera, "name", name) || !Required(*camera, "FOV", fieldOfView) ||
+        if (!Required(*camera, "name", name) || !Required(*camera, "FOV", fieldOfViewText) ||
             !Required(*camera, "position", position) || !Required(*camera, "rotation", rotation))
             continue;
+        // A field of view of nothing would shrink the backdrop's plane to a point.
+        float fieldOfView = 0.0f;
+        if (!ReadNumber(fieldOfViewText, fieldOfView) || !(fieldOfView > 0.0f))
+        {
+            Refuse(*camera, "its 'FOV' needs a number above 0; left out");
+            continue;
+        }
         // Without a tilting the picture plane faces the camera: its axes are the camera's turned around.
         Ogre::Quaternion tilting(-(rotation * Ogre::Vector3::UNIT_X), -(rotation * Ogre::Vector3::UNIT_Z),
                                  -(rotation * Ogre::Vector3::UNIT_Y));
@@ -628,8 +635,8 @@ void cl_SceneLoader::LoadCameras(const TiXmlElement& cameras)
         for (const auto& backdrop : m_scene->GetBackdrops())
         {
             if (backdrop.second->GetCameraName() == name)
-                backdrop.second->SetCamera(m_scene->GetCamera(), position, target,
-                                           NumberAttribute(*camera, "FOV", 0.0f), rotation, tilting);
+                backdrop.second->SetCamera(m_scene->GetCamera(), position, target, fieldOfView, rotation,
+                                           tilting);
         }
     }
 }

@@ -388,6 +388,10 @@ TEST_F(SceneDocument, WhatCannotBeReadIsLoggedWithSceneAndElementAndTheRestLoads
         {"a camera without rotation",
          R"(<cameras><camera name="cam" FOV="1"><position x="0" y="1" z="0"/></camera></cameras>)",
          "Scene 'scenes_a', camera 'cam': its 'rotation' needs the numbers x, y, z and w; left out."},
+        {"a camera of no field of view",
+         R"(<cameras><camera name="cam" FOV="wide"><position x="0" y="1" z="0"/>
+            <rotation x="0" y="0" z="0" w="1"/></camera></cameras>)",
+         "Scene 'scenes_a', camera 'cam': its 'FOV' needs a number above 0; left out."},
         {"a fog of another type", R"(<fogMode type="7" density="1" linearStart="0" linearEnd="1"/>)",
          "Scene 'scenes_a', 'fogMode': knows no fog of type 7; left out."},
         {"a node named like the scene root", R"(<lights><light name="_game" type="omni"/></lights>)",
