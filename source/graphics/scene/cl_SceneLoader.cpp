@@ -1064,9 +1064,13 @@ void cl_SceneLoader::LoadLight(const TiXmlElement& element)
     if (cookie && cookie->Attribute("texture"))
     {
         const std::string texture = cookie->Attribute("texture");
-        light->getUserObjectBindings().setUserAny(Ogre::Any(texture));
-        if (!Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(texture) &&
-            !Ogre::TextureManager::getSingleton().resourceExists(texture, Ogre::RGN_AUTODETECT))
+        // OGRE refuses even to look for a texture without name, which the scene manager would ask it to
+        // while it draws the spot.
+        if (!texture.empty())
+            light->getUserObjectBindings().setUserAny(Ogre::Any(texture));
+        if (texture.empty() ||
+            (!Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(texture) &&
+             !Ogre::TextureManager::getSingleton().resourceExists(texture, Ogre::RGN_AUTODETECT)))
             Refuse(element, Format("its cookie '%s' is no texture of the game", texture.c_str()));
     }
 }

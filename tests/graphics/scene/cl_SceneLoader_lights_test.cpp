@@ -11,6 +11,7 @@
 #include <OgreSceneNode.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace
@@ -234,6 +235,18 @@ TEST_F(SceneLights, ALightTakesItsTypeSwitchColoursAttenuationTargetAndCookie)
     m_world.UnloadScene();
     EXPECT_FALSE(m_world.SceneManager().hasLight("spot"));
     EXPECT_TRUE(m_world.Scene().GetLights().empty());
+}
+
+TEST_F(SceneLights, ACookieOfNoNameIsLoggedAndTheSpotShowsNone)
+{
+    // The scene manager hands a spot's cookie to the materials as it draws: a texture of no name would
+    // throw out of the frame.
+    m_world.LoadScene(
+        Lights(Light("spot", R"(type="spot" hotspot="20" falloff="40")", R"(<cookie texture=""/>)")));
+    EXPECT_TRUE(m_world.assets.log.Contains(
+        "Scene 'scenes_a', light 'spot': its cookie '' is no texture of the game.", cl_Logger::LEVEL_ERROR));
+    ASSERT_TRUE(m_world.SceneManager().hasLight("spot"));
+    EXPECT_NE(Get("spot").getUserObjectBindings().getUserAny().type(), typeid(std::string));
 }
 
 TEST_F(SceneLights, AMalformedLightIsLeftOutNamingSceneAndLight)
