@@ -861,8 +861,13 @@ Ogre::SceneNode* cl_SceneLoader::CreateNode(const TiXmlElement& element, const s
                                             const std::string& name, const NodeParts& parts)
 {
     const char* ownName = element.Attribute("name");
-    if (!m_root || !m_scene || (name.empty() && !ownName))
+    if (!m_root || !m_scene)
         return nullptr;
+    if (name.empty() && !ownName)
+    {
+        Refuse(element, "'name' is missing; left out");
+        return nullptr;
+    }
     const std::string fullName = prefix + (name.empty() ? ownName : name);
     if (fullName.empty() || fullName == m_root->getName())
     {

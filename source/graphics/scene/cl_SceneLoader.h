@@ -66,7 +66,7 @@ public:
     void LoadOsmData(const TiXmlElement* element, Ogre::SceneNode* root);
     // The node of a node element: prefix + name (prefix + its `name` when name is empty; none without
     // either), found or made below its `parent` (made below the scene root when missing) or the scene root;
-    // then its `position`, `rotation`, `scale` and node `animations`. Null without a name.
+    // then its `position`, `rotation`, `scale` and node `animations`. Null without a name, which is logged.
     Ogre::SceneNode* CreateNode(const TiXmlElement& element, const std::string& prefix,
                                 const std::string& name);
     // The lights of a `lights` element, each with a light mask bit of its own; shadow lights

@@ -396,6 +396,9 @@ TEST_F(SceneDocument, WhatCannotBeReadIsLoggedWithSceneAndElementAndTheRestLoads
          "Scene 'scenes_a', 'fogMode': knows no fog of type 7; left out."},
         {"a node named like the scene root", R"(<lights><light name="_game" type="omni"/></lights>)",
          "Scene 'scenes_a', light '_game': cannot have the node '_game'."},
+        {"a helper without name", R"(<helpers><helper><position x="1" y="0" z="0"/></helper>
+            <helper name="op_after"/></helpers>)",
+         "Scene 'scenes_a', 'helper': 'name' is missing; left out."},
     };
     for (const auto& c : cases)
     {

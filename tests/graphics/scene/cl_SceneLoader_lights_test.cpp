@@ -264,6 +264,8 @@ TEST_F(SceneLights, AMalformedLightIsLeftOutNamingSceneAndLight)
          "quadratic"},
         {Light("lamp", R"(type="omni")", R"(<cookie texture="nowhere.png"/>)"),
          "Scene 'scenes_a', light 'lamp': its cookie 'nowhere.png' is no texture of the game."},
+        {Light("lamp", R"(type="omni")", "<target/>"),
+         "Scene 'scenes_a', 'target': 'name' is missing; left out."},
     };
     for (const auto& c : cases)
     {
