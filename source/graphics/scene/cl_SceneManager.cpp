@@ -41,6 +41,9 @@ const char* const NO_COOKIE = "no_cookie.png";
 constexpr float SCENE_FADE_SECONDS = 1.0f;
 // How far the character handing over control lets his eyes wander while he looks at the one taking it.
 constexpr float SWITCH_GLANCE_AMPLITUDE = 40.0f;
+// How many switches may run inside one another, each asked for while the scene before was entered, before
+// the scenes are taken to ask for each other without end.
+constexpr int MAX_NESTED_SWITCHES = 8;
 
 cl_IngameMenu* SceneIngameMenu()
 {
@@ -214,6 +217,8 @@ void cl_SceneManager::SetQualityLevel(int level)
 void cl_SceneManager::SwitchScene(const std::string& target, const std::string& backdrop, bool sendEvents,
                                   bool placeCharacter)
 {
+    // A change asked for while a scene is entered runs inside the switch entering it.
+    ++m_nestedSwitches;
     cl_Scene* scene = FindScene(target);
     if (!scene)
     {
@@ -222,6 +227,11 @@ void cl_SceneManager::SwitchScene(const std::string& target, const std::string& 
         if (cl_IngameMenu* menu = SceneIngameMenu())
             menu->SetMouseOverText("Diese Szene gibt es noch nicht!");
     }
+    else if (m_nestedSwitches > MAX_NESTED_SWITCHES)
+        LOG_ERROR("The scenes ask for each other without end as they are entered: after %d changes in a row, "
+                  "each asked for while the scene before was entered, the change to '%s' is dropped and the "
+                  "scene stays '%s'.",
+                  MAX_NESTED_SWITCHES, target.c_str(), m_currentSceneName.c_str());
     else if (target != m_currentSceneName)
         EnterScene(*scene, target, backdrop, sendEvents, placeCharacter);
     // A loaded game whose scene could not be entered leaves no placement for a later change to restore.
@@ -235,11 +245,14 @@ void cl_SceneManager::SwitchScene(const std::string& target, const std::string& 
     {
         // The curtain is still black: the change asked for during the build runs as if it had just closed.
         NotifyFadedToBlack();
-        return;
     }
-    if (m_curtain)
-        m_curtain->FadeFromBlack(1.0f);
-    m_changePending = false;
+    else
+    {
+        if (m_curtain)
+            m_curtain->FadeFromBlack(1.0f);
+        m_changePending = false;
+    }
+    --m_nestedSwitches;
 }
 
 void cl_SceneManager::EnterScene(cl_Scene& scene, const std::string& target, const std::string& backdrop,

@@ -91,7 +91,9 @@ public:
     // loaded. placeCharacter: the current character enters at the spawn point for the old scene. A target
     // that is no known scene shows "Diese Szene gibt es noch nicht!" in the label. In every case the curtain
     // opens (when there is one) and the change is no longer pending, unless a script run while the scene
-    // was built asked for another change: that switch then follows at once, behind the curtain.
+    // was built asked for another change: that switch then follows at once, behind the curtain. Scenes that
+    // go on asking for one another as they are entered are taken for a loop: after a few such switches in a
+    // row the next is dropped with an error and the scene stays.
     void SwitchScene(const std::string& target, const std::string& backdrop, bool sendEvents,
                      bool placeCharacter);
     // Unloads the current scene (when there is one) and leaves none current; a second call does nothing.
@@ -213,6 +215,8 @@ private:
     bool m_entering = false;
     // A change was requested while a scene was built; the switch that built it carries it out.
     bool m_changeAskedWhileEntering = false;
+    // The switches under way, one inside the other.
+    int m_nestedSwitches = 0;
     bool m_exitArmed = false;
     bool m_switchToSceneNoSpawn = false;
     // Set by a game state being loaded; the next switch uses it up: the scene it enters puts its characters

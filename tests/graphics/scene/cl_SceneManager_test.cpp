@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,36 @@ protected:
         return character ? character->GetName() : std::string();
     }
     bool Waiting() { return gui.GetIngameMenu().m_pointerFlags.wait; }
+    // Each scene of next, none of them current, asks for the scene it maps to while it is built: from its
+    // init script (the last of the build), else as its triggers load (where a trigger loaded as triggered
+    // runs its activate script).
+    void AskWhileBuilt(const std::map<std::string, std::string>& next, bool byInitScript)
+    {
+        for (const auto& [scene, other] : next)
+        {
+            TiXmlElement definition(world.scenes.FindScene(scene)->GetDefinition());
+            if (TiXmlElement* old = definition.FirstChildElement("initscript"))
+                definition.RemoveChild(old);
+            if (byInitScript)
+            {
+                TiXmlElement script("initscript");
+                script.InsertEndChild(
+                    TiXmlText(R"(sendcmd("scenemanager", "GoToScene", ")" + other + R"("))"));
+                definition.InsertEndChild(script);
+            }
+            world.scenes.ParseElement(&definition, "CHAPTERDATA", false);
+        }
+        world.onCall = nullptr;
+        if (byInitScript)
+            return;
+        world.onCall = [this, next](const std::string& call)
+        {
+            // "triggers load none" too: these scenes have no triggers of their own.
+            const auto found = next.find(world.scenes.GetCurrentSceneName());
+            if (call.rfind("triggers load", 0) == 0 && found != next.end())
+                world.scenes.GoToScene(found->second);
+        };
+    }
 
     SceneWorld world{SceneWorld::DEMO_CHAPTER};
     cl_GUISystem gui{world.assets.script};
@@ -413,28 +444,11 @@ TEST_F(DemoSwitch, AChangeAskedForWhileASceneIsBuiltFollowsOnceItStands)
         const char* name;
         bool initScript; // else from the trigger load
     } cases[] = {{"a trigger triggered at load", false}, {"the init script", true}};
-    TiXmlElement study(world.scenes.FindScene(STUDY)->GetDefinition());
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        TiXmlElement definition(study);
-        if (c.initScript)
-        {
-            if (TiXmlElement* old = definition.FirstChildElement("initscript"))
-                definition.RemoveChild(old);
-            TiXmlElement script("initscript");
-            script.InsertEndChild(TiXmlText(R"(sendcmd("scenemanager", "GoToScene", "scenes_yard"))"));
-            definition.InsertEndChild(script);
-        }
-        world.scenes.ParseElement(&definition, "CHAPTERDATA", false);
         Enter();
-        world.onCall = [&](const std::string& call)
-        {
-            // "triggers load none": the study has no triggers of its own.
-            if (!c.initScript && call.rfind("triggers load", 0) == 0 &&
-                world.scenes.GetCurrentSceneName() == STUDY)
-                world.scenes.GoToScene(YARD);
-        };
+        AskWhileBuilt({{STUDY, YARD}}, c.initScript);
         world.scenes.RequestSceneChange(STUDY);
         world.assets.Frames(150, 1.0f / 60.0f);
         world.onCall = nullptr;
@@ -448,6 +462,37 @@ TEST_F(DemoSwitch, AChangeAskedForWhileASceneIsBuiltFollowsOnceItStands)
         ASSERT_NE(yard.GetActiveBackdrop(), nullptr);
         EXPECT_EQ(yard.GetActiveBackdrop()->GetCameraName(), "cam_yard") << "on its own backdrop";
         EXPECT_TRUE(world.scenes.IsIdle());
+        EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
+    }
+}
+
+TEST_F(DemoSwitch, TwoScenesThatAskForEachOtherAsTheyAreBuiltAreNamedAndOneOfThemStands)
+{
+    // A data mistake: the study's build sends the hero to the yard, the yard's back to the study.
+    const char* const STUDY = "scenes_study";
+    const char* const YARD = "scenes_yard";
+    const struct
+    {
+        const char* name;
+        bool initScript; // else from the trigger load
+    } cases[] = {{"triggers triggered at load", false}, {"the init scripts", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Enter();
+        AskWhileBuilt({{STUDY, YARD}, {YARD, STUDY}}, c.initScript);
+        world.assets.log.Clear();
+        world.scenes.RequestSceneChange(STUDY);
+        world.assets.Frames(150, 1.0f / 60.0f);
+        world.onCall = nullptr;
+
+        const std::string current = world.scenes.GetCurrentSceneName();
+        EXPECT_TRUE(current == STUDY || current == YARD) << current;
+        EXPECT_TRUE(world.assets.log.Contains("ask for each other", cl_Logger::LEVEL_ERROR));
+        EXPECT_EQ(world.assets.gameState.GetCurrentSceneId(), current) << "what a save keeps";
+        ASSERT_NE(world.scenes.FindScene(current), nullptr);
+        EXPECT_NE(world.scenes.FindScene(current)->GetActiveBackdrop(), nullptr) << "the scene stands";
+        EXPECT_TRUE(world.scenes.IsIdle()) << "the player may go on";
         EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
     }
 }
