@@ -507,8 +507,8 @@ void cl_SceneManager::NotifyFadedToBlack()
     m_switching = true;
     if (cl_GameComponents* hub = cl_GameComponents::GetInstance())
         hub->SetSelectedItem(nullptr);
-    if (m_targetScene.empty())
-        return;
+    // A target without a name (asked for by a data mistake while the change was pending) is no scene like
+    // any unknown one: the switch names it and opens the curtain again instead of leaving it black for good.
     const std::string target = m_targetScene;
     bool placeCharacter = true;
     if (m_characterSwitchPending)

@@ -10,6 +10,7 @@
 #include "graphics/controls/cl_FocusTargetControl.h"
 #include "graphics/scene/cl_Scene.h"
 #include "gui/cl_GUISystem.h"
+#include "minigames/cl_SceneMinigame.h"
 #include "support/AssetWorld.h"
 #include "support/SceneDefinition.h"
 #include "support/SceneWorld.h"
@@ -125,6 +126,38 @@ TEST_F(SceneSwitch, ARequestWhileBlackSwitchesInsideTheCall)
     EXPECT_FALSE(scenes.IsChangePending());
     EXPECT_TRUE(scenes.IsSwitching());
     EXPECT_TRUE(TowerIn("door")) << "scene.Leave reached the tower";
+}
+
+TEST_F(SceneSwitch, ASceneWithoutANameAskedForDuringAChangeLeavesTheCurtainOpenAgain)
+{
+    // Data mistakes that ask for the scene "" while the curtain closes for the hall.
+    cl_SceneMinigame unplaced;
+    TiXmlElement declaration("minigame");
+    unplaced.LoadFromXml(&declaration);
+    const struct
+    {
+        const char* name;
+        std::function<void()> ask;
+    } cases[] = {
+        {"a script's scene left empty",
+         [&] { world.script.ExecuteString(R"(sendcmd("scenemanager", "GoToScene", ""))"); }},
+        {"a scene minigame declared without its scene", [&] { unplaced.Start("unplaced"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        scenes.SwitchScene("scenes_tower", "default", false, false);
+        world.Frames(70, 1.0f / 60.0f);
+        scenes.RequestSceneChange("scenes_hall");
+        c.ask();
+        world.log.Clear();
+        world.Frames(130, 1.0f / 60.0f);
+
+        EXPECT_EQ(scenes.GetCurrentSceneName(), "scenes_tower");
+        EXPECT_TRUE(world.log.Contains("There is no scene '' to change to", cl_Logger::LEVEL_WARNING));
+        EXPECT_TRUE(scenes.GetCurtain()->IsClear()) << "not black for good";
+        EXPECT_TRUE(scenes.IsIdle()) << "the player may go on";
+    }
 }
 
 TEST_F(SceneSwitch, AnySwitchFlagMakesTheManagerBusy)
