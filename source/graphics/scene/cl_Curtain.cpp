@@ -139,14 +139,55 @@ void cl_Curtain::SetAlpha(float alpha)
                                          0.0f);
 }
 
+void cl_Curtain::AddListener(ICurtainListener* listener)
+{
+    m_listeners.Add(listener);
+    // One added while the listeners are told hears only the reports asked for after it came.
+    if (!m_reports.empty())
+        m_toldCount[listener] = m_reports.size();
+}
+
+void cl_Curtain::RemoveListener(const ICurtainListener* listener)
+{
+    m_listeners.Remove(listener);
+    m_toldCount.erase(listener);
+}
+
 void cl_Curtain::Notify()
 {
+    m_reports.push_back(m_clear);
+    if (m_reports.size() > 1)
+    {
+        // Asked for while the listeners are told (a listener turned the curtain at once): those that have
+        // heard every report before it hear it now, so the one asking hears it before its call returns;
+        // the others hear it after the reports before it.
+        m_listeners.Tell(
+            [this](ICurtainListener& listener)
+            {
+                const auto told = m_toldCount.find(&listener);
+                if (told != m_toldCount.end() && told->second + 1 == m_reports.size())
+                    CatchUp(listener);
+            });
+        return;
+    }
     m_listeners.Tell(
         [this](ICurtainListener& listener)
         {
-            if (m_clear)
-                listener.NotifyFadedIn();
-            else
-                listener.NotifyFadedToBlack();
+            m_toldCount.emplace(&listener, 0);
+            CatchUp(listener);
         });
+    m_reports.clear();
+    m_toldCount.clear();
+}
+
+void cl_Curtain::CatchUp(ICurtainListener& listener)
+{
+    for (auto told = m_toldCount.find(&listener);
+         told != m_toldCount.end() && told->second < m_reports.size(); told = m_toldCount.find(&listener))
+    {
+        if (m_reports[told->second++])
+            listener.NotifyFadedIn();
+        else
+            listener.NotifyFadedToBlack();
+    }
 }

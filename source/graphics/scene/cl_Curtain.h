@@ -4,6 +4,10 @@
 #include "common/ListenerList.h"
 #include "common/cl_GameTimeRegistration.h"
 
+#include <cstddef>
+#include <map>
+#include <vector>
+
 namespace Ogre
 {
 class Overlay;
@@ -24,7 +28,9 @@ protected:
 
 // The black curtain drawn over the whole window while a scene changes: an overlay whose opacity fades over
 // the game time's "default" group. A timed fade reports its end on the update after the one that reached
-// it; a fade of no duration reports before the call returns.
+// it; a fade of no duration reports before the call returns. Each listener hears the reports in the order
+// they were asked for: one asked for while the listeners are told reaches those that have heard the report
+// being told at once, the others after it.
 class cl_Curtain final : public IGameTimeListener
 {
 public:
@@ -43,8 +49,8 @@ public:
     // Listeners are told in the order they were added; not owned, each must stay until removed. Removing
     // drops every entry of the listener; a listener may add or remove (and delete) listeners while it is
     // told: one removed is not told any more.
-    void AddListener(ICurtainListener* listener) { m_listeners.Add(listener); }
-    void RemoveListener(const ICurtainListener* listener) { m_listeners.Remove(listener); }
+    void AddListener(ICurtainListener* listener);
+    void RemoveListener(const ICurtainListener* listener);
 
     // duration: seconds; 0 or less changes the curtain at once. A timed fade starts from the other end
     // (a black curtain first turns clear, then fades to black) and replaces a running fade, which then
@@ -75,10 +81,16 @@ private:
     // Starts a timed fade or changes at once; toBlack says where it goes.
     void Fade(bool toBlack, float duration);
     void SetAlpha(float alpha);
-    // Tells each listener that the curtain is black or clear.
+    // Tells each listener that the curtain is black or clear, as it is when the report is asked for.
     void Notify();
+    // Tells the listener the reports it has not heard yet, in order.
+    void CatchUp(ICurtainListener& listener);
 
     ListenerList<ICurtainListener> m_listeners;
+    // While the listeners are told: whether each report asked for meanwhile says clear, the first being
+    // the one told, and how many of them each listener reached so far has heard.
+    std::vector<bool> m_reports;
+    std::map<const ICurtainListener*, std::size_t> m_toldCount;
     float m_duration = 0.0f;
     // Time left of the running fade; negative when none runs.
     float m_remaining = -1.0f;

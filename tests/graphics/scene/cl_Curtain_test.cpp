@@ -137,6 +137,55 @@ TEST(Curtain, AListenerRemovedByAnEarlierOneIsNotToldAnyMore)
     EXPECT_EQ(third.heard, "B");
 }
 
+// A sequence whose fade has ended may turn the curtain back at once, before a listener told after it hears
+// of that end: a fade to black then one from black of no duration, while another sequence's fade or a scene
+// minigame waits for black. Every listener hears both ends in order, the last being the curtain's state; the
+// one turning it hears the turn before its call returns, as a scene's entry that asks for the next scene
+// through the black curtain relies on.
+TEST(Curtain, AListenerToldAfterOneThatTurnsTheCurtainBackStillHearsTheEndItWaitedFor)
+{
+    const struct
+    {
+        const char* name;
+        bool toBlack;      // the timed fade whose end is told
+        char end;          // what its end is heard as
+        const char* heard; // what each listener hears: that end, then the turn
+    } cases[] = {{"turned clear at the news of black", true, 'B', "BC"},
+                 {"turned black at the news of clear", false, 'C', "CB"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Listener first;
+        Listener waiting;
+        cl_Curtain curtain(&first);
+        curtain.AddListener(&waiting);
+        curtain.Create();
+        bool turned = false;
+        std::string heardOnReturn;
+        first.onNotify = [&]
+        {
+            if (turned)
+                return;
+            turned = true;
+            if (c.toBlack)
+                curtain.FadeFromBlack(0.0f);
+            else
+                curtain.FadeToBlack(0.0f);
+            heardOnReturn = first.heard;
+        };
+        if (c.toBlack)
+            curtain.FadeToBlack(1.0f);
+        else
+            curtain.FadeFromBlack(1.0f);
+        ASSERT_NE(UpdatesUntilHeard(curtain, first, 0.1f), 0);
+        EXPECT_NE(waiting.heard.find(c.end), std::string::npos) << waiting.heard;
+        EXPECT_EQ(curtain.IsBlack(), !c.toBlack) << "the curtain stays turned";
+        EXPECT_EQ(first.heard, c.heard);
+        EXPECT_EQ(heardOnReturn, c.heard) << "the turn is heard inside the call";
+        EXPECT_EQ(waiting.heard, c.heard);
+    }
+}
+
 TEST(Curtain, AHiddenCurtainKeepsItsStateAndShowsBlackAgain)
 {
     cl_Curtain curtain(nullptr);
