@@ -389,6 +389,9 @@ void cl_SaveGameManager::ShowScene(const std::string& sceneId, const std::string
     scenes->SetCharacterSwitchPending(false);
     scenes->SetInteractionBlocked(false);
     scenes->SetExitArmed(false);
+    // A change to no scene that the earlier game's scripts asked for would keep this game's first change
+    // from the spawn point.
+    scenes->SetSwitchToSceneNoSpawn(false);
     if (cl_Curtain* curtain = scenes->GetCurtain())
         curtain->FadeToBlack(0.0f);
     scenes->SetTargetScene(sceneId);

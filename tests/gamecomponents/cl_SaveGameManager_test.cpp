@@ -226,8 +226,11 @@ TEST_F(SaveGames, AGameLoadsBackAsItWasSaved)
     EXPECT_NE(entry.date.time, 0);
 
     m_log.Clear();
+    Lua("sendcmd('scenemanager', 'SwitchToScene', 'scenes_nowhere')");
+    ASSERT_TRUE(Scenes().IsSwitchToSceneNoSpawn());
     ASSERT_TRUE(Saves().LoadEntry(entry));
     EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
+    EXPECT_FALSE(Scenes().IsSwitchToSceneNoSpawn()) << "the played game's refused change is gone with it";
     EXPECT_EQ(GameTime().GetPlayedTime(), 125.0f);
     EXPECT_EQ(Saves().GetCurrentEntry().file, entry.file);
     EXPECT_EQ(Lua("return _globals.note, _globals.count, _globals.key_taken, _globals.difficulty"),
@@ -429,10 +432,14 @@ TEST_F(SaveGames, AScanListsNewestFirstAndKeepsFilesItCannotRead)
 TEST_F(SaveGames, ANewGameStartsTheChapterAtItsStartScene)
 {
     GameTime().SetPlayedTime(300.0f);
-    // An exit the old game's player clicked leads nowhere in the new one.
+    // An exit the old game's player clicked leads nowhere in the new one, and a change to no scene that
+    // its scripts asked for does not keep the new game's first change from the spawn point.
     Scenes().SetExitArmed(true);
+    Lua("sendcmd('scenemanager', 'SwitchToScene', 'scenes_nowhere')");
+    ASSERT_TRUE(Scenes().IsSwitchToSceneNoSpawn());
     ASSERT_TRUE(Saves().NewGame("chapter1", 3));
     EXPECT_FALSE(Scenes().IsExitArmed());
+    EXPECT_FALSE(Scenes().IsSwitchToSceneNoSpawn());
     EXPECT_EQ(Lua("return _globals.difficulty"), "int 3");
     EXPECT_EQ(GameTime().GetPlayedTime(), 0.0f);
     EXPECT_EQ(GameState().GetCurrentCharacterId(), "characters_hero");

@@ -169,7 +169,7 @@ public:
     void SetExitArmed(bool armed) { m_exitArmed = armed; }
     bool IsExitArmed() const { return m_exitArmed; }
     // Set by the command "SwitchToScene": the next change made behind the curtain places no character.
-    // It stays set until such a change uses it.
+    // It stays set until such a change uses it, or a new game or a load starts.
     void SetSwitchToSceneNoSpawn(bool noSpawn) { m_switchToSceneNoSpawn = noSpawn; }
     bool IsSwitchToSceneNoSpawn() const { return m_switchToSceneNoSpawn; }
     // Where the current character enters the next scene; "undefined" after every load.
