@@ -64,7 +64,8 @@ void ParticleSystem::stopFade()
 
 void ParticleSystem::setFastForward(float time, float interval)
 {
-    if (!(time > 0.0f) || !(interval > 0.0f))
+    // An endless time (a script's math.huge) would make the step count no number at all.
+    if (!(time > 0.0f) || !(interval > 0.0f) || !std::isfinite(time))
     {
         m_fastForwardTime = m_fastForwardInterval = 0.0f;
         return;

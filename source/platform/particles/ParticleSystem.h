@@ -52,7 +52,7 @@ public:
     // Emits no more and lets the living particles run out; nothing for a stopped system.
     void stopFade();
     // What fastForward simulates: time seconds in steps of interval. Nothing for a time or interval of 0
-    // or less; at most 10000 steps, made longer where needed.
+    // or less, or an endless time; at most 10000 steps, made longer where needed.
     void setFastForward(float time, float interval);
     // Advances by the fast-forward time at once, as steps of its interval.
     void fastForward();

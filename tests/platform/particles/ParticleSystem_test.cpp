@@ -125,7 +125,8 @@ TEST_F(ParticleSystems, AFastForwardTooLongForItsStepsTakesLongerSteps)
     system.fastForward(); // ten thousand steps of 1e5 s, not a billion
     EXPECT_NEAR(system.getTimeElapsedSinceStart(), 1.0e9f, 1.0e6f);
 
-    const float times[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()};
+    const float times[] = {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity()};
     for (const float time : times)
     {
         ParticleSystem& other = Steady(8.0f, 2.0f);
