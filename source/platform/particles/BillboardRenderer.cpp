@@ -16,6 +16,8 @@ namespace
 const char* const PLAIN_MATERIAL = "BaseWhiteNoLighting";
 } // namespace
 
+const size_t BillboardRenderer::MOST_PARTICLES = 65536 / 4;
+
 BillboardRenderer::BillboardRenderer(const std::string& name, size_t quota, const std::string& materialName,
                                      const Ogre::Vector2& size)
     : m_set(std::make_unique<Ogre::BillboardSet>(name, static_cast<unsigned int>(quota), true))

@@ -4,6 +4,7 @@
 #include <OgreRenderable.h>
 #include <OgreVector.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ class Particle;
 class BillboardRenderer
 {
 public:
+    // The most particles one renderer draws: OGRE's billboard set numbers the corners of its quads with
+    // 16-bit indices, which wrap round past this many quads.
+    static const size_t MOST_PARTICLES;
+
     // quota: the most particles it draws. A material OGRE does not know is logged (name names the
     // system and technique) and replaced by plain white.
     BillboardRenderer(const std::string& name, size_t quota, const std::string& materialName,

@@ -1,5 +1,6 @@
 #include "platform/particles/ParticleTechnique.h"
 
+#include "common/LogCall.h"
 #include "platform/particles/BillboardRenderer.h"
 #include "platform/particles/ParticleAffector.h"
 #include "platform/particles/ParticleEmitter.h"
@@ -32,6 +33,13 @@ void ParticleTechnique::setMaterialName(const std::string& name)
 
 void ParticleTechnique::setParticleQuota(size_t quota)
 {
+    if (quota > BillboardRenderer::MOST_PARTICLES)
+    {
+        LOG_ERROR("The particle system '%s' draws at most %zu particles in a technique; its quota of %zu is "
+                  "lowered to that.",
+                  m_system ? m_system->getName().c_str() : "", BillboardRenderer::MOST_PARTICLES, quota);
+        quota = BillboardRenderer::MOST_PARTICLES;
+    }
     m_quota = quota;
     if (m_particles.size() > m_quota)
         m_particles.resize(m_quota);

@@ -38,7 +38,8 @@ public:
 
     const std::string& getMaterialName() const { return m_materialName; }
     void setMaterialName(const std::string& name);
-    // The most particles alive at once; living particles beyond a smaller quota are dropped.
+    // The most particles alive at once; living particles beyond a smaller quota are dropped. A quota above
+    // what the renderer draws (BillboardRenderer::MOST_PARTICLES) is logged and lowered to that.
     size_t getParticleQuota() const { return m_quota; }
     void setParticleQuota(size_t quota);
     // Width and height of every particle's quad.

@@ -136,6 +136,19 @@ TEST_F(ParticleSystems, AFastForwardTooLongForItsStepsTakesLongerSteps)
     }
 }
 
+TEST_F(ParticleSystems, ATechniqueKeepsNoMoreParticlesThanItsBillboardsCanDraw)
+{
+    // A billboard set numbers the corners of its quads with 16-bit indices: past 16384 quads they wrap
+    // round, and the particles beyond are never seen.
+    ParticleSystem& system = Steady(1.0e6f, 10.0f, 20000);
+    EXPECT_EQ(system.getTechnique(0)->getParticleQuota(), 16384u);
+    system._update(1.0f);
+    EXPECT_EQ(Live(system), 16384u);
+    EXPECT_TRUE(m_log.Contains("The particle system 'steady0' draws at most 16384 particles in a technique; "
+                               "its quota of 20000 is lowered to that.",
+                               cl_Logger::LEVEL_ERROR));
+}
+
 TEST_F(ParticleSystems, ANameInUseAnUnknownTemplateOrNoSceneManagerIsRefused)
 {
     m_world.AddSteadyTemplate("fire", 1.0f, 1.0f, 10);
