@@ -106,15 +106,6 @@ void ParticleSystem::copyAttributesTo(ParticleSystem& system) const
         technique->copyAttributesTo(*system.createTechnique());
 }
 
-Ogre::Vector3 ParticleSystem::_getDerivedPoint(const Ogre::Vector3& point) const
-{
-    const Ogre::Vector3 scaled = m_scale * point;
-    if (!mParentNode)
-        return scaled;
-    return mParentNode->_getDerivedOrientation() * (mParentNode->_getDerivedScale() * scaled) +
-           mParentNode->_getDerivedPosition();
-}
-
 Ogre::Vector3 ParticleSystem::_getDerivedOrigin() const
 {
     return mParentNode ? mParentNode->_getDerivedPosition() : Ogre::Vector3::ZERO;

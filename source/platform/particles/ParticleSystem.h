@@ -63,9 +63,7 @@ public:
     // manager's factories).
     void copyAttributesTo(ParticleSystem& system) const;
 
-    // A point of the system's space in the world: the system's scale, then its node's.
-    Ogre::Vector3 _getDerivedPoint(const Ogre::Vector3& point) const;
-    // The system's origin in the world: where _getDerivedPoint puts the origin, without turning it.
+    // The system's origin in the world: its node's place.
     Ogre::Vector3 _getDerivedOrigin() const;
     // A direction of the system's space turned into the world's.
     Ogre::Vector3 _getDerivedDirection(const Ogre::Vector3& direction) const;
