@@ -21,6 +21,7 @@
 #include "gamecomponents/cl_VideoPlayer.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
+#include "gui/cl_IngameMenu.h"
 #include "minigames/cl_MinigameManager.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundMixer.h"
@@ -463,7 +464,13 @@ bool cl_SaveGameManager::StartChapter(const std::string& chapterId, int difficul
     ShowScene(startScene, "default", true);
     // The held item goes with the game-components hub, which lets go of it when a chapter starts.
     if (cl_GUISystem* gui = cl_GUISystem::GetInstance())
-        gui->GetIngameMenu().Reset();
+    {
+        cl_IngameMenu& menu = gui->GetIngameMenu();
+        menu.Reset();
+        // The reset hides the portraits the new party was given, and the game is played on from here: nothing
+        // else would lay them out again until the party changes.
+        menu.GetPartyGui().Layout();
+    }
     ClearLogRecord();
     m_current = SaveEntry();
     m_current.chapter = chapterId;

@@ -25,11 +25,15 @@
 #include "gamecomponents/cl_QuestSystem.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "graphics/triggers/cl_TriggerManager.h"
+#include "gui/cl_GUISystem.h"
+#include "gui/cl_IngameMenu.h"
+#include "gui/cl_TarqTextAreaOverlayElementFactory.h"
 #include "minigames/cl_MinigameManager.h"
 #include "statechart/StateChartTemplate.h"
 #include "support/ArgumentText.h"
 #include "support/DemoWorkingFolder.h"
 #include "support/GameComponentsStandIns.h"
+#include "support/HeadlessOverlays.h"
 #include "support/LogCapture.h"
 #include "support/PrintedXml.h"
 #include "support/RecordingMinigame.h"
@@ -39,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <OgreResourceGroupManager.h>
+#include <Overlay/OgreOverlayManager.h>
 #include <boost/filesystem/operations.hpp>
 #include <tinyxml.h>
 
@@ -1097,6 +1103,85 @@ TEST_F(SaveGames, ALoadOrANewGameEndsTheRunningMinigameBeforeTheSceneGoes)
         EXPECT_EQ(minigames.GetCurrentMinigame(), nullptr);
         EXPECT_NE(std::find(seen.begin(), seen.end(), "puzzle end"), seen.end());
         minigames.ReplaceMinigame("puzzle", nullptr);
+    }
+}
+} // namespace
+
+namespace
+{
+// The application over headless overlays with the in-game menu's views made as the start-up makes them, in
+// a copy of the demo game whose new game has the keeper in the hero's party.
+class PartyOfTwoAtStart : public testing::Test
+{
+protected:
+    PartyOfTwoAtStart()
+    {
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        for (const char* group : {"CHAPTERDATA", "GAMEDATA"})
+            groups.createResourceGroup(group);
+        cl_TarqTextAreaOverlayElementFactory::AddTo(Ogre::OverlayManager::getSingleton());
+        cl_GUISystem::GetInstance()->GetIngameMenu().CreateOverlays();
+        cl_TarqdataLoader::GetInstance()->ParseTdf("GAMEDATA", ReadTextFile("data/common/quillmere.tdf"),
+                                                   "quillmere.tdf", false);
+        const std::string hero = "<member characterid=\"characters_hero\"/>";
+        std::string newGame = ReadTextFile("pimb/chapter1/gamestate.xml");
+        newGame.replace(newGame.find(hero), hero.size(),
+                        hero + "<member characterid=\"characters_keeper\"/>");
+        WriteTextFile("pimb/chapter1/gamestate.xml", newGame);
+    }
+
+    static const cl_PartyGui& PartyView()
+    {
+        return cl_GUISystem::GetInstance()->GetIngameMenu().GetPartyGui();
+    }
+    static bool ColumnVisible()
+    {
+        return Ogre::OverlayManager::getSingleton().getOverlayElement("_party_container")->isVisible();
+    }
+
+    HeadlessOverlays m_ogre;
+    DemoWorkingFolder m_game{QUILLMERE_DEMO_DIR};
+    std::unique_ptr<TarqApp> m_app = std::make_unique<TarqApp>();
+};
+
+// The start hid the portraits after it had laid them out for the new party, and nothing showed them again
+// until a member joined or left or the player went to the main menu and back.
+TEST_F(PartyOfTwoAtStart, ShowsBothPortraitsOnceTheGameIsPlayed)
+{
+    const struct
+    {
+        const char* way;
+        std::function<void(TarqApp&)> start;
+    } ways[] = {
+        {"a new game from the main menu",
+         [](TarqApp& app)
+         {
+             app.SetMode(TarqApp::MODE_MAINMENU);
+             app.SetMode(TarqApp::MODE_INGAME);
+             app.GetSaveGameManager().NewGame("chapter1", 0);
+         }},
+        {"a chapter start from a script during play",
+         [](TarqApp& app)
+         {
+             app.SetMode(TarqApp::MODE_INGAME);
+             ReturnedText("sendcmd('game', 'StartChapter', 'chapter1')");
+             app.frameStarted(Ogre::FrameEvent{});
+         }},
+        {"a load during play",
+         [](TarqApp& app)
+         {
+             ReturnedText("sendcmd('tarq', 'quicksave')");
+             ReturnedText("sendcmd('tarq', 'quickload')");
+             app.frameStarted(Ogre::FrameEvent{});
+         }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.way);
+        way.start(*m_app);
+        EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
+        EXPECT_NE(PartyView().FindPortrait("characters_keeper"), nullptr);
+        EXPECT_TRUE(ColumnVisible());
     }
 }
 } // namespace
