@@ -128,7 +128,9 @@ void cl_MGAlchemy::Start(const std::string& name)
 
     if (cl_ValueSourceManager* sources = ValueSources())
     {
-        sources->AddFloatSource(MIXTURE_NOISE, std::make_unique<cl_FloatNoise>(0.0f, 0.2f, 3.0f));
+        auto noise = std::make_unique<cl_FloatNoise>(0.0f, 0.2f, 3.0f);
+        m_mixtureNoise.Bind(noise.get());
+        sources->AddFloatSource(MIXTURE_NOISE, std::move(noise));
         sources->AddFloatSource(POT_NOISE, std::make_unique<cl_FloatNoise>(0.0f, 0.5f, 10.0f));
     }
 
@@ -334,9 +336,8 @@ bool cl_MGAlchemy::OnWrong()
 
 void cl_MGAlchemy::SetNoise(float min, float max, float period)
 {
-    // Looked up each time: the manager deletes it when another source takes its name.
-    const cl_ValueSourceManager* sources = ValueSources();
-    auto* noise = sources ? dynamic_cast<cl_FloatNoise*>(sources->GetFloatSource(MIXTURE_NOISE)) : nullptr;
+    // Only the noise this run made is ever linked.
+    auto* noise = static_cast<cl_FloatNoise*>(m_mixtureNoise.Get());
     if (!noise)
         return;
     noise->SetRange(min, max);
@@ -589,9 +590,10 @@ void cl_MGAlchemy::End()
 
     if (cl_ValueSourceManager* sources = ValueSources())
     {
-        sources->RemoveFloatSource(sources->GetFloatSource(MIXTURE_NOISE));
+        sources->RemoveFloatSource(m_mixtureNoise.Get());
         sources->RemoveFloatSource(sources->GetFloatSource(POT_NOISE));
     }
+    m_mixtureNoise.Bind(nullptr);
 
     if (m_mixture && m_mixture->GetParticleSystem())
         particles::ParticleSystemManager::getSingleton().destroyParticleSystem(m_mixture->GetParticleSystem(),

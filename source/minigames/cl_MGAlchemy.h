@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/cl_FloatSourceLink.h"
 #include "minigames/cl_AlchemyRecipe.h"
 #include "minigames/cl_FullscreenMinigame.h"
 
@@ -66,6 +67,9 @@ private:
     std::unique_ptr<cl_AlchemyRecipe> m_recipe;
     cl_LightPatch* m_potionLight = nullptr;
     std::unique_ptr<cl_Backdrop> m_backdrop;
+    // The noise this run registered as "mixture_noise"; empty once another source took the name (the
+    // manager deletes the noise then), so that a source of the author's under that name is left alone.
+    cl_FloatSourceLink m_mixtureNoise;
     Ogre::SceneNode* m_mixtureNode = nullptr;
     Ogre::Overlay* m_overlay = nullptr;
     Ogre::OverlayContainer* m_container = nullptr;

@@ -4,6 +4,7 @@
 #include "assets/cl_AssetLogic.h"
 #include "assets/cl_GameState.h"
 #include "common/cl_Argument.h"
+#include "common/cl_FloatNoise.h"
 #include "common/cl_ScriptSystem.h"
 #include "common/cl_StaticFloat.h"
 #include "common/cl_ValueSourceManager.h"
@@ -321,6 +322,25 @@ TEST_F(BrewingAtTheCauldron, AWrongIngredientSpoilsTheBrewAndTheCauldronBrewsAga
         EXPECT_EQ(Element("4_items_pfefferminze"), nullptr);
         EXPECT_EQ(Global("cauldron_mistakes == " + std::to_string(mistakes)), "true");
     }
+}
+
+TEST_F(BrewingAtTheCauldron, AnAuthorsNoiseTakingTheNameOfTheMixtureNoiseIsNeitherChangedNorRemoved)
+{
+    Minigames().StartMinigame(NAME, nullptr);
+    for (int frame = 0; frame < 100 && State() != 0; ++frame)
+        Brewing().Update(0.1f);
+    // A scene's value sources may hold a noise of that name; this one stays at 0.7.
+    cl_ValueSourceManager& sources = *cl_ValueSourceManager::GetInstance();
+    sources.AddFloatSource("mixture_noise", std::make_unique<cl_FloatNoise>(0.7f, 0.7f, 0.0f));
+    Drop("items_geisterpilze"); // taken: the cauldron's own noise flickers stronger for a while
+    ASSERT_EQ(State(), 1);
+    for (int frame = 0; frame < 40; ++frame)
+        Brewing().Update(0.1f); // past the flash's end, which calms the cauldron's noise again
+    Frames(1);                  // the game's frame advances the value sources
+    EXPECT_FLOAT_EQ(sources.GetValue("mixture_noise"), 0.7f);
+    Minigames().StopMinigame();
+    Frames(1);
+    EXPECT_FLOAT_EQ(sources.GetValue("mixture_noise"), 0.7f) << "still there after the brewing";
 }
 
 TEST_F(AlchemyInTheGame, AChartThatStartsTheBrewingAfreshOnAMistakeGetsANewCauldron)
