@@ -440,7 +440,7 @@ void cl_GameComponents::Update(float)
     // chapter unloads, and the menu's presses and keys still reach it; a load or a new game ends it first
     // too.
     if (cl_MinigameManager* minigames = cl_MinigameManager::GetInstance())
-        minigames->StopMinigame();
+        minigames->StopMinigameOfClosingGame();
     cl_SceneManager* scenes = cl_SceneManager::GetInstance();
     if (cl_Curtain* curtain = scenes ? scenes->GetCurtain() : nullptr)
         curtain->FadeFromBlack(0.0f);

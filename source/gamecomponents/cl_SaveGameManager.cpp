@@ -58,7 +58,7 @@ void SetMode(int mode)
 void EndRunningMinigame()
 {
     if (cl_MinigameManager* minigames = cl_MinigameManager::GetInstance())
-        minigames->StopMinigame();
+        minigames->StopMinigameOfClosingGame();
 }
 
 std::string CurrentChapterId()

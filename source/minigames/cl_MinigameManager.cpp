@@ -4,6 +4,7 @@
 #include "common/cl_GameTime.h"
 #include "minigames/MinigameFactory.h"
 #include "minigames/cl_Minigame.h"
+#include "minigames/cl_SceneMinigame.h"
 
 #include <tinyxml.h>
 
@@ -134,6 +135,14 @@ void cl_MinigameManager::StopMinigame()
     // is ended too: none runs afterwards.
     while (m_current && m_current != m_ending)
         EndCurrent();
+}
+
+void cl_MinigameManager::StopMinigameOfClosingGame()
+{
+    // Going back would build that scene at once behind a black curtain, or leave the change pending.
+    if (auto* played = dynamic_cast<cl_SceneMinigame*>(m_current))
+        played->StayAtEnd();
+    StopMinigame();
 }
 
 void cl_MinigameManager::EndCurrent()

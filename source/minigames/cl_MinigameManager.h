@@ -52,6 +52,9 @@ public:
     // Ends the current minigame when there is one, and one that its end started; nothing while called from
     // the current minigame's End.
     void StopMinigame();
+    // StopMinigame for the game that is closing (a game over, a load, a chapter start): a minigame played in
+    // a scene of its own does not go back to the scene it came from, which belongs to the closing game.
+    void StopMinigameOfClosingGame();
     // The running minigame; null when none runs.
     cl_Minigame* GetCurrentMinigame() const { return m_current; }
     bool IsMinigameActive() const { return m_current != nullptr; }

@@ -2,6 +2,8 @@
 
 #include "common/XmlParse.h"
 #include "common/cl_Logger.h"
+#include "common/cl_ScriptSystem.h"
+#include "gamecomponents/cl_GameComponents.h"
 #include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
@@ -179,5 +181,51 @@ TEST(LockPickInTheGame, ALockThatWentWithItsSceneIsLetGoAndNoPickIsTakenAfter)
         minigames.StopMinigame();
         game.Frames(60);
         EXPECT_EQ(scenes.GetCurrentSceneName(), "scenes_tower") << "the run ends as ever";
+    }
+}
+
+TEST(LockPickInTheGame, AGameClosingOverTheLockBuildsNoSceneAndLeavesNoChangePending)
+{
+    const struct
+    {
+        const char* what;
+        bool black; // the author's ending faded the picture out first
+        void (*close)(cl_GameComponents& hub);
+        size_t scenesBuilt;
+    } closings[] = {
+        {"a chapter start behind a black curtain", true,
+         [](cl_GameComponents& hub) { hub.RequestChapterStart("chapter1", 0); }, 1},
+        {"a game over over the lock in view", false, [](cl_GameComponents& hub) { hub.RequestGameOver(); },
+         0},
+        {"a game over behind a black curtain", true, [](cl_GameComponents& hub) { hub.RequestGameOver(); },
+         0},
+    };
+    HallGame game;
+    LogCapture log;
+    cl_MinigameManager& minigames = *cl_MinigameManager::GetInstance();
+    cl_SceneManager& scenes = *cl_SceneManager::GetInstance();
+    for (const auto& c : closings)
+    {
+        SCOPED_TRACE(c.what);
+        if (!scenes.HasLoadedScene()) // after a game over: a new game
+        {
+            cl_ScriptSystem::GetInstance()->ExecuteString("sendcmd('game', 'StartChapter', 'chapter1')");
+            game.Frames(1);
+        }
+        minigames.StartMinigame("chest_lock", nullptr);
+        game.Frames(90);
+        ASSERT_EQ(scenes.GetCurrentSceneName(), "scenes_lock");
+        if (c.black)
+            scenes.FadeToBlack(0.0f);
+        log.Clear();
+        c.close(*cl_GameComponents::GetInstance());
+        game.Frames(1);
+        EXPECT_FALSE(minigames.IsMinigameActive());
+        size_t built = 0;
+        for (const LogCapture::Line& line : log.Lines())
+            built += line.text.find("Loading Scene took") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(built, c.scenesBuilt)
+            << "the hall the lock was started from is not built for the closing game";
+        EXPECT_FALSE(scenes.IsChangePending()) << "no way back is left for the next game";
     }
 }
