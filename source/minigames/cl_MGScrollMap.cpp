@@ -335,8 +335,9 @@ void cl_MGScrollMap::RedrawRouteLine()
 bool cl_MGScrollMap::Update(float dt)
 {
     CountCheat(false, dt);
+    // A map that could not be built would hold the player's clicks unseen: it ends at once.
     if (!m_running)
-        return true;
+        return false;
     if (m_hoveredAction)
         Scroll(dt);
     GrowMarkers(dt);

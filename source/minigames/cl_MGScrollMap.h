@@ -36,7 +36,8 @@ public:
     void LoadFromXml(const TiXmlElement* element) override;
     void Reset() override;
     // Refuses (logged, nothing built) a map with fewer tiles than xparts x yparts, or without a size or a
-    // tile of the grid without one, or with a size of the map or of any tile beyond 100 screens.
+    // tile of the grid without one, or with a size of the map or of any tile beyond 100 screens. A map not
+    // built (refused, or without OGRE to draw with) ends at its first update.
     void Start(const std::string& name) override;
     void End() override;
 

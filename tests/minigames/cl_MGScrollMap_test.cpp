@@ -49,6 +49,12 @@ protected:
     }
     void Start() { m_minigames.StartMinigame(m_name, nullptr); }
     void End() { m_minigames.StopMinigame(); }
+    // A map that cannot be laid out must not hold the game's input unseen until the player guesses Escape.
+    void ExpectEndedAtOnce()
+    {
+        m_minigames.Update(0.1f);
+        EXPECT_FALSE(m_minigames.IsMinigameActive()) << "the refused map still runs unseen";
+    }
 
     static bool HasElement(const char* name)
     {
@@ -164,6 +170,7 @@ TEST_F(ScrollMapTest, AMapWithTooFewTilesIsRefused)
     m_map->MouseMoved(0.99f, 0.5f);
     m_map->Update(0.1f);
     m_map->MouseReleased(0.5f, 0.5f, 0);
+    ExpectEndedAtOnce();
     End();
 }
 
@@ -205,6 +212,7 @@ TEST_F(ScrollMapTest, AMapOrTileWithoutASizeOrOfAnAbsurdSizeIsRefused)
         EXPECT_FALSE(HasElement("_scrollmap_bg"));
         m_map->Update(0.1f);
         m_map->MouseReleased(0.5f, 0.5f, 0);
+        ExpectEndedAtOnce();
         End();
     }
 }
