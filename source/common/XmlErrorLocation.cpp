@@ -11,6 +11,11 @@ bool IsWhiteSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 // The row and column of text[offset]; UTF-8 continuation bytes do not count as characters.
 XmlErrorLocation LocationOf(const std::string& text, size_t offset)
 {
@@ -22,7 +27,7 @@ XmlErrorLocation LocationOf(const std::string& text, size_t offset)
             ++location.row;
             location.column = 1;
         }
-        else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+        else if (!IsContinuationByte(text[i]))
         {
             ++location.column;
         }
@@ -49,6 +54,9 @@ XmlErrorLocation LocateXmlError(const TiXmlDocument& document, const std::string
         while (offset > 0 && IsWhiteSpace(text[offset - 1]))
             --offset;
         offset = offset > 0 ? offset - 1 : 0;
+        // A last character of several bytes stands where its first byte does.
+        while (offset > 0 && IsContinuationByte(text[offset]))
+            --offset;
     }
     return LocationOf(text, offset);
 }

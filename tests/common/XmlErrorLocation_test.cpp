@@ -26,6 +26,7 @@ TEST(XmlErrorLocation, NamesTheRowAndColumnOfEveryParseError)
         {"no element at all", "\n\n  not xml", 3, 3},
         {"an empty text", "", 1, 1},
         {"characters, not bytes, are columns", "<c>\xC3\xA4\xC3\xB6</c", 1, 8},
+        {"the text ends on a character of two bytes", "<c>\xC3\xA4\xC3\xB6", 1, 5},
         {"the parser stops at a zero byte", std::string("<config><a>1</a>\0<b/></config>", 30), 1, 16},
     };
     for (const auto& c : cases)
