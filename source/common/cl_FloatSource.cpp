@@ -20,9 +20,16 @@ void cl_FloatSource::SetCurrentValue(float value)
         return;
     const float oldValue = m_value;
     m_value = value;
-    // By index: a listener may add or remove listeners while it is told.
+    // By index: a listener may add or remove listeners while it is told. Removed ones are only cleared
+    // until the telling ends, so that no listener moves to a place the loop has passed.
+    ++m_telling;
     for (size_t i = 0; i < m_listeners.size(); ++i)
-        m_listeners[i]->OnValueChanged(this, oldValue, value);
+    {
+        if (IFloatSourceListener* listener = m_listeners[i])
+            listener->OnValueChanged(this, oldValue, value);
+    }
+    if (--m_telling == 0)
+        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), nullptr), m_listeners.end());
 }
 
 void cl_FloatSource::AddListener(IFloatSourceListener* listener)
@@ -33,5 +40,9 @@ void cl_FloatSource::AddListener(IFloatSourceListener* listener)
 
 void cl_FloatSource::RemoveListener(IFloatSourceListener* listener)
 {
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+    if (m_telling > 0)
+        std::replace(m_listeners.begin(), m_listeners.end(), listener,
+                     static_cast<IFloatSourceListener*>(nullptr));
+    else
+        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
 }

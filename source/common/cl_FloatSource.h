@@ -25,7 +25,8 @@ public:
     void SetActive(float active) { m_active = active; }
 
     // The only way the value changes. An equal value does nothing; otherwise every listener, in list
-    // order, is told OnValueChanged with the old and the new value.
+    // order, is told OnValueChanged with the old and the new value. A listener may add and remove listeners
+    // while it is told: one removed is not told any more, one added is told after the others.
     void SetCurrentValue(float value);
     // Appends the listener unless it is listening already; null is ignored.
     void AddListener(IFloatSourceListener* listener);
@@ -35,7 +36,10 @@ protected:
     cl_FloatSource() = default;
 
 private:
+    // While listeners are told, a removed one leaves a null entry behind.
     std::vector<IFloatSourceListener*> m_listeners;
+    // How many SetCurrentValue calls are telling listeners (one may set the value again).
+    int m_telling = 0;
     float m_value = 0.0f;
     float m_active = 1.0f;
 };

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -37,6 +39,76 @@ TEST(FloatSource, TellsEachListenerOnceInOrderAndOnlyOfRealChanges)
     EXPECT_EQ(first.changes[1].newValue, 3.0f);
     ASSERT_EQ(second.changes.size(), 1u);
     EXPECT_EQ(second.changes[0].newValue, 2.0f);
+}
+
+// Takes the listeners named in gone (itself too, when asked) from the source when it is told of a change.
+class LeavingListener final : public IFloatSourceListener
+{
+public:
+    LeavingListener(cl_FloatSource& source, std::vector<IFloatSourceListener*> gone, bool leavesItself)
+        : m_source(source), m_gone(std::move(gone))
+    {
+        if (leavesItself)
+            m_gone.push_back(this);
+    }
+
+    void OnValueChanged(cl_FloatSource*, float, float) override
+    {
+        ++told;
+        for (IFloatSourceListener* listener : m_gone)
+            m_source.RemoveListener(listener);
+    }
+    void OnSourceDestroyed(cl_FloatSource*) override {}
+
+    int told = 0;
+
+private:
+    cl_FloatSource& m_source;
+    std::vector<IFloatSourceListener*> m_gone;
+};
+
+TEST(FloatSource, ListenersThatLeaveWhileToldSkipNoOther)
+{
+    // Three listeners in order; the middle one leaves when told, alone or with another.
+    const struct
+    {
+        const char* name;
+        bool takesFirst;
+        bool takesItself;
+        bool takesLast;
+        int firstTold;
+        int lastTold;
+    } cases[] = {
+        {"a listener that leaves itself", false, true, false, 1, 1},
+        {"a listener that takes an earlier one with it", true, true, false, 1, 1},
+        {"a listener that takes an earlier one and stays", true, false, false, 1, 1},
+        {"a listener that takes a later one", false, false, true, 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingFloatListener first;
+        RecordingFloatListener last;
+        cl_StaticFloat source(0.0f);
+        std::vector<IFloatSourceListener*> gone;
+        if (c.takesFirst)
+            gone.push_back(&first);
+        if (c.takesLast)
+            gone.push_back(&last);
+        LeavingListener leaving(source, gone, c.takesItself);
+        source.AddListener(&first);
+        source.AddListener(&leaving);
+        source.AddListener(&last);
+
+        source.SetValue(1.0f);
+
+        EXPECT_EQ(static_cast<int>(first.changes.size()), c.firstTold);
+        EXPECT_EQ(leaving.told, 1);
+        EXPECT_EQ(static_cast<int>(last.changes.size()), c.lastTold);
+        source.RemoveListener(&first);
+        source.RemoveListener(&leaving);
+        source.RemoveListener(&last);
+    }
 }
 
 TEST(FloatSource, TellsItsListenersOfItsEnd)
