@@ -142,6 +142,29 @@ TEST(TarqLog, ListenerMayRemoveItselfWhileTold)
     EXPECT_EQ(listener.calls, 1);
 }
 
+TEST(TarqLog, ListenerTakenOutByAnotherWhileToldIsNotToldAnyMore)
+{
+    cl_TarqLog log;
+    // Each takes the other out (which may then be gone): whichever is told first, only it is told.
+    struct TakesOut : ILogListener
+    {
+        ILogListener* other = nullptr;
+        int calls = 0;
+        bool OnLog(const std::string&, int) override
+        {
+            ++calls;
+            cl_Logger::GetInstance()->RemoveListener(other);
+            return true;
+        }
+    } first, second;
+    first.other = &second;
+    second.other = &first;
+    log.AddListener(&first);
+    log.AddListener(&second);
+    log.Log("one", 4);
+    EXPECT_EQ(first.calls + second.calls, 1);
+}
+
 TEST(LogCall, LineFormat)
 {
     LogCapture capture;
