@@ -2,17 +2,18 @@
 
 #include "common/LogCall.h"
 
+#include <OgreString.h>
+
 #include <iterator>
 #include <utility>
 #include <vector>
 
 namespace
 {
+// In any letter case: a zip archive hands "A.FONTDEF" to the font manager as a font definition.
 bool IsFontDefinition(const std::string& file)
 {
-    static const std::string EXTENSION = ".fontdef";
-    return file.size() >= EXTENSION.size() &&
-           file.compare(file.size() - EXTENSION.size(), EXTENSION.size(), EXTENSION) == 0;
+    return Ogre::StringUtil::endsWith(file, ".fontdef", true);
 }
 } // namespace
 

@@ -37,6 +37,8 @@ TEST(ScriptVariableGuard, KeepsScriptsThatWouldCrashOgreFromItAndNamesThem)
         std::string text;
         const char* font;
         const char* logged; // "" when the script is used
+        // A zip archive hands out "A.FONTDEF" for "*.fontdef": the font manager reads it all the same.
+        const char* extension = ".fontdef";
     } cases[] = {
         {"a plain font", plain, "Plain", ""},
         {"a font with a variable", "set $s 16\nfont Sized\n{\n type truetype\n size $s\n}\n", "Sized",
@@ -48,6 +50,9 @@ TEST(ScriptVariableGuard, KeepsScriptsThatWouldCrashOgreFromItAndNamesThem)
         {"blocks nested without end", DeepFont("Deep", 5000), "Deep",
          "The script deep.fontdef is not used: its blocks nest too deep"},
         {"blocks nested as a person writes them", DeepFont("Nested", 10), "Nested", ""},
+        {"a variable in a font file named in capitals",
+         "set $s 16\nfont Capital\n{\n type truetype\n size $s\n}\n", "Capital",
+         "The script capital.FONTDEF is not used: font definitions take no variables (line 1)", ".FONTDEF"},
     };
     for (const auto& c : cases)
     {
@@ -56,7 +61,7 @@ TEST(ScriptVariableGuard, KeepsScriptsThatWouldCrashOgreFromItAndNamesThem)
         std::string file = c.font;
         for (char& letter : file)
             letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-        file += ".fontdef";
+        file += c.extension;
         Ogre::DataStreamPtr stream(
             new Ogre::MemoryDataStream(file, const_cast<char*>(c.text.data()), c.text.size(), false, true));
         Ogre::FontManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
