@@ -123,7 +123,11 @@ TarqApp::TarqApp(cl_GameComponents::Components components)
     m_log = std::make_unique<cl_TarqLog>();
     m_log->SetMask(m_log->GetMask() & ~static_cast<uint32_t>(cl_Logger::TOPIC_10));
     m_log->SetClock(&cl_GameTime::CurrentMilliseconds);
-    CreateDirectories(m_userFolder); // logs a folder it cannot create
+    // The log file goes into this folder too, so the log line alone would reach nobody.
+    if (!CreateDirectories(m_userFolder))
+        platform::ShowWarning(Format("the folder %s cannot be made; the settings, the save games and the log "
+                                     "are not kept.",
+                                     m_userFolder.c_str()));
     m_config = std::make_unique<cl_Config>(m_userFolder, m_workingFolder, "");
     m_scriptSystem = std::make_unique<cl_LuaScriptSystem>();
     m_scriptSystem->LoadLuaFile(m_workingFolder + "ExportedFunctions.lua");

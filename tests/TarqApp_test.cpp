@@ -349,6 +349,21 @@ TEST_F(Application, AFatalErrorIsToldOnStandardErrorAndMakesTheRunAFailure)
     EXPECT_EQ(m_app->GetExitCode(), EXIT_FAILURE);
 }
 
+// The log file lies in the user folder too: a line in the log alone would reach nobody.
+TEST_F(Application, AUserFolderThatCannotBeMadeIsToldOnStandardError)
+{
+    Stop();
+    const std::string folder = m_game.UserFile("");
+    boost::filesystem::remove_all(folder);
+    WriteTextFile(folder.substr(0, folder.size() - 1), "a file where the folder belongs");
+
+    testing::internal::CaptureStderr();
+    m_app = std::make_unique<TarqApp>();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("Warning: the folder " + folder + " cannot be made"), std::string::npos) << told;
+    EXPECT_EQ(m_app->GetExitCode(), EXIT_SUCCESS) << "the game is still played";
+}
+
 TEST_F(Application, AStopSignalEndsTheFrameAsQuitDoes)
 {
     platform::CatchStopSignals();
