@@ -532,7 +532,8 @@ void TarqApp::windowFocusChange(Ogre::RenderWindow* window)
 
 void TarqApp::windowClosed(Ogre::RenderWindow* window)
 {
-    if (window == GetWindow() && m_saveGames && m_saveGames->IsSaveable())
+    // In the main menu the game waits behind it: it is kept as the menu's own quit keeps it.
+    if (window == GetWindow() && m_saveGames && (m_mode == MODE_MAINMENU || m_saveGames->IsSaveable()))
         m_saveGames->Autosave();
     BaseApplication::windowClosed(window);
 }

@@ -99,8 +99,8 @@ public:
     bool ExpectsReplacement() const override;
     // A window the player cannot see renders nothing.
     void windowFocusChange(Ogre::RenderWindow* window) override;
-    // Closing the window keeps a game that may be saved now in the autosave, which the next start offers
-    // to resume; then the input goes.
+    // Closing the window keeps a game that may be saved now, or the game behind the main menu, in the
+    // autosave, which the next start offers to resume; then the input goes.
     void windowClosed(Ogre::RenderWindow* window) override;
 
     // Leaves the current mode and enters the given one; the current mode again does nothing.

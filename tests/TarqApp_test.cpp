@@ -10,6 +10,7 @@
 #include "common/cl_SyncManager.h"
 #include "common/cl_TarqdataLoader.h"
 #include "gamecomponents/cl_GameComponents.h"
+#include "gamecomponents/cl_SaveGameManager.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/characters/cl_ItemManager.h"
@@ -17,6 +18,7 @@
 #include "graphics/scene/cl_SceneManager.h"
 #include "graphics/triggers/cl_TriggerManager.h"
 #include "gui/cl_GUISystem.h"
+#include "gui/cl_MainMenu.h"
 #include "minigames/cl_MinigameManager.h"
 #include "platform/StopSignals.h"
 #include "sound/cl_Sound.h"
@@ -25,6 +27,7 @@
 #include "support/CursorFileBuilder.h"
 #include "support/DemoWorkingFolder.h"
 #include "support/LogCapture.h"
+#include "support/MenuWorld.h"
 #include "support/RecordingMinigame.h"
 
 #include <gtest/gtest.h>
@@ -362,6 +365,32 @@ TEST_F(Application, AUserFolderThatCannotBeMadeIsToldOnStandardError)
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("Warning: the folder " + folder + " cannot be made"), std::string::npos) << told;
     EXPECT_EQ(m_app->GetExitCode(), EXIT_SUCCESS) << "the game is still played";
+}
+
+// The next start offers to resume the autosave: a player who leaves from the main menu by closing the
+// window keeps the game behind the menu as one who chose the menu's quit.
+TEST(LeavingTheMainMenu, KeepsTheGameBehindItInTheAutosave)
+{
+    const struct
+    {
+        const char* way;
+        void (*leave)(TarqApp& app);
+    } ways[] = {
+        {"the menu's quit",
+         [](TarqApp&) { cl_GUISystem::GetInstance()->GetMainMenu().ExecuteEvent("quitgame", false); }},
+        {"closing the window", [](TarqApp& app) { app.windowClosed(app.GetWindow()); }},
+    };
+    for (const auto& way : ways)
+    {
+        SCOPED_TRACE(way.way);
+        MenuWorld world;
+        ASSERT_TRUE(world.Saves().NewGame("chapter1", 0));
+        world.app->SetMode(TarqApp::MODE_INGAME);
+        world.app->SetMode(TarqApp::MODE_MAINMENU);
+        ASSERT_FALSE(world.Saves().HasAutosave());
+        way.leave(*world.app);
+        EXPECT_TRUE(world.Saves().HasAutosave());
+    }
 }
 
 TEST_F(Application, AStopSignalEndsTheFrameAsQuitDoes)
