@@ -61,6 +61,9 @@ TEST(FrameCap, ComesFromTheFpscapSetting)
         {"5000", 1000},
         {"0", 0},
         {"-3", 0},
+        // Too large for an int, and still a number past the limits.
+        {"99999999999", 1000},
+        {"-99999999999", 0},
         {" 42", 42},
         {"42fps", 42},
         // No number would switch the cap off: the cap the loop writes when none is set.
