@@ -34,6 +34,8 @@ cl_PatchItem::~cl_PatchItem()
 {
     StopAnimation();
     Listen(false);
+    m_registrations.TellEachOnce([this](IPatchAnimationEventListener& listener)
+                                 { listener.OnPatchItemDestroyed(this); });
 }
 
 cl_AnimatedPatch* cl_PatchItem::FindAnimatedPatch(const std::string& name)
@@ -230,6 +232,7 @@ st_PatchAnimationProperties* cl_PatchItem::FindByKey(const std::string& key, std
 
 void cl_PatchItem::AddAnimationEventListener(const std::string& key, IPatchAnimationEventListener* listener)
 {
+    m_registrations.Add(listener, key);
     std::string event;
     if (st_PatchAnimationProperties* animation = FindByKey(key, event))
         animation->listeners[event].insert(listener);
@@ -238,6 +241,7 @@ void cl_PatchItem::AddAnimationEventListener(const std::string& key, IPatchAnima
 void cl_PatchItem::RemoveAnimationEventListener(const std::string& key,
                                                 IPatchAnimationEventListener* listener)
 {
+    m_registrations.Remove(listener, key);
     std::string event;
     st_PatchAnimationProperties* animation = FindByKey(key, event);
     if (!animation)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IGameTimeListener.h"
+#include "common/KeyedListeners.h"
 #include "graphics/characters/st_PatchAnimationProperties.h"
 #include "graphics/scene/cl_VisualStateHolder.h"
 
@@ -20,7 +21,8 @@ class cl_PatchItem : public IGameTimeListener, public cl_VisualStateHolder
 {
 public:
     explicit cl_PatchItem(const std::string& id);
-    // Stops what plays (result 1).
+    // Stops what plays (result 1), then tells each animation-event listener still registered
+    // OnPatchItemDestroyed once.
     ~cl_PatchItem() override;
 
     // Ends what plays (result 1), then starts the named animation; initiator (may be null) waits for its
@@ -41,7 +43,8 @@ public:
     void ClearAnimations();
     // Adds the event to that animation; unknown animations are ignored, an existing event keeps its time.
     void AddAnimationEvent(const std::string& animation, const std::string& event, float time);
-    // key: "<animation>#<event>" (split at the first "#"). Unknown animations are ignored.
+    // key: "<animation>#<event>" (split at the first "#"). Unknown animations are ignored. listener: not
+    // owned; it must unregister before it dies, with the key spelled as it was added here.
     void AddAnimationEventListener(const std::string& key, IPatchAnimationEventListener* listener);
     void RemoveAnimationEventListener(const std::string& key, IPatchAnimationEventListener* listener);
 
@@ -76,4 +79,7 @@ private:
     bool m_listening = false;
     // Counts the starts and stops, so a step notices when a listener changed what plays.
     unsigned m_generation = 0;
+    // Every listener with each key it was added under, also a key that reached no animation or one that a
+    // reload took away: all of them hold a pointer to the item.
+    KeyedListeners<IPatchAnimationEventListener> m_registrations;
 };

@@ -36,6 +36,8 @@ public:
     // Plays the step of the surface under the character, whatever the event; a sound id the sound
     // definitions lack is logged the first time only.
     void OnAnimationEvent(const std::string& event) override;
+    // Nothing to drop: the character destroys this before its puppet.
+    void OnPuppetDestroyed(cl_Puppet*) override {}
 
     // The sound a step on that surface plays; empty when neither it nor surface 0 has one.
     std::string GetSoundId(int32_t surface);

@@ -141,6 +141,8 @@ cl_Puppet::cl_Puppet(Ogre::SceneManager& sceneManager)
 
 cl_Puppet::~cl_Puppet()
 {
+    m_registrations.TellEachOnce([this](IPuppetAnimationEventListener& listener)
+                                 { listener.OnPuppetDestroyed(this); });
     cl_Puppet::Unload();
     m_sceneManager.destroySceneNode(m_sceneNode);
 }
@@ -803,6 +805,7 @@ void cl_Puppet::ApplyAnimOriginToSceneNode(Ogre::SceneNode* node, const std::str
 
 void cl_Puppet::AddAnimationEventListener(const std::string& key, IPuppetAnimationEventListener* listener)
 {
+    m_registrations.Add(listener, key);
     std::string path;
     std::string event;
     if (IsAnimationKey(key, path, event))
@@ -822,6 +825,7 @@ void cl_Puppet::AddAnimationEventListener(const std::string& key, IPuppetAnimati
 
 void cl_Puppet::RemoveAnimationEventListener(const std::string& key, IPuppetAnimationEventListener* listener)
 {
+    m_registrations.Remove(listener, key);
     std::string path;
     std::string event;
     if (IsAnimationKey(key, path, event))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IGameTimeListener.h"
+#include "common/KeyedListeners.h"
 
 #include <OgrePrerequisites.h>
 #include <OgreQuaternion.h>
@@ -74,7 +75,8 @@ public:
 
     // Creates the puppet's scene node, attached nowhere: the owner places it.
     explicit cl_Puppet(Ogre::SceneManager& sceneManager);
-    // Unloads the model, then destroys the puppet's node.
+    // Tells each animation-event listener still registered OnPuppetDestroyed once, unloads the model,
+    // then destroys the puppet's node.
     virtual ~cl_Puppet();
     cl_Puppet(const cl_Puppet&) = delete;
     cl_Puppet& operator=(const cl_Puppet&) = delete;
@@ -208,7 +210,8 @@ public:
 
     // key: an event name heard from every main animation of the puppet (a pair already registered stays
     // once; a leading '#' is part of the name), or "path#event" for the event of the main animation of
-    // that node of the weight tree. listener: not owned; it must unregister before it dies.
+    // that node of the weight tree. listener: not owned; it must unregister before it dies, with the key
+    // spelled as it was added here.
     void AddAnimationEventListener(const std::string& key, IPuppetAnimationEventListener* listener);
     // Removes every registration of listener under key.
     void RemoveAnimationEventListener(const std::string& key, IPuppetAnimationEventListener* listener);
@@ -256,4 +259,7 @@ private:
     // Each copied animation's name with the mesh that received it.
     std::vector<std::pair<Ogre::MeshPtr, std::string>> m_copiedVertexAnimations;
     std::multimap<std::string, IPuppetAnimationEventListener*> m_eventListeners;
+    // Every listener with each key it was added under, also a key that reached no animation or one that a
+    // reload took away: all of them hold a pointer to the puppet.
+    KeyedListeners<IPuppetAnimationEventListener> m_registrations;
 };

@@ -1,8 +1,6 @@
 #include "graphics/triggers/cl_AnimationEventTrigger.h"
 
 #include "common/XmlHelpers.h"
-#include "graphics/characters/cl_Character.h"
-#include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/characters/cl_ItemManager.h"
 #include "graphics/characters/cl_PatchItem.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
@@ -10,51 +8,13 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
-
-namespace
-{
-// Whether a character or a built item still has the puppet: a script may remove an item, and its puppet
-// with it, while the trigger listens.
-bool IsHeld(const cl_Puppet* puppet)
-{
-    if (const cl_CharacterManager* characters = cl_CharacterManager::GetInstance())
-    {
-        const auto& all = characters->GetCharacters();
-        if (std::any_of(all.begin(), all.end(),
-                        [puppet](const auto& character) { return character.second->GetPuppet() == puppet; }))
-            return true;
-    }
-    const cl_ItemManager* items = cl_ItemManager::GetInstance();
-    if (!items)
-        return false;
-    const auto& built = items->GetItems();
-    return std::any_of(built.begin(), built.end(),
-                       [puppet](const auto& item)
-                       { return item.second->sceneItem && item.second->sceneItem->GetPuppet() == puppet; });
-}
-
-// Whether the item manager still has the patch item.
-bool IsHeld(const cl_PatchItem* patchItem)
-{
-    const cl_ItemManager* items = cl_ItemManager::GetInstance();
-    if (!items)
-        return false;
-    const auto& built = items->GetItems();
-    return std::any_of(built.begin(), built.end(),
-                       [patchItem](const auto& item) { return item.second->patchItem.get() == patchItem; });
-}
-} // namespace
-
 cl_AnimationEventTrigger::~cl_AnimationEventTrigger()
 {
-    const bool puppetHeld = m_puppet && IsHeld(m_puppet);
-    const bool patchItemHeld = m_patchItem && IsHeld(m_patchItem);
     for (const std::string& event : m_events)
     {
-        if (puppetHeld)
+        if (m_puppet)
             m_puppet->RemoveAnimationEventListener(event, this);
-        if (patchItemHeld)
+        if (m_patchItem)
             m_patchItem->RemoveAnimationEventListener(event, this);
     }
 }
@@ -85,11 +45,6 @@ void cl_AnimationEventTrigger::Listen(const std::string& event)
 
 void cl_AnimationEventTrigger::Update(float)
 {
-    // One that is gone took the registrations with it; a rebuilt one is looked for below.
-    if (m_puppet && !IsHeld(m_puppet))
-        m_puppet = nullptr;
-    if (m_patchItem && !IsHeld(m_patchItem))
-        m_patchItem = nullptr;
     if (!m_puppet && !m_sceneObject.empty())
     {
         const cl_SceneObject* object = cl_SceneObject::ResolveByName(m_sceneObject);
@@ -115,4 +70,16 @@ void cl_AnimationEventTrigger::Update(float)
 void cl_AnimationEventTrigger::OnAnimationEvent(const std::string&)
 {
     Pulse();
+}
+
+void cl_AnimationEventTrigger::OnPuppetDestroyed(cl_Puppet* puppet)
+{
+    if (puppet == m_puppet)
+        m_puppet = nullptr;
+}
+
+void cl_AnimationEventTrigger::OnPatchItemDestroyed(cl_PatchItem* patchItem)
+{
+    if (patchItem == m_patchItem)
+        m_patchItem = nullptr;
 }

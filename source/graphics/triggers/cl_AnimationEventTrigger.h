@@ -12,13 +12,13 @@ class cl_Puppet;
 
 // "animationevent": a pulse at each listed event of a scene object's puppet or of a patch item's
 // animations (keys "<animation>#<event>"). Both are looked for every frame until they are found, and again
-// once the item found was removed.
+// once the one found was destroyed.
 class cl_AnimationEventTrigger : public cl_ScriptTrigger,
                                  public IPuppetAnimationEventListener,
                                  public IPatchAnimationEventListener
 {
 public:
-    // Unregisters every event from the puppet and the patch item found, where they still exist.
+    // Unregisters every event from the puppet and the patch item found, unless they were destroyed.
     ~cl_AnimationEventTrigger() override;
 
     void Update(float dt) override;
@@ -26,6 +26,9 @@ public:
     // object or item is found already), then the scripts and flags.
     bool LoadFromXml(const TiXmlElement* element) override;
     void OnAnimationEvent(const std::string& event) override;
+    // Forgets the puppet or patch item: it took the registrations with it.
+    void OnPuppetDestroyed(cl_Puppet* puppet) override;
+    void OnPatchItemDestroyed(cl_PatchItem* patchItem) override;
 
 private:
     void Listen(const std::string& event);

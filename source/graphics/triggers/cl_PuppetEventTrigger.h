@@ -25,6 +25,8 @@ public:
 
     // Runs the event's script through the script system; an event without script runs nothing.
     void OnAnimationEvent(const std::string& event) override;
+    // Nothing to drop: the puppet outlives the trigger.
+    void OnPuppetDestroyed(cl_Puppet*) override {}
 
 private:
     cl_Puppet* m_puppet;

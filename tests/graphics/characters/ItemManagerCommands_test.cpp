@@ -225,6 +225,7 @@ TEST_F(ItemManagerCommands, APatchItemPlayedByCommandFiresItsEventsAndFollowsUp)
     struct Listener final : IPatchAnimationEventListener
     {
         void OnAnimationEvent(const std::string& event) override { heard += event + " "; }
+        void OnPatchItemDestroyed(cl_PatchItem*) override {}
         std::string heard;
     } listener;
     flare->patchItem->AddAnimationEventListener("rise#lit", &listener);

@@ -31,8 +31,10 @@ public:
         if (onEvent)
             onEvent();
     }
+    void OnPatchItemDestroyed(cl_PatchItem* item) override { gone.push_back(item); }
 
     std::vector<std::string> events;
+    std::vector<const cl_PatchItem*> gone;
     std::function<void()> onEvent;
 };
 
@@ -236,6 +238,27 @@ TEST_F(PatchItems, WithoutAWaitingPartyThePatchPlaysOnToItsLastFrame)
     Frames(60, 0.25f);
     EXPECT_EQ(m_fire.GetCurrentFrame(), 19);
     EXPECT_TRUE(m_fire.IsVisible());
+}
+
+TEST_F(PatchItems, AnItemThatGoesTellsEachListenerStillRegisteredOnceWhateverItsKeysReach)
+{
+    PatchEventRecorder twice;
+    PatchEventRecorder nowhere;
+    PatchEventRecorder removed;
+    Read(R"(<animation name="burn" patch="fire"><event time="0.1">a</event><event time="0.2">b</event>
+        </animation>)");
+    m_item->AddAnimationEventListener("burn#a", &twice);
+    m_item->AddAnimationEventListener("burn#b", &twice);
+    m_item->AddAnimationEventListener("smoke#a", &nowhere);
+    m_item->AddAnimationEventListener("burn#a", &removed);
+    m_item->RemoveAnimationEventListener("burn#a", &removed);
+    // A reload takes the animations, and the listeners they held, away.
+    m_item->ClearAnimations();
+    const cl_PatchItem* item = m_item.get();
+    m_item.reset();
+    EXPECT_EQ(twice.gone, std::vector<const cl_PatchItem*>{item});
+    EXPECT_EQ(nowhere.gone, std::vector<const cl_PatchItem*>{item});
+    EXPECT_TRUE(removed.gone.empty());
 }
 
 TEST_F(PatchItems, AListenerThatStopsOrRestartsTheItemEndsTheStep)

@@ -27,6 +27,7 @@ class EventLog final : public IPuppetAnimationEventListener
 {
 public:
     void OnAnimationEvent(const std::string& event) override { heard.push_back(event); }
+    void OnPuppetDestroyed(cl_Puppet*) override {}
     std::vector<std::string> heard;
 };
 
@@ -67,8 +68,8 @@ std::string TimedWalk(const char* value)
 
 TEST_F(MainAnimation, ALoopFiresItsEventsUpToTheEndAndFromTheStartInOneStep)
 {
-    const std::unique_ptr<cl_Puppet> puppet = Puppet(TimedWalk("1"));
     EventLog log;
+    const std::unique_ptr<cl_Puppet> puppet = Puppet(TimedWalk("1"));
     Listen(*puppet, log);
     cl_PuppetMainAnimation& walk = *puppet->ResolveAnimPath("a")->GetMainAnimation();
 
@@ -91,8 +92,8 @@ TEST_F(MainAnimation, ALoopFiresItsEventsUpToTheEndAndFromTheStartInOneStep)
 
 TEST_F(MainAnimation, ALightAnimationFiresOnlyItsActivation)
 {
-    const std::unique_ptr<cl_Puppet> puppet = Puppet(TimedWalk("0.5"));
     EventLog log;
+    const std::unique_ptr<cl_Puppet> puppet = Puppet(TimedWalk("0.5"));
     Listen(*puppet, log);
     puppet->Update(0.8f);
     EXPECT_EQ(log.heard, std::vector<std::string>{"activated"});

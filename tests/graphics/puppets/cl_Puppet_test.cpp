@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -272,6 +273,7 @@ public:
         if (onEvent)
             onEvent();
     }
+    void OnPuppetDestroyed(cl_Puppet*) override { m_heard.push_back(m_name + " gone"); }
 
     std::function<void()> onEvent;
 
@@ -282,10 +284,10 @@ private:
 
 TEST_F(PuppetTest, AnimationEventsReachTheirListenersOnceEach)
 {
-    cl_Puppet puppet(Scene());
     std::vector<std::string> heard;
     EventEar first("first", heard);
     EventEar second("second", heard);
+    cl_Puppet puppet(Scene());
     puppet.AddAnimationEventListener("step", &first);
     puppet.AddAnimationEventListener("step", &first);
     puppet.AddAnimationEventListener("step", &second);
@@ -406,10 +408,10 @@ TEST_F(FigureTest, AnimationPathsNameTheSameNodeWhateverTheirSlashes)
 
 TEST_F(FigureTest, AnEventKeyWithAPathHearsThatAnimationOnly)
 {
-    const std::unique_ptr<cl_Puppet> puppet = Figure();
     std::vector<std::string> heard;
     EventEar walk("walk", heard);
     EventEar every("every", heard);
+    const std::unique_ptr<cl_Puppet> puppet = Figure();
     puppet->AddAnimationEventListener("skeletal/walk/loop#activated", &walk);
     puppet->AddAnimationEventListener("/skeletal/walk/loop/#activated", &walk);
     puppet->AddAnimationEventListener("activated", &every);
@@ -433,6 +435,27 @@ TEST_F(FigureTest, AnEventKeyWithAPathHearsThatAnimationOnly)
     m_log.Clear();
     puppet->AddAnimationEventListener("skeletal/walk#activated", &walk);
     EXPECT_TRUE(m_log.Lines().empty()) << "a node without a main animation takes no listener";
+}
+
+TEST_F(FigureTest, APuppetThatGoesTellsEachListenerStillRegisteredOnceWhateverItsKeysReach)
+{
+    std::vector<std::string> heard;
+    EventEar named("named", heard);
+    EventEar reloaded("reloaded", heard);
+    EventEar nowhere("nowhere", heard);
+    EventEar removed("removed", heard);
+    {
+        const std::unique_ptr<cl_Puppet> puppet = Figure();
+        puppet->AddAnimationEventListener("activated", &named);
+        puppet->AddAnimationEventListener("start", &named);
+        puppet->AddAnimationEventListener("skeletal/walk/loop#activated", &reloaded);
+        puppet->AddAnimationEventListener("skeletal/nowhere#activated", &nowhere);
+        puppet->AddAnimationEventListener("activated", &removed);
+        puppet->RemoveAnimationEventListener("activated", &removed);
+        puppet->Unload();
+    }
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"named gone", "nowhere gone", "reloaded gone"}));
 }
 
 TEST_F(FigureTest, TheFallbackPlaysOnlyWhileNothingElseDoes)
@@ -674,9 +697,9 @@ TEST_F(FigureTest, AClipReadAgainIntoAPlayingNodeTakesOverFromTheOneItPlayed)
     } cases[] = {{"wave", true}, {"wavee", false}};
     for (const Case& c : cases)
     {
-        const std::unique_ptr<cl_Puppet> puppet = Figure();
         std::vector<std::string> heard;
         EventEar ear("idle", heard);
+        const std::unique_ptr<cl_Puppet> puppet = Figure();
         puppet->AddAnimationEventListener("skeletal/idle#deactivated", &ear);
         puppet->ResolveAnimPath("skeletal/idle")->SetTarget(1.0f, 0.0f);
         puppet->Update(0.5f);
@@ -704,13 +727,13 @@ TEST_F(FigureTest, AClipReadAgainIntoAPlayingNodeTakesOverFromTheOneItPlayed)
 
 TEST_F(FigureTest, UnloadEmptiesTheModelAndTheSamePuppetReadsItAgain)
 {
+    std::vector<std::string> heard;
+    EventEar ear("ear", heard);
     const std::unique_ptr<cl_Puppet> puppet =
         Figure(std::string(FIGURE_WEIGHTS) +
                R"(<weight name="extra"><animation name="bow" skeletonfile="extra.skeleton"/>
                                          </weight>)");
     const std::string node = puppet->GetSceneNode()->getName();
-    std::vector<std::string> heard;
-    EventEar ear("ear", heard);
     puppet->AddAnimationEventListener("activated", &ear);
     puppet->SetActive(true);
     puppet->SetFallbackSwitchedOn(true);

@@ -2,6 +2,7 @@
 
 #include "common/XmlParse.h"
 #include "common/cl_Argument.h"
+#include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/scene/cl_SceneObject.h"
 #include "support/SceneWorld.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace
@@ -70,6 +72,12 @@ TEST_F(AnimationEventTriggers, AnItemRemovedByAScriptLeavesTheTriggerThatListene
          [this] { world.AddItem("items_door"); }},
         {"patch item", "items_torch", "<patchitem>items_torch</patchitem><event>flare#lit</event>",
          [this] { world.items.LoadItem("items_torch"); }},
+        {"scene item, an animation it lacks", "items_door",
+         "<sceneobject>items_door</sceneobject><event>open#creak</event>",
+         [this] { world.AddItem("items_door"); }},
+        {"patch item, an animation it lacks", "items_torch",
+         "<patchitem>items_torch</patchitem><event>dim#lit</event>",
+         [this] { world.items.LoadItem("items_torch"); }},
     };
     for (const auto& c : cases)
     {
@@ -96,5 +104,21 @@ TEST_F(AnimationEventTriggers, AnItemBuiltAnewAfterItsRemovalIsHeard)
     trigger->Update(0.1f);
     world.items.GetItemObject("items_door")->GetPuppet()->DispatchAnimationEvent("creak");
     EXPECT_EQ(Log(), "A");
+}
+
+TEST_F(AnimationEventTriggers, APuppetBuiltAnewAtTheSameAddressWithinOneFrameIsHeard)
+{
+    // A body lent to a character from storage of its own: the puppet built anew takes the place of the one
+    // destroyed, as a freed and rebuilt object may.
+    std::optional<cl_ControlledPuppet> body(std::in_place, world.SceneManager());
+    world.characters.AddCharacter(std::make_unique<cl_Character>(world.SceneManager(), &*body, "keeper"));
+    std::unique_ptr<cl_AnimationEventTrigger> trigger =
+        Listening("<sceneobject>keeper</sceneobject><event>creak</event>");
+    body.emplace(world.SceneManager());
+    trigger->Update(0.1f);
+    body->DispatchAnimationEvent("creak");
+    EXPECT_EQ(Log(), "A");
+    // The character lets go of the body before the body goes.
+    world.characters.UnloadCharacter("keeper");
 }
 } // namespace

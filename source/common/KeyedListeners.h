@@ -1,0 +1,35 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+
+// The keys a subject's listeners were added under, each pair once, kept apart from what the keys reach (a
+// key may reach nothing, or something that is read again later): a listener with a key left still points
+// at the subject, so the subject tells it when it goes. Listeners are not owned.
+template <class Listener> class KeyedListeners
+{
+public:
+    void Add(Listener* listener, const std::string& key) { m_keys.emplace(listener, key); }
+    // key: spelled as it was added.
+    void Remove(Listener* listener, const std::string& key) { m_keys.erase({listener, key}); }
+
+    // Empties the record, then calls notify(listener&) once for each listener that had a key left; a
+    // listener may remove its keys in answer.
+    template <class Notify> void TellEachOnce(const Notify& notify)
+    {
+        const std::set<std::pair<Listener*, std::string>> keys = std::move(m_keys);
+        m_keys.clear();
+        const Listener* told = nullptr;
+        for (const auto& key : keys)
+        {
+            if (key.first != told)
+                notify(*key.first);
+            told = key.first;
+        }
+    }
+
+private:
+    // In listener order, so that a listener's keys lie side by side.
+    std::set<std::pair<Listener*, std::string>> m_keys;
+};
