@@ -112,9 +112,14 @@ e2e_wait_tick 2 60
 sleep 0.6
 e2e_screenshot fresh
 fresh_keeper=$(count fresh "$KEEPER_BOX" "$KEEPER_RGB")
-# The loaded hall is up once the hero is seen again beside a grown keeper (the load first shows black).
+walked_x=$(hero_x walked)
+# The loaded hall is up once the hero is seen again where he walked, beside a grown keeper (the load first
+# shows black, and a busy machine's shot may catch a frame before the hall has settled).
 loaded_shown() {
-    [[ -n $(hero_x "$1") ]] && (($(count "$1" "$KEEPER_BOX" "$KEEPER_RGB") > fresh_keeper + 200))
+    local x
+    x=$(hero_x "$1")
+    [[ -n $x ]] && ((x - walked_x < 20 && walked_x - x < 20)) &&
+        (($(count "$1" "$KEEPER_BOX" "$KEEPER_RGB") > fresh_keeper + 200))
 }
 e2e_lua 'sendcmd("tarq", "quickload")'
 e2e_await_shot loaded 20 loaded_shown || true
@@ -125,7 +130,6 @@ loaded_staff=$(count loaded "$STAFF_BOX" "$STAFF_RGB")
 loaded_keeper=$(count loaded "$KEEPER_BOX" "$KEEPER_RGB")
 ((loaded_keeper > fresh_keeper + 200)) ||
     e2e_fail "the quickloaded keeper is not grown: $fresh_keeper pixels fresh, $loaded_keeper loaded"
-walked_x=$(hero_x walked)
 loaded_x=$(hero_x loaded)
 [[ -n $loaded_x ]] && ((loaded_x - walked_x < 20 && walked_x - loaded_x < 20)) ||
     e2e_fail "the quickloaded hero stands at x ${loaded_x:-(not seen)}, not where he walked ($walked_x); at his start $start_x"
