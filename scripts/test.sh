@@ -28,10 +28,11 @@ source scripts/test-env.sh
 # more try, and a fault fails both.
 run_tests() { bash scripts/with-display.sh ctest --test-dir "$build" --output-on-failure --timeout 600 \
     --repeat until-pass:2 "$@"; }
-# A window test counts as two processors, so that a full run does not starve the frames it waits for;
-# two cores run one beside a plain test.
+# A window test counts as two processors, so that a full run does not starve the frames it waits for. It
+# keeps about one core busy: two cores run two at once, or one beside two plain tests, instead of the window
+# tests one after the other with a core idle once the plain tests are done.
 jobs=$(nproc)
-((jobs >= 3)) || jobs=3
+((jobs >= 4)) || jobs=4
 failed=0
 run_tests -LE e2e -j"$jobs" || failed=1
 # The end-to-end tests wait on the game's clock, apart from the tests above, whose full speed would starve
