@@ -8,6 +8,7 @@
 
 #include <OgreLogManager.h>
 #include <OgreRoot.h>
+#include <sanitizer/lsan_interface.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,14 @@ struct World
         logs.createLog("", true, false, true);
         root = std::make_unique<Ogre::Root>("", path, "");
         UseGlRenderSystem(*root);
+    }
+    // The root's end closes the display, and Mesa's driver goes with it: a leak check at exit, after that,
+    // could no longer name the driver's own leaks to their suppression. The check runs while it is loaded.
+    ~World()
+    {
+#if defined(__has_feature) && __has_feature(address_sanitizer)
+        __lsan_do_leak_check();
+#endif
     }
 
     TemporaryFolder folder;
