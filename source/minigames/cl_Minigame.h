@@ -49,6 +49,9 @@ public:
     virtual void Start(const std::string& /*name*/) {}
     // Removes everything Start built and restores what it changed; the starting logic is still set.
     virtual void End() {}
+    // The game this minigame runs in is closing (a game over, a load, a chapter start) and End comes next:
+    // what End would give back to that game must stay as it is. The default has nothing to keep.
+    virtual void KeepClosingGameAtEnd() {}
 
     // Sends the word to the starting logic's state chart, which reacts at once; nothing without a logic or
     // without a chart.

@@ -4,7 +4,6 @@
 #include "common/cl_GameTime.h"
 #include "minigames/MinigameFactory.h"
 #include "minigames/cl_Minigame.h"
-#include "minigames/cl_SceneMinigame.h"
 
 #include <tinyxml.h>
 
@@ -139,9 +138,9 @@ void cl_MinigameManager::StopMinigame()
 
 void cl_MinigameManager::StopMinigameOfClosingGame()
 {
-    // Going back would build that scene at once behind a black curtain, or leave the change pending.
-    if (auto* played = dynamic_cast<cl_SceneMinigame*>(m_current))
-        played->StayAtEnd();
+    // Going back would build that game's scene at once behind a black curtain, or leave the change pending.
+    if (m_current)
+        m_current->KeepClosingGameAtEnd();
     StopMinigame();
 }
 

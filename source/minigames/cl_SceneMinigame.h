@@ -13,8 +13,9 @@ public:
     void LoadFromXml(const TiXmlElement* element) override;
     void Start(const std::string& name) override;
     void End() override;
-    // The next End leaves the current scene as it is instead of going back to the one the run came from.
-    void StayAtEnd() { m_previousScene = m_scene; }
+    // The next End leaves the current scene as it is instead of going back to the one the run came from,
+    // which belongs to the closing game.
+    void KeepClosingGameAtEnd() override { m_previousScene = m_scene; }
     // The minigame's scene is current (the scene manager switched before); name: the started name. Not
     // called when that scene was current already at Start.
     virtual void OnSceneReady(const std::string& /*name*/) {}
