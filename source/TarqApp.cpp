@@ -429,20 +429,10 @@ void TarqApp::createScene()
 
 int TarqApp::FrameCap(const std::string& setting)
 {
-    // Digits too many for an int still name a number past the limits: strtoll saturates at its own bounds.
-    const char* text = setting.c_str();
-    char* end = nullptr;
-    const long long number = std::strtoll(text, &end, 10);
     // Text that is no number would switch the cap off: it keeps the cap the loop writes when none is set.
-    if (end == text)
-        return cl_Config::ToInteger("fpscap", setting, DEFAULT_FRAME_CAP);
-    if (number <= 0)
-        return 0;
-    if (number <= 10)
-        return 10;
-    if (number >= 1000)
-        return 1000;
-    return static_cast<int>(number);
+    // Digits too many for an int still name a number past the limits.
+    const int number = cl_Config::ToInteger("fpscap", setting, DEFAULT_FRAME_CAP);
+    return number <= 0 ? 0 : std::clamp(number, 10, 1000);
 }
 
 int TarqApp::FrameSleep(int cap, uint32_t elapsedMilliseconds)

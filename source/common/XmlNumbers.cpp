@@ -4,7 +4,7 @@
 
 #include <tinyxml.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -71,16 +71,34 @@ bool ReadNumber(const char* text, float& number)
     return true;
 }
 
-bool ReadInteger(const std::string& text, int& number)
+namespace
 {
-    // strtol rather than "%d": an integer too large for an int is refused instead of undefined.
+// strtoll rather than "%d": an integer too large for an int is defined, and one past a long long's range
+// gives its bound, itself past an int's.
+bool ReadLongLong(const std::string& text, long long& number)
+{
     const char* start = text.c_str();
     char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(start, &end, 10);
-    if (end == start || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+    number = std::strtoll(start, &end, 10);
+    return end != start;
+}
+} // namespace
+
+bool ReadInteger(const std::string& text, int& number)
+{
+    long long value = 0;
+    if (!ReadLongLong(text, value) || value < INT_MIN || value > INT_MAX)
         return false;
     number = static_cast<int>(value);
+    return true;
+}
+
+bool ReadClampedInteger(const std::string& text, int& number)
+{
+    long long value = 0;
+    if (!ReadLongLong(text, value))
+        return false;
+    number = static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
     return true;
 }
 

@@ -13,6 +13,9 @@ bool ReadNumber(const char* text, float& number);
 bool ReadNumber(const std::string& text, float& number);
 // False, with number untouched, when the text does not start with an integer that fits an int.
 bool ReadInteger(const std::string& text, int& number);
+// False, with number untouched, when the text does not start with an integer; one past an int's range
+// gives the nearest int, as its digits still tell which way it lies.
+bool ReadClampedInteger(const std::string& text, int& number);
 
 // The number C's atof reads from the start of the text: 0 when there is none.
 double LeadingNumber(const char* text);

@@ -141,7 +141,7 @@ std::string cl_Config::GetValue(const std::string& key) const
 int cl_Config::ToInteger(const std::string& key, const std::string& value, int fallback)
 {
     int number = fallback;
-    if (ReadInteger(value, number))
+    if (ReadClampedInteger(value, number))
         return number;
     const cl_Config* config = GetInstance();
     const std::string file = config && !config->m_fileName.empty() ? config->m_fileName : "the settings";

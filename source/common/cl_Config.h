@@ -25,8 +25,9 @@ public:
 
     // The setting's text with the flavour rule; "" when the key is absent or nothing is loaded.
     std::string GetValue(const std::string& key) const;
-    // The leading whole number of a setting's text (value is what GetValue gave for key); fallback, with a
-    // warning naming the settings file, the key and the text, when the text does not start with one.
+    // The leading whole number of a setting's text (value is what GetValue gave for key), the nearest int
+    // for one past an int's range; fallback, with a warning naming the settings file, the key and the
+    // text, when the text does not start with one.
     static int ToInteger(const std::string& key, const std::string& value, int fallback);
     // The key + "morvel" child's text when that child exists, else the key child's text, else "".
     // A null element or a child without text gives "".

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,6 +57,38 @@ TEST(XmlNumbers, LeadingNumberReadsWhatAtofReads)
         else
             EXPECT_EQ(std::memcmp(&number, &expected, sizeof number), 0)
                 << "'" << text << "' read as " << number << ", atof reads " << expected;
+    }
+}
+
+// Past an int's range the data's integers are refused, while a setting's still says which way it lies.
+TEST(XmlNumbers, IntegersPastAnIntAreRefusedOrClamped)
+{
+    const int untouched = -99;
+    const struct
+    {
+        const char* text;
+        int integer;
+        int clamped;
+    } cases[] = {
+        {"42", 42, 42},
+        {" -7px", -7, -7},
+        {"2147483647", INT_MAX, INT_MAX},
+        {"-2147483648", INT_MIN, INT_MIN},
+        {"2147483648", untouched, INT_MAX},
+        {"-2147483649", untouched, INT_MIN},
+        {"99999999999999999999999", untouched, INT_MAX},
+        {"-99999999999999999999999", untouched, INT_MIN},
+        {"", untouched, untouched},
+        {"x1", untouched, untouched},
+    };
+    for (const auto& c : cases)
+    {
+        int integer = untouched;
+        EXPECT_EQ(ReadInteger(c.text, integer), c.integer != untouched) << "'" << c.text << "'";
+        EXPECT_EQ(integer, c.integer) << "'" << c.text << "'";
+        int clamped = untouched;
+        EXPECT_EQ(ReadClampedInteger(c.text, clamped), c.clamped != untouched) << "'" << c.text << "'";
+        EXPECT_EQ(clamped, c.clamped) << "'" << c.text << "'";
     }
 }
 
