@@ -16,6 +16,8 @@
 
 #include <tinyxml.h>
 
+#include <cmath>
+
 namespace
 {
 const char* const ELEMENT_NAME = "valuesources";
@@ -298,7 +300,8 @@ bool cl_ValueSourceManager::ExecuteCmd(cl_Command& cmd)
     } COMMANDS[] = {
         // Appends one double: the source's value, 0.0 without such a source.
         {"GetValue", "string name", &cl_ValueSourceManager::GetValueCmd},
-        // A settable source (static, time, sine, cosine) takes the number.
+        // A settable source (static, time, sine, cosine) takes the number; one that is not finite (nor
+        // as a float) is refused with a warning naming the source.
         {"SetValue", "string name, number value", &cl_ValueSourceManager::SetValueCmd},
         // Switches the source on (true) or off (false).
         {"SetActive", "string name, bool flag", &cl_ValueSourceManager::SetActiveCmd},
@@ -317,10 +320,18 @@ bool cl_ValueSourceManager::GetValueCmd(const CommandArguments& args, cl_Command
 
 bool cl_ValueSourceManager::SetValueCmd(const CommandArguments& args, cl_Command&)
 {
-    auto* settable = dynamic_cast<cl_SettableFloat*>(GetFloatSource(args.String(0)));
+    const std::string name = args.String(0);
+    auto* settable = dynamic_cast<cl_SettableFloat*>(GetFloatSource(name));
     if (!settable)
         return false;
-    settable->SetValue(args.Float(1));
+    // As the data's readers do: a source that is not finite would reach OGRE through what follows it.
+    const float value = args.Float(1);
+    if (!std::isfinite(value))
+    {
+        LOG_WARNING("The value for the float '%s' is no finite number: it keeps its value.", name.c_str());
+        return false;
+    }
+    settable->SetValue(value);
     return true;
 }
 

@@ -256,6 +256,22 @@ TEST_F(ValueSources, CommandsThroughLua)
         "Receiver 'valuemanager' refused the command 'SetValue': the argument 'number value' is missing."));
 }
 
+// The data's readers refuse such numbers: a light or a wave following the source would pass them to OGRE.
+TEST_F(ValueSources, SetValueRefusesNumbersThatAreNotFinite)
+{
+    ASSERT_TRUE(Load(R"(<float type="static" name="level"><params value="0.25"/></float>)"));
+    for (const char* number : {"0/0", "math.huge", "-math.huge", "1e300"}) // the last one: no float holds it
+    {
+        m_capture.Clear();
+        Run(std::string(R"(sendcmd("valuemanager", "SetValue", "level", )") + number + ")");
+        EXPECT_EQ(m_manager.GetValue("level"), 0.25f) << number;
+        EXPECT_TRUE(
+            m_capture.Contains("The value for the float 'level' is no finite number: it keeps its value.",
+                               cl_Logger::LEVEL_WARNING))
+            << number;
+    }
+}
+
 TEST_F(ValueSources, UpdatesInNameOrderAndDeletesSourcesWhileTheOthersLive)
 {
     // "a" follows "b", which is updated after it: "a" sees the change within the same frame all the same.
