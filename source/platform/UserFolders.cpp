@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <boost/filesystem.hpp>
@@ -47,9 +48,19 @@ std::string DocumentsFolderIn(std::istream& userDirs, const std::string& home)
     return "";
 }
 
-std::string DocumentsFolder()
+std::string HomeFolder()
 {
     const std::string home = Environment("HOME");
+    if (!home.empty())
+        return home;
+    // A program started without HOME (by a service or "env -i") still belongs to a user with a home.
+    const passwd* user = getpwuid(getuid());
+    return user && user->pw_dir ? user->pw_dir : "";
+}
+
+std::string DocumentsFolder()
+{
+    const std::string home = HomeFolder();
     if (home.empty())
         return "";
     std::string folder = XdgDocumentsFolder(home);

@@ -6,8 +6,11 @@
 namespace platform
 {
 // The user's documents folder, without a trailing slash: XDG_DOCUMENTS_DIR from user-dirs.dirs (in
-// $XDG_CONFIG_HOME, default ~/.config), else $HOME/Documents. Created when missing; "" when HOME is unset.
+// $XDG_CONFIG_HOME, default ~/.config), else <home>/Documents. Created when missing; "" without a home.
 std::string DocumentsFolder();
+// The user's home folder: $HOME, else (HOME unset or empty) the one the user's account names; "" when
+// neither names one.
+std::string HomeFolder();
 // The documents folder that a user-dirs.dirs file names for the home folder: the first
 // XDG_DOCUMENTS_DIR="$HOME/..." (or absolute) value with $HOME replaced; "" when it names none, no
 // absolute folder, or the home folder itself (the XDG convention for "not set").

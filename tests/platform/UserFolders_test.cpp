@@ -5,6 +5,10 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
 namespace
 {
 namespace fs = boost::filesystem;
@@ -43,6 +47,28 @@ TEST_F(DocumentsFolder, FollowsXdgOrFallsBackAndIsCreated)
             << (c.userDirsLine ? c.userDirsLine : "none");
         EXPECT_TRUE(fs::is_directory(folder));
     }
+}
+
+// Started without HOME (by a service, or "env -i"), the game must not take "/" for the home and keep its
+// files in "/Quillmere/": the account's home folder stands in.
+TEST_F(DocumentsFolder, WithoutHomeTheAccountsHomeIsTaken)
+{
+    const passwd* user = getpwuid(getuid());
+    ASSERT_TRUE(user && user->pw_dir);
+    // Keeps the test's documents folder out of the real home.
+    const std::string documents = m_home.PathOf("elsewhere/Documents");
+    m_home.WriteFile("xdg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"" + documents + "\"\n");
+    setenv("XDG_CONFIG_HOME", m_home.PathOf("xdg").c_str(), 1);
+    for (const char* home : {static_cast<const char*>(nullptr), ""})
+    {
+        if (home)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(platform::HomeFolder(), user->pw_dir) << (home ? "empty" : "unset");
+        EXPECT_EQ(platform::DocumentsFolder(), documents) << (home ? "empty" : "unset");
+    }
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(CurrentDirectory, IsTheWorkingFolder)
