@@ -76,8 +76,10 @@ std::string DocumentsFolder()
 std::string CurrentDirectory()
 {
     char buffer[4096];
+    // A folder removed under the program, or one whose name the user may not read: "." still reaches what
+    // it holds, where "" would become the root folder once standardised.
     if (!getcwd(buffer, sizeof(buffer)))
-        return "";
+        return ".";
     return buffer;
 }
 } // namespace platform

@@ -15,6 +15,6 @@ std::string HomeFolder();
 // XDG_DOCUMENTS_DIR="$HOME/..." (or absolute) value with $HOME replaced; "" when it names none, no
 // absolute folder, or the home folder itself (the XDG convention for "not set").
 std::string DocumentsFolderIn(std::istream& userDirs, const std::string& home);
-// The process's working folder, without a trailing slash ("" when it cannot be read).
+// The process's working folder, without a trailing slash ("." when its name cannot be read).
 std::string CurrentDirectory();
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/UserFolders.h"
 
+#include "support/TemporaryFolder.h"
 #include "support/TemporaryHome.h"
 
 #include <boost/filesystem.hpp>
@@ -74,5 +75,19 @@ TEST_F(DocumentsFolder, WithoutHomeTheAccountsHomeIsTaken)
 TEST(CurrentDirectory, IsTheWorkingFolder)
 {
     EXPECT_EQ(fs::path(platform::CurrentDirectory()), fs::current_path());
+}
+
+// A game started in a folder that was removed meanwhile: "" would be standardised to "/", and the game would
+// look for its files at the root and name "/" to the player.
+TEST(CurrentDirectory, IsTheDotWhenTheFolderWasRemoved)
+{
+    const fs::path before = fs::current_path();
+    TemporaryFolder folder;
+    fs::create_directory(folder.PathOf("gone"));
+    fs::current_path(folder.PathOf("gone"));
+    fs::remove(folder.PathOf("gone"));
+    const std::string current = platform::CurrentDirectory();
+    fs::current_path(before);
+    EXPECT_EQ(current, ".");
 }
 } // namespace
