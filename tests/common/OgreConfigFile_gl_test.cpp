@@ -1,0 +1,49 @@
+#include "common/OgreConfigFile.h"
+
+#include "support/GlRenderSystem.h"
+#include "support/LoadedLibraries.h"
+#include "support/LogCapture.h"
+#include "support/TemporaryFolder.h"
+
+#include <OgreLogManager.h>
+#include <OgreRenderSystem.h>
+#include <OgreRoot.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+std::string Option(Ogre::Root& root, const std::string& name)
+{
+    return root.getRenderSystem()->getConfigOptions().at(name).currentValue;
+}
+
+// A file that an older or newer OGRE wrote names an option this render system lacks: that line alone is
+// left out, by its line, and the player's other settings before and after it still hold.
+TEST(OgreConfigFileWithRenderSystem, AnUnknownOptionIsLeftOutByItsLineAndTheOthersHold)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.PathOf("ogre.cfg");
+    Ogre::LogManager logManager;
+    logManager.createLog("", true, false, true);
+    Ogre::Root root("", path, "");
+    UseGlRenderSystem(root);
+    KeepLoadedLibraries();
+    folder.WriteFile("ogre.cfg", "Render System=OpenGL Rendering Subsystem\n"
+                                 "\n"
+                                 "[OpenGL Rendering Subsystem]\n"
+                                 "Colour Depth=32\n"
+                                 "FSAA=4\n"
+                                 "VSync=No\n"
+                                 "Video Mode=1024 x 768\n"
+                                 "Zoom=2\n");
+    LogCapture log;
+
+    EXPECT_TRUE(OgreConfigFile::Restore(root, path));
+    EXPECT_EQ(Option(root, "FSAA"), "4");
+    EXPECT_EQ(Option(root, "VSync"), "No");
+    EXPECT_EQ(Option(root, "Video Mode"), "1024 x 768");
+    EXPECT_TRUE(log.Contains(path + ", line 4 (\"Colour Depth=32\")", cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(log.Contains(path + ", line 8 (\"Zoom=2\")", cl_Logger::LEVEL_ERROR));
+    EXPECT_FALSE(log.Contains("cannot be used"));
+}
+} // namespace
