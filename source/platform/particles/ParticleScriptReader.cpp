@@ -262,8 +262,17 @@ void ParticleScriptReader::readEmitter(const Statement& statement, ParticleTechn
                  "There is no particle emitter type " + Quoted(type) + "; the emitter is left out.");
         return;
     }
+    const std::string& name = statement.words[2];
+    // Both are kept; an effect parameter that names the emitter reaches only the first.
+    if (technique.getEmitter(name))
+    {
+        const ParticleSystem* system = technique.getParentSystem();
+        logError(statement.line, "The particle system " + Quoted(system ? system->getName() : "") +
+                                     " has a second emitter named " + Quoted(name) +
+                                     " in one technique; parameters naming it reach only the first.");
+    }
     ParticleEmitter* emitter = technique.addEmitter(factory->createEmitter());
-    emitter->setName(statement.words[2]);
+    emitter->setName(name);
     readProperties(statement, *emitter, *factory, "The particle emitter type " + Quoted(type));
 }
 

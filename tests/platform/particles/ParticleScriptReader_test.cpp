@@ -174,6 +174,11 @@ TEST_F(ParticleScripts, AMistakeIsLoggedWithItsLineAndTheRestIsRead)
          "Blocks are nested too deep here", true, 1},
         {"property with a block", "system t {\ntechnique {\nquota 5 { }\n}\n}",
          "test.psys(3): 'quota' takes no block.", true, 0},
+        {"emitter name taken twice in a technique",
+         "system t {\ntechnique {\nemitter Point a\nemitter Circle b\nemitter Circle a\n}\n}",
+         "test.psys(5): The particle system 't' has a second emitter named 'a' in one technique; "
+         "parameters naming it reach only the first.",
+         true, 3},
     };
     for (const Mistake& mistake : mistakes)
     {
