@@ -15,6 +15,25 @@ namespace
 {
 // Enough for minutes at the steps effects use; a longer fast-forward takes longer steps.
 const float MOST_FAST_FORWARD_STEPS = 10000.0f;
+
+// The world box in the space of node. A node scaled to nothing has no inverse, and no box of its space
+// would cover the particles, which stay full size in the world: such a system gets endless bounds (it is
+// never culled) instead of bounds that are no numbers.
+Ogre::AxisAlignedBox InNodeSpace(const Ogre::AxisAlignedBox& world, const Ogre::Node& node)
+{
+    const Ogre::Affine3 toNode = node._getFullTransform().inverse();
+    Ogre::AxisAlignedBox box = world;
+    for (size_t row = 0; row < 3; ++row)
+    {
+        if (!std::all_of(toNode[row], toNode[row] + 4, [](float value) { return std::isfinite(value); }))
+        {
+            box.setInfinite();
+            return box;
+        }
+    }
+    box.transform(toNode);
+    return box;
+}
 } // namespace
 
 ParticleSystem::ParticleSystem(const std::string& name) : Ogre::MovableObject(name)
@@ -122,14 +141,12 @@ void ParticleSystem::updateBounds()
     for (const auto& technique : m_techniques)
         technique->_mergeWorldBounds(world);
     const Ogre::AxisAlignedBox previous = m_bounds;
-    m_bounds = world;
-    if (mParentNode && !world.isNull())
-        m_bounds.transform(mParentNode->_getFullTransform().inverse());
+    m_bounds = mParentNode && !world.isNull() ? InNodeSpace(world, *mParentNode) : world;
     // A node culls by the bounds it gathered at its last update; one that stays where it is would keep
     // those of an empty system for good.
     if (mParentNode && m_bounds != previous)
         mParentNode->needUpdate();
-    m_boundingRadius = m_bounds.isNull() ? 0.0f : Ogre::Math::boundingRadiusFromAABB(m_bounds);
+    m_boundingRadius = m_bounds.isFinite() ? Ogre::Math::boundingRadiusFromAABB(m_bounds) : 0.0f;
     for (const auto& technique : m_techniques)
         technique->_notifyBounds(m_bounds, m_boundingRadius);
 }

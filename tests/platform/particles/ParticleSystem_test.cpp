@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -223,6 +224,22 @@ TEST_F(ParticleSystems, ParticlesStartAtTheNodeAndStayInTheWorldWhenItMoves)
     EXPECT_TRUE(world.contains(Ogre::Vector3(105, 0, 0)));
     EXPECT_TRUE(world.contains(Ogre::Vector3(0, 0, 305)));
     EXPECT_FALSE(world.contains(Ogre::Vector3(0, 0, 310)));
+
+    system.stop();
+    EXPECT_TRUE(system.getBoundingBox().isNull());
+}
+
+TEST_F(ParticleSystems, ANodeScaledToNothingLeavesBoundsThatHoldTheParticles)
+{
+    // The particles stay full size in the world; no box in the node's space maps back onto them.
+    ParticleSystem& system = Steady(1.0f, 10.0f);
+    Ogre::SceneNode* node = Scene().getRootSceneNode()->createChildSceneNode(Ogre::Vector3(100, 0, 0));
+    node->setScale(Ogre::Vector3(1, 0, 1));
+    node->attachObject(&system);
+    system._update(1.0f);
+    ASSERT_EQ(Live(system), 1u);
+    EXPECT_TRUE(system.getWorldBoundingBox(true).contains(Ogre::Vector3(100, 0, 0)));
+    EXPECT_FALSE(std::isnan(system.getBoundingRadius()));
 
     system.stop();
     EXPECT_TRUE(system.getBoundingBox().isNull());
