@@ -14,6 +14,13 @@ public:
     // key: spelled as it was added.
     void Remove(Listener* listener, const std::string& key) { m_keys.erase({listener, key}); }
 
+    // Calls visit(listener*, key) for each pair, in listener order.
+    template <class Visit> void ForEach(const Visit& visit) const
+    {
+        for (const auto& key : m_keys)
+            visit(key.first, key.second);
+    }
+
     // Empties the record, then calls notify(listener&) once for each listener that had a key left; a
     // listener may remove its keys in answer.
     template <class Notify> void TellEachOnce(const Notify& notify)

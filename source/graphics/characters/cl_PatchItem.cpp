@@ -205,7 +205,17 @@ st_PatchAnimationProperties& cl_PatchItem::SetAnimation(const std::string& name,
     // What plays may be the record replaced here.
     if (m_current == &m_animations[name])
         StopAnimation();
-    return m_animations[name] = record;
+    st_PatchAnimationProperties& animation = m_animations[name] = record;
+    // A listener whose key names this animation keeps hearing it when the item is read again, as it hears
+    // one that came only later: nothing tells it to register anew.
+    m_registrations.ForEach(
+        [this, &animation](IPatchAnimationEventListener* listener, const std::string& key)
+        {
+            std::string event;
+            if (FindByKey(key, event) == &animation)
+                animation.listeners[event].insert(listener);
+        });
+    return animation;
 }
 
 void cl_PatchItem::ClearAnimations()

@@ -36,7 +36,7 @@ public:
     // The game-time step of a played animation.
     void Update(float dt) override;
 
-    // Stores (or replaces) an animation; the loader reads them.
+    // Stores (or replaces) an animation; the loader reads them. Listeners added under its name hear it.
     st_PatchAnimationProperties& SetAnimation(const std::string& name,
                                               const st_PatchAnimationProperties& record);
     // Empties the animations, for a reload.

@@ -240,6 +240,34 @@ TEST_F(PatchItems, WithoutAWaitingPartyThePatchPlaysOnToItsLastFrame)
     EXPECT_TRUE(m_fire.IsVisible());
 }
 
+TEST_F(PatchItems, AListenerHearsTheAnimationsOfItsKeysAfterTheItemIsReadAgain)
+{
+    PatchEventRecorder burning;
+    PatchEventRecorder smoking;
+    Read(R"(<animation name="burn" patch="fire" start="0" end="19"><event time="0.1">a</event></animation>)");
+    m_item->AddAnimationEventListener("burn#a", &burning);
+    // Its animation comes only with the definition read again.
+    m_item->AddAnimationEventListener("smoke#a", &smoking);
+    TiXmlDocument document;
+    ParseXml(document, R"(<patchitem><animations>
+        <animation name="burn" patch="fire" start="0" end="19"><event time="0.1">a</event></animation>
+        <animation name="smoke" patch="fire" start="0" end="19"><event time="0.1">a</event></animation>
+        </animations></patchitem>)",
+             "patch item read again");
+    cl_PatchItemLoader::LoadFromXml(*m_item, *document.RootElement(), true);
+    RecordingInitiator initiator;
+    for (const char* animation : {"burn", "smoke"})
+    {
+        m_item->PlayAnimation(animation, &initiator);
+        Frames(2, 0.2f);
+    }
+    EXPECT_EQ(burning.events, std::vector<std::string>{"a"});
+    EXPECT_EQ(smoking.events, std::vector<std::string>{"a"});
+    m_item->RemoveAnimationEventListener("burn#a", &burning);
+    m_item->RemoveAnimationEventListener("smoke#a", &smoking);
+    m_item.reset();
+}
+
 TEST_F(PatchItems, AnItemThatGoesTellsEachListenerStillRegisteredOnceWhateverItsKeysReach)
 {
     PatchEventRecorder twice;
