@@ -420,10 +420,8 @@ bool cl_SaveGameManager::StartChapter(const std::string& chapterId, int difficul
         m_failure = Format("There is no chapter '%s'.", chapterId.c_str());
         return false;
     }
-    EndRunningMinigame();
-    if (!SwitchToChapter(chapterId))
-        return false;
-
+    // Read before anything of the running game is closed: a start that fails goes back to the menu, whose
+    // Resume must find that game as it was (a lock pick ended here would leave its room with no way out).
     const std::string file = loader->GetChapterDataFile(chapterId) + "/gamestate.xml";
     TiXmlDocument document;
     const TiXmlElement* gamestate = nullptr;
@@ -450,6 +448,9 @@ bool cl_SaveGameManager::StartChapter(const std::string& chapterId, int difficul
                            problem.c_str());
     cl_GameState* gameState = cl_GameState::GetInstance();
     if (!gamestate || !gameState)
+        return false;
+    EndRunningMinigame();
+    if (!SwitchToChapter(chapterId))
         return false;
     gameState->ReplaceTree(*gamestate);
     CheckReferences(file);

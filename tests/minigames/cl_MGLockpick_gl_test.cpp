@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/RecycledBackdrop.h"
 #include "support/SceneWindow.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -228,4 +229,19 @@ TEST(LockPickInTheGame, AGameClosingOverTheLockBuildsNoSceneAndLeavesNoChangePen
             << "the hall the lock was started from is not built for the closing game";
         EXPECT_FALSE(scenes.IsChangePending()) << "no way back is left for the next game";
     }
+
+    // A chapter start whose new game cannot be read closes nothing: the game the menu goes back to is the
+    // lock as it was, not the lock's room with no lock to pick and no way out.
+    cl_ScriptSystem::GetInstance()->ExecuteString("sendcmd('game', 'StartChapter', 'chapter1')");
+    game.Frames(1);
+    minigames.StartMinigame("chest_lock", nullptr);
+    game.Frames(90);
+    ASSERT_EQ(scenes.GetCurrentSceneName(), "scenes_lock");
+    WriteTextFile("pimb/chapter1/gamestate.xml", "<gamestate>");
+    log.Clear();
+    cl_GameComponents::GetInstance()->RequestChapterStart("chapter1", 0);
+    game.Frames(1);
+    EXPECT_TRUE(log.Contains("chapter1/gamestate.xml", cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(minigames.IsMinigameActive()) << "the lock still runs for the game the menu goes back to";
+    EXPECT_EQ(scenes.GetCurrentSceneName(), "scenes_lock");
 }
