@@ -20,13 +20,16 @@ const char* const NODE = "navDebugView_SceneNode";
 const char* const MESH_MATERIAL = "meshMaterial";
 const char* const GROUP = "debug";
 const char* const DEBUG_VIEW_GAME_ROOT = "_game";
-// After everything of the scene, the backdrop's foreground included.
-const uint8_t LINES_QUEUE = Ogre::RENDER_QUEUE_OVERLAY - 1;
+// After everything of the scene, the backdrop's foreground included. The search retraces mesh edges: in a
+// queue of its own it is drawn over them, where within one queue OGRE orders the look-alike passes by their
+// addresses in memory.
+const uint8_t MESH_QUEUE = Ogre::RENDER_QUEUE_OVERLAY - 2;
+const uint8_t PATH_QUEUE = Ogre::RENDER_QUEUE_OVERLAY - 1;
 
-Ogre::ManualObject* CreateObject(Ogre::SceneManager& sceneManager, const char* name)
+Ogre::ManualObject* CreateObject(Ogre::SceneManager& sceneManager, const char* name, uint8_t queue)
 {
     Ogre::ManualObject* object = sceneManager.createManualObject(name);
-    object->setRenderQueueGroup(LINES_QUEUE);
+    object->setRenderQueueGroup(queue);
     object->setCastShadows(false);
     object->setQueryFlags(0);
     return object;
@@ -53,8 +56,8 @@ cl_NavmeshDebugView::cl_NavmeshDebugView(Ogre::SceneManager& sceneManager, const
     try
     {
         m_meshMaterial = CreateMaterial(MESH_MATERIAL, Ogre::ColourValue::Blue);
-        m_meshObject = CreateObject(sceneManager, MESH_OBJECT);
-        m_pathObject = CreateObject(sceneManager, PATH_OBJECT);
+        m_meshObject = CreateObject(sceneManager, MESH_OBJECT, MESH_QUEUE);
+        m_pathObject = CreateObject(sceneManager, PATH_OBJECT, PATH_QUEUE);
         Ogre::SceneNode* parent = sceneManager.hasSceneNode(DEBUG_VIEW_GAME_ROOT)
                                       ? sceneManager.getSceneNode(DEBUG_VIEW_GAME_ROOT)
                                       : sceneManager.getRootSceneNode();

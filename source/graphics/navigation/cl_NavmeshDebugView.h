@@ -17,10 +17,10 @@ class SceneNode;
 
 // Lines in the game scene that show a navigation mesh and what its last path search did: a developer's
 // aid that its navmesh owns while "ToggleNavMesh" has it on. The mesh in blue, the search's reached edges
-// in red, its edge chain in green, the path in white; drawn over the scene and its backdrop, without
-// lighting, shadows or fog. Its engine objects have fixed names ("navDebugView_MeshObject",
-// "navDebugView_PathObject", "navDebugView_SceneNode", the materials "meshMaterial" and "ChainMaterial<n>"
-// in the resource group "debug"), so one view can exist at a time.
+// in red, its edge chain in green, the path in white; drawn over the scene and its backdrop, the search
+// over the mesh, without lighting, shadows or fog. Its engine objects have fixed names
+// ("navDebugView_MeshObject", "navDebugView_PathObject", "navDebugView_SceneNode", the materials
+// "meshMaterial" and "ChainMaterial<n>" in the resource group "debug"), so one view can exist at a time.
 class cl_NavmeshDebugView
 {
 public:

@@ -8,6 +8,7 @@
 #include <OgreManualObject.h>
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
+#include <OgreRenderQueue.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreTechnique.h>
@@ -154,6 +155,16 @@ TEST_F(NavmeshDebugView, EachSearchReplacesTheLastOnesReachedEdgesChainAndPath)
         EXPECT_EQ(Colour(material), colours[i]) << material;
     }
     EXPECT_FALSE(HasMaterial("ChainMaterial3")) << "each search removes the last one's materials";
+}
+
+// The reached edges are mesh edges: drawn in the same queue, whichever pass lies higher in memory would
+// hide the other.
+TEST_F(NavmeshDebugView, TheSearchIsDrawnOverTheMeshWhoseEdgesItRetraces)
+{
+    m_navmesh.ToggleDebugView(Scene());
+    Search(Vector3(10, 0, 10), Vector3(190, 0, 90));
+    EXPECT_GT(Object(PATH_OBJECT)->getRenderQueueGroup(), Object(MESH_OBJECT)->getRenderQueueGroup());
+    EXPECT_LT(Object(PATH_OBJECT)->getRenderQueueGroup(), Ogre::RENDER_QUEUE_OVERLAY) << "under the menus";
 }
 
 TEST_F(NavmeshDebugView, SurfaceIdsShowAsPointsFromTheNextDrawingOfTheMesh)
