@@ -57,6 +57,21 @@ protected:
                                                         0);
     }
     static void ClickInCauldron() { Minigames().GetCurrentMinigame()->MouseReleased(0.38f, 0.5f, 0); }
+    static const cl_AlchemyRecipe* Recipe()
+    {
+        const auto* brewing = dynamic_cast<const cl_MGAlchemy*>(Minigames().GetCurrentMinigame());
+        return brewing ? brewing->GetRecipe() : nullptr;
+    }
+    // The recipe's state; below the intro's while nothing brews.
+    static int State() { return Recipe() ? Recipe()->GetState() : -99; }
+    // Frames until the intro's zoom and the shelf's slide are over, at most ten seconds of the game's;
+    // whether they were.
+    bool AwaitShelf()
+    {
+        for (int frame = 0; frame < 300 && State() < 0; ++frame)
+            Frames(1);
+        return State() >= 0;
+    }
 
     HallGame m_hall;
 };
@@ -83,13 +98,6 @@ protected:
         return Minigames().IsMinigameActive() && Recipe();
     }
     static cl_Minigame& Brewing() { return *Minigames().GetCurrentMinigame(); }
-    static const cl_AlchemyRecipe* Recipe()
-    {
-        const auto* brewing = dynamic_cast<const cl_MGAlchemy*>(Minigames().GetCurrentMinigame());
-        return brewing ? brewing->GetRecipe() : nullptr;
-    }
-    // The recipe's state; below the intro's while nothing brews.
-    static int State() { return Recipe() ? Recipe()->GetState() : -99; }
     // Takes the ingredient from the shelf and lets it fall into the middle of the cauldron.
     static void Drop(const std::string& itemId)
     {
@@ -131,7 +139,7 @@ TEST_F(AlchemyInTheGame, IngredientsGoFromTheShelfIntoTheCauldronAndASecondStart
         const particles::ParticleSystemManager& library = particles::ParticleSystemManager::getSingleton();
         EXPECT_NE(library.getEmitterFactory("FilledCircle"), nullptr);
         EXPECT_NE(library.getAffectorFactory("Liquid"), nullptr);
-        Frames(5 * 30); // the intro and the shelf sliding in
+        ASSERT_TRUE(AwaitShelf());
         Ogre::OverlayElement* mushrooms = Element("1_items_geisterpilze");
         Ogre::OverlayElement* mint = Element("4_items_pfefferminze");
         ASSERT_NE(mushrooms, nullptr);
@@ -164,7 +172,7 @@ TEST_F(AlchemyInTheGame, IngredientsGoFromTheShelfIntoTheCauldronAndASecondStart
 TEST_F(AlchemyInTheGame, TheSplashAndTheStirringRipplesLieOnTheLiquid)
 {
     Minigames().StartMinigame(NAME, nullptr);
-    Frames(5 * 30);
+    ASSERT_TRUE(AwaitShelf());
     Ogre::OverlayElement* mushrooms = Element("1_items_geisterpilze");
     ASSERT_NE(mushrooms, nullptr);
     const auto* system = static_cast<const particles::ParticleSystem*>(
@@ -353,7 +361,7 @@ TEST_F(AlchemyInTheGame, AChartThatStartsTheBrewingAfreshOnAMistakeGetsANewCauld
     logic.BindState(cl_GameState::GetInstance());
     logic.Start();
     Minigames().StartMinigame(NAME, &logic);
-    Frames(5 * 30);
+    ASSERT_TRUE(AwaitShelf());
     Ogre::OverlayElement* mint = Element("4_items_pfefferminze");
     ASSERT_NE(mint, nullptr);
     ClickOn(*mint);
@@ -382,7 +390,7 @@ TEST_F(AlchemyInTheGame, WithoutACurrentCharacterTheCauldronStartsAndEnds)
 TEST_F(AlchemyInTheGame, ASourceTakingTheNameOfTheMixtureNoiseIsLeftAsItIs)
 {
     Minigames().StartMinigame(NAME, nullptr);
-    Frames(5 * 30);
+    ASSERT_TRUE(AwaitShelf());
     // A scene's value sources may use the name as well.
     cl_ValueSourceManager& sources = *cl_ValueSourceManager::GetInstance();
     sources.AddFloatSource("mixture_noise", std::make_unique<cl_StaticFloat>(0.5f));
