@@ -1,33 +1,53 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 // The ordered list of listeners a subject tells of its changes. Listeners are not owned; each adds itself
-// once and removes itself before it is destroyed. They are told in the order they were added; one that is
-// removed while others are being told is not told any more, so a listener may remove (and delete) itself
-// or another from inside a notification.
+// and removes itself before it is destroyed. They are told in the order they were added. While they are
+// told, a listener may remove (and delete) itself or another: one removed is not told any more. One added
+// meanwhile is told from the next telling on. A telling may start inside another.
 template <class Listener> class ListenerList
 {
 public:
+    // A listener added twice is told twice; null is never told.
     void Add(Listener* listener) { m_listeners.push_back(listener); }
     // Removes every entry of the listener.
     void Remove(const Listener* listener)
     {
-        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+        // While a telling runs its entries keep their places, so that none moves to one it has passed.
+        if (m_telling > 0)
+            std::replace_if(
+                m_listeners.begin(), m_listeners.end(),
+                [listener](const Listener* entry) { return entry == listener; }, nullptr);
+        else
+            Erase(listener);
     }
 
-    // Calls notify(listener&) for each listener in order.
+    // Calls notify(listener&) for each listener in order. The list must outlive the telling: a listener
+    // must not destroy the subject that owns it.
     template <class Notify> void Tell(const Notify& notify) const
     {
-        const std::vector<Listener*> listeners = m_listeners;
-        for (Listener* listener : listeners)
+        const size_t count = m_listeners.size();
+        ++m_telling;
+        for (size_t index = 0; index < count; ++index)
         {
-            if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
+            if (Listener* listener = m_listeners[index])
                 notify(*listener);
         }
+        if (--m_telling == 0)
+            Erase(nullptr);
     }
 
 private:
-    std::vector<Listener*> m_listeners;
+    void Erase(const Listener* listener) const
+    {
+        m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+    }
+
+    // Telling changes no listener seen from outside, only where removed ones wait to be erased.
+    mutable std::vector<Listener*> m_listeners;
+    // How many tellings are running, one inside another.
+    mutable int m_telling = 0;
 };
