@@ -13,6 +13,12 @@ template <class Listener> class ListenerList
 public:
     // A listener added twice is told twice; null is never told.
     void Add(Listener* listener) { m_listeners.push_back(listener); }
+    // Adds the listener unless it is listening already; null is ignored.
+    void AddOnce(Listener* listener)
+    {
+        if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+            Add(listener);
+    }
     // Removes every entry of the listener.
     void Remove(const Listener* listener)
     {

@@ -6,7 +6,6 @@
 #include "common/cl_Command.h"
 #include "common/cl_CommandDistributor.h"
 
-#include <algorithm>
 #include <cctype>
 
 namespace
@@ -117,22 +116,17 @@ void cl_GameTime::CallListeners(float dt, bool scaled)
 
 void cl_GameTime::UpdateWhileLoading()
 {
-    // By index: a member may leave the list while it runs.
-    for (size_t index = 0; index < m_zeroTimeListeners.size(); ++index)
-        m_zeroTimeListeners[index]->Update(0.0f);
+    m_zeroTimeListeners.Tell([](IGameTimeListener& listener) { listener.Update(0.0f); });
 }
 
 void cl_GameTime::AddZeroTimeListener(IGameTimeListener* listener)
 {
-    if (listener && std::find(m_zeroTimeListeners.begin(), m_zeroTimeListeners.end(), listener) ==
-                        m_zeroTimeListeners.end())
-        m_zeroTimeListeners.push_back(listener);
+    m_zeroTimeListeners.AddOnce(listener);
 }
 
 void cl_GameTime::RemoveZeroTimeListener(IGameTimeListener* listener)
 {
-    m_zeroTimeListeners.erase(std::remove(m_zeroTimeListeners.begin(), m_zeroTimeListeners.end(), listener),
-                              m_zeroTimeListeners.end());
+    m_zeroTimeListeners.Remove(listener);
 }
 
 uint32_t cl_GameTime::CurrentMilliseconds()

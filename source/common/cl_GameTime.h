@@ -2,12 +2,12 @@
 
 #include "ISingleton.h"
 #include "common/ICommandReceiver.h"
+#include "common/ListenerList.h"
 #include "platform/LocalTime.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
 class IGameTimeListener;
 class cl_CommandDistributor;
@@ -52,7 +52,8 @@ public:
     // zero-time list gets Update(0) (the sound system, so that streamed music plays on).
     virtual void UpdateWhileLoading();
     // The zero-time list. Members are not owned and remove themselves before they die; adding one twice
-    // keeps it once.
+    // keeps it once. A member may leave or join while the list runs; one that joins runs from the next
+    // call on.
     void AddZeroTimeListener(IGameTimeListener* listener);
     void RemoveZeroTimeListener(IGameTimeListener* listener);
     // Milliseconds since the end of the last update.
@@ -99,7 +100,7 @@ private:
     // False when another receiver held the name: that registration is not ours to remove.
     bool m_registered;
     ListenerMap m_listeners;
-    std::vector<IGameTimeListener*> m_zeroTimeListeners;
+    ListenerList<IGameTimeListener> m_zeroTimeListeners;
     std::map<std::string, TimeGroup> m_timeGroups;
     // Where the running update goes on; RemoveListener moves it past an entry it erases. End otherwise.
     ListenerMap::iterator m_next;

@@ -211,6 +211,22 @@ TEST_F(GameTime, LoadsRunTheZeroTimeListOnlyWithZeroSteps)
     EXPECT_EQ(m_calls, Calls{});
 }
 
+TEST_F(GameTime, AZeroTimeMemberThatLeavesWhileRunSkipsNoOther)
+{
+    TimeRecorder first("first", m_calls);
+    TimeRecorder second("second", m_calls);
+    m_time.AddZeroTimeListener(&first);
+    m_time.AddZeroTimeListener(&second);
+    first.once = [this, &first] { m_time.RemoveZeroTimeListener(&first); };
+
+    m_time.UpdateWhileLoading();
+    EXPECT_EQ(m_calls, (Calls{"first", "second"}));
+    m_calls.clear();
+    m_time.UpdateWhileLoading();
+    EXPECT_EQ(m_calls, Calls{"second"});
+    m_time.RemoveZeroTimeListener(&second);
+}
+
 TEST_F(GameTime, RegistrationsChangedDuringTheUpdate)
 {
     // a, b and c run at priorities 0, 1 and 2; d is a spare listener. While a pass runs, the entry it
