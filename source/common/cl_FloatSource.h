@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "common/ListenerList.h"
 
 class IFloatSourceListener;
 
@@ -12,7 +12,7 @@ class cl_FloatSource
 public:
     cl_FloatSource(const cl_FloatSource&) = delete;
     cl_FloatSource& operator=(const cl_FloatSource&) = delete;
-    // Tells every listener OnSourceDestroyed, in list order.
+    // Tells every listener OnSourceDestroyed, in list order; one that another removes meanwhile is not told.
     virtual ~cl_FloatSource();
 
     // Advances the source by dt seconds; the manager passes 0 while the source is switched off. The base
@@ -26,7 +26,7 @@ public:
 
     // The only way the value changes. An equal value does nothing; otherwise every listener, in list
     // order, is told OnValueChanged with the old and the new value. A listener may add and remove listeners
-    // while it is told: one removed is not told any more, one added is told after the others.
+    // while it is told: one removed is not told any more, one added is told from the next change on.
     void SetCurrentValue(float value);
     // Appends the listener unless it is listening already; null is ignored.
     void AddListener(IFloatSourceListener* listener);
@@ -36,10 +36,7 @@ protected:
     cl_FloatSource() = default;
 
 private:
-    // While listeners are told, a removed one leaves a null entry behind.
-    std::vector<IFloatSourceListener*> m_listeners;
-    // How many SetCurrentValue calls are telling listeners (one may set the value again).
-    int m_telling = 0;
+    ListenerList<IFloatSourceListener> m_listeners;
     float m_value = 0.0f;
     float m_active = 1.0f;
 };

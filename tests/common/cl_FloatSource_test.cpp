@@ -123,6 +123,25 @@ TEST(FloatSource, TellsItsListenersOfItsEnd)
     EXPECT_EQ(listener.destroyed, std::vector<cl_FloatSource*>{address});
 }
 
+// Another listener that the first one takes out (and could delete) as the source ends must not be called.
+TEST(FloatSource, AListenerTakenOutAsTheSourceEndsIsNotToldOfTheEnd)
+{
+    struct TakesOutAtTheEnd final : IFloatSourceListener
+    {
+        void OnValueChanged(cl_FloatSource*, float, float) override {}
+        void OnSourceDestroyed(cl_FloatSource* source) override { source->RemoveListener(other); }
+        IFloatSourceListener* other = nullptr;
+    } first;
+    RecordingFloatListener last;
+    first.other = &last;
+    {
+        cl_StaticFloat source(0.0f);
+        source.AddListener(&first);
+        source.AddListener(&last);
+    }
+    EXPECT_TRUE(last.destroyed.empty());
+}
+
 TEST(FloatSource, StartingValues)
 {
     struct Case
