@@ -2,8 +2,8 @@
 
 #include "ISingleton.h"
 #include "common/ILogListener.h"
+#include "common/ListenerList.h"
 
-#include <set>
 #include <string>
 
 class TiXmlElement;
@@ -30,10 +30,11 @@ public:
     // Appends an `entry` element for every recorded line whose level bits all lie in mask.
     virtual void ExportXml(TiXmlElement& element, int mask) const = 0;
 
-    // Listeners are not owned; each must remove itself before it is destroyed.
-    void AddListener(ILogListener* listener) { m_listeners.insert(listener); }
-    void RemoveListener(ILogListener* listener) { m_listeners.erase(listener); }
+    // Listeners are not owned; each must remove itself before it is destroyed. They are told in the order
+    // they were added; adding one twice keeps it once, and null is ignored.
+    void AddListener(ILogListener* listener) { m_listeners.AddOnce(listener); }
+    void RemoveListener(ILogListener* listener) { m_listeners.Remove(listener); }
 
 protected:
-    std::set<ILogListener*> m_listeners;
+    ListenerList<ILogListener> m_listeners;
 };

@@ -20,13 +20,7 @@ bool cl_TarqLog::Log(const std::string& text, int level)
         return false;
     if (m_recording)
         m_records.push_back(Record{m_clock(), level, text});
-    // A listener may remove itself or another while it is told; one removed (maybe gone) is not told.
-    const std::set<ILogListener*> listeners = m_listeners;
-    for (ILogListener* listener : listeners)
-    {
-        if (m_listeners.count(listener) != 0)
-            listener->OnLog(text, level);
-    }
+    m_listeners.Tell([&text, level](ILogListener& listener) { listener.OnLog(text, level); });
     if (GoesToOgre(level) && !WriteToOgre(text, level) && m_pendingForOgre.size() < MAX_PENDING_LINES)
         m_pendingForOgre.push_back(Record{0, level, text});
     return true;
