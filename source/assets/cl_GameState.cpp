@@ -9,8 +9,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
-
 namespace
 {
 TiXmlElement* AppendElement(TiXmlNode& parent, const std::string& name)
@@ -37,24 +35,12 @@ cl_GameState::~cl_GameState() = default;
 
 void cl_GameState::AddListener(IGameStateListener* listener)
 {
-    m_listeners.push_back(listener);
+    m_listeners.Add(listener);
 }
 
 void cl_GameState::RemoveListener(IGameStateListener* listener)
 {
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
-}
-
-// A listener may add or remove listeners (itself included, by being destroyed) while it is told: the pass
-// runs over the list as it was and skips whoever has left it meanwhile.
-template <class Notify> void cl_GameState::TellListeners(const Notify& notify)
-{
-    const std::vector<IGameStateListener*> listeners = m_listeners;
-    for (IGameStateListener* listener : listeners)
-    {
-        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
-            notify(*listener);
-    }
+    m_listeners.Remove(listener);
 }
 
 void cl_GameState::Clear()
@@ -62,7 +48,7 @@ void cl_GameState::Clear()
     m_indices.clear();
     m_root = nullptr;
     m_tree.reset();
-    TellListeners([](IGameStateListener& listener) { listener.NotifyGameStateCleared(); });
+    m_listeners.Tell([](IGameStateListener& listener) { listener.NotifyGameStateCleared(); });
 }
 
 void cl_GameState::SwitchChapter(const std::string& chapterFolder, const std::string& commonFolder,
@@ -70,7 +56,7 @@ void cl_GameState::SwitchChapter(const std::string& chapterFolder, const std::st
 {
     if (chapterFolder == m_chapterFolder)
         return;
-    TellListeners([](IGameStateListener& listener) { listener.NotifyChapterChanged(); });
+    m_listeners.Tell([](IGameStateListener& listener) { listener.NotifyChapterChanged(); });
     m_chapterFolder = chapterFolder;
     if (!m_poolReloader)
     {
@@ -109,13 +95,13 @@ void cl_GameState::PutTree(std::unique_ptr<TiXmlNode> tree, TiXmlElement& root)
 
 void cl_GameState::NotifyListeners()
 {
-    TellListeners([](IGameStateListener& listener) { listener.NotifyGameStateLoading(); });
-    TellListeners([this](IGameStateListener& listener) { listener.NotifyGameStateLoaded(this); });
+    m_listeners.Tell([](IGameStateListener& listener) { listener.NotifyGameStateLoading(); });
+    m_listeners.Tell([this](IGameStateListener& listener) { listener.NotifyGameStateLoaded(this); });
 }
 
 void cl_GameState::NotifySaving()
 {
-    TellListeners([this](IGameStateListener& listener) { listener.NotifyGameStateSaving(this); });
+    m_listeners.Tell([this](IGameStateListener& listener) { listener.NotifyGameStateSaving(this); });
 }
 
 std::string cl_GameState::GetCurrentSceneId() const

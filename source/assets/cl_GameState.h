@@ -2,11 +2,11 @@
 
 #include "ISingleton.h"
 #include "assets/StateElementIndex.h"
+#include "common/ListenerList.h"
 
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 class IGameStateListener;
 class ILoadingProgress;
@@ -115,7 +115,6 @@ private:
     TiXmlElement* FindState(const char* list, const char* kind, const std::string& id);
     // Appends a `kind` element with only "idref" to `list`, creating `list` when missing.
     TiXmlElement* AddState(const char* list, const char* kind, const std::string& id);
-    template <class Notify> void TellListeners(const Notify& notify);
     // Makes root, which tree holds (or is), the tree, tells the listeners, then deletes the old tree.
     void PutTree(std::unique_ptr<TiXmlNode> tree, TiXmlElement& root);
 
@@ -125,6 +124,6 @@ private:
     TiXmlElement* m_root = nullptr;
     // Per list name; cleared whenever the tree goes.
     std::map<std::string, StateElementIndex> m_indices;
-    std::vector<IGameStateListener*> m_listeners;
+    ListenerList<IGameStateListener> m_listeners;
     IPoolReloader* m_poolReloader = nullptr;
 };

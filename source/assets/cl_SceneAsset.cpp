@@ -6,7 +6,6 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 #include <memory>
 
 struct cl_SceneAsset::Placement
@@ -32,16 +31,6 @@ const char* const NAV_MESH = "navmesh";
 const char* const LOCATION = "locationref";
 } // namespace
 
-template <class Notify> void cl_SceneAsset::TellListeners(const Notify& notify)
-{
-    const std::vector<ISceneStateListener*> listeners = m_listeners;
-    for (ISceneStateListener* listener : listeners)
-    {
-        if (std::find(m_listeners.begin(), m_listeners.end(), listener) != m_listeners.end())
-            notify(*listener);
-    }
-}
-
 std::string cl_SceneAsset::GetType() const
 {
     return "scene";
@@ -50,25 +39,25 @@ std::string cl_SceneAsset::GetType() const
 void cl_SceneAsset::SaveState(cl_GameState* gameState)
 {
     cl_Asset::SaveState(gameState);
-    TellListeners([](ISceneStateListener& listener) { listener.NotifySavePlacements(); });
+    m_listeners.Tell([](ISceneStateListener& listener) { listener.NotifySavePlacements(); });
 }
 
 void cl_SceneAsset::BindState(cl_GameState* gameState)
 {
-    TellListeners([](ISceneStateListener& listener) { listener.NotifyDespawn(); });
+    m_listeners.Tell([](ISceneStateListener& listener) { listener.NotifyDespawn(); });
     m_state = gameState ? gameState->GetSceneState(GetId()) : nullptr;
     cl_Asset::BindState(gameState);
-    TellListeners([](ISceneStateListener& listener) { listener.NotifySpawn(); });
+    m_listeners.Tell([](ISceneStateListener& listener) { listener.NotifySpawn(); });
 }
 
 void cl_SceneAsset::AddSceneStateListener(ISceneStateListener* listener)
 {
-    m_listeners.push_back(listener);
+    m_listeners.Add(listener);
 }
 
 void cl_SceneAsset::RemoveSceneStateListener(ISceneStateListener* listener)
 {
-    m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
+    m_listeners.Remove(listener);
 }
 
 void cl_SceneAsset::GetSceneObjects(std::vector<const TiXmlElement*>& sceneObjects) const
@@ -172,15 +161,15 @@ void cl_SceneAsset::Place(const Placement& kind, const std::string& id, const st
         const std::string oldLocation = AttributeOrEmpty(*placed, LOCATION);
         placed->SetAttribute(LOCATION, locationId);
         if (notify)
-            TellListeners([&](ISceneStateListener& listener)
-                          { (listener.*kind.moved)(id, oldLocation, locationId); });
+            m_listeners.Tell([&](ISceneStateListener& listener)
+                             { (listener.*kind.moved)(id, oldLocation, locationId); });
         return;
     }
     TiXmlElement* placed = AppendChild(*m_state, kind.element);
     placed->SetAttribute(kind.idAttribute, id);
     placed->SetAttribute(LOCATION, locationId);
     if (notify)
-        TellListeners([&](ISceneStateListener& listener) { (listener.*kind.entered)(*placed); });
+        m_listeners.Tell([&](ISceneStateListener& listener) { (listener.*kind.entered)(*placed); });
 }
 
 void cl_SceneAsset::Remove(const Placement& kind, const std::string& id, bool notify)
@@ -193,5 +182,5 @@ void cl_SceneAsset::Remove(const Placement& kind, const std::string& id, bool no
     const TiXmlElement copy(*placed);
     m_state->RemoveChild(placed);
     if (notify)
-        TellListeners([&](ISceneStateListener& listener) { (listener.*kind.left)(copy); });
+        m_listeners.Tell([&](ISceneStateListener& listener) { (listener.*kind.left)(copy); });
 }

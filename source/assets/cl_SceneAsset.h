@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/cl_Asset.h"
+#include "common/ListenerList.h"
 
 #include <string>
 #include <vector>
@@ -71,9 +72,8 @@ private:
     void GetChildren(const char* name, std::vector<const TiXmlElement*>& children) const;
     void Place(const Placement& kind, const std::string& id, const std::string& locationId, bool notify);
     void Remove(const Placement& kind, const std::string& id, bool notify);
-    template <class Notify> void TellListeners(const Notify& notify);
 
     std::string m_parentScene;
     TiXmlElement* m_state = nullptr;
-    std::vector<ISceneStateListener*> m_listeners;
+    ListenerList<ISceneStateListener> m_listeners;
 };
