@@ -30,23 +30,41 @@ public:
         else
             Erase(listener);
     }
-
     // Calls notify(listener&) for each listener in order. The list must outlive the telling: a listener
     // must not destroy the subject that owns it.
     template <class Notify> void Tell(const Notify& notify) const
     {
         const size_t count = m_listeners.size();
-        ++m_telling;
+        const Telling telling(*this);
         for (size_t index = 0; index < count; ++index)
         {
             if (Listener* listener = m_listeners[index])
                 notify(*listener);
         }
-        if (--m_telling == 0)
-            Erase(nullptr);
     }
 
+    // True when the list holds no entry, not even a removed one waiting for a telling to end.
+    bool IsEmpty() const { return m_listeners.empty(); }
+
 private:
+    // Marks a telling as running while it lives, so that a listener that throws does not leave the mark
+    // raised and removed entries waiting for ever; the outermost telling erases them when it ends.
+    class Telling
+    {
+    public:
+        explicit Telling(const ListenerList& list) : m_list(list) { ++m_list.m_telling; }
+        ~Telling()
+        {
+            if (--m_list.m_telling == 0)
+                m_list.Erase(nullptr);
+        }
+        Telling(const Telling&) = delete;
+        Telling& operator=(const Telling&) = delete;
+
+    private:
+        const ListenerList& m_list;
+    };
+
     void Erase(const Listener* listener) const
     {
         m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());

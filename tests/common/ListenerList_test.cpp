@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,5 +99,15 @@ TEST(ListenerList, ListenersThatChangeTheListWhileToldMissNoOneAndReachNoOneRemo
         tell();
         EXPECT_EQ(told, row.second);
     }
+}
+
+TEST(ListenerList, AListenerThatThrowsStillLetsLaterRemovalsEmptyTheList)
+{
+    ListenerList<Actor> list;
+    Actor a("a");
+    list.Add(&a);
+    EXPECT_THROW(list.Tell([](Actor&) { throw std::runtime_error("listener failed"); }), std::runtime_error);
+    list.Remove(&a);
+    EXPECT_TRUE(list.IsEmpty());
 }
 } // namespace
