@@ -12,7 +12,11 @@ template <class Listener> class KeyedListeners
 public:
     void Add(Listener* listener, const std::string& key) { m_keys.emplace(listener, key); }
     // key: spelled as it was added.
-    void Remove(Listener* listener, const std::string& key) { m_keys.erase({listener, key}); }
+    void Remove(Listener* listener, const std::string& key)
+    {
+        m_keys.erase({listener, key});
+        m_untold.erase({listener, key});
+    }
 
     // Calls visit(listener*, key) for each pair, in listener order.
     template <class Visit> void ForEach(const Visit& visit) const
@@ -22,21 +26,24 @@ public:
     }
 
     // Empties the record, then calls notify(listener&) once for each listener that had a key left; a
-    // listener may remove its keys in answer.
+    // listener may remove its keys in answer. One whose keys are all removed before its turn (a listener
+    // deleted by another) is not told.
     template <class Notify> void TellEachOnce(const Notify& notify)
     {
-        const std::set<std::pair<Listener*, std::string>> keys = std::move(m_keys);
+        m_untold = std::move(m_keys);
         m_keys.clear();
-        const Listener* told = nullptr;
-        for (const auto& key : keys)
+        while (!m_untold.empty())
         {
-            if (key.first != told)
-                notify(*key.first);
-            told = key.first;
+            Listener* listener = m_untold.begin()->first;
+            while (!m_untold.empty() && m_untold.begin()->first == listener)
+                m_untold.erase(m_untold.begin());
+            notify(*listener);
         }
     }
 
 private:
     // In listener order, so that a listener's keys lie side by side.
     std::set<std::pair<Listener*, std::string>> m_keys;
+    // The keys of the listeners a running TellEachOnce has still to tell.
+    std::set<std::pair<Listener*, std::string>> m_untold;
 };
