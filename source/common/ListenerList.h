@@ -30,6 +30,19 @@ public:
         else
             Erase(listener);
     }
+    // Removes the first entry of the listener, if any, for a subject whose listener added twice must
+    // remove itself twice.
+    void RemoveFirst(const Listener* listener)
+    {
+        const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
+        if (found == m_listeners.end())
+            return;
+        if (m_telling > 0)
+            *found = nullptr;
+        else
+            m_listeners.erase(found);
+    }
+
     // Calls notify(listener&) for each listener in order. The list must outlive the telling: a listener
     // must not destroy the subject that owns it.
     template <class Notify> void Tell(const Notify& notify) const

@@ -128,14 +128,12 @@ StateChartInterpreter::~StateChartInterpreter() = default;
 
 void StateChartInterpreter::AddListener(IStateChartListener* listener)
 {
-    m_listeners.push_back(listener);
+    m_listeners.Add(listener);
 }
 
 void StateChartInterpreter::RemoveListener(IStateChartListener* listener)
 {
-    auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
-    if (found != m_listeners.end())
-        m_listeners.erase(found);
+    m_listeners.RemoveFirst(listener);
 }
 
 void StateChartInterpreter::AddOwner(const std::string& ownerId)
@@ -522,9 +520,8 @@ void StateChartInterpreter::ExitState(const BasicState& state, const std::string
     if (found == configuration.end())
         return;
     configuration.erase(found);
-    // By index: a listener may remove itself (or others) while it is told.
-    for (size_t i = 0; i < m_listeners.size(); ++i)
-        m_listeners[i]->NotifyStateExited(state.GetId(), ownerId);
+    m_listeners.Tell([&state, &ownerId](IStateChartListener& listener)
+                     { listener.NotifyStateExited(state.GetId(), ownerId); });
     ExecuteAction(state.GetExitAction(), nullptr, ownerId);
     if (m_dataBinding)
         m_dataBinding->NotifyStateExit(state.GetId(), ownerId);
@@ -574,8 +571,8 @@ void StateChartInterpreter::EnterState(const BasicState& state, const std::strin
         return;
 
     GetConfiguration(ownerId).push_back(&state);
-    for (size_t i = 0; i < m_listeners.size(); ++i)
-        m_listeners[i]->NotifyStateEntered(state.GetId(), ownerId);
+    m_listeners.Tell([&state, &ownerId](IStateChartListener& listener)
+                     { listener.NotifyStateEntered(state.GetId(), ownerId); });
     ExecuteAction(state.GetEntryAction(), nullptr, ownerId);
 
     if (state.GetKind() == StateKind::Final)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ListenerList.h"
 #include "statechart/StateChartTemplate.h"
 
 #include <deque>
@@ -44,7 +45,8 @@ public:
     StateChartInterpreter(const StateChartInterpreter&) = delete;
     StateChartInterpreter& operator=(const StateChartInterpreter&) = delete;
 
-    // Listeners are not owned and told in the order they were added; no duplicate check.
+    // Listeners are not owned and told in the order they were added; no duplicate check. One removed while
+    // the listeners are told is not told any more.
     void AddListener(IStateChartListener* listener);
     // Removes the first occurrence, if any.
     void RemoveListener(IStateChartListener* listener);
@@ -131,7 +133,7 @@ private:
     std::map<std::string, StoredHistories> m_histories;
     std::set<std::string> m_ended;
     IDataBinding* m_dataBinding;
-    std::vector<IStateChartListener*> m_listeners;
+    ListenerList<IStateChartListener> m_listeners;
     Step* m_innermostStep = nullptr;
     int m_transitionDepth = 0;
     int m_callDepth = 0;

@@ -557,6 +557,47 @@ TEST_F(StateChartInterpreterTest, AChartAsDeepAsTheXmlLimitAllowsEntersAndLeaves
     EXPECT_EQ(trace.size(), static_cast<size_t>(levels + 1));
 }
 
+// Stops listening to the chart the first time it hears of a state being left, or entered.
+class LeavingListener : public IStateChartListener
+{
+public:
+    LeavingListener(StateChartInterpreter& interpreter, bool onExit)
+        : m_interpreter(interpreter), m_onExit(onExit)
+    {
+    }
+    void NotifyStateEntered(const std::string&, std::string) override
+    {
+        if (!m_onExit)
+            m_interpreter.RemoveListener(this);
+    }
+    void NotifyStateExited(const std::string&, std::string) override
+    {
+        if (m_onExit)
+            m_interpreter.RemoveListener(this);
+    }
+
+private:
+    StateChartInterpreter& m_interpreter;
+    const bool m_onExit;
+};
+
+TEST_F(StateChartInterpreterTest, AListenerThatStopsListeningWhileToldLetsTheNextOneHearTheState)
+{
+    for (const bool onExit : {true, false})
+    {
+        SCOPED_TRACE(onExit ? "stops on an exit" : "stops on an entry");
+        RunText(R"(<scxml initialstate="a"><state id="a"><transition event="go" target="b"/></state>)"
+                R"(<state id="b"/></scxml>)");
+        Start();
+        LeavingListener leaving(*interpreter, onExit);
+        interpreter->RemoveListener(this);
+        interpreter->AddListener(&leaving);
+        interpreter->AddListener(this);
+        Send("go");
+        EXPECT_EQ(trace, (Ids{"-a", "+b"}));
+    }
+}
+
 TEST(StateChartInterpreterSharing, InterpretersOfOneTemplateKeepTheirOwnConfigurations)
 {
     const std::shared_ptr<const StateChartTemplate> chart = StateChartTemplate::LoadFromText(
