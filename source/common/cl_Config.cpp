@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -226,7 +227,7 @@ bool cl_Config::Save()
 
 void cl_Config::AddListener(const std::string& key, IPreferenceListener* listener)
 {
-    m_listeners[key].push_back(listener);
+    m_listeners[key].Add(listener);
 }
 
 void cl_Config::RemoveListener(const std::string& key, IPreferenceListener* listener)
@@ -234,9 +235,9 @@ void cl_Config::RemoveListener(const std::string& key, IPreferenceListener* list
     const auto entry = m_listeners.find(key);
     if (entry == m_listeners.end())
         return;
-    std::vector<IPreferenceListener*>& listeners = entry->second;
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
-    if (listeners.empty())
+    entry->second.Remove(listener);
+    // A key whose listeners are being told keeps its list until the telling is over.
+    if (entry->second.IsEmpty())
         m_listeners.erase(entry);
 }
 
@@ -287,18 +288,6 @@ void cl_Config::Notify(const std::string& key, const std::string& value, bool li
     const auto entry = m_listeners.find(key);
     if (entry == m_listeners.end())
         return;
-    // A copy, so listeners may add or remove listeners; one removed meanwhile is not told any more.
-    const std::vector<IPreferenceListener*> listeners = entry->second;
-    for (IPreferenceListener* listener : listeners)
-    {
-        if (IsListening(key, listener))
-            listener->OnPreferenceChanged(key, value, live);
-    }
-}
-
-bool cl_Config::IsListening(const std::string& key, const IPreferenceListener* listener) const
-{
-    const auto entry = m_listeners.find(key);
-    return entry != m_listeners.end() &&
-           std::find(entry->second.begin(), entry->second.end(), listener) != entry->second.end();
+    entry->second.Tell([&key, &value, live](IPreferenceListener& listener)
+                       { listener.OnPreferenceChanged(key, value, live); });
 }

@@ -2,11 +2,11 @@
 
 #include "ISingleton.h"
 #include "common/IPreferenceListener.h"
+#include "common/ListenerList.h"
 
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -74,9 +74,8 @@ private:
     // Tells the listeners of every listened key whose value differs between the two elements (live false).
     void NotifyAll(const TiXmlElement* oldElement, const TiXmlElement* newElement);
     void Notify(const std::string& key, const std::string& value, bool live);
-    bool IsListening(const std::string& key, const IPreferenceListener* listener) const;
 
-    std::map<std::string, std::vector<IPreferenceListener*>> m_listeners;
+    std::map<std::string, ListenerList<IPreferenceListener>> m_listeners;
     std::unique_ptr<TiXmlDocument> m_document;
     std::string m_fileName;
     std::string m_userFolder;
