@@ -815,12 +815,7 @@ void cl_Puppet::AddAnimationEventListener(const std::string& key, IPuppetAnimati
             animation->AddListener(event, listener);
         return;
     }
-    const auto range = m_eventListeners.equal_range(key);
-    const bool known =
-        std::any_of(range.first, range.second,
-                    [listener](const auto& registered) { return registered.second == listener; });
-    if (!known)
-        m_eventListeners.emplace(key, listener);
+    m_eventListeners[key].AddOnce(listener);
 }
 
 void cl_Puppet::RemoveAnimationEventListener(const std::string& key, IPuppetAnimationEventListener* listener)
@@ -835,30 +830,16 @@ void cl_Puppet::RemoveAnimationEventListener(const std::string& key, IPuppetAnim
             animation->RemoveListener(event, listener);
         return;
     }
-    const auto range = m_eventListeners.equal_range(key);
-    for (auto registered = range.first; registered != range.second;)
-    {
-        if (registered->second == listener)
-            registered = m_eventListeners.erase(registered);
-        else
-            ++registered;
-    }
+    const auto found = m_eventListeners.find(key);
+    if (found != m_eventListeners.end())
+        found->second.Remove(listener);
 }
 
 void cl_Puppet::DispatchAnimationEvent(const std::string& event)
 {
-    const auto range = m_eventListeners.equal_range(event);
-    if (range.first == range.second)
-        return;
-    std::vector<IPuppetAnimationEventListener*> listeners;
-    for (auto registered = range.first; registered != range.second; ++registered)
-        listeners.push_back(registered->second);
-    for (IPuppetAnimationEventListener* listener : listeners)
-    {
-        // An earlier listener may have unregistered this one.
-        const auto now = m_eventListeners.equal_range(event);
-        if (std::any_of(now.first, now.second,
-                        [listener](const auto& registered) { return registered.second == listener; }))
-            listener->OnAnimationEvent(event);
-    }
+    // The entry stays in the map, so that a listener may remove itself or another while it is told.
+    const auto found = m_eventListeners.find(event);
+    if (found != m_eventListeners.end())
+        found->second.Tell([&event](IPuppetAnimationEventListener& listener)
+                           { listener.OnAnimationEvent(event); });
 }

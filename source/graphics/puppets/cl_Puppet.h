@@ -2,6 +2,7 @@
 
 #include "common/IGameTimeListener.h"
 #include "common/KeyedListeners.h"
+#include "common/ListenerList.h"
 
 #include <OgrePrerequisites.h>
 #include <OgreQuaternion.h>
@@ -258,7 +259,7 @@ private:
     std::vector<std::string> m_mergedSkeletonFiles;
     // Each copied animation's name with the mesh that received it.
     std::vector<std::pair<Ogre::MeshPtr, std::string>> m_copiedVertexAnimations;
-    std::multimap<std::string, IPuppetAnimationEventListener*> m_eventListeners;
+    std::map<std::string, ListenerList<IPuppetAnimationEventListener>> m_eventListeners;
     // Every listener with each key it was added under, also a key that reached no animation or one that a
     // reload took away: all of them hold a pointer to the puppet.
     KeyedListeners<IPuppetAnimationEventListener> m_registrations;

@@ -13,7 +13,7 @@
 #include <OgreSkeletonInstance.h>
 #include <tinyxml.h>
 
-#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -106,9 +106,7 @@ void cl_PuppetMainAnimation::Disable()
 
 void cl_PuppetMainAnimation::AddListener(const std::string& event, IPuppetAnimationEventListener* listener)
 {
-    std::vector<IPuppetAnimationEventListener*>& listeners = m_listeners[event];
-    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-        listeners.push_back(listener);
+    m_listeners[event].AddOnce(listener);
 }
 
 void cl_PuppetMainAnimation::RemoveListener(const std::string& event, IPuppetAnimationEventListener* listener)
@@ -116,8 +114,7 @@ void cl_PuppetMainAnimation::RemoveListener(const std::string& event, IPuppetAni
     const auto found = m_listeners.find(event);
     if (found == m_listeners.end())
         return;
-    std::vector<IPuppetAnimationEventListener*>& listeners = found->second;
-    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+    found->second.Remove(listener);
 }
 
 void cl_PuppetMainAnimation::SetApplyRootMotion(bool translation, bool rotation, bool scale)
@@ -154,16 +151,9 @@ bool cl_PuppetMainAnimation::ReadRootKey(Ogre::Vector3& translation, Ogre::Quate
 void cl_PuppetMainAnimation::Fire(const std::string& event)
 {
     const auto found = m_listeners.find(event);
-    if (found != m_listeners.end() && !found->second.empty())
-    {
-        // A listener may unregister (itself or another) while it is told; the entry stays in the map.
-        const std::vector<IPuppetAnimationEventListener*> listeners = found->second;
-        const std::vector<IPuppetAnimationEventListener*>& now = found->second;
-        for (IPuppetAnimationEventListener* listener : listeners)
-        {
-            if (std::find(now.begin(), now.end(), listener) != now.end())
-                listener->OnAnimationEvent(event);
-        }
-    }
+    // The entry stays in the map, so that a listener may remove itself or another while it is told.
+    if (found != m_listeners.end())
+        found->second.Tell([&event](IPuppetAnimationEventListener& listener)
+                           { listener.OnAnimationEvent(event); });
     m_puppet.DispatchAnimationEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ListenerList.h"
 #include "graphics/puppets/cl_PuppetAnimation.h"
 
 #include <OgreQuaternion.h>
@@ -7,7 +8,6 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 class IPuppetAnimationEventListener;
 
@@ -52,6 +52,6 @@ private:
     bool m_applyRotation = true;
     bool m_applyScale = true;
     bool m_applyTranslation = true;
-    std::map<std::string, std::vector<IPuppetAnimationEventListener*>> m_listeners;
+    std::map<std::string, ListenerList<IPuppetAnimationEventListener>> m_listeners;
     std::map<std::string, float> m_timedEvents;
 };
