@@ -17,6 +17,7 @@
 #include "support/SoundFolder.h"
 #include "support/TemporaryFolder.h"
 #include "support/ToneFiles.h"
+#include "support/WaitUntil.h"
 #include "support/WaveDriver.h"
 
 #include <AL/al.h>
@@ -27,18 +28,18 @@
 #include <OgreSceneNode.h>
 #include <tinyxml.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace
 {
 // Scene sounds on the sound system of the test's device, with a clock of their own: the test moves the
 // effect's time; the sound system hears of a file's end only when the test lets it look (RunOut). Two
-// sounds: "long" (1.5 s) and "short" (20 ms). Random numbers come from GameRand, seeded alike each time.
+// sounds: "long" (1.5 s) and "short" (0.1 s). Random numbers come from GameRand, seeded alike each time.
+// The device mixes on a thread of its own, a period (about 23 ms) in one go and, when it fell behind,
+// several at once: a sound that fits in a period may be over before its start returns.
 class SceneSound : public testing::Test
 {
 protected:
@@ -50,7 +51,7 @@ protected:
         ToneSpec tone;
         tone.seconds = 1.5f;
         m_files.AddGameFile("long.wav", ToneWav(tone));
-        tone.seconds = 0.02f;
+        tone.seconds = 0.1f;
         m_files.AddGameFile("short.wav", ToneWav(tone));
         for (const char* volume : {"music", "sound", "speach"})
             m_config.SetValue(volume, "100");
@@ -83,10 +84,20 @@ protected:
         const cl_PlaybackObject* playback = Playing(effect);
         return playback ? playback->GetVolume() : -1.0f;
     }
-    // Lets the short sound playing end, and the sound system tell of it (ran out).
-    void RunOut()
+    // Lets the effect's sound end, and the sound system tell of it (ran out). A loaded machine holds the
+    // mixing thread back for any time, so the end is waited for, not slept for.
+    void RunOut(const cl_SoundEffect& effect)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        const cl_PlaybackObject* playback = Playing(effect);
+        ASSERT_NE(playback, nullptr);
+        const ALuint source = playback->GetSource();
+        EXPECT_TRUE(WaitUntil(
+            [source]
+            {
+                ALint state = AL_PLAYING;
+                alGetSourcei(source, AL_SOURCE_STATE, &state);
+                return state != AL_PLAYING;
+            }));
         m_sound.Update(0.0f);
     }
     size_t Starts() const
@@ -168,7 +179,7 @@ TEST_F(SceneSound, ARunPlaysItsCountThenWaitsItsBreak)
     for (size_t play = 1; play <= 3; ++play)
     {
         EXPECT_EQ(Starts(), play);
-        RunOut();
+        RunOut(*effect);
         effect->Update(0.0f);
     }
     EXPECT_EQ(Starts(), 3u);
@@ -236,7 +247,7 @@ TEST_F(SceneSound, VolumeAndDirectionAreDrawnAtEachStartWithinTheirRanges)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const auto effect = Load(std::string("<effect soundid='short'><break min='0.1' max='0.1'/>") +
+        const auto effect = Load(std::string("<effect soundid='long'><break min='0.1' max='0.1'/>") +
                                  c.children + "</effect>");
         float volumeLow = 2.0f, volumeHigh = -1.0f, angleLow = 1000.0f, angleHigh = -1000.0f;
         bool wholeDegrees = true;
@@ -332,7 +343,7 @@ TEST_F(SceneSound, LeavingTheSceneFadesToSilenceUnlessTheElementSaysNo)
             effect->Update(0.5f);
             EXPECT_NEAR(Volume(*effect), c.volumes[step], 0.001f) << step;
         }
-        RunOut();
+        RunOut(*effect);
         effect->Update(0.1f);
         EXPECT_NEAR(Volume(*effect), c.volumes[3], 0.001f);
         EXPECT_TRUE(effect->IsActive());
