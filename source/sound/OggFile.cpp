@@ -71,6 +71,14 @@ bool OggFile::Open(const Ogre::DataStreamPtr& stream, std::string& error)
         return false;
     }
     m_open = true;
+    // OpenAL takes one or two interleaved channels; more would play as a garbled, slowed-down stereo sound.
+    const int channels = GetChannels();
+    if (channels > 2)
+    {
+        Close();
+        error = "It has " + std::to_string(channels) + " sound channels; 1 or 2 are played.";
+        return false;
+    }
     return true;
 }
 

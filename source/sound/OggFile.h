@@ -17,7 +17,8 @@ public:
     OggFile& operator=(const OggFile&) = delete;
 
     // Opens the Vorbis decoder over stream (not null). False when the data is no Vorbis stream: error then
-    // holds "Could not open Ogg stream. " followed by the Vorbis error text. An open file is closed first.
+    // holds "Could not open Ogg stream. " followed by the Vorbis error text; false too, with the count in
+    // error, for more than two channels. An open file is closed first.
     bool Open(const Ogre::DataStreamPtr& stream, std::string& error);
     // Drops the decoder and the stream; nothing happens when nothing is open.
     void Close();

@@ -85,6 +85,9 @@ TEST_F(SoundLoader, WhatCannotBeLoadedIsLoggedWithItsName)
     m_files.AddGameFile("broken.ogg", "OggS, but no Vorbis stream follows");
     m_files.AddGameFile("broken.wav", "RIFF, but no WAVE format follows");
     m_files.AddGameFile("tone.mp3", ToneWav(ToneSpec()));
+    ToneSpec surround;
+    surround.channels = 3;
+    m_files.AddGameFile("surround.ogg", ToneOgg(surround));
     const struct
     {
         const char* name;
@@ -94,6 +97,8 @@ TEST_F(SoundLoader, WhatCannotBeLoadedIsLoggedWithItsName)
         {"tone.mp3", "Unable to buffer sound 'tone.mp3'. Unknown file format."},
         {"broken.ogg", "Unable to buffer sound 'broken.ogg'. Could not open Ogg stream. "},
         {"broken.wav", "Unable to decode sound 'broken.wav': it is no RIFF/WAVE file."},
+        {"surround.ogg",
+         "Unable to buffer sound 'surround.ogg'. It has 3 sound channels; 1 or 2 are played."},
     };
     cl_SoundLoader loader;
     for (const auto& c : cases)

@@ -73,6 +73,9 @@ TEST_F(Stream, ALoopingStreamHasNoGapsAtItsBuffersOrItsStart)
 TEST_F(Stream, AStreamThatCannotBeOpenedGivesItsSourceBackAndEnds)
 {
     m_files.AddGameFile("broken.ogg", "OggS, but no Vorbis stream follows");
+    ToneSpec surround;
+    surround.channels = 3;
+    m_files.AddGameFile("surround.ogg", ToneOgg(surround));
     const struct
     {
         const char* file;
@@ -80,6 +83,7 @@ TEST_F(Stream, AStreamThatCannotBeOpenedGivesItsSourceBackAndEnds)
     } cases[] = {
         {"gone.ogg", "Unable to open file 'gone.ogg'. File not found."},
         {"broken.ogg", "Unable to open file 'broken.ogg'. Could not open Ogg stream. "},
+        {"surround.ogg", "Unable to open file 'surround.ogg'. It has 3 sound channels; 1 or 2 are played."},
     };
     for (const auto& c : cases)
     {
