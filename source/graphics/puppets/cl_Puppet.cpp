@@ -303,6 +303,7 @@ bool cl_Puppet::FromXml(const TiXmlElement* element)
         for (const TiXmlElement* weight = animations->FirstChildElement("weight"); weight;
              weight = weight->NextSiblingElement("weight"))
             AddRoot(*weight);
+        AttachAnimationListeners();
     }
     LOG_LEVEL(LEVEL_LOADING, "Loading character poses ...");
     if (const TiXmlElement* poses = element->FirstChildElement("poses"))
@@ -422,6 +423,37 @@ cl_PuppetAnimWeight* cl_Puppet::ResolveAnimPath(std::string_view path)
     while (NextSegment(rest, segment))
         node = &node->GetOrCreateChild(segment);
     return node;
+}
+
+cl_PuppetAnimWeight* cl_Puppet::FindAnimPath(std::string_view path) const
+{
+    std::string_view rest = path;
+    std::string_view segment;
+    if (!NextSegment(rest, segment))
+        return nullptr;
+    const auto root = m_roots.find(segment);
+    cl_PuppetAnimWeight* node = root == m_roots.end() ? nullptr : root->second.get();
+    while (node && NextSegment(rest, segment))
+    {
+        const auto child = node->GetChildren().find(segment);
+        node = child == node->GetChildren().end() ? nullptr : child->second.get();
+    }
+    return node;
+}
+
+void cl_Puppet::AttachAnimationListeners()
+{
+    // A key whose animation came only now (with a later part of the model, or the model read again)
+    // hears it from now on: nothing tells its listener to register anew.
+    m_registrations.ForEach(
+        [this](IPuppetAnimationEventListener* listener, const std::string& key)
+        {
+            std::string path;
+            std::string event;
+            const cl_PuppetAnimWeight* node = IsAnimationKey(key, path, event) ? FindAnimPath(path) : nullptr;
+            if (cl_PuppetMainAnimation* animation = node ? node->GetMainAnimation() : nullptr)
+                animation->AddListener(event, listener);
+        });
 }
 
 cl_PuppetAnimWeight* cl_Puppet::GetRoot(const std::string& name) const

@@ -211,8 +211,9 @@ public:
 
     // key: an event name heard from every main animation of the puppet (a pair already registered stays
     // once; a leading '#' is part of the name), or "path#event" for the event of the main animation of
-    // that node of the weight tree. listener: not owned; it must unregister before it dies, with the key
-    // spelled as it was added here.
+    // that node of the weight tree. An animation that only a later FromXml brings is heard from then on;
+    // a path whose root is missing still is logged here, as it may be misspelt. listener: not owned; it
+    // must unregister before it dies, with the key spelled as it was added here.
     void AddAnimationEventListener(const std::string& key, IPuppetAnimationEventListener* listener);
     // Removes every registration of listener under key.
     void RemoveAnimationEventListener(const std::string& key, IPuppetAnimationEventListener* listener);
@@ -223,6 +224,10 @@ public:
 private:
     // A "weight" under "animations": read into the root of its name, created when missing.
     void AddRoot(const TiXmlElement& element);
+    // The node of an animation path, neither created nor logged when missing; null then.
+    cl_PuppetAnimWeight* FindAnimPath(std::string_view path) const;
+    // Hands each "path#event" listener to the main animation its path reaches now.
+    void AttachAnimationListeners();
     // The fallback's state, when the fallback node has a main animation with one.
     Ogre::AnimationState* GetFallbackState() const;
     // Gives a shown fallback state its main animation's enabled flag back.

@@ -437,6 +437,27 @@ TEST_F(FigureTest, AnEventKeyWithAPathHearsThatAnimationOnly)
     EXPECT_TRUE(m_log.Lines().empty()) << "a node without a main animation takes no listener";
 }
 
+TEST_F(FigureTest, AnEventKeyHearsItsAnimationOnceTheModelBringsIt)
+{
+    std::vector<std::string> heard;
+    EventEar gesture("gesture", heard);
+    EventEar run("run", heard);
+    EventEar idle("idle", heard);
+    const std::unique_ptr<cl_Puppet> puppet = Figure();
+    puppet->AddAnimationEventListener("gesture#activated", &gesture);    // no such root yet
+    puppet->AddAnimationEventListener("skeletal/run#activated", &run);   // no such node yet
+    puppet->AddAnimationEventListener("skeletal/idle#activated", &idle); // there, then read anew
+    puppet->Unload();
+    ReadPuppetXml(*puppet,
+                  R"(<puppet><submeshes><submesh meshfile="figure_body.mesh" name="body"/></submeshes>
+        <animations><weight name="skeletal" value="1"><weight name="idle" value="1"><animation name="idle"/>
+        </weight><weight name="run" value="1"><animation name="run"/></weight></weight>
+        <weight name="gesture" value="1"><animation name="wave"/></weight></animations></puppet>)");
+    puppet->Update(0.1f);
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (std::vector<std::string>{"gesture activated", "idle activated", "run activated"}));
+}
+
 TEST_F(FigureTest, APuppetThatGoesTellsEachListenerStillRegisteredOnceWhateverItsKeysReach)
 {
     std::vector<std::string> heard;
