@@ -618,12 +618,11 @@ bool cl_Puppet::AddSlaveObject(const std::string& id, const std::string& meshFil
         return false;
     }
     const Ogre::MeshPtr mesh = AutoAddMeshPoses(meshFile);
-    // Named after the puppet's node too: two puppets may well have slaves of one id.
-    Ogre::Entity* entity = mesh ? CreateEntity(m_sceneManager,
-                                               Format("%s_%s_slave%i", m_sceneNode->getName().c_str(),
-                                                      id.c_str(), static_cast<int>(m_slaveObjects.size())),
-                                               mesh)
-                                : nullptr;
+    // Named after the puppet's node too: two puppets may well have slaves of one id. Joined whole, not
+    // formatted: a cut name would be the same for ids that differ only past the cut.
+    const std::string name =
+        m_sceneNode->getName() + "_" + id + "_slave" + std::to_string(m_slaveObjects.size());
+    Ogre::Entity* entity = mesh ? CreateEntity(m_sceneManager, name, mesh) : nullptr;
     if (!entity)
     {
         LOG_ERROR("Couldn't create entity!");

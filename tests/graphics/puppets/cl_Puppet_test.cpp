@@ -195,6 +195,15 @@ TEST_F(PuppetTest, SubmeshesAndSlavesAreFoundByNameOrEntityName)
     EXPECT_TRUE(m_log.Contains("A SlaveObject named 'key' allready exists!", cl_Logger::LEVEL_ERROR));
 }
 
+TEST_F(PuppetTest, SlavesWhoseLongIdsShareTheirStartGetEntitiesOfTheirOwn)
+{
+    cl_Puppet puppet(Scene());
+    const std::string start(1100, 'k');
+    ASSERT_TRUE(puppet.AddSlaveObject(start + "_lamp", "plain", "parent"));
+    EXPECT_TRUE(puppet.AddSlaveObject(start + "_key", "plain", "parent"));
+    EXPECT_EQ(puppet.GetSlaveIds().size(), 2u);
+}
+
 TEST_F(PuppetTest, AHiddenSubmeshLeavesThePuppetAndComesBackUnderItsNode)
 {
     cl_Puppet puppet(Scene());
