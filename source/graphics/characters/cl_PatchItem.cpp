@@ -174,11 +174,11 @@ bool cl_PatchItem::FireEvents(float from, float to)
         if (listening == current->listeners.end())
             continue;
         // A listener may add or remove listeners, or change what plays.
-        const std::vector<IPatchAnimationEventListener*> listeners(listening->second.begin(),
-                                                                   listening->second.end());
+        const std::vector<IPatchAnimationEventListener*> listeners = listening->second;
         for (IPatchAnimationEventListener* listener : listeners)
         {
-            if (current->listeners.at(event.first).count(listener))
+            const std::vector<IPatchAnimationEventListener*>& now = current->listeners.at(event.first);
+            if (std::find(now.begin(), now.end(), listener) != now.end())
                 listener->OnAnimationEvent(event.first);
             if (generation != m_generation)
                 return false;
@@ -213,7 +213,7 @@ st_PatchAnimationProperties& cl_PatchItem::SetAnimation(const std::string& name,
         {
             std::string event;
             if (FindByKey(key, event) == &animation)
-                animation.listeners[event].insert(listener);
+                AddListener(animation, event, listener);
         });
     return animation;
 }
@@ -245,7 +245,15 @@ void cl_PatchItem::AddAnimationEventListener(const std::string& key, IPatchAnima
     m_registrations.Add(listener, key);
     std::string event;
     if (st_PatchAnimationProperties* animation = FindByKey(key, event))
-        animation->listeners[event].insert(listener);
+        AddListener(*animation, event, listener);
+}
+
+void cl_PatchItem::AddListener(st_PatchAnimationProperties& animation, const std::string& event,
+                               IPatchAnimationEventListener* listener)
+{
+    std::vector<IPatchAnimationEventListener*>& listeners = animation.listeners[event];
+    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
 }
 
 void cl_PatchItem::RemoveAnimationEventListener(const std::string& key,
@@ -258,5 +266,6 @@ void cl_PatchItem::RemoveAnimationEventListener(const std::string& key,
         return;
     const auto found = animation->listeners.find(event);
     if (found != animation->listeners.end())
-        found->second.erase(listener);
+        found->second.erase(std::remove(found->second.begin(), found->second.end(), listener),
+                            found->second.end());
 }

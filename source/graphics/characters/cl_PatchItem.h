@@ -66,6 +66,9 @@ private:
     // plays (the step then ends).
     bool FireEvents(float from, float to);
     void Listen(bool listen);
+    // Adds the listener to the animation's event unless it listens already.
+    static void AddListener(st_PatchAnimationProperties& animation, const std::string& event,
+                            IPatchAnimationEventListener* listener);
     // The animation of a listener key; null for none.
     st_PatchAnimationProperties* FindByKey(const std::string& key, std::string& event);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,8 @@ struct st_PatchAnimationProperties
     float speed = 1.0f;
     // Seconds the animation lasts; 0 until read from a patch.
     float duration = 0.0f;
-    // By event name.
-    std::map<std::string, std::set<IPatchAnimationEventListener*>> listeners;
+    // By event name, each listener once, in the order they were added: authors' scripts run in that order.
+    std::map<std::string, std::vector<IPatchAnimationEventListener*>> listeners;
     // Event name -> time: on the patch's time line, or with a frame sequence seconds since the start
     // scaled by the speed.
     std::map<std::string, float> events;

@@ -268,6 +268,41 @@ TEST_F(PatchItems, AListenerHearsTheAnimationsOfItsKeysAfterTheItemIsReadAgain)
     m_item.reset();
 }
 
+TEST_F(PatchItems, TheListenersOfAnEventHearItInTheOrderTheyWereAddedAlsoAfterTheItemIsReadAgain)
+{
+    const std::string animation =
+        R"(<animation name="burn" patch="fire" start="0" end="19"><event time="0.1">a</event></animation>)";
+    Read(animation);
+    // Added against the order of their addresses.
+    PatchEventRecorder listeners[3];
+    std::vector<int> heard;
+    for (int index = 2; index >= 0; --index)
+    {
+        listeners[index].onEvent = [&heard, index] { heard.push_back(index); };
+        m_item->AddAnimationEventListener("burn#a", &listeners[index]);
+    }
+    // Waits for both plays: reading the item again stops the first.
+    RecordingInitiator initiator;
+    for (const bool readAgain : {false, true})
+    {
+        SCOPED_TRACE(readAgain);
+        if (readAgain)
+        {
+            TiXmlDocument document;
+            ParseXml(document, "<patchitem><animations>" + animation + "</animations></patchitem>",
+                     "patch item read again");
+            cl_PatchItemLoader::LoadFromXml(*m_item, *document.RootElement(), true);
+        }
+        heard.clear();
+        m_item->PlayAnimation("burn", &initiator);
+        Frames(2, 0.2f);
+        EXPECT_EQ(heard, (std::vector<int>{2, 1, 0}));
+    }
+    for (PatchEventRecorder& listener : listeners)
+        m_item->RemoveAnimationEventListener("burn#a", &listener);
+    m_item.reset();
+}
+
 TEST_F(PatchItems, AnItemThatGoesTellsEachListenerStillRegisteredOnceWhateverItsKeysReach)
 {
     PatchEventRecorder twice;
