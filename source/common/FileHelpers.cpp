@@ -9,14 +9,30 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace fs = boost::filesystem;
 
 namespace
 {
 const char* const GAMEDATA_GROUP = "GAMEDATA";
+
+// Says through failure why a file was not read; false for the reader to return.
+bool NotRead(std::string* failure, const std::string& reason)
+{
+    if (failure)
+        *failure = reason;
+    return false;
+}
+
+// The same for errno's error, "" for a file that is missing.
+bool NotRead(std::string* failure, int error)
+{
+    return NotRead(failure, error == ENOENT ? std::string() : std::string(std::strerror(error)));
+}
 
 void CollectFiles(std::vector<std::string>& list, const fs::path& folder, const std::string& extension)
 {
@@ -104,14 +120,17 @@ Ogre::DataStreamPtr OpenResource(const std::string& name, const std::string& gro
     }
 }
 
-bool ReadFileText(const std::string& path, std::string& text)
+bool ReadFileText(const std::string& path, std::string& text, std::string* failure)
 {
     boost::system::error_code error;
-    if (!fs::is_regular_file(path, error))
-        return false;
+    const fs::file_status status = fs::status(path, error);
+    if (error)
+        return NotRead(failure, error.value());
+    if (!fs::is_regular_file(status))
+        return NotRead(failure, fs::is_directory(status) ? std::strerror(EISDIR) : "Is no regular file");
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
-        return false;
+        return NotRead(failure, errno);
     // One read of the size the file has, into one buffer; one byte more shows that the end came. A file
     // that grew meanwhile is read on to its end.
     const std::uintmax_t size = fs::file_size(path, error);
@@ -125,9 +144,10 @@ bool ReadFileText(const std::string& path, std::string& text)
         contents.resize(contents.size() * 2 + 4096);
     }
     const bool failed = std::ferror(file) != 0;
+    const int readError = errno != 0 ? errno : EIO;
     std::fclose(file);
     if (failed)
-        return false;
+        return NotRead(failure, readError);
     contents.resize(length);
     text = std::move(contents);
     return true;

@@ -25,8 +25,10 @@ void ListFilesRecursive(std::vector<std::string>& list, const std::string& folde
                         const std::string& extension);
 
 // Reads the whole regular file at path into text. False when it is missing, a folder or cannot be read;
-// nothing is logged, the caller names what the file was for.
-bool ReadFileText(const std::string& path, std::string& text);
+// nothing is logged, the caller names what the file was for. failure, when given, is "" for a file that is
+// missing (ENOENT) and else says why it could not be read ("Is a directory"): a caller that would write
+// the file anew must not take such a one for missing.
+bool ReadFileText(const std::string& path, std::string& text, std::string* failure = nullptr);
 
 // Opens the resource name (a '\' in it read as '/') from OGRE's resource group, or else from the first other
 // group that has it. Null, with an error log line naming the resource, when no group has it or OGRE's

@@ -101,13 +101,23 @@ private:
 // Reads path into document and returns its `config` element. A missing file gives null quietly. A broken
 // file or one without `config` root gives null, with the document emptied and a log line that says where
 // it is broken. The file that a save overwrites (keepAside) is moved aside first, so that the player's
-// settings are not lost.
-TiXmlElement* ReadSettingsFile(const std::string& path, TiXmlDocument& document, bool keepAside)
+// settings are not lost. A file that is there but cannot be read is logged with why, and told through
+// unreadable when given.
+TiXmlElement* ReadSettingsFile(const std::string& path, TiXmlDocument& document, bool keepAside,
+                               bool* unreadable = nullptr)
 {
     document.Clear();
     std::string text;
-    if (!ReadFileText(path, text))
+    std::string failure;
+    const bool read = ReadFileText(path, text, &failure);
+    if (unreadable)
+        *unreadable = !failure.empty();
+    if (!read)
+    {
+        if (!failure.empty())
+            LOG_ERROR("Couldn't read the settings file %s: %s", path.c_str(), failure.c_str());
         return nullptr;
+    }
     {
         const KeptWhiteSpace kept;
         ParseXml(document, text, path);
@@ -192,7 +202,7 @@ bool cl_Config::Load(const std::string& fileName)
 {
     if (!fileName.empty())
         m_fileName = fileName;
-    m_root = ReadSettingsFile(m_userFolder + m_fileName, *m_document, true);
+    m_root = ReadSettingsFile(m_userFolder + m_fileName, *m_document, true, &m_userFileUnreadable);
     if (!m_root)
         m_root = ReadSettingsFile(m_workingFolder + m_fileName, *m_document, false);
     NotifyAll(nullptr, m_root);
@@ -209,12 +219,20 @@ bool cl_Config::Save()
     }
     const std::string path = m_userFolder + m_fileName;
     TiXmlDocument stored;
-    NotifyAll(ReadSettingsFile(path, stored, true), m_root);
+    bool storedUnreadable = false;
+    NotifyAll(ReadSettingsFile(path, stored, true, &storedUnreadable), m_root);
 
     // OGRE's settings live beside ours; a failure to write them is logged and costs only them.
     if (Ogre::Root* ogre = Ogre::Root::getSingletonPtr())
         OgreConfigFile::Save(*ogre, m_userFolder + OgreConfigFile::NAME);
 
+    // What could not be read may still hold the player's settings, which a write would replace by these.
+    if (m_userFileUnreadable || storedUnreadable)
+    {
+        LOG_ERROR("The settings aren't saved: %s could not be read, and writing it would lose what it holds",
+                  path.c_str());
+        return false;
+    }
     // Without a settings file there is no root yet; the file written now gives the next start one.
     EnsureRoot();
     // The settings are read with whitespace kept: text beside elements in a hand-edited setting would

@@ -42,12 +42,15 @@ public:
 
     // Reads user folder + fileName, or else working folder + fileName (an empty fileName reuses the last
     // one). A file that is broken or has no `config` root is logged and counts as missing; in the user
-    // folder it is moved to fileName + ".broken" first (see Save). Every listened
+    // folder it is moved to fileName + ".broken" first (see Save). A user file that is there but cannot be
+    // read (a folder in its place, no permission) is logged and left as it is: Save then refuses to write
+    // over it until a Load reads it. Every listened
     // key with a non-empty value is then announced (live false); unsaved changes are lost. Returns whether
     // a settings file was read.
     bool Load(const std::string& fileName);
     // Announces (live false) the listened keys whose value differs from the file stored in the user folder
-    // (a stored file that is broken is moved aside to fileName + ".broken", never overwritten),
+    // (a stored file that is broken is moved aside to fileName + ".broken", never overwritten; one that
+    // cannot be read is not written at all),
     // lets OGRE save its own configuration when OGRE runs, and writes the settings to the user folder
     // (the old file survives a failed write). Returns whether the settings file was written; the settings
     // stay modified when it was not.
@@ -83,4 +86,6 @@ private:
     std::string m_dataRoot;
     TiXmlElement* m_root = nullptr; // the `config` element inside m_document
     bool m_modified = false;
+    // The user's settings file was there but could not be read at the last Load.
+    bool m_userFileUnreadable = false;
 };

@@ -377,6 +377,29 @@ TEST_F(ConfigTest, ABrokenSettingsFileOfTheWorkingFolderStaysWhereItIs)
     EXPECT_TRUE(m_log.Contains("(row 1 col 19)", cl_Logger::LEVEL_ERROR));
 }
 
+// A settings file that is there but cannot be read is no missing one: a save would replace every setting
+// of the player with the defaults.
+TEST_F(ConfigTest, AUserSettingsFileThatCannotBeReadIsLoggedAndNotOverwritten)
+{
+    fs::create_directories(UserFile());
+    WriteTextFile(UserFile() + "/kept", "what stands there");
+    WriteTextFile(WorkingFile(), "<config><fpscap>25</fpscap></config>");
+
+    EXPECT_TRUE(m_config->Load("config.xml"));
+    EXPECT_EQ(m_config->GetValue("fpscap"), "25");
+    EXPECT_TRUE(m_log.Contains("Couldn't read the settings file " + UserFile() + ": Is a directory",
+                               cl_Logger::LEVEL_ERROR));
+
+    m_log.Clear();
+    m_config->SetValue("fpscap", "30");
+    EXPECT_FALSE(m_config->Save());
+    EXPECT_TRUE(m_config->IsModified());
+    EXPECT_EQ(m_config->GetValue("fpscap"), "30");
+    EXPECT_TRUE(m_log.Contains("The settings aren't saved: " + UserFile() + " could not be read",
+                               cl_Logger::LEVEL_ERROR));
+    EXPECT_EQ(ReadTextFile(UserFile() + "/kept"), "what stands there");
+}
+
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFile)
 {
     const std::string old = "<config><fpscap>60</fpscap></config>";
