@@ -193,7 +193,12 @@ void cl_Config::SetElementValue(TiXmlElement* element, const std::string& key, c
     if (!child)
         child = element->LinkEndChild(new TiXmlElement(key))->ToElement();
     if (TiXmlText* text = FirstText(*child))
+    {
         text->SetValue(value);
+        // CDATA is written raw and ends at its first "]]>": such a value goes out as escaped text.
+        if (value.find("]]>") != std::string::npos)
+            text->SetCDATA(false);
+    }
     else
         child->LinkEndChild(new TiXmlText(value));
 }

@@ -37,7 +37,8 @@ public:
     // the key's listeners with live true and marks the settings modified. Creates an empty `config` root
     // when none was loaded. A key that is no XML element name would break the file: logged and refused.
     void SetValue(const std::string& key, const std::string& value);
-    // Sets the text of element's first child named key (appended when missing).
+    // Sets the text of element's first child named key (appended when missing). Text stored as CDATA stays
+    // CDATA unless the value holds "]]>", which only escaped text can carry.
     static void SetElementValue(TiXmlElement* element, const std::string& key, const std::string& value);
 
     // Reads user folder + fileName, or else working folder + fileName (an empty fileName reuses the last

@@ -400,6 +400,23 @@ TEST_F(ConfigTest, AUserSettingsFileThatCannotBeReadIsLoggedAndNotOverwritten)
     EXPECT_EQ(ReadTextFile(UserFile() + "/kept"), "what stands there");
 }
 
+// TinyXML ends CDATA at the first "]]>": written raw, such a value came back cut, or broke the file.
+TEST_F(ConfigTest, AValueHoldingTheEndOfCdataComesBackFromASettingStoredAsCdata)
+{
+    const char* values[] = {"a]]>b", "]]>", "x]]", "<![CDATA[y]]>", "]]]]>>"};
+    for (const char* value : values)
+    {
+        SCOPED_TRACE(value);
+        WriteTextFile(UserFile(), "<config><language><![CDATA[d<e]]></language><music>5</music></config>");
+        ASSERT_TRUE(m_config->Load("config.xml"));
+        m_config->SetValue("language", value);
+        ASSERT_TRUE(m_config->Save());
+        ASSERT_TRUE(m_config->Load(""));
+        EXPECT_EQ(m_config->GetValue("language"), value);
+        EXPECT_EQ(m_config->GetValue("music"), "5");
+    }
+}
+
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFile)
 {
     const std::string old = "<config><fpscap>60</fpscap></config>";
