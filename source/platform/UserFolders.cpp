@@ -20,7 +20,8 @@ std::string Environment(const char* name)
 std::string XdgDocumentsFolder(const std::string& home)
 {
     std::string configHome = Environment("XDG_CONFIG_HOME");
-    if (configHome.empty())
+    // The XDG convention ignores a relative one: it would be read from whatever folder the game started in.
+    if (configHome.empty() || configHome[0] != '/')
         configHome = home + "/.config";
     std::ifstream file(configHome + "/user-dirs.dirs");
     return DocumentsFolderIn(file, home);

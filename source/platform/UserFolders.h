@@ -6,7 +6,8 @@
 namespace platform
 {
 // The user's documents folder, without a trailing slash: XDG_DOCUMENTS_DIR from user-dirs.dirs (in
-// $XDG_CONFIG_HOME, default ~/.config), else <home>/Documents. Created when missing; "" without a home.
+// $XDG_CONFIG_HOME when it is absolute, else ~/.config), else <home>/Documents. Created when missing; ""
+// without a home.
 std::string DocumentsFolder();
 // The user's home folder: $HOME, else (HOME unset or empty) the one the user's account names; "" when
 // neither names one.

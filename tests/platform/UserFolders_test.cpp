@@ -72,6 +72,20 @@ TEST_F(DocumentsFolder, WithoutHomeTheAccountsHomeIsTaken)
     unsetenv("XDG_CONFIG_HOME");
 }
 
+// The XDG convention ignores a relative XDG_CONFIG_HOME; read from the working folder, it let the folder the
+// game was started in choose where the player's files go.
+TEST_F(DocumentsFolder, ARelativeXdgConfigHomeIsIgnored)
+{
+    m_home.WriteFile("relative/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Elsewhere\"\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(m_home.Path());
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    const std::string folder = platform::DocumentsFolder();
+    unsetenv("XDG_CONFIG_HOME");
+    fs::current_path(before);
+    EXPECT_EQ(folder, m_home.Path().string() + "/Documents");
+}
+
 TEST(CurrentDirectory, IsTheWorkingFolder)
 {
     EXPECT_EQ(fs::path(platform::CurrentDirectory()), fs::current_path());
