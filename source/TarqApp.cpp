@@ -114,8 +114,12 @@ TarqApp::TarqApp() : TarqApp(cl_GameComponents::Components()) {}
 
 TarqApp::TarqApp(cl_GameComponents::Components components)
 {
-    m_userFolder = StandardPath(platform::DocumentsFolder() + "/Quillmere/");
     m_workingFolder = StandardPath(platform::CurrentDirectory());
+    // Without any home the root of the disk would keep the files, shared by every account. The game's own
+    // folder does instead: setup makes sure it is the one that holds plugins.cfg, and a read-only one is
+    // told below as any folder that cannot be made.
+    const std::string documents = platform::DocumentsFolder();
+    m_userFolder = StandardPath((documents.empty() ? m_workingFolder : documents + "/") + "Quillmere/");
 
     m_cameraWatch =
         std::make_unique<CameraWatch>([this](Ogre::Camera* camera) { OnCameraDestroyed(camera); });
@@ -123,6 +127,10 @@ TarqApp::TarqApp(cl_GameComponents::Components components)
     m_log = std::make_unique<cl_TarqLog>();
     m_log->SetMask(m_log->GetMask() & ~static_cast<uint32_t>(cl_Logger::TOPIC_10));
     m_log->SetClock(&cl_GameTime::CurrentMilliseconds);
+    if (documents.empty())
+        platform::ShowWarning(
+            Format("there is no home folder; the settings, the save games and the log are kept in %s.",
+                   m_userFolder.c_str()));
     // The log file goes into this folder too, so the log line alone would reach nobody.
     if (!CreateDirectories(m_userFolder))
         platform::ShowWarning(Format("the folder %s cannot be made; the settings, the save games and the log "

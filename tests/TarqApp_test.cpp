@@ -39,7 +39,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -368,6 +370,34 @@ TEST_F(Application, AUserFolderThatCannotBeMadeIsToldOnStandardError)
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("Warning: the folder " + folder + " cannot be made"), std::string::npos) << told;
     EXPECT_EQ(m_app->GetExitCode(), EXIT_SUCCESS) << "the game is still played";
+}
+
+// An account with no home at all (no HOME, none in its entry) had the settings, save games and log kept in
+// /Quillmere/ at the root of the disk, shared by every account; the game's own folder keeps them instead.
+TEST_F(Application, WithoutAnyHomeTheUserFolderLiesInTheGamesFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can run as an account that has no entry";
+    Stop();
+    uid_t stranger = 54321;
+    while (getpwuid(stranger))
+        ++stranger;
+    unsetenv("HOME");
+    // Only the real user changes, the one whose entry names the home; files are still reached as root.
+    ASSERT_EQ(setresuid(stranger, 0, 0), 0);
+    testing::internal::CaptureStderr();
+    m_app = std::make_unique<TarqApp>();
+    const std::string told = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(setresuid(0, 0, 0), 0);
+
+    const std::string folder = m_game.Path().string() + "/Quillmere/";
+    EXPECT_EQ(m_app->GetUserFolder(), folder);
+    EXPECT_TRUE(boost::filesystem::is_directory(folder));
+    EXPECT_NE(
+        told.find("Warning: there is no home folder; the settings, the save games and the log are kept in " +
+                  folder),
+        std::string::npos)
+        << told;
 }
 
 // The next start offers to resume the autosave: a player who leaves from the main menu by closing the
