@@ -55,18 +55,43 @@ std::vector<Setting> ReadSettings(std::istream& file)
     return settings;
 }
 
-// An option the render system does not know (one an older or newer OGRE wrote) is left out alone: the
-// file's other settings still hold.
+// Logs the line by its number and text, and why it is left out.
+void LeaveOut(const Setting& setting, const std::string& path, const std::string& why)
+{
+    LOG_ERROR("%s, line %i (\"%s=%s\"): %s; the line is left out.", path.c_str(), setting.line,
+              setting.name.c_str(), setting.value.c_str(), why.c_str());
+}
+
+// Whether the render system lists value among the option's possible ones; an option that lists none takes
+// any value. The screen's modes and rates are not checked: their lists follow "Full Screen" and the mode,
+// which sort after them, and the mode is matched by size alone where the window is made ("1024 x 768" for
+// "1024 x 768 @ 32-bit colour"), which tells one that none matches.
+bool IsOffered(const Ogre::ConfigOption& option, const std::string& value)
+{
+    const Ogre::StringVector& values = option.possibleValues;
+    return values.empty() || option.name == "Video Mode" || option.name == "Display Frequency" ||
+           std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// An option the render system does not know (one an older or newer OGRE wrote), or a value it does not
+// list for the option, is left out alone: the file's other settings still hold.
 void Apply(Ogre::RenderSystem& renderSystem, const Setting& setting, const std::string& path)
 {
+    // OGRE takes an unlisted value without a word; the render system then starts with its own guess.
+    const Ogre::ConfigOptionMap& options = renderSystem.getConfigOptions();
+    const auto option = options.find(setting.name);
+    if (option != options.end() && !IsOffered(option->second, setting.value))
+    {
+        LeaveOut(setting, path, "the render system offers no such value");
+        return;
+    }
     try
     {
         renderSystem.setConfigOption(setting.name, setting.value);
     }
     catch (const Ogre::Exception& exception)
     {
-        LOG_ERROR("%s, line %i (\"%s=%s\"): %s; the line is left out.", path.c_str(), setting.line,
-                  setting.name.c_str(), setting.value.c_str(), exception.getDescription().c_str());
+        LeaveOut(setting, path, exception.getDescription());
     }
 }
 } // namespace

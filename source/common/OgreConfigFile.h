@@ -23,8 +23,9 @@ std::string Text(Ogre::Root& root);
 bool Save(Ogre::Root& root, const std::string& path);
 
 // Restores root's render settings from the file at path as Ogre::Root::restoreConfig reads them, except
-// that a line the render system refuses (an option it does not know) is logged by its line and left out
-// while the other lines still hold. False when the settings could not be used; a file that is there but
-// empty, damaged or naming nothing usable is logged by its path, a missing one (the first start) is not.
+// that a line the render system refuses (an option it does not know, or a value it does not list for the
+// option) is logged by its line and left out while the other lines still hold. False when the settings
+// could not be used; a file that is there but empty, damaged or naming nothing usable is logged by its
+// path, a missing one (the first start) is not.
 bool Restore(Ogre::Root& root, const std::string& path);
 } // namespace OgreConfigFile
