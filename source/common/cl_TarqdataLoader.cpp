@@ -409,7 +409,12 @@ bool cl_TarqdataLoader::UnloadChapter(const std::string& id)
     if (cl_GameComponents* hub = cl_GameComponents::GetInstance())
         hub->GetSequencePlayer().AbortAll();
     if (cl_SceneManager* scenes = cl_SceneManager::GetInstance())
+    {
         scenes->UnloadScene();
+        // A change a script asked for in answer to the sequences' end has no scene to leave any more; left
+        // pending, it kept the game busy behind the main menu.
+        scenes->SetChangePending(false);
+    }
     if (cl_ItemManager* items = cl_ItemManager::GetInstance())
         items->UnloadItems();
     if (cl_CharacterManager* characters = cl_CharacterManager::GetInstance())

@@ -14,6 +14,7 @@
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SequencePlayer.h"
 #include "graphics/backdrop/cl_PatchMaterials.h"
+#include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_TarqTextAreaOverlayElementFactory.h"
 #include "support/GlRenderSystem.h"
@@ -327,5 +328,40 @@ TEST(ChapterLeave, ASequenceUnderWayStopsBeforeTheCharactersLeave)
     EXPECT_FALSE(after.IsActivated());
     for (const LogCapture::Line& line : log.Lines())
         EXPECT_FALSE(line.level & cl_Logger::LEVEL_ERROR) << line.text;
+}
+// Answers the abort of a sequence as a chart's script may: by asking for another scene.
+class SceneChangeOnAbort final : public ISequencePlayerListener
+{
+public:
+    void OnSequenceStarted(cl_SequenceAsset*, int) override {}
+    void OnSequenceUninterruptible(cl_SequenceAsset*) override {}
+    void OnSequenceAborted(cl_SequenceAsset*) override
+    {
+        cl_SceneManager::GetInstance()->RequestSceneChange("scenes_study");
+    }
+    void OnSequenceFinished(cl_SequenceAsset*) override {}
+};
+
+// A game over aborts the running sequences while the scene still stands; a change of scene asked in answer
+// must not stay pending behind the main menu, nor bring a scene of the closed chapter in behind it.
+TEST(ChapterLeave, AChangeOfSceneAskedWhileTheSequencesAbortIsDropped)
+{
+    HallGame game;
+    game.Frames(2);
+    cl_SequenceAsset sequence;
+    sequence.AddAction(std::make_unique<DrivenAction>("endless"));
+    cl_GameComponents& hub = *cl_GameComponents::GetInstance();
+    SceneChangeOnAbort answer;
+    hub.GetSequencePlayer().PlaySequence(&sequence, 1, true);
+    game.Frames(1);
+    hub.GetSequencePlayer().AddListener(&answer);
+
+    hub.RequestGameOver();
+    game.Frames(1);
+    hub.GetSequencePlayer().RemoveListener(&answer);
+    const cl_SceneManager& scenes = *cl_SceneManager::GetInstance();
+    EXPECT_FALSE(scenes.IsChangePending());
+    game.Frames(90);
+    EXPECT_FALSE(scenes.HasLoadedScene()) << scenes.GetCurrentSceneName();
 }
 } // namespace
