@@ -144,7 +144,12 @@ void cl_SequenceAsset::Skip()
         return;
     const std::vector<cl_SeqAction*> running = m_running;
     for (cl_SeqAction* action : running)
-        action->Skip();
+    {
+        // Ended since the last check: skipping it again would report it anew (a failed condition as a
+        // success).
+        if (!action->IsDone())
+            action->Skip();
+    }
     OnFinished();
 }
 

@@ -66,7 +66,8 @@ public:
     // Ends the run at once: gives the busy count back, stops every action, then sends "sequence.Abort" to
     // the owner logic. Running actions are told nothing else.
     void Abort();
-    // Skips every running action (which may activate the next ones at once), then the end check.
+    // Skips every running action that has not ended yet (which may activate the next ones at once), then
+    // the end check.
     void Skip();
     // Activates the first marker action of that name, then the end check. A name beginning with "random"
     // picks a marker by number at random (RandomMarker); a name no marker has changes nothing.

@@ -165,6 +165,20 @@ TEST_F(SequenceTest, ASkipSkipsWhatRunsNowNotTheRest)
     EXPECT_TRUE(sequence->IsStopped());
 }
 
+// Actions that ended between two frames are still in the running list when a click skips the sequence:
+// the condition that failed must not be skipped again, which would report success and run the action it
+// guards.
+TEST_F(SequenceTest, ASkipLeavesAnActionThatHasEndedAlone)
+{
+    std::unique_ptr<cl_SequenceAsset> sequence =
+        Read("<asset id='s'><action id='if' type='TarqConditionAction' condition='false'/>" + Script("A") +
+             "<action id='hold' type='WaitAction' duration='5'/></asset>");
+    sequence->Start();
+    ASSERT_TRUE(sequence->FindAction("hold")->IsActivated()) << "the failed condition went on past A";
+    sequence->Skip();
+    EXPECT_EQ(Lua("order"), "string ") << "A is guarded by a condition that failed";
+}
+
 TEST_F(SequenceTest, ASequenceWithoutActionsEndsAtTheFirstCheckAndMayRunAgain)
 {
     std::unique_ptr<cl_SequenceAsset> sequence = Read("<asset id='empty'/>");
