@@ -38,6 +38,7 @@
 #include "assets/sequences/cl_WaitAction.h"
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
+#include "common/XmlNumbers.h"
 
 #include <tinyxml.h>
 
@@ -124,6 +125,19 @@ cl_SeqAction* Adopt(cl_SequenceAsset& sequence, std::unique_ptr<cl_SeqAction> ac
     if (action)
         sequence.AddAction(std::move(action));
     return adopted;
+}
+
+// The "delay" of a "Delayed" trigger element: 0 when absent. One that is no number (or none a float holds,
+// which would keep the trigger and its sequence waiting for good) is logged and waits 0 s too.
+float Delay(const cl_SequenceAsset& sequence, const TiXmlElement& trigger, const std::string& name)
+{
+    const char* text = trigger.Attribute("delay");
+    float delay = 0.0f;
+    if (text && !ReadNumber(text, delay))
+        LOG_WARNING(
+            "The trigger '%s' of the sequence '%s' has the delay '%s', which is no number; it waits 0 s.",
+            name.c_str(), sequence.GetId().c_str(), text);
+    return delay;
 }
 
 // The action the structure's "input" or "output" child names by its attribute; null, with an error,
@@ -261,12 +275,8 @@ std::unique_ptr<cl_BaseActionTrigger> cl_SequencePool::TriggerFromNode(const cl_
         trigger = std::make_unique<cl_TimelineActionTrigger>(name, cl_TimelineActionTrigger::ON_DONE |
                                                                        cl_TimelineActionTrigger::ON_ABORTED);
     else if (word == "Delayed")
-    {
-        double delay = 0.0;
-        element.QueryDoubleAttribute("delay", &delay);
         trigger = std::make_unique<cl_TimelineActionTrigger>(name, cl_TimelineActionTrigger::DELAYED,
-                                                             static_cast<float>(delay));
-    }
+                                                             Delay(sequence, element, name));
     else if (word == "OnSuccess" || word == "OnFailed")
         trigger = std::make_unique<cl_SuccessActionTrigger>(name, word == "OnSuccess");
     else

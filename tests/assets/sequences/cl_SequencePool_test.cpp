@@ -158,6 +158,25 @@ TEST_F(SequencePoolTest, AStructureNamesTheStartAndTheTriggersAlone)
     }
 }
 
+// A delay that the float cannot hold would keep the trigger pending, and its sequence running, for good.
+TEST_F(SequencePoolTest, ADelayThatIsNoNumberIsReportedAndWaitsNothing)
+{
+    for (const char* delay : {"soon", "1e999", "nan"})
+    {
+        SCOPED_TRACE(delay);
+        m_capture.Clear();
+        Run("order = ''");
+        std::unique_ptr<cl_SequenceAsset> sequence = ReadSequence(
+            m_pool, "<asset id='late'>" + Actions("A B") +
+                        "<tarqstructure><trigger id='t' type='Delayed' delay='" + delay +
+                        "'><input actionid='A'/><output listenerid='B'/></trigger></tarqstructure></asset>");
+        EXPECT_EQ(RunToEnd(*sequence), "A B ");
+        EXPECT_TRUE(m_capture.Contains(std::string("The trigger 't' of the sequence 'late' has the delay '") +
+                                           delay + "', which is no number; it waits 0 s.",
+                                       cl_Logger::LEVEL_WARNING));
+    }
+}
+
 TEST_F(SequencePoolTest, ActionsSharingAnIdAreFoundByTheFirstAndAllWrittenBack)
 {
     std::unique_ptr<cl_SequenceAsset> sequence = ReadSequence(
