@@ -62,6 +62,9 @@ void cl_StopSoundAction::Start()
     mixer.SetCallback(id, this);
     if (auto* player = dynamic_cast<cl_PlaySoundAction*>(previous))
         player->TakenOver();
+    // An earlier stop of the same name hears of the playback no more: its fade is over for it.
+    else if (auto* stop = dynamic_cast<cl_StopSoundAction*>(previous))
+        stop->PlaybackFinished(id, 1);
     cl_PlaybackObject* playback = mixer.GetPlaybackObject(id);
     if (!playback)
     {

@@ -4,7 +4,8 @@
 #include "sound/IMixerCallback.h"
 
 // Stops, with a fade, the playback a PlaySoundAction started under a virtual channel's name, and lasts
-// until it has stopped. The action that started it is no longer told of its end.
+// until it has stopped. The action that started it, or an earlier stop of the same name, is no longer told
+// of its end and finishes at once.
 class cl_StopSoundAction : public cl_SeqAction, public IMixerCallback
 {
 public:

@@ -137,3 +137,20 @@ TEST_F(SoundActions, TheFadeOfAStopOfARunBeforeDoesNotEndTheNextRun)
     EXPECT_FALSE(RunUntil([&stop] { return stop.IsDone(); }));
     EXPECT_EQ(stop.trace, "S") << "the new run has not activated the action yet";
 }
+
+// Two stops of one name: the first is told no more of the playback, so it must not wait for its end for
+// good (with it, its sequence).
+TEST_F(SoundActions, AStopTakenOverByASecondStopOfTheSameNameEnds)
+{
+    ActionProbe play("<action type='PlaySoundAction' soundid='hum' virtualchannel='door'/>");
+    ActionProbe first("<action type='StopSoundAction' virtualchannel='door' fadetime='0.1'/>");
+    ActionProbe second("<action type='StopSoundAction' virtualchannel='door' fadetime='0.1'/>");
+    play.Start();
+    first.Start();
+    ASSERT_EQ(first.trace, "S");
+    second.Start();
+    EXPECT_EQ(first.trace, "SD") << "taken over, the first stop is told no more and goes on";
+    EXPECT_TRUE(RunUntil([&second] { return second.IsDone(); }));
+    EXPECT_EQ(second.trace, "SD");
+    EXPECT_EQ(first.trace, "SD") << "told once";
+}
