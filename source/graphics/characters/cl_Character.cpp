@@ -823,8 +823,9 @@ void cl_Character::HoldFocus(bool turn, float turnAngle, ISyncedActionInitiator*
     if (!initiator)
         return;
     initiator->OnStarted();
-    // No head to turn: nothing to wait for (the initiator would otherwise wait for ever).
-    if (!IsFocusEnabled())
+    // No head to turn, or none that turns out of the scene (no updates there): nothing to wait for (the
+    // initiator would otherwise wait for ever).
+    if (!IsFocusEnabled() || !GetPuppet() || !GetPuppet()->IsActive())
         EndFocusAction(ISyncedActionInitiator::RESULT_FINISHED);
 }
 
@@ -915,6 +916,9 @@ void cl_Character::SetActive(bool active)
     m_idleTime = 0.0f;
     m_focusObject = nullptr;
     m_activity = ACTIVITY_INACTIVE;
+    // Out of the scene the head is no longer turned: a focus under way would never be reached. Told last,
+    // as its initiator may start the next action.
+    EndFocusAction(ISyncedActionInitiator::RESULT_ABORTED);
 }
 
 void cl_Character::ForgetPlayLocation()

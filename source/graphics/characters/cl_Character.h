@@ -127,8 +127,8 @@ public:
 
     // The explicit focus on target's focus point (null: only stops the focus; initiator is then told 0 at
     // once). turn: the body turns when the point leaves the head's reach, by turnAngle degrees at most.
-    // Glances and actions leave the focus alone while it holds. Without an enabled focus control there is
-    // no head to turn: the initiator is told 0 at once.
+    // Glances and actions leave the focus alone while it holds. Without an enabled focus control, or for a
+    // character out of the scene, there is no head to turn: the initiator is told 0 at once.
     void Focus(cl_SceneObject* target, bool turn, float turnAngle, float glanceAmplitude,
                ISyncedActionInitiator* initiator);
     void FocusOnPoint(const Ogre::Vector3& point, bool turn, float turnAngle, float glanceAmplitude,
@@ -209,7 +209,7 @@ public:
 
     // Nothing when the puppet's activity already is that. Activating: idle time 0, an inactive character
     // becomes idle, the visual state is applied again. Deactivating: the controls' jobs are dropped
-    // unheard, a running action ends with 1, the character is inactive.
+    // unheard, a running action and a focus under way end with 1, the character is inactive.
     void SetActive(bool active) override;
     // The node's scale and the blob shadow's; stops a scale fade.
     void SetScale(float scale) override;

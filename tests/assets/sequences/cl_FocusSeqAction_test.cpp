@@ -31,6 +31,15 @@ class CharacterControl : public testing::Test
 protected:
     CharacterControl() { m_actions.Keeper().SetLocation("positions_door"); }
 
+    // A head to turn: the hero's focus is waited for.
+    void GiveTheHeroAHead()
+    {
+        auto made = std::make_unique<cl_FocusTargetControl>();
+        cl_FocusTargetControl* head = made.get();
+        ASSERT_TRUE(m_actions.Hero().GetPuppet()->AddControl("focus", std::move(made)));
+        m_actions.Hero().SetFocusControl(head);
+    }
+
     ActionWorld m_actions;
     LogCapture& m_log = m_actions.world.assets.log;
 };
@@ -89,11 +98,7 @@ TEST_F(CharacterControl, AnAbortedFocusLetsGoAndGivesItsTokenBackWhileAFinishedO
 // must not finish (nor set off the actions after it).
 TEST_F(CharacterControl, TheFocusOfARunBeforeDoesNotEndTheNextRun)
 {
-    // A head to turn: the focus is waited for.
-    auto made = std::make_unique<cl_FocusTargetControl>();
-    cl_FocusTargetControl* head = made.get();
-    ASSERT_TRUE(m_actions.Hero().GetPuppet()->AddControl("focus", std::move(made)));
-    m_actions.Hero().SetFocusControl(head);
+    ASSERT_NO_FATAL_FAILURE(GiveTheHeroAHead());
     for (const bool aborted : {true, false})
     {
         ActionProbe focus("<action type='FocusAction' targetref='characters_keeper'/>");
@@ -105,6 +110,27 @@ TEST_F(CharacterControl, TheFocusOfARunBeforeDoesNotEndTheNextRun)
         m_actions.Hero().StopFocus();
         EXPECT_FALSE(focus.IsDone()) << aborted;
         EXPECT_EQ(focus.trace, "SS") << aborted;
+    }
+}
+
+// A character out of the scene is not updated: a focus waiting for his head would hold its sequence for
+// good.
+TEST_F(CharacterControl, AFocusOfACharacterOutOfTheSceneEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(GiveTheHeroAHead());
+    for (const bool removedFirst : {false, true})
+    {
+        m_actions.Hero().SetActive(true);
+        ActionProbe focus("<action type='FocusAction' targetref='characters_keeper'/>");
+        if (removedFirst)
+            m_actions.Hero().SetActive(false);
+        focus.Start();
+        if (!removedFirst)
+        {
+            ASSERT_EQ(focus.trace, "SS") << "started, and the focus has begun";
+            m_actions.Hero().SetActive(false);
+        }
+        EXPECT_EQ(focus.trace, "SSD") << removedFirst;
     }
 }
 
