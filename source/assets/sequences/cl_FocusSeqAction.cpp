@@ -7,6 +7,7 @@
 #include "common/XmlNumbers.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/characters/cl_Character.h"
+#include "graphics/characters/cl_CharacterManager.h"
 
 #include <OgreCamera.h>
 #include <OgreSceneNode.h>
@@ -24,6 +25,13 @@ cl_FocusSeqAction::cl_FocusSeqAction(const TiXmlElement* element) : cl_NonInstan
     m_sweepAngle = NumberAttribute(*element, "sweepangle", 0.0f);
 }
 
+cl_FocusSeqAction::~cl_FocusSeqAction()
+{
+    const cl_CharacterManager* characters = cl_CharacterManager::GetInstance();
+    if (cl_Character* character = characters ? characters->GetCharacter(m_focused) : nullptr)
+        character->ReleaseFocusAction(this);
+}
+
 void cl_FocusSeqAction::WriteXml(TiXmlElement& element) const
 {
     cl_NonInstantSeqAction::WriteXml(element);
@@ -39,6 +47,7 @@ void cl_FocusSeqAction::Start()
     NotifyStarted();
     if (cl_Character* character = FindCharacter(m_charRef))
     {
+        m_focused = character->GetName();
         Ogre::Vector3 point;
         if (m_targetRef == "camera")
         {

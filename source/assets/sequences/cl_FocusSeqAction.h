@@ -12,6 +12,9 @@ class cl_FocusSeqAction : public cl_NonInstantSeqAction
 public:
     // Reads "charref", "targetref", "turn", "turntolerance" (degrees) and "sweepangle".
     explicit cl_FocusSeqAction(const TiXmlElement* element);
+    // A focus not reached yet stays with its character after an abort; he must not tell a deleted action
+    // of its end.
+    ~cl_FocusSeqAction() override;
 
     std::string GetTypeName() const override { return "FocusAction"; }
     void WriteXml(TiXmlElement& element) const override;
@@ -32,6 +35,8 @@ private:
     bool FindTargetPoint(Ogre::Vector3& point) const;
 
     std::string m_charRef;
+    // The character given the focus last, by name; empty before.
+    std::string m_focused;
     std::string m_targetRef;
     bool m_turn = false;
     float m_turnTolerance = 0.0f;

@@ -838,6 +838,12 @@ void cl_Character::StopFocus()
     EndFocusAction(ISyncedActionInitiator::RESULT_ABORTED);
 }
 
+void cl_Character::ReleaseFocusAction(const ISyncedActionInitiator* initiator)
+{
+    if (initiator && m_focusInitiator == initiator)
+        m_focusInitiator = nullptr;
+}
+
 void cl_Character::EndFocusAction(int result)
 {
     ISyncedActionInitiator* initiator = m_focusInitiator;

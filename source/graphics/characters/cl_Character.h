@@ -135,6 +135,8 @@ public:
                       ISyncedActionInitiator* initiator);
     // Ends the explicit focus; its initiator is told 1.
     void StopFocus();
+    // When initiator waits for the explicit focus: forgets it, unheard; the focus holds.
+    void ReleaseFocusAction(const ISyncedActionInitiator* initiator);
     // Looks at object's focus point (followed each frame) or at a node's or a point's position; false
     // without an enabled focus control. While the explicit focus holds nothing changes (true).
     bool SetFocusTarget(cl_SceneObject* object, float glanceAmplitude);

@@ -134,6 +134,22 @@ TEST_F(CharacterControl, AFocusOfACharacterOutOfTheSceneEnds)
     }
 }
 
+// A sequence read anew deletes its actions; a focus its abort left with the character, still not reached,
+// must not be told to the deleted one.
+TEST_F(CharacterControl, AFocusLeftWithTheCharacterIsNotToldToItsDeletedAction)
+{
+    ASSERT_NO_FATAL_FAILURE(GiveTheHeroAHead());
+    {
+        ActionProbe focus("<action type='FocusAction' targetref='characters_keeper'/>");
+        focus.Start();
+        ASSERT_EQ(focus.trace, "SS") << "started, and the focus has begun";
+        focus.Action().Stop(true);
+    }
+    EXPECT_TRUE(m_actions.Hero().IsFocusing()) << "the character keeps looking";
+    m_actions.Hero().StopFocus();
+    EXPECT_FALSE(m_actions.Hero().IsFocusing());
+}
+
 TEST_F(CharacterControl, TurnsUnfocusAndFailuresFinishTheAction)
 {
     const struct
