@@ -12,6 +12,7 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreStringConverter.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +68,11 @@ void DescribeFormat(ALenum format, int& channels, int& bits)
 }
 
 const std::vector<float> NO_LEVELS;
+
+// Decoded Ogg sound is read in pieces of this size.
+const size_t DECODED_PIECE_BYTES = 256 * 1024;
+// Vorbis packs sound about ten times tighter: room for this many times the file is made at once.
+const size_t LIKELY_DECODED_PER_FILE_BYTE = 16;
 
 } // namespace
 
@@ -184,8 +190,23 @@ int cl_SoundLoader::BufferOgg(const std::string& name, bool withLevels)
         LOG_ERROR("Unable to buffer sound '%s'. Its length is unknown or too great.", name.c_str());
         return NO_BUFFER;
     }
-    std::vector<char> pcm(static_cast<size_t>(frames * channels * 2));
-    const int bytes = file.Read(pcm.data(), static_cast<int>(pcm.size()), false);
+    // The claimed length comes from the last page alone: a damaged one can claim far more than the file
+    // holds, so the buffer grows with what is really decoded and the claim only bounds it.
+    const size_t claimed = static_cast<size_t>(frames * channels * 2);
+    std::vector<char> pcm;
+    pcm.reserve(std::min(claimed, stream->size() * LIKELY_DECODED_PER_FILE_BYTE));
+    while (pcm.size() < claimed)
+    {
+        const size_t decoded = pcm.size();
+        const size_t piece = std::min(claimed - decoded, DECODED_PIECE_BYTES);
+        pcm.resize(decoded + piece);
+        const size_t read =
+            static_cast<size_t>(file.Read(pcm.data() + decoded, static_cast<int>(piece), false));
+        pcm.resize(decoded + read);
+        if (read < piece)
+            break;
+    }
+    const int bytes = static_cast<int>(pcm.size());
 
     Entry entry;
     if (withLevels)

@@ -8,12 +8,46 @@
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
+#include <sys/resource.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace
 {
+// The Ogg file with the end position of its last page set to granule, the page's checksum made anew:
+// what a file damaged in that one field looks like to a reader that checks pages.
+std::string WithLastGranule(std::string ogg, int64_t granule)
+{
+    size_t last = 0;
+    for (size_t page = 0; page + 27 <= ogg.size() && ogg.compare(page, 4, "OggS") == 0;)
+    {
+        last = page;
+        const size_t segments = static_cast<unsigned char>(ogg[page + 26]);
+        size_t body = 0;
+        for (size_t segment = 0; segment < segments; ++segment)
+            body += static_cast<unsigned char>(ogg[page + 27 + segment]);
+        page += 27 + segments + body;
+    }
+    for (int byte = 0; byte < 8; ++byte)
+        ogg[last + 6 + static_cast<size_t>(byte)] = static_cast<char>((granule >> (8 * byte)) & 0xff);
+    unsigned char* header = reinterpret_cast<unsigned char*>(&ogg[last]);
+    const long headerBytes = 27 + header[26];
+    ogg_page page{header, headerBytes, header + headerBytes,
+                  static_cast<long>(ogg.size() - last) - headerBytes};
+    ogg_page_checksum_set(&page);
+    return ogg;
+}
+
+long PeakMemoryKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 // The loader on the loopback device, over files in OGRE's sound groups.
 class SoundLoader : public testing::Test
 {
@@ -139,6 +173,19 @@ TEST_F(SoundLoader, AWavFileCutOffWhileCopiedPlaysUpToItsCut)
         EXPECT_EQ(loaded, c.length >= 0.0f) << c.name;
         EXPECT_NEAR(loader.GetLength(c.name), c.length, 1e-3f) << c.name;
     }
+}
+
+TEST_F(SoundLoader, AnOggFileClaimingFarMoreSoundThanItHoldsTakesTheMemoryOfWhatItHolds)
+{
+    ToneSpec tone;
+    tone.seconds = 1.0f;
+    // Half a billion frames would be a gigabyte of samples.
+    m_files.AddGameFile("claims.ogg", WithLastGranule(ToneOgg(tone), 500000000));
+    const long before = PeakMemoryKilobytes();
+    cl_SoundLoader loader;
+    EXPECT_NE(loader.GetBuffer("claims.ogg", false), cl_SoundLoader::NO_BUFFER);
+    EXPECT_LT(PeakMemoryKilobytes() - before, 100 * 1024) << "kB more at the peak";
+    EXPECT_NEAR(loader.GetLength("claims.ogg"), 1.0f, 0.05f);
 }
 
 TEST_F(SoundLoader, TheLeastRecentlyAskedForLeaveFirst)
