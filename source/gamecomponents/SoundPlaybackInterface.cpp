@@ -9,9 +9,10 @@ void SoundPlaybackInterface::insertData(const float* const* data, int nSamples)
     cl_Sound* sound = cl_Sound::GetInstance();
     if (m_streamId == -1)
         m_streamId = sound ? sound->GetMixer().StartAudioStream(m_channels, m_sampleRate, 1.0f) : 0;
-    // A stream that could not start would have the mixer warn of its id with every insert.
-    if (m_streamId > 0 && sound)
-        sound->GetMixer().FillAudioStream(m_streamId, data, nSamples);
+    // A stream that could not start, or has ended (a spoken line took its source), would have the mixer
+    // warn of its id with every insert.
+    if (m_streamId > 0 && sound && !sound->GetMixer().FillAudioStream(m_streamId, data, nSamples))
+        m_streamId = 0;
 }
 
 void SoundPlaybackInterface::stop()

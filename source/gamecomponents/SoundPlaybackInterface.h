@@ -10,7 +10,7 @@ public:
     SoundPlaybackInterface(int channels, int sampleRate) : m_channels(channels), m_sampleRate(sampleRate) {}
 
     // The first samples start the mixer's stream; when none can start (no sound system, no free source)
-    // the video stays silent until stop.
+    // or it ends before the video (its source taken by a spoken line), the video stays silent until stop.
     void insertData(const float* const* data, int nSamples) override;
     // Stops the stream; the next samples start a new one.
     void stop() override;

@@ -317,7 +317,7 @@ int cl_SoundMixer::StartAudioStream(int channels, int rate, float volume)
     return stream ? Start(stream, nullptr, SPEECH_CHANNEL, volume) : 0;
 }
 
-void cl_SoundMixer::FillAudioStream(int id, const float* const* samples, int count)
+bool cl_SoundMixer::FillAudioStream(int id, const float* const* samples, int count)
 {
     const auto found = m_playbacks.find(id);
     auto* stream =
@@ -325,7 +325,8 @@ void cl_SoundMixer::FillAudioStream(int id, const float* const* samples, int cou
     if (!stream)
     {
         LOG_WARNING("Stream %i has stopped unintentionally!", id);
-        return;
+        return false;
     }
     stream->QueueData(samples, count);
+    return true;
 }

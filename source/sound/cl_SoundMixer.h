@@ -64,8 +64,9 @@ public:
 
     // A playback of pushed PCM (channels 1 or 2, rate in Hz) on channel 1; its id, or 0.
     int StartAudioStream(int channels, int rate, float volume);
-    // samples: one array of count floats per channel. An id that is no running stream gets a warning.
-    void FillAudioStream(int id, const float* const* samples, int count);
+    // samples: one array of count floats per channel. False, with a warning, for an id that is no running
+    // stream (a spoken line may have taken its source).
+    bool FillAudioStream(int id, const float* const* samples, int count);
 
     void PlaybackFinished(cl_PlaybackObject* playback, int stopped) override;
 

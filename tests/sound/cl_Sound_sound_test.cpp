@@ -3,6 +3,7 @@
 #include "assets/cl_SpokentextAsset.h"
 #include "common/cl_CommandDistributor.h"
 #include "common/cl_Config.h"
+#include "gamecomponents/SoundPlaybackInterface.h"
 #include "sound/cl_PlaybackObject.h"
 #include "sound/cl_SoundChannel.h"
 #include "sound/cl_SoundMixer.h"
@@ -26,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -384,6 +386,31 @@ TEST_F(RecordedSound, TheMusicDucksWhileAnyLineRuns)
             EXPECT_NEAR(Mixer().GetDuckLevel(), expected(Now() - started), 0.04f) << c.name << " at " << at;
         }
     }
+}
+
+TEST_F(RecordedSound, AVideoWhoseSoundLosesItsSourceToSpokenLinesWarnsOnce)
+{
+    m_files.AddSpeechFile("line.wav", ToneWav(ToneSpec()));
+    Start();
+    SoundPlaybackInterface video(1, 44100);
+    std::vector<float> frame(441, 0.0f);
+    const float* const samples[] = {frame.data()};
+    video.insertData(samples, 441);
+    // As many lines as the channel has sources: the last takes the video's.
+    std::vector<std::unique_ptr<cl_SpokentextAsset>> lines(m_sound->GetChannel(1).GetSources().size());
+    for (size_t index = 0; index < lines.size(); ++index)
+    {
+        lines[index] = std::make_unique<cl_SpokentextAsset>();
+        lines[index]->SetId("line" + std::to_string(index));
+        lines[index]->SetLeafId("line");
+        EXPECT_TRUE(Mixer().PlaySpokenText(*lines[index], nullptr));
+    }
+    m_log.Clear();
+    for (int frames = 0; frames < 3; ++frames)
+        video.insertData(samples, 441);
+    video.stop();
+    EXPECT_EQ(m_log.Lines().size(), 1u);
+    EXPECT_TRUE(m_log.Contains("has stopped unintentionally", cl_Logger::LEVEL_WARNING));
 }
 
 TEST_F(RecordedSound, MusicThatCannotPlayIsNotTriedEveryFrame)
