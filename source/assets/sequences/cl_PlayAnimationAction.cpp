@@ -5,6 +5,7 @@
 #include "graphics/characters/cl_Character.h"
 #include "graphics/characters/cl_ItemManager.h"
 #include "graphics/characters/cl_PatchItem.h"
+#include "graphics/characters/cl_SceneItem.h"
 #include "graphics/scene/cl_SceneObject.h"
 
 #include <OgreStringConverter.h>
@@ -62,6 +63,19 @@ cl_PlayAnimationAction::cl_PlayAnimationAction(const TiXmlElement* element) : cl
         m_axis = Ogre::StringConverter::parseVector3(TextOf(rotation), Ogre::Vector3::UNIT_Y);
         m_angle = Ogre::StringConverter::parseAngle(AttributeOrEmpty(*rotation, "angle"), Ogre::Radian(0.0f));
     }
+}
+
+cl_PlayAnimationAction::~cl_PlayAnimationAction()
+{
+    // Looked up without building or placing anything: the game may be ending.
+    const cl_ItemManager* items = cl_ItemManager::GetInstance();
+    if (!items)
+        return;
+    const auto found = items->GetItems().find(m_target);
+    if (found == items->GetItems().end())
+        return;
+    if (auto* item = dynamic_cast<cl_SceneItem*>(found->second->sceneItem.get()))
+        item->ReleaseAction(this);
 }
 
 std::string cl_PlayAnimationAction::GetTypeName() const

@@ -15,6 +15,8 @@ public:
     // Reads "animationname", the target ("item", else "character", else "avatar"), "skip", "parent" and
     // the children "offset" (a vector) and "rotation" (the axis, with "angle").
     explicit cl_PlayAnimationAction(const TiXmlElement* element);
+    // An item's animation plays on after an abort; the item must not tell a deleted action of its end.
+    ~cl_PlayAnimationAction() override;
 
     // "PlayItemAnimationAction" for an item target, else "PlayCharacterAnimationAction".
     std::string GetTypeName() const override;

@@ -123,6 +123,14 @@ void cl_SceneItem::StopAnimation()
         m_specialControl->Stop();
 }
 
+void cl_SceneItem::ReleaseAction(const ISyncedActionInitiator* initiator)
+{
+    if (!initiator || m_initiator != initiator)
+        return;
+    m_initiator = nullptr;
+    m_startPending = false;
+}
+
 void cl_SceneItem::AbortAll()
 {
     StopAnimation();

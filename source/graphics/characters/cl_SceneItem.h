@@ -29,6 +29,8 @@ public:
     void StartAnimation(const std::string& animation, ISyncedActionInitiator* initiator) override;
     // Stops the special animation (result 1 to the waiting initiator); nothing without the control.
     void StopAnimation() override;
+    // When initiator waits for the special animation: forgets it, unheard; the animation plays on.
+    void ReleaseAction(const ISyncedActionInitiator* initiator);
     // StopAnimation, then every control of the puppet is reset.
     void AbortAll() override;
     // Deactivating ends a waiting action with result 1.

@@ -1,6 +1,8 @@
 #include "graphics/characters/cl_SceneItem.h"
 
+#include "assets/sequences/cl_PlayAnimationAction.h"
 #include "common/XmlParse.h"
+#include "graphics/characters/cl_ItemManager.h"
 #include "graphics/characters/cl_SceneItemLoader.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/controls/cl_SpecialAnimationControl.h"
@@ -129,6 +131,24 @@ TEST_F(SceneItems, AnAnimationReportsItsStartAndEndAndASecondOneAbortsTheFirst)
     EXPECT_EQ(second.calls, (Calls{"started", "done 0"})) << "the wave played again from its start";
     EXPECT_TRUE(m_item->GetPuppet()->IsActive()) << "as it was before";
     EXPECT_FALSE(m_item->IsPlaying());
+}
+
+// An aborted action leaves the item's animation playing; a sequence read anew (or the game ending) deletes
+// the action, and the item must not tell it of the start or end it reaches later.
+TEST_F(SceneItems, AnAnimationPlaysOnWithoutTellingItsDeletedAction)
+{
+    ASSERT_NE(Load(R"(assetref="items_statue")", SPECIAL), nullptr);
+    cl_ItemManager items{m_rig.World().Scripts()};
+    cl_SceneItem& item = *m_item;
+    items.AddSceneItem(std::move(m_item));
+    TiXmlDocument document;
+    document.Parse("<action type='PlayItemAnimationAction' item='items_statue' animationname='wave'/>");
+    auto action = std::make_unique<cl_PlayAnimationAction>(document.RootElement());
+    item.StartAnimation(WAVE, action.get());
+    action.reset();
+    EXPECT_FALSE(item.IsPlaying()) << "no action waits for it";
+    m_rig.Frames(60, 0.1f);
+    EXPECT_TRUE(item.GetPuppet()->IsActive()) << "as it was before";
 }
 
 TEST_F(SceneItems, AHiddenItemShownForAnAnimationHidesAgainWhenASecondOneReplacedIt)
