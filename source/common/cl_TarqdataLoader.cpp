@@ -410,6 +410,10 @@ bool cl_TarqdataLoader::UnloadChapter(const std::string& id)
         hub->GetSequencePlayer().AbortAll();
     if (cl_SceneManager* scenes = cl_SceneManager::GetInstance())
     {
+        // A switch of character a script asked for in answer goes too: the characters leaving the scene
+        // would end the turn it waits for and hand over control on a scene half taken down, and one waiting
+        // for the next scene kept the game busy behind the main menu.
+        scenes->CancelCharacterSwitch();
         scenes->UnloadScene();
         // A change a script asked for in answer to the sequences' end has no scene to leave any more; left
         // pending, it kept the game busy behind the main menu.

@@ -72,9 +72,9 @@ public:
     // and passed over. False only when a resource group failed to load (logged): the chapter's data is
     // then incomplete and cannot be played.
     bool LoadChapter(const std::string& id);
-    // Aborts the sequences, empties the scene (dropping a change of scene still pending), the items and the
-    // characters, and unloads "CHAPTERDATA" and then "SPEACHDATA" (every parser is told first). The chapter
-    // record stays. False, doing nothing, for an empty id.
+    // Aborts the sequences, drops a character switch that waits, empties the scene (dropping a change of
+    // scene still pending), the items and the characters, and unloads "CHAPTERDATA" and then "SPEACHDATA"
+    // (every parser is told first). The chapter record stays. False, doing nothing, for an empty id.
     bool UnloadChapter(const std::string& id);
     // Unloads the current chapter when there is one, forgets it and clears the game state.
     void CloseChapter();

@@ -1,6 +1,7 @@
 #include "common/cl_TarqdataLoader.h"
 
 #include "assets/cl_GameState.h"
+#include "assets/cl_ItemAsset.h"
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_SpokentextAsset.h"
 #include "assets/cl_SpokentextPool.h"
@@ -40,6 +41,7 @@
 #include <Overlay/OgreOverlaySystem.h>
 #include <tinyxml.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -329,18 +331,34 @@ TEST(ChapterLeave, ASequenceUnderWayStopsBeforeTheCharactersLeave)
     for (const LogCapture::Line& line : log.Lines())
         EXPECT_FALSE(line.level & cl_Logger::LEVEL_ERROR) << line.text;
 }
-// Answers the abort of a sequence as a chart's script may: by asking for another scene.
-class SceneChangeOnAbort final : public ISequencePlayerListener
+// Answers the abort of a sequence as a chart's script may: by asking the scene manager for something.
+class AnswerToAbort final : public ISequencePlayerListener
 {
 public:
+    explicit AnswerToAbort(std::function<void(cl_SceneManager&)> answer) : m_answer(std::move(answer)) {}
+
     void OnSequenceStarted(cl_SequenceAsset*, int) override {}
     void OnSequenceUninterruptible(cl_SequenceAsset*) override {}
-    void OnSequenceAborted(cl_SequenceAsset*) override
-    {
-        cl_SceneManager::GetInstance()->RequestSceneChange("scenes_study");
-    }
+    void OnSequenceAborted(cl_SequenceAsset*) override { m_answer(*cl_SceneManager::GetInstance()); }
     void OnSequenceFinished(cl_SequenceAsset*) override {}
+
+private:
+    std::function<void(cl_SceneManager&)> m_answer;
 };
+
+// Runs a game over in the hall while an endless sequence plays that answer hears abort.
+void GameOverAnswered(HallGame& game, AnswerToAbort& answer)
+{
+    cl_SequenceAsset sequence;
+    sequence.AddAction(std::make_unique<DrivenAction>("endless"));
+    cl_GameComponents& hub = *cl_GameComponents::GetInstance();
+    hub.GetSequencePlayer().PlaySequence(&sequence, 1, true);
+    game.Frames(1);
+    hub.GetSequencePlayer().AddListener(&answer);
+    hub.RequestGameOver();
+    game.Frames(1);
+    hub.GetSequencePlayer().RemoveListener(&answer);
+}
 
 // A game over aborts the running sequences while the scene still stands; a change of scene asked in answer
 // must not stay pending behind the main menu, nor bring a scene of the closed chapter in behind it.
@@ -348,20 +366,47 @@ TEST(ChapterLeave, AChangeOfSceneAskedWhileTheSequencesAbortIsDropped)
 {
     HallGame game;
     game.Frames(2);
-    cl_SequenceAsset sequence;
-    sequence.AddAction(std::make_unique<DrivenAction>("endless"));
-    cl_GameComponents& hub = *cl_GameComponents::GetInstance();
-    SceneChangeOnAbort answer;
-    hub.GetSequencePlayer().PlaySequence(&sequence, 1, true);
-    game.Frames(1);
-    hub.GetSequencePlayer().AddListener(&answer);
-
-    hub.RequestGameOver();
-    game.Frames(1);
-    hub.GetSequencePlayer().RemoveListener(&answer);
+    AnswerToAbort answer([](cl_SceneManager& scenes) { scenes.RequestSceneChange("scenes_study"); });
+    GameOverAnswered(game, answer);
     const cl_SceneManager& scenes = *cl_SceneManager::GetInstance();
     EXPECT_FALSE(scenes.IsChangePending());
     game.Frames(90);
     EXPECT_FALSE(scenes.HasLoadedScene()) << scenes.GetCurrentSceneName();
+}
+
+// A switch to another character asked in answer to that abort has no chapter left to be played in: it must
+// not keep the game busy behind the main menu, nor make a character of the closed chapter the current one.
+TEST(ChapterLeave, ASwitchOfCharacterAskedWhileTheSequencesAbortIsDropped)
+{
+    const struct
+    {
+        const char* name;
+        const char* keeperScene;
+    } cases[] = {
+        {"the keeper beside the hero", ""},
+        {"the keeper in the yard", "scenes_yard"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        HallGame game;
+        game.Frames(2);
+        dynamic_cast<cl_ItemAsset&>(*cl_PoolManager::GetInstance()->FindItemOrCharacter("characters_keeper"))
+            .SetCurrentScene(c.keeperScene);
+        AnswerToAbort answer([](cl_SceneManager& scenes) { scenes.SwitchToCharacter("characters_keeper"); });
+        LogCapture log;
+        GameOverAnswered(game, answer);
+        const cl_SceneManager& scenes = *cl_SceneManager::GetInstance();
+        const cl_GameComponents& hub = *cl_GameComponents::GetInstance();
+        EXPECT_FALSE(scenes.IsCharacterSwitchPending()) << scenes.GetSwitchTarget();
+        EXPECT_FALSE(scenes.IsChangePending());
+        EXPECT_EQ(hub.GetCurrentCharacter(), nullptr);
+        game.Frames(90);
+        EXPECT_TRUE(scenes.IsIdle());
+        EXPECT_FALSE(scenes.HasLoadedScene()) << scenes.GetCurrentSceneName();
+        EXPECT_EQ(cl_GameState::GetInstance()->GetCurrentCharacterId(), "");
+        for (const LogCapture::Line& line : log.Lines())
+            EXPECT_FALSE(line.level & cl_Logger::LEVEL_ERROR) << line.text;
+    }
 }
 } // namespace

@@ -453,6 +453,17 @@ void cl_SceneManager::SwitchToCharacter(const std::string& characterId)
         current->SetFocusTarget(next, SWITCH_GLANCE_AMPLITUDE);
 }
 
+void cl_SceneManager::CancelCharacterSwitch()
+{
+    if (!m_characterSwitchPending)
+        return;
+    const cl_GameComponents* hub = cl_GameComponents::GetInstance();
+    if (cl_Character* current = hub ? hub->GetCurrentCharacter() : nullptr)
+        current->ReleaseAction(this);
+    m_characterSwitchPending = false;
+    m_switchCharacterName.clear();
+}
+
 void cl_SceneManager::FinishCharacterSwitch(bool behindCurtain)
 {
     m_characterSwitchPending = false;

@@ -129,6 +129,9 @@ public:
     // that cannot be requested leaves nothing pending).
     void SwitchToCharacter(const std::string& characterId);
     const std::string& GetSwitchTarget() const { return m_switchCharacterName; }
+    // Drops a character switch that waits: the current character's turn for it stops, unheard, and nobody
+    // takes over. Nothing when no switch waits.
+    void CancelCharacterSwitch();
 
     // The curtain; null before CreateCurtain.
     cl_Curtain* GetCurtain() { return m_curtain.get(); }
