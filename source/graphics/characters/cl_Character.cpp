@@ -119,9 +119,10 @@ cl_Character::~cl_Character()
 
 // ---- Actions
 
-void cl_Character::NewAction(ISyncedActionInitiator* initiator, Activity kind)
+bool cl_Character::NewAction(ISyncedActionInitiator* initiator, Activity kind)
 {
-    if (!GetPuppet() || !GetPuppet()->IsActive())
+    const bool outOfScene = GetPuppet() && !GetPuppet()->IsActive();
+    if (!GetPuppet() || outOfScene)
         LOG_LEVEL(LEVEL_ACTION | cl_Logger::LEVEL_ERROR, "Inactive character '%s' can't perform actions!",
                   GetName().c_str());
     if (initiator)
@@ -138,6 +139,10 @@ void cl_Character::NewAction(ISyncedActionInitiator* initiator, Activity kind)
     // An animation may take the character where it was made to, beside the mesh too.
     if (kind == ACTIVITY_ANIMATION)
         m_keepOnNavmesh = false;
+    // Out of the scene he is not updated: the action would wait for good, and hold what waits for it.
+    if (outOfScene)
+        ActionDone(ISyncedActionInitiator::RESULT_FAILED);
+    return !outOfScene;
 }
 
 void cl_Character::ActionDone(int result)
@@ -183,7 +188,8 @@ void cl_Character::PlayAnimation(const std::string& animation, const std::string
                                  const Ogre::Vector3& offset, const Ogre::Quaternion& rotation,
                                  ISyncedActionInitiator* initiator)
 {
-    NewAction(initiator, ACTIVITY_ANIMATION);
+    if (!NewAction(initiator, ACTIVITY_ANIMATION))
+        return;
     const cl_Scene* scene = LoadedScene();
     Ogre::SceneNode* node = scene ? scene->GetSceneNode(position) : nullptr;
     if (!node)
@@ -203,7 +209,8 @@ void cl_Character::PlayAnimation(const std::string& animation, const std::string
 
 void cl_Character::StartAnimation(const std::string& animation, ISyncedActionInitiator* initiator)
 {
-    NewAction(initiator, ACTIVITY_ANIMATION);
+    if (!NewAction(initiator, ACTIVITY_ANIMATION))
+        return;
     m_playLocationPending = false;
     if (!StartSpecialAnimation(animation))
         ActionDone(ISyncedActionInitiator::RESULT_FAILED);
@@ -230,7 +237,8 @@ void cl_Character::AbortAll()
 
 void cl_Character::MoveAlongPath(const Ogre::Vector3& point, ISyncedActionInitiator* initiator)
 {
-    NewAction(initiator, ACTIVITY_TURNING_BEFORE_WALK);
+    if (!NewAction(initiator, ACTIVITY_TURNING_BEFORE_WALK))
+        return;
     m_turnLimit = 360.0f;
     m_slideDistance = m_minWalkDistanceToTarget;
     switch (PlanPath(point, true))
@@ -255,7 +263,8 @@ void cl_Character::MoveTo(Ogre::SceneNode* node, const std::string& reachZone, f
     if (reach <= 0.0f)
         reach = m_examineDistance > 0.0f ? m_examineDistance : CHARACTER_EXAMINE_DISTANCE;
     m_reachDistance = reach;
-    NewAction(initiator, ACTIVITY_TURNING_TO_POINT);
+    if (!NewAction(initiator, ACTIVITY_TURNING_TO_POINT))
+        return;
     m_actionTargetNode = node;
     m_reachZone = reachZone;
     if (!node)
@@ -293,7 +302,8 @@ void cl_Character::MoveTo(Ogre::SceneNode* node, const std::string& reachZone, f
 void cl_Character::TurnTo(Ogre::SceneNode* node, float slideDistance, float turnLimit,
                           ISyncedActionInitiator* initiator)
 {
-    NewAction(initiator, ACTIVITY_TURNING_BEFORE_WALK);
+    if (!NewAction(initiator, ACTIVITY_TURNING_BEFORE_WALK))
+        return;
     if (!node)
     {
         ActionDone(ISyncedActionInitiator::RESULT_FAILED);
@@ -332,14 +342,16 @@ void cl_Character::TurnToAnimOrigin(const std::string& animation, bool exactMatc
 
 void cl_Character::TurnToDirection(const Ogre::Vector3& point, float limit, ISyncedActionInitiator* initiator)
 {
-    NewAction(initiator, ACTIVITY_TURNING);
+    if (!NewAction(initiator, ACTIVITY_TURNING))
+        return;
     if (!StartTurnControl(point, limit))
         ActionDone(ISyncedActionInitiator::RESULT_FAILED);
 }
 
 void cl_Character::LookAtPosition(const Ogre::Vector3& point)
 {
-    NewAction(nullptr, ACTIVITY_TURNING_TO_POINT);
+    if (!NewAction(nullptr, ACTIVITY_TURNING_TO_POINT))
+        return;
     if (!FocusOnPosition(point, 0.0f))
     {
         // The action has ended: no turn is started for it.
@@ -356,7 +368,8 @@ void cl_Character::WalkToLocation(const std::string& otherScene, const std::stri
     const cl_Scene* scene = LoadedScene();
     Ogre::SceneNode* spawn = scene ? scene->GetSpawnPointNode(location, otherScene) : nullptr;
     Ogre::SceneNode* target = scene ? scene->GetTargetNode(location, otherScene) : nullptr;
-    NewAction(initiator, ACTIVITY_TURNING_BEFORE_LOCATION_WALK);
+    if (!NewAction(initiator, ACTIVITY_TURNING_BEFORE_LOCATION_WALK))
+        return;
     if (!spawn)
     {
         ActionDone(ISyncedActionInitiator::RESULT_FAILED);

@@ -70,7 +70,8 @@ public:
     // character.
     ~cl_Character() override;
 
-    // ---- Actions. Each initiator may be null; one that is not must live until told its result.
+    // ---- Actions. Each initiator may be null; one that is not must live until told its result. Given to a
+    // character out of the scene (logged), each fails (2) at once.
 
     // Plays animation at the loaded scene's node named position; an unknown position fails (2, logged).
     void PlayAnimation(const std::string& animation, const std::string& position, const Ogre::Vector3& offset,
@@ -323,8 +324,9 @@ private:
         PLAN_NO_WALK = 3,
     };
 
-    // Logs the new action, ends a running one with 1 and makes initiator's the running one.
-    void NewAction(ISyncedActionInitiator* initiator, Activity kind);
+    // Logs the new action, ends a running one with 1 and makes initiator's the running one. For a character
+    // out of the scene (an inactive puppet) that action fails (2) at once: false, nothing more to start.
+    [[nodiscard]] bool NewAction(ISyncedActionInitiator* initiator, Activity kind);
     // Ends the running action: its initiator is told OnStarted (when not told yet), then, last, OnDone.
     void ActionDone(int result);
     bool IsActionRunning() const { return m_activity > ACTIVITY_IDLE; }

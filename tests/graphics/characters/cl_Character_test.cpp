@@ -875,6 +875,48 @@ TEST_F(Animate, AnAnimationActionEndsOnceWithItsResultWhereTheCharacterStoodBefo
                                cl_Logger::LEVEL_WARNING));
 }
 
+// A character out of the scene is not updated: a walk or an animation given to him there would never end
+// and hold whatever waits for it.
+TEST_F(Animate, AnActionGivenOutOfTheSceneFailsAtOnce)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Animate&, RecordingInitiator&)> start;
+    } cases[] = {
+        {"a walk",
+         [](Animate& t, RecordingInitiator& i) { t.m_hero->MoveAlongPath(Vector3(0, 0, 400), &i); }},
+        {"an examine walk", [](Animate& t, RecordingInitiator& i)
+         { t.m_hero->MoveTo(t.m_world.SceneManager().getSceneNode("positions_stage"), "", 50, &i); }},
+        {"a walk onto a node", [](Animate& t, RecordingInitiator& i)
+         { t.m_hero->TurnTo(t.m_world.SceneManager().getSceneNode("positions_stage"), 0.0f, 0.0f, &i); }},
+        {"a turn",
+         [](Animate& t, RecordingInitiator& i) { t.m_hero->TurnToDirection(Vector3(0, 0, -300), 5.0f, &i); }},
+        {"an animation at a position",
+         [](Animate& t, RecordingInitiator& i)
+         {
+             t.m_hero->PlayAnimation("skeletal/turn/stand/0", "positions_stage", Vector3::ZERO,
+                                     Ogre::Quaternion::IDENTITY, &i);
+         }},
+        {"an animation where he stands",
+         [](Animate& t, RecordingInitiator& i) { t.m_hero->StartAnimation("skeletal/turn/stand/0", &i); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build();
+        m_hero->SetActive(false);
+        RecordingInitiator initiator;
+        c.start(*this, initiator);
+        EXPECT_EQ(initiator.calls, (Calls{"started", "done 2"}));
+        EXPECT_EQ(m_hero->GetActivity(), cl_Character::ACTIVITY_INACTIVE);
+        m_hero->SetActive(true);
+        m_world.Frames(60, FRAME);
+        EXPECT_EQ(initiator.calls, (Calls{"started", "done 2"})) << "told once";
+        EXPECT_EQ(m_hero->GetActivity(), cl_Character::ACTIVITY_IDLE);
+    }
+}
+
 TEST_F(Animate, APlacementDuringAnAnimationIsWhereTheCharacterStays)
 {
     const char* const STEP = "skeletal/turn/stand/0";
