@@ -136,6 +136,8 @@ bool ReadFileText(const std::string& path, std::string& text, std::string* failu
     const std::uintmax_t size = fs::file_size(path, error);
     std::string contents(error ? 0 : static_cast<size_t>(size) + 1, '\0');
     size_t length = 0;
+    // Cleared, so that a failed read names its own error, not one left from earlier.
+    errno = 0;
     for (;;)
     {
         length += std::fread(&contents[length], 1, contents.size() - length, file);

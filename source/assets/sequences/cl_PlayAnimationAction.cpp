@@ -69,7 +69,7 @@ cl_PlayAnimationAction::~cl_PlayAnimationAction()
 {
     // Looked up without building or placing anything: the game may be ending.
     const cl_ItemManager* items = cl_ItemManager::GetInstance();
-    if (!items)
+    if (!m_itemTarget || !items)
         return;
     const auto found = items->GetItems().find(m_target);
     if (found == items->GetItems().end())
