@@ -5,6 +5,7 @@
 #include "common/OgreConfigFile.h"
 #include "common/SafeFileWrite.h"
 #include "common/StringHelpers.h"
+#include "common/Utf8.h"
 #include "common/XmlErrorLocation.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
@@ -48,6 +49,24 @@ bool IsElementName(const std::string& name)
                            return isLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' ||
                                   c == ':';
                        });
+}
+
+// A damaged file can hold bytes that are no UTF-8 in a value; written back beside an escaped character they
+// would read as another value at every save, so they become U+FFFD now, once, with a log line.
+void MendTextsThatAreNoUtf8(TiXmlElement& root, const std::string& path)
+{
+    for (TiXmlElement* setting = root.FirstChildElement(); setting; setting = setting->NextSiblingElement())
+    {
+        TiXmlText* text = FirstText(*setting);
+        if (!text)
+            continue;
+        const std::string valid = ValidUtf8(text->ValueStr());
+        if (valid == text->ValueStr())
+            continue;
+        LOG_ERROR("%s, line %i: the setting '%s' holds bytes that are no UTF-8 text; they are read as U+FFFD",
+                  path.c_str(), setting->Row(), setting->Value());
+        text->SetValue(valid);
+    }
 }
 
 // Logs why the settings file at path gives no settings; returns where it is broken, in a few words.
@@ -125,7 +144,10 @@ TiXmlElement* ReadSettingsFile(const std::string& path, TiXmlDocument& document,
     if (!document.Error())
     {
         if (TiXmlElement* root = document.FirstChildElement(ROOT_NAME))
+        {
+            MendTextsThatAreNoUtf8(*root, path);
             return root;
+        }
     }
     const std::string where = LogBrokenSettings(path, document, text);
     document.Clear();

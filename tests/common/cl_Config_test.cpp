@@ -417,6 +417,40 @@ TEST_F(ConfigTest, AValueHoldingTheEndOfCdataComesBackFromASettingStoredAsCdata)
     }
 }
 
+// TinyXML reads a UTF-8 lead byte and the bytes its length claims as one character: a stray lead byte of a
+// damaged file swallowed the escaped character written behind it, and the value changed at every save.
+TEST_F(ConfigTest, AValueThatIsNoUtf8IsReportedAndComesBackFromEverySaveAsItWasRead)
+{
+    struct Case
+    {
+        const char* inFile;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"a\xC9\x19\x19z", "a\xEF\xBF\xBD\x19\x19z"},
+        {"\xFF\x80z", "\xEF\xBF\xBD\xEF\xBF\xBDz"},
+        {"caf\xC3\xA9 \xF0\x9F\x8E\xB2", "caf\xC3\xA9 \xF0\x9F\x8E\xB2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.read);
+        m_log.Clear();
+        WriteTextFile(UserFile(), std::string("<config><music>5</music>\n<pimbdata>") + c.inFile +
+                                      "</pimbdata></config>");
+        ASSERT_TRUE(m_config->Load("config.xml"));
+        EXPECT_EQ(m_config->GetValue("pimbdata"), c.read);
+        EXPECT_EQ(m_log.Contains(UserFile() + ", line 2: the setting 'pimbdata'", cl_Logger::LEVEL_ERROR),
+                  std::string(c.inFile) != c.read);
+        for (int save = 0; save < 2; ++save)
+        {
+            ASSERT_TRUE(m_config->Save());
+            ASSERT_TRUE(m_config->Load(""));
+            EXPECT_EQ(m_config->GetValue("pimbdata"), c.read);
+        }
+        EXPECT_EQ(m_config->GetValue("music"), "5");
+    }
+}
+
 TEST_F(ConfigTest, FailedWriteKeepsTheOldFile)
 {
     const std::string old = "<config><fpscap>60</fpscap></config>";
