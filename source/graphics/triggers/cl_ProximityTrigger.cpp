@@ -3,6 +3,7 @@
 #include "common/XmlNumbers.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "graphics/characters/cl_Character.h"
+#include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
 
@@ -35,9 +36,11 @@ void cl_ProximityTrigger::Update(float)
 {
     const cl_GameComponents* hub = cl_GameComponents::GetInstance();
     const cl_Character* character = hub ? hub->GetCurrentCharacter() : nullptr;
-    const Ogre::SceneNode* body = character ? character->GetSceneNode() : nullptr;
-    if (!body)
+    const cl_ControlledPuppet* puppet = character ? character->GetPuppet() : nullptr;
+    // Out of the scene (an inactive puppet) his body waits, unhooked, at the origin: it stands nowhere.
+    if (!puppet || !puppet->IsActive())
         return;
+    const Ogre::SceneNode* body = puppet->GetSceneNode();
     if (!m_node.empty())
     {
         const cl_SceneManager* scenes = cl_SceneManager::GetInstance();

@@ -11,7 +11,8 @@
 class cl_ProximityTrigger : public cl_ScriptTrigger
 {
 public:
-    // Without a current character nothing changes; a node the current scene lacks keeps the last point.
+    // Without a current character, or while he is out of the scene, nothing changes; a node the current
+    // scene lacks keeps the last point.
     void Update(float dt) override;
     // The first `range` (`activate`, `deactivate`) and `position` (`x`, `y`, `z`, or a scene node's name as
     // its text; without one the point is the origin), then the scripts and flags.

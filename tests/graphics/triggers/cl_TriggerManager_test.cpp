@@ -7,6 +7,7 @@
 #include "common/cl_StaticFloat.h"
 #include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/backdrop/cl_Backdrop.h"
+#include "graphics/characters/cl_Character.h"
 #include "graphics/scene/cl_Scene.h"
 #include "support/BackdropWorld.h"
 #include "support/FunctionReceiver.h"
@@ -149,6 +150,30 @@ TEST_F(Triggers, ProximityHasHysteresisAndWaitsForACharacter)
     m_triggers.Update(0.1f);
     EXPECT_EQ(Log(), "") << "no current character, no change";
     EXPECT_TRUE(Trigger().IsTriggered());
+}
+
+// Out of the scene the character's body is unhooked and parked at the origin: it must not count as
+// standing there, nor as having walked away from where he stood.
+TEST_F(Triggers, ProximityIgnoresACharacterOutOfTheScene)
+{
+    Ogre::SceneNode& desk = m_world.AddNode("desk", Ogre::Vector3(0, 0, 400));
+    Load("proximity", "", R"(<range activate="10" deactivate="20"/><position x="0" y="0" z="400"/>)", "desk");
+    Load("proximity", "", R"(<range activate="100" deactivate="150"/>)", "origin");
+    m_world.MoveAvatar(Ogre::Vector3(0, 0, 400));
+    m_triggers.Update(0.1f);
+    EXPECT_EQ(Log(), "A") << "the desk's";
+
+    m_world.characters.RemoveFromScene("hero");
+    m_triggers.Update(0.1f);
+    EXPECT_EQ(Log(), "") << "neither the desk left nor the origin reached";
+    EXPECT_TRUE(Trigger("desk").IsTriggered());
+    EXPECT_FALSE(Trigger("origin").IsTriggered());
+
+    cl_Character& hero = *m_world.characters.GetCharacter("hero");
+    hero.SetLocation(&desk);
+    hero.SetActive(true);
+    m_triggers.Update(0.1f);
+    EXPECT_EQ(Log(), "") << "back where he left";
 }
 
 TEST_F(Triggers, ProximityPointsAreTheOriginANodeOrTheLastPointOfAMissingNode)
