@@ -104,13 +104,19 @@ void cl_AssetLogic::LoadFromXml(const TiXmlElement& logicElement)
         const char* assetId = parameter->Attribute("assetid");
         if (name && assetId)
             m_parameters[name] = assetId;
+        else
+            LOG_ERROR("A logic parameter of asset '%s' without name or assetid is skipped (name '%s').",
+                      m_assetId.c_str(), name ? name : "");
     }
     for (const TiXmlElement* trigger = logicElement.FirstChildElement("trigger"); trigger;
          trigger = trigger->NextSiblingElement("trigger"))
     {
         const char* name = trigger->Attribute("name");
         if (!name)
+        {
+            LOG_ERROR("A logic trigger of asset '%s' without name is skipped.", m_assetId.c_str());
             continue;
+        }
         const char* script = trigger->GetText();
         m_triggers.push_back(LogicTrigger{name, AttributeOrEmpty(*trigger, "condition"),
                                           cl_ScriptAction(script ? script : "")});

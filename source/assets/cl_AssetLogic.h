@@ -55,7 +55,8 @@ public:
 
     // Replaces parameters and triggers with those of the asset's "logic" element: "parameter" children
     // (attributes "name" and "assetid", both required; a later name wins) and "trigger" children
-    // (attribute "name" required, "condition" optional, the text is the script).
+    // (attribute "name" required, "condition" optional, the text is the script). An entry without what it
+    // requires is skipped with an error log naming the asset.
     void LoadFromXml(const TiXmlElement& logicElement);
 
     // The asset id a parameter names; empty for a name that is no parameter.

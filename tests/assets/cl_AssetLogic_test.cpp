@@ -93,12 +93,18 @@ TEST_F(AssetLogicTest, ParametersKeepTheLaterEntryAndTriggersNeedAName)
   <parameter name="door" assetid="items_door_old"/>
   <parameter name="door" assetid="items_door"/>
   <parameter name="half"/>
+  <parameter assetid="items_orphan"/>
   <trigger condition="true">trace('nameless')</trigger>
   <trigger name="first">trace('first')</trigger>
 </logic>)");
     EXPECT_EQ(logic->GetParam("door"), "items_door");
     EXPECT_EQ(logic->GetParam("half"), "");
     EXPECT_EQ(logic->GetParam("unknown"), "");
+    for (const char* skipped :
+         {"A logic parameter of asset 'items_key' without name or assetid is skipped (name 'half').",
+          "A logic parameter of asset 'items_key' without name or assetid is skipped (name '').",
+          "A logic trigger of asset 'items_key' without name is skipped."})
+        EXPECT_TRUE(m_world.log.Contains(skipped, cl_Logger::LEVEL_ERROR)) << skipped;
 
     Bind(*logic);
     logic->Start();
