@@ -1,28 +1,20 @@
 #include "graphics/scene/cl_EmoStateActivator.h"
 
 #include "common/LogCall.h"
+#include "common/XmlNumbers.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_FaceControl.h"
 
 #include <tinyxml.h>
-
-#include <cstdlib>
-
-namespace
-{
-float NumberOrZero(const TiXmlElement& entry, const char* attribute)
-{
-    const char* text = entry.Attribute(attribute);
-    return text && *text ? std::strtof(text, nullptr) : 0.0f;
-}
-} // namespace
 
 bool cl_EmoStateActivator::AddEntry(const TiXmlElement& entry)
 {
     const char* name = entry.Attribute("name");
     if (!name || !*name)
         return false;
-    m_emotions.push_back({name, NumberOrZero(entry, "strength"), NumberOrZero(entry, "fade")});
+    // The shared reader lets no nan or inf through, which would wreck the face or fade in for good.
+    m_emotions.push_back(
+        {name, NumberAttribute(entry, "strength", 0.0f), NumberAttribute(entry, "fade", 0.0f)});
     return true;
 }
 

@@ -19,8 +19,8 @@ struct st_EmotionEntry
 class cl_EmoStateActivator : public IVisualStateElement
 {
 public:
-    // Reads `name` (required, not empty), `strength` and `fade` (numbers, 0 when absent or empty); false,
-    // with nothing added, without a name.
+    // Reads `name` (required, not empty), `strength` and `fade` (numbers, 0 when absent, empty or no finite
+    // number); false, with nothing added, without a name.
     bool AddEntry(const TiXmlElement& entry);
 
     // Shows each emotion, in order, on the owner's face for good; an owner that is no character with a face

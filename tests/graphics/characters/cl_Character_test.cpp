@@ -13,6 +13,7 @@
 #include "graphics/controls/cl_SpecialAnimationControl.h"
 #include "graphics/controls/cl_TurnControl.h"
 #include "graphics/navigation/cl_Navmesh.h"
+#include "graphics/puppets/PuppetPose.h"
 #include "graphics/puppets/cl_PuppetAnimWeight.h"
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
@@ -421,6 +422,35 @@ TEST_F(DemoHero, HisGladStateSmilesAndAFacelessCharacterLogsTheEmotionItCannotSh
     m_hero->SetVisualState("glad");
     EXPECT_TRUE(m_log.Contains("The Emotion 'glad' could not be set because no FaceCtrl was found!",
                                cl_Logger::LEVEL_ERROR));
+}
+
+TEST_F(DemoHero, AnEmotionsStrengthOrFadeThatIsNoFiniteNumberCountsAsZero)
+{
+    const struct
+    {
+        const char* strength;
+        const char* fade;
+        float smile; // the pose's weight a few frames on
+    } cases[] = {
+        {"nan", "0", 0.0f},
+        {"1e39", "0", 0.0f}, // past a float's range
+        {"1", "inf", 1.0f},  // no endless fade-in
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.strength) + " " + c.fade);
+        TiXmlDocument document;
+        ParseXml(document,
+                 std::string(R"(<visualstates><visualstate name="beaming"><emo name="glad" strength=")") +
+                     c.strength + "\" fade=\"" + c.fade + "\"/></visualstate></visualstates>",
+                 "emotion");
+        m_hero->ClearVisualStates();
+        cl_VisualStateHolder::LoadVisualStatesFromXml(document.RootElement(), *m_hero);
+        m_hero->SetVisualState("beaming");
+        m_world.Frames(5, FRAME);
+        EXPECT_EQ(m_hero->GetFaceControl()->GetEmotion(), "glad");
+        EXPECT_FLOAT_EQ(m_hero->GetPuppet()->GetPose("smile")->GetWeight(), c.smile);
+    }
 }
 
 // The walker with a focus control, on the test ground. Its only head would be a root bone, which the
