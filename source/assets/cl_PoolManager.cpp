@@ -221,11 +221,14 @@ void cl_PoolManager::Update(float dt)
         return;
     m_walking = true;
     m_walkIndex = 0;
+    m_walkEnd = m_delayedEvents.size();
     while (m_walkIndex < m_delayedEvents.size())
     {
         DelayedEvent& record = m_delayedEvents[m_walkIndex];
         record.delay -= dt;
-        if (record.delay > 0.0f)
+        // One that a handler of this walk queued waits for the next frame even when due: a handler that
+        // queues its event again with no more delay than the frame would otherwise never let the walk end.
+        if (record.delay > 0.0f || m_walkIndex >= m_walkEnd)
         {
             ++m_walkIndex;
             continue;
@@ -234,6 +237,7 @@ void cl_PoolManager::Update(float dt)
         // its new record pending.
         const DelayedEvent due = std::move(record);
         m_delayedEvents.erase(m_delayedEvents.begin() + static_cast<std::ptrdiff_t>(m_walkIndex));
+        --m_walkEnd;
         SendToAssetDelayed(due.receiver, due.event, due.data, 0.0f);
     }
     m_walking = false;
@@ -334,6 +338,8 @@ void cl_PoolManager::RemoveDelayedEvents(const std::string& id, const std::strin
         m_delayedEvents.erase(m_delayedEvents.begin() + static_cast<std::ptrdiff_t>(index));
         if (m_walking && index < m_walkIndex)
             --m_walkIndex;
+        if (m_walking && index < m_walkEnd)
+            --m_walkEnd;
     }
 }
 

@@ -64,7 +64,8 @@ public:
     // Writes the pending delayed events, every asset's state and the Lua globals into the tree.
     void NotifyGameStateSaving(cl_GameState* gameState) override;
 
-    // Counts the delayed events down by dt and sends those that are due. dt of 0 or less (a paused
+    // Counts the delayed events down by dt and sends those that are due. One that a handler queues during
+    // this walk is counted down too, but sent at the earliest in the next frame. dt of 0 or less (a paused
     // "default" time) changes nothing.
     void Update(float dt) override;
 
@@ -137,6 +138,8 @@ private:
     std::vector<DelayedEvent> m_delayedEvents;
     // The place of the next record while Update walks the list; records removed in front of it move it.
     size_t m_walkIndex = 0;
+    // While Update walks the list: the records from here on were queued by the walk's handlers.
+    size_t m_walkEnd = 0;
     bool m_walking = false;
     cl_ReceiverRegistration m_receiver;
 };

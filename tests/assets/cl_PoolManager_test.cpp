@@ -397,6 +397,28 @@ TEST_F(ChapterTest, AHandlerThatQueuesItsOwnEventAgainKeepsOneRecordPending)
     EXPECT_EQ(frames, (Ids{"4", "7", "10", "13", "16", "19"}));
 }
 
+// A clock ticking faster than the frames: were its new record sent in the walk that queued it, every
+// tick would queue the next one within the same frame, and the frame would never end (here it stops by
+// itself after 20 ticks).
+TEST_F(ChapterTest, AnEventQueuedDuringTheWalkWaitsForTheNextFrameEvenWhenDue)
+{
+    Charted("items", "items_clock", R"(<scxml initialstate="ticking">
+  <state id="ticking"><transition event="tick"><script>
+    trace('tick') ticks = (ticks or 0) + 1
+    if ticks ~= 20 then once('items_clock', 'tick', 0.1) end
+  </script></transition></state>
+</scxml>)");
+    Start();
+    Pools().SendToAssetDelayedOnce("items_clock", "tick", cl_Argument(), 0.1f);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        m_trace.clear();
+        m_world.Frames(1, 0.25f);
+        EXPECT_EQ(m_trace, Ids{"tick"}) << "frame " << frame;
+        EXPECT_EQ(m_world.PendingEvents(), 1u) << "frame " << frame;
+    }
+}
+
 TEST_F(ChapterTest, RecordsRemovedDuringTheWalkLeaveTheOthersCounted)
 {
     Charted("items", "items_a", R"(<scxml initialstate="s">
