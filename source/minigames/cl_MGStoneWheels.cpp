@@ -32,13 +32,14 @@ std::string ChildTextOrKeep(const TiXmlElement* parent, const char* name, const 
 }
 
 // Whether the wheel can stand on the symbol; one set to a symbol it lacks would turn and spring back for
-// good.
-bool CarriesSymbol(const st_StoneWheel& wheel, int symbol, const char* which)
+// good. consequence: what the lock does about it, for the log.
+bool CarriesSymbol(const st_StoneWheel& wheel, int symbol, const char* which,
+                   const char* consequence = "it is passed over")
 {
     if (wheel.symbols.empty() || wheel.LastIndexOf(symbol) >= 0)
         return true;
-    LOG_WARNING("The stone wheel %s carries no %s symbol %d; it is passed over.", wheel.id.c_str(), which,
-                symbol);
+    LOG_WARNING("The stone wheel %s carries no %s symbol %d; %s.", wheel.id.c_str(), which, symbol,
+                consequence);
     return false;
 }
 } // namespace
@@ -122,7 +123,24 @@ void cl_MGStoneWheels::LoadFromXml(const TiXmlElement* element)
             combination->requirements.emplace_back(
                 AttributeOrEmpty(*wheel, "id"),
                 wheel->GetText() ? Ogre::StringConverter::parseInt(wheel->GetText(), 0) : 0);
+        ReportUnmetRequirements(*combination);
         m_combinations.push_back(std::move(combination));
+    }
+}
+
+void cl_MGStoneWheels::ReportUnmetRequirements(const st_WheelCombination& combination) const
+{
+    // A requirement no wheel can meet keeps the combination shut for good, which the player cannot tell
+    // from a wrong code.
+    for (const std::pair<std::string, int>& requirement : combination.requirements)
+    {
+        const st_StoneWheel* wheel = FindWheel(requirement.first);
+        if (!wheel)
+            LOG_WARNING("The stone-wheel combination '%s' asks for the wheel %s, which the lock has not; it "
+                        "never opens.",
+                        combination.event.c_str(), requirement.first.c_str());
+        else
+            CarriesSymbol(*wheel, requirement.second, "required", "its combination never opens");
     }
 }
 

@@ -59,7 +59,8 @@ public:
     void MouseReleased(float x, float y, int button) override;
     void KeyPressed(int key) override;
     // The attributes, `help`, `wheel`, `events` and `codes`; wheels and combinations are replaced, help and
-    // events kept when the element lacks them. A start symbol a wheel lacks is logged and its first taken.
+    // events kept when the element lacks them. A start symbol a wheel lacks is logged and its first taken;
+    // a combination's requirement of a wheel the lock lacks, or of a symbol its wheel lacks, is logged.
     void LoadFromXml(const TiXmlElement* element) override;
     void Start(const std::string& name) override;
     // Sets a wheel still turning on its symbol, stores the wheels, hides the help, stops a check still
@@ -101,6 +102,8 @@ private:
     // Steps of the wheel's current symbol from its start symbol.
     static float StepsFromStart(const st_StoneWheel& wheel);
     const st_StoneWheel* FindWheel(const std::string& id) const;
+    // Logs each requirement of the combination that no wheel of the lock can meet.
+    void ReportUnmetRequirements(const st_WheelCombination& combination) const;
 
     std::vector<size_t> m_turningWheels;
     std::vector<std::unique_ptr<st_WheelCombination>> m_combinations;

@@ -6,6 +6,7 @@
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
 #include "support/ArgumentText.h"
+#include "support/LogCapture.h"
 #include "support/MinigameEvents.h"
 #include "support/SceneWorld.h"
 
@@ -355,4 +356,38 @@ TEST_F(StoneWheels, AWheelGoesOnOnTheNodeOfItsSceneLoadedAgainUnderTheRun)
     events.minigames.StopMinigame();
     EXPECT_EQ(ReturnedText("return _globals.mg_stonewheels.a.symbol"), "int 7");
     EXPECT_EQ(ReturnedText("return _globals.mg_stonewheels.a.degree"), "int 120");
+}
+
+TEST(StoneWheelsData, ARequirementNoWheelCanMeetIsLogged)
+{
+    // A typo in a code keeps the lock shut for good, which the player cannot tell from a wrong code.
+    const struct
+    {
+        const char* name;
+        const char* requirement;
+        const char* warning; // null: none
+    } cases[] = {
+        {"a wheel the lock has not", "<wheel id='\"c\"'>2</wheel>", "wheel \"c\""},
+        {"a wheel quoted otherwise", "<wheel id=\"'a'\">2</wheel>", "wheel 'a'"},
+        {"a symbol its wheel lacks", "<wheel id='\"a\"'>8</wheel>", "required symbol 8"},
+        {"a symbol its wheel carries", "<wheel id='\"a\"'>9</wheel>", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const std::string xml =
+            std::string("<minigame name='mg' type='stonewheel' wheelRotSpeed='2'>"
+                        "<wheel id='\"a\"' startsymbol='2'><symbols>7 2 9</symbols></wheel>"
+                        "<codes><combination event='open'>") +
+            c.requirement + "</combination></codes></minigame>";
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        cl_MGStoneWheels lock;
+        lock.LoadFromXml(document.RootElement());
+        if (c.warning)
+            EXPECT_TRUE(log.Contains(c.warning, cl_Logger::LEVEL_WARNING));
+        else
+            EXPECT_EQ(log.Count(cl_Logger::LEVEL_WARNING), 0u);
+    }
 }
