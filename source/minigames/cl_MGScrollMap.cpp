@@ -181,6 +181,10 @@ void cl_MGScrollMap::Start(const std::string& name)
     m_running = false;
     if (!CanLayOut(name))
         return;
+    // The map still shows and scrolls, but it answers no click of the player.
+    if (m_route.GetNumKlicks() < 1)
+        LOG_WARNING("The scroll map %s counts no click (NumKlicks %i): no route can be clicked on it",
+                    name.c_str(), m_route.GetNumKlicks());
     CreateScene(name);
     // Without OGRE (a program that only reads data) there is nothing to draw.
     if (!m_sceneManager || !Ogre::OverlayManager::getSingletonPtr())

@@ -217,6 +217,33 @@ TEST_F(ScrollMapTest, AMapOrTileWithoutASizeOrOfAnAbsurdSizeIsRefused)
     }
 }
 
+TEST_F(ScrollMapTest, AMapThatCountsNoClickIsLogged)
+{
+    // Such a map scrolls, but every click of the player goes unanswered.
+    const struct
+    {
+        const char* what;
+        const char* numKlicks;
+        bool logged;
+    } cases[] = {
+        {"NumKlicks left out", "", true},
+        {"NumKlicks 0", "NumKlicks='0'", true},
+        {"NumKlicks 3", "NumKlicks='3'", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_log.Clear();
+        std::string xml = ROUTE_MAP;
+        const std::string given = "NumKlicks='3'";
+        xml.replace(xml.find(given), given.size(), c.numKlicks);
+        Load(xml.c_str());
+        Start();
+        EXPECT_EQ(m_log.Contains("NumKlicks", cl_Logger::LEVEL_WARNING), c.logged);
+        End();
+    }
+}
+
 TEST_F(ScrollMapTest, KeyDMarksEveryAreaOnlyInADebugBuild)
 {
     Load(ROUTE_MAP);
