@@ -1,5 +1,6 @@
 #include "minigames/cl_MGMap.h"
 
+#include "common/LogCall.h"
 #include "common/StringHelpers.h"
 #include "common/XmlNumbers.h"
 #include "gui/cl_GUISystem.h"
@@ -63,6 +64,10 @@ void cl_MGMap::Reset()
 
 void cl_MGMap::Start(const std::string& name)
 {
+    // A picture of no size holds no part either: the player would face a dimmed, empty screen.
+    if (!(m_SizeX > 0.0f) || !(m_SizeY > 0.0f))
+        LOG_ERROR("The map %s has no size (SizeX %g, SizeY %g): it shows no picture and no part",
+                  name.c_str(), m_SizeX, m_SizeY);
     // Without OGRE's overlays (a program that only reads data) there is nothing to draw.
     if (!Ogre::OverlayManager::getSingletonPtr())
         return;

@@ -31,6 +31,7 @@ public:
     void KeyReleased(int /*key*/) override {}
     void LoadFromXml(const TiXmlElement* element) override;
     void Reset() override;
+    // A map without SizeX or SizeY above 0 is logged: it shows nothing to click.
     void Start(const std::string& name) override;
     void End() override;
 

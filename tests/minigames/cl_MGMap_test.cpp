@@ -135,6 +135,38 @@ TEST_F(MapTest, AMissingPictureShowsNothingWhileTheMapStillPlays)
     }
 }
 
+TEST_F(MapTest, AMapWithoutASizeIsLogged)
+{
+    // Such a map shows a dimmed, empty screen: no picture and no part to click.
+    const struct
+    {
+        const char* what;
+        const char* size;
+        bool logged;
+    } cases[] = {
+        {"no SizeX", "SizeY='0.5'", true},
+        {"no SizeY", "SizeX='1'", true},
+        {"SizeX 0", "SizeX='0' SizeY='0.5'", true},
+        {"a size", "SizeX='1' SizeY='0.5'", false},
+    };
+    Run("_globals = { key_taken = false }");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_capture.Clear();
+        std::string xml = WALL_MAP;
+        const std::string given = "SizeX='1' SizeY='0.5'";
+        xml.replace(xml.find(given), given.size(), c.size);
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        cl_MGMap map;
+        map.LoadFromXml(document.RootElement());
+        map.Start("wallmap");
+        EXPECT_EQ(m_capture.Contains("wallmap", cl_Logger::LEVEL_ERROR), c.logged);
+        map.End();
+    }
+}
+
 TEST(MapWithoutOgre, StartsAndEndsWithoutDrawing)
 {
     TiXmlDocument document;
