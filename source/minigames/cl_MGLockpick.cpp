@@ -95,6 +95,10 @@ void cl_MGLockpick::Start(const std::string& name)
                     found == m_layouts.end() ? " nor for 0: no lock is built" : ", the one of 0 stands in");
     }
     m_current = found == m_layouts.end() ? nullptr : found->second.get();
+    // A lock of no size has nowhere to take the pick: the player could only leave.
+    if (m_current && (!(m_current->area.width > 0.0f) || !(m_current->area.height > 0.0f)))
+        LOG_ERROR("The lock pick '%s' has a lock of no size (width %g, height %g): its pick cannot be taken",
+                  name.c_str(), m_current->area.width, m_current->area.height);
     cl_SceneMinigame::Start(name);
     // No curtain falls for a scene that is current already: build at once.
     if (m_previousScene == m_scene)

@@ -48,7 +48,8 @@ public:
     // (by its `mode`, 0 without); a layout of a mode read before is replaced.
     void LoadFromXml(const TiXmlElement* element) override;
     // Takes the layout of the difficulty, else the one of mode 0 (logged), and goes to the scene; when the
-    // scene is current already, builds the lock at once. No pick can be taken before the lock is built.
+    // scene is current already, builds the lock at once. No pick can be taken before the lock is built. A
+    // layout without width or height above 0 is logged: its pick can never be taken.
     void Start(const std::string& name) override;
     // Takes down the pick and the lock's patches, restores the pointer and the inventory row, and goes back
     // to the scene it came from.

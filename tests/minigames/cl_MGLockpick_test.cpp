@@ -107,3 +107,33 @@ TEST_F(LockPick, WithoutAnyLayoutNothingIsBuiltAndTheEndTearsDownNothing)
     bare.End();
     EXPECT_FALSE(bare.IsGrabbed());
 }
+
+TEST_F(LockPick, ALockOfNoSizeIsLogged)
+{
+    // Its pick could never be taken: the player could only leave.
+    const struct
+    {
+        const char* what;
+        const char* size;
+        bool logged;
+    } cases[] = {
+        {"no width", "height='300'", true},
+        {"no height", "width='600'", true},
+        {"width 0", "width='0' height='300'", true},
+        {"a size", "width='600' height='300'", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_world.log.Clear();
+        cl_MGLockpick lock;
+        TiXmlDocument document;
+        document.Parse((std::string("<minigame scene='scenes_lock'><barriers background='easy.png' ") +
+                        c.size + "/></minigame>")
+                           .c_str());
+        lock.LoadFromXml(document.RootElement());
+        lock.Start("sizeless_lock");
+        EXPECT_EQ(m_world.log.Contains("sizeless_lock", cl_Logger::LEVEL_ERROR), c.logged);
+        lock.End();
+    }
+}
