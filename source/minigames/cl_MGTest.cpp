@@ -497,7 +497,9 @@ void cl_MGTest::ChooseObject(int index)
 {
     if (index < 0 || static_cast<size_t>(index) >= m_objects.size())
         return;
-    const Ogre::MaterialPtr& viewed = m_objects[m_currentObject]->getSubEntity(0)->getMaterial();
+    // A mesh of the data may have no sub-mesh, and so no material to hand on: OGRE throws for its first.
+    const Ogre::Entity::SubEntityList& parts = m_objects[m_currentObject]->getSubEntities();
+    const Ogre::MaterialPtr viewed = parts.empty() ? Ogre::MaterialPtr() : parts.front()->getMaterial();
     const std::string material = viewed ? viewed->getName() : std::string();
     m_currentObject = static_cast<uint16_t>(index);
     ShowObject();

@@ -7,6 +7,8 @@
 #include "support/LogCapture.h"
 
 #include <OISKeyboard.h>
+#include <OgreMesh.h>
+#include <OgreMeshManager.h>
 #include <OgreMovableObject.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
@@ -146,5 +148,22 @@ TEST_F(ViewerInTheHall, StartsAgainAfterItsElementWasReadAgainAndTakesItsGroupAl
     Viewer().KeyPressed(OIS::KC_NUMPAD2);
     EXPECT_EQ(ShownObject(), "door.mesh");
     Minigames().StopMinigame();
+
+    // The data may name a mesh without any sub-mesh: the material it hands on to the next object the
+    // numpad chooses is none.
+    Ogre::MeshPtr hollow = Ogre::MeshManager::getSingleton().createManual(
+        "hollow.mesh", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    hollow->_setBounds(Ogre::AxisAlignedBox(-1, -1, -1, 1, 1, 1));
+    TiXmlDocument hollowObject;
+    hollowObject.Parse("<minigame name='minigames_test'><object objfile='hollow.mesh'/></minigame>");
+    Minigames().ParseElement(hollowObject.RootElement(), "COMMONDATA", false);
+    Minigames().StartMinigame(MGTEST_NAME, nullptr);
+    m_game.Frames(1);
+    Viewer().KeyPressed(OIS::KC_NUMPAD1);
+    ASSERT_EQ(ShownObject(), "hollow.mesh");
+    EXPECT_NO_THROW(Viewer().KeyPressed(OIS::KC_NUMPAD0));
+    EXPECT_EQ(ShownObject(), "Textureplane");
+    Minigames().StopMinigame();
+    Ogre::MeshManager::getSingleton().remove(hollow);
 }
 } // namespace
