@@ -1,5 +1,6 @@
 #include "graphics/camera/cl_TrackingShotGenerator.h"
 
+#include "common/LogCall.h"
 #include "common/XmlNumbers.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/scene/cl_SceneObject.h"
@@ -29,6 +30,14 @@ cl_TrackingShotGenerator::cl_TrackingShotGenerator(const TiXmlElement& element)
       m_targetName(TextAttribute(element, "targetname", "sceneNode")),
       m_tolerance(NumberAttribute(element, "tolerance", 0.0f))
 {
+    // The dead zone is a radius: a negative one throws the focus point past the tracked point, back and
+    // forth each frame, and right on it divides by a distance of 0.
+    if (m_tolerance < 0.0f)
+    {
+        LOG_WARNING("The shot generator '%s' cannot keep a dead zone of %f; it keeps none.", m_name.c_str(),
+                    static_cast<double>(m_tolerance));
+        m_tolerance = 0.0f;
+    }
 }
 
 Ogre::Vector3 cl_TrackingShotGenerator::GetFocusPosition()

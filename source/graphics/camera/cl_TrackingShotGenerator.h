@@ -16,7 +16,7 @@ class cl_TrackingShotGenerator : public cl_ShotGenerator
 {
 public:
     // Reads `objectname` ("avatar": the current character), `targetname` ("sceneNode") and
-    // `tolerance` (0) of a `shotactivator` element.
+    // `tolerance` (0; a negative one is logged and counts as 0) of a `shotactivator` element.
     explicit cl_TrackingShotGenerator(const TiXmlElement& element);
 
     // The focus point after following the tracked point; the origin when there is no such object, and

@@ -105,3 +105,16 @@ TEST_F(TrackingShotGenerator, AnInactiveObjectKeepsTheFocusWhereItWas)
     hero.SetActive(true);
     EXPECT_TRUE(Tracking(generator).GetFocusPosition().positionEquals(Ogre::Vector3(50, 2, 0), 1e-4f));
 }
+
+TEST_F(TrackingShotGenerator, ANegativeToleranceIsLoggedAndKeepsNoDeadZone)
+{
+    m_world.AddAvatar(Ogre::Vector3::ZERO);
+    const std::unique_ptr<cl_ShotGenerator> generator =
+        m_world.Generator(R"(<shotactivator type="mixed" name="follow" tolerance="-2"/>)");
+    EXPECT_TRUE(m_world.log.Contains("The shot generator 'follow' cannot keep a dead zone of -2.000000"));
+    // The avatar right on the focus point, then moving away: the focus point stays on it.
+    EXPECT_EQ(Tracking(generator).GetFocusPosition(), Ogre::Vector3::ZERO);
+    m_world.MoveAvatar(Ogre::Vector3(5, 0, 0));
+    for (int frame = 0; frame < 2; ++frame)
+        EXPECT_TRUE(Tracking(generator).GetFocusPosition().positionEquals(Ogre::Vector3(5, 0, 0))) << frame;
+}
