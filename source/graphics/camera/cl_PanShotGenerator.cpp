@@ -1,5 +1,6 @@
 #include "graphics/camera/cl_PanShotGenerator.h"
 
+#include "common/LogCall.h"
 #include "common/XmlNumbers.h"
 #include "common/cl_GameTime.h"
 #include "graphics/camera/cl_Camera.h"
@@ -8,6 +9,13 @@ cl_PanShotGenerator::cl_PanShotGenerator(const TiXmlElement& element)
     : m_targetShot(TextAttribute(element, "shot", "")), m_speed(NumberAttribute(element, "speed", 1.0f)),
       m_frames(cl_GameTime::GetInstance(), this, "default", 0)
 {
+    // A negative speed would step away from the target every frame, the view drifting off for good.
+    if (m_speed < 0.0f)
+    {
+        LOG_WARNING("The shot generator '%s' cannot pan at %f radians a second; it pans at 1.",
+                    TextAttribute(element, "name", "").c_str(), static_cast<double>(m_speed));
+        m_speed = 1.0f;
+    }
 }
 
 void cl_PanShotGenerator::Update(float dt)

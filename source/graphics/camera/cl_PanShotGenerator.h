@@ -14,8 +14,8 @@ class TiXmlElement;
 class cl_PanShotGenerator : public cl_ShotGenerator, public IGameTimeListener
 {
 public:
-    // Reads `speed` (1, radians per second) and `shot` (the target); listens to the game time
-    // ("default", priority 0) while it lives.
+    // Reads `speed` (1, radians per second; a negative one is logged and stays 1) and `shot` (the target);
+    // listens to the game time ("default", priority 0) while it lives.
     explicit cl_PanShotGenerator(const TiXmlElement& element);
 
     void Update(float dt) override;

@@ -73,3 +73,15 @@ TEST_F(PanShotGenerator, MovesBeforeTheCameraShowsIt)
     cl_Backdrop& backdrop = *m_world.scene->GetActiveBackdrop();
     EXPECT_NEAR(backdrop.GetLookAtPoint().x, 1000.0f * std::tan(0.5f) / 5.0f, 1e-2f);
 }
+
+TEST_F(PanShotGenerator, ANegativeSpeedIsLoggedAndPansAtOneRadianASecond)
+{
+    const std::unique_ptr<cl_ShotGenerator> pan =
+        m_world.Generator(R"(<shotactivator type="pan" name="back" shot="spot" speed="-1"/>)");
+    EXPECT_TRUE(m_world.log.Contains("The shot generator 'back' cannot pan at -1.000000 radians a second"));
+    m_world.gameTime.Update(0.1f);
+    Spot(0.5f, 2.0f);
+    m_world.gameTime.Update(0.1f);
+    // Toward the target, not away from it.
+    EXPECT_NEAR(pan->GenerateShot().position.x, 1000.0f * std::tan(0.5f) / 5.0f, 1e-2f);
+}
