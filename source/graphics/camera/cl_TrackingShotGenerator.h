@@ -20,7 +20,8 @@ public:
     explicit cl_TrackingShotGenerator(const TiXmlElement& element);
 
     // The focus point after following the tracked point; the origin when there is no such object, and
-    // the focus point as it was while the object's puppet is inactive (or it has none).
+    // the focus point as it was while the object's puppet is inactive (or it has none). A bone the puppet
+    // lacks is tracked at the origin, logged the first time.
     Ogre::Vector3 GetFocusPosition();
 
 protected:
@@ -32,4 +33,5 @@ protected:
 private:
     float m_tolerance;
     Ogre::Vector3 m_focusPoint = Ogre::Vector3::ZERO;
+    bool m_missingBoneReported = false;
 };

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace
 {
 class TrackingShotGenerator : public testing::Test
@@ -117,4 +121,22 @@ TEST_F(TrackingShotGenerator, ANegativeToleranceIsLoggedAndKeepsNoDeadZone)
     m_world.MoveAvatar(Ogre::Vector3(5, 0, 0));
     for (int frame = 0; frame < 2; ++frame)
         EXPECT_TRUE(Tracking(generator).GetFocusPosition().positionEquals(Ogre::Vector3(5, 0, 0))) << frame;
+}
+
+TEST_F(TrackingShotGenerator, ABoneItsObjectLacksIsReportedOnce)
+{
+    FigureAvatar(Ogre::Vector3(5, 0, 0));
+    const std::unique_ptr<cl_ShotGenerator> generator =
+        m_world.Generator(R"(<shotactivator type="mixed" name="follow" targetname="foot"/>)");
+    for (int frame = 0; frame < 2; ++frame)
+        Tracking(generator).GetFocusPosition();
+    const std::vector<LogCapture::Line>& lines = m_world.log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const LogCapture::Line& line)
+                            {
+                                return line.level == cl_Logger::LEVEL_WARNING &&
+                                       line.text.find("The shot generator 'follow' tracks the bone 'foot', "
+                                                      "which 'hero' lacks") != std::string::npos;
+                            }),
+              1);
 }
