@@ -67,8 +67,11 @@ bool cl_FaceControl::FromXml(const TiXmlElement* element)
              pose = pose->NextSiblingElement("pose"))
         {
             const std::string poseName = RequiredName(*pose, "a pose of an emotion");
-            if (!poseName.empty())
-                entry.poses.push_back({poseName, NumberAttribute(*pose, "weight", 0.0f)});
+            if (poseName.empty())
+                continue;
+            // Kept all the same: the emotion shows its other poses.
+            FindNamedPose(poseName);
+            entry.poses.push_back({poseName, NumberAttribute(*pose, "weight", 0.0f)});
         }
     }
     return true;

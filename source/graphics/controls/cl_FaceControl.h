@@ -38,8 +38,9 @@ public:
     // "eyes" ("left", "right", "speed", "frequency"; speed and frequency keep their values when absent or
     // no number), "mouth" ("narrow", "vowel", "wide") and "emotions" > "emotion" ("name", "autoeyes",
     // "automouth") > "pose" ("name", "weight") in place of the emotions; a nameless emotion or pose is
-    // logged and left out, and a second emotion of a name replaces the first. Eyes and mouth missing keep
-    // their poses. False, with the emotions emptied, for a null element.
+    // logged and left out, a pose the puppet lacks is logged by name, and a second emotion of a name
+    // replaces the first. Eyes and mouth missing keep their poses. False, with the emotions emptied, for a
+    // null element.
     bool FromXml(const TiXmlElement* element) override;
     // Enabling shows an emotion that a saved state left waiting.
     void SetEnabled(bool enabled) override;

@@ -255,6 +255,15 @@ TEST_F(HeroFace, EachPoseTheFaceLacksIsNamed)
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 2u);
 }
 
+TEST_F(HeroFace, AnEmotionsPoseTheFaceLacksIsNamed)
+{
+    Add(R"(<facectrl><emotions><emotion name="cross">
+        <pose name="smile" weight="-1"/><pose name="frown" weight="1"/></emotion></emotions></facectrl>)");
+    EXPECT_TRUE(m_log.Contains("The face control 'face' of 'characters_hero' finds no pose 'frown'.",
+                               cl_Logger::LEVEL_WARNING));
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 1u);
+}
+
 TEST_F(HeroFace, TheReaderSkipsNamelessEmotionsAndPosesAndASecondEmotionOfANameReplacesTheFirst)
 {
     Add(R"(<facectrl><emotions>
