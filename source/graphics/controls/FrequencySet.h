@@ -28,12 +28,11 @@ template <class Entry> struct st_FrequencySet
             entry.repeatable = false;
         return entry;
     }
-    // Sums the frequencies, once all entries are read.
+    // Sums the frequencies (held within an int's range), once all entries are read.
     void Total()
     {
-        totalFrequency = 0;
-        for (const auto& entry : entries)
-            totalFrequency += entry.second.frequency;
+        totalFrequency = TotalWeight(entries.begin(), entries.end(),
+                                     [](const auto& entry) { return entry.second.frequency; });
     }
     // An entry drawn by frequency; entries.end() when none is taken. The total must be above 0.
     typename Entries::const_iterator Choose() const

@@ -230,17 +230,14 @@ const st_AutoAnimation* cl_AutoAnimationControl::GetRandomAnimation(const AutoAn
 {
     if (candidates.empty())
         return nullptr;
-    int sum = 0;
-    for (const st_AutoAnimation* candidate : candidates)
-        sum += candidate->frequency;
+    const auto frequencyOf = [](const st_AutoAnimation* candidate) { return candidate->frequency; };
+    const int sum = TotalWeight(candidates.begin(), candidates.end(), frequencyOf);
     if (sum <= 0)
     {
         LOG_ERROR("Chosing a random animation failed - sum of probabilities is zero!");
         return nullptr;
     }
-    const auto chosen =
-        ChooseWeighted(candidates.begin(), candidates.end(), sum,
-                       [](const st_AutoAnimation* candidate) { return candidate->frequency; });
+    const auto chosen = ChooseWeighted(candidates.begin(), candidates.end(), sum, frequencyOf);
     return chosen != candidates.end() ? *chosen : nullptr;
 }
 

@@ -232,6 +232,15 @@ TEST_F(AutoAnimation, DisablingFadesTheAnimationOutAndEnablingBeforeTheNextUpdat
     EXPECT_FALSE(control.IsActive());
 }
 
+TEST_F(AutoAnimation, FrequenciesAddingUpBeyondAnIntStillChooseAnAnimation)
+{
+    Add(R"(<autoanimctrl><group name="G"><visualstate name="S" enter="true"/>
+        <animation path="graph/c" nextgroup="G" frequency="2147483647"/>
+        <animation path="graph/a1" nextgroup="G" frequency="2147483647"/></group></autoanimctrl>)");
+    EXPECT_EQ(Starts(1), (Paths{"graph/c"})) << "the first takes every draw";
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
 TEST_F(AutoAnimation, ASearchThroughClipsOfUnknownLengthEnds)
 {
     // silent has no clip of its own: its length counts 0, so the cycle through it cannot lower a cost.

@@ -152,6 +152,15 @@ TEST_F(IdleHero, AllFrequenciesZeroCountAsNoIdles)
         m_log.Contains("No idle animations matching visual state 'default' exist!", cl_Logger::LEVEL_ERROR));
 }
 
+TEST_F(IdleHero, FrequenciesAddingUpBeyondAnIntStillChooseAnIdle)
+{
+    cl_IdleAnimationControl& idle = Add(R"(<idlectrl><idle path="skeletal/idle/look" frequency="2147483647"/>
+        <idle path="skeletal/idle/breathe" frequency="2147483647"/></idlectrl>)");
+    m_rig.Frames(1, IDLE_FRAME);
+    EXPECT_EQ(idle.GetCurrentIdle(), Clip(BREATHE)) << "the first by path takes every draw";
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
 TEST_F(IdleHero, AnIdlePathWithoutClipIsAFailedChoice)
 {
     cl_IdleAnimationControl& idle = Add(R"(<idlectrl><idle path="skeletal/idle/yawn"/></idlectrl>)");
