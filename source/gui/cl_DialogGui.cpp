@@ -108,7 +108,8 @@ void cl_DialogGui::MouseMoved(float x, float y)
     if (!m_shown || !m_panel)
         return;
     m_mouseInside = m_panel->contains(x, y);
-    for (size_t i = 0; i < m_lines.size(); ++i)
+    // A closing panel still shows the entries from before the topic, whose numbers now name the next ones.
+    for (size_t i = 0; i < m_lines.size() && m_targetHeight > 0.0f; ++i)
     {
         if (m_lines[i] && m_lines[i]->contains(x, y))
         {
@@ -155,13 +156,19 @@ void cl_DialogGui::OnDialogStart()
 void cl_DialogGui::OnDialogExit()
 {
     m_dialogRunning = false;
-    m_targetHeight = 0.0f;
+    Close();
 }
 
 void cl_DialogGui::OnTopicEnter()
 {
     // The panel closes while the topic plays.
+    Close();
+}
+
+void cl_DialogGui::Close()
+{
     m_targetHeight = 0.0f;
+    Highlight(-1);
 }
 
 void cl_DialogGui::OnTextFormatChanged()

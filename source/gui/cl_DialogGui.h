@@ -44,7 +44,8 @@ public:
     // panel toward its target height with its bottom edge kept, and once it is closed hides it (no dialog)
     // or builds the lines anew (the topic's sequence is over).
     void Update(float dt);
-    // While shown: whether the mouse is over the panel, and the line under it highlighted.
+    // While shown: whether the mouse is over the panel, and the line under it highlighted (none while the
+    // panel closes).
     void MouseMoved(float x, float y);
     // Hides a shown panel and clears its highlight.
     void Hide();
@@ -69,6 +70,9 @@ private:
     void PickHighlightColour();
     void Highlight(int index);
     void ShowPanel();
+    // Shrinks the panel to nothing; its lines no longer stand for the dialog's entries, so none stays
+    // highlighted for a click to choose.
+    void Close();
     void BuildLines();
     void ClearLines();
 

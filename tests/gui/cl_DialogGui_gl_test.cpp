@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -153,6 +154,48 @@ TEST_F(DialogViewTest, ADialogsPanelClosesWhileItsTopicPlaysAndHidesAfterTheExit
     Dialogs().ChooseExitTopic();
     FramesUntilStill(0.1f);
     EXPECT_FALSE(View().IsShown());
+}
+
+// A chosen topic closes the panel over the lines of the entries before it, while the dialog already offers
+// the topic's own under the same numbers. Here the tower topic has no sequence to wait for, so the player
+// may click on at once: a second click on "Tower?" chose "Key?", a click on "Bye" chose "Back".
+TEST_F(DialogViewTest, TheLinesOfAClosingPanelHighlightNone)
+{
+    std::string state = ReadTextFile(std::string(FIXTURE) + "gamestate.xml");
+    for (const auto& edit : {std::make_pair(std::string("texts_tower\" sequenceref=\"sequences_tell\""),
+                                            std::string("texts_tower\"")),
+                             std::make_pair(std::string("\"topics_key\" active=\"false\""),
+                                            std::string("\"topics_key\" active=\"true\""))})
+    {
+        const size_t at = state.find(edit.first);
+        ASSERT_NE(at, std::string::npos) << edit.first;
+        state.replace(at, edit.first.size(), edit.second);
+    }
+    ASSERT_TRUE(m_world.LoadGameState(state));
+    Dialogs().StartSubDialog(dynamic_cast<cl_CharacterAsset*>(&m_world.Asset("characters_keeper")), nullptr);
+    View().Update(0.1f);
+    FramesUntilStill(0.1f);
+    m_window.Render();
+    const auto tower = Centre(Line(0));
+    const auto bye = Centre(Line(1));
+    View().MouseMoved(tower.first, tower.second);
+    ASSERT_EQ(View().GetHoveredEntry(), 0);
+    Dialogs().ChooseByIndex(View().GetHoveredEntry());
+    EXPECT_EQ(View().GetHoveredEntry(), -1) << "the chosen line";
+    EXPECT_EQ(Line(0).getColour(), Ogre::ColourValue::White);
+    View().Update(0.05f);
+    ASSERT_GT(Panel().getHeight(), 0.0f) << "still closing";
+    for (const auto& point : {tower, bye})
+    {
+        View().MouseMoved(point.first, point.second);
+        EXPECT_EQ(View().GetHoveredEntry(), -1) << "a line pointed at while the panel closes";
+    }
+    // Closed, the panel rises with the topic's own entries, which highlight again.
+    FramesUntilStill(0.1f);
+    m_window.Render();
+    const auto key = Centre(Line(0));
+    View().MouseMoved(key.first, key.second);
+    EXPECT_EQ(View().GetHoveredEntry(), 0);
 }
 
 TEST_F(DialogViewTest, TheLineUnderTheMouseTakesTheSpeechColourAndTheGapNone)
