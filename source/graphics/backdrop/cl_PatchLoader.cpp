@@ -101,15 +101,16 @@ uint8_t cl_PatchLoader::ReadRenderQueue(const std::string& text, uint8_t fallbac
     else if (StartsWith(text, "background"))
         group = PATCH_BACKGROUND_GROUP;
 
-    int offset = 0;
+    // Unsigned, so that the sum wraps instead of overflowing; so does the negation, which would overflow
+    // for the lowest int.
+    unsigned offset = 0;
     const size_t plus = text.find('+');
     const size_t minus = text.find('-');
     if (plus != std::string::npos)
-        offset = NumberAfter(text, plus);
+        offset = static_cast<unsigned>(NumberAfter(text, plus));
     else if (minus != std::string::npos)
-        offset = -NumberAfter(text, minus);
-    // Unsigned, so that the sum wraps instead of overflowing.
-    return static_cast<uint8_t>(static_cast<unsigned>(group) + static_cast<unsigned>(offset));
+        offset = 0u - static_cast<unsigned>(NumberAfter(text, minus));
+    return static_cast<uint8_t>(static_cast<unsigned>(group) + offset);
 }
 
 const std::string* cl_PatchLoader::Text(const TiXmlElement& element, const char* name)

@@ -62,6 +62,7 @@ TEST(PatchRenderQueue, IsANumberOrAWordWithAnOffsetWrappedToAByte)
         {"light-100", 231},
         {"+5", 10},
         {"foreground-2+1", 91},
+        {"scene--2147483648", 70},
     };
     for (const Case& test : cases)
         EXPECT_EQ(cl_PatchLoader::ReadRenderQueue(test.text, 0), test.group) << test.text;
