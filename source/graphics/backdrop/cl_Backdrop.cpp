@@ -148,11 +148,16 @@ void cl_Backdrop::SetCamera(Ogre::Camera* camera, const Ogre::Vector3& position,
         scale = 2.0f * std::tan(m_fieldOfView / 2.0f) * distance / m_width;
         scale *= (1.0f / std::cos(m_fieldOfView / 2.0f) - 1.0f) * LENS_MARGIN + 1.0f;
     }
-    if (std::isfinite(scale))
+    // A scale of 0 (a target on the eye) would shrink the picture to a point, a negative one (a field of view
+    // of half a turn or more) would show it mirrored.
+    if (std::isfinite(scale) && scale > 0.0f)
         m_planeScale = scale;
     else
-        LOG_WARNING("Backdrop '%s' of width %f cannot fill the view; its plane keeps the scale %f.",
-                    m_name.c_str(), static_cast<double>(m_width), static_cast<double>(m_planeScale));
+        LOG_WARNING(
+            "Backdrop '%s' cannot fill the view: its width %f, field of view %f and plane distance %f "
+            "give its plane the scale %f; it keeps the scale %f.",
+            m_name.c_str(), static_cast<double>(m_width), static_cast<double>(fieldOfView),
+            static_cast<double>(distance), static_cast<double>(scale), static_cast<double>(m_planeScale));
 
     if (m_planeNode)
     {

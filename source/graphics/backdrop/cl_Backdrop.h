@@ -57,7 +57,9 @@ public:
 
     // Takes the scene camera's set-up (position, target and field of view in radians, vertical unless
     // the backdrop is horizontal) for camera (not owned): scales and turns the plane so that it fills
-    // the view ten times as far as the target, and looks at its centre.
+    // the view ten times as far as the target, and looks at its centre. A set-up that gives the plane no
+    // scale above 0 (no width, a target on the eye, a field of view of half a turn or more) is logged and
+    // the plane keeps its scale.
     void SetCamera(Ogre::Camera* camera, const Ogre::Vector3& position, const Ogre::Vector3& target,
                    float fieldOfView, const Ogre::Quaternion& cameraOrientation,
                    const Ogre::Quaternion& planeOrientation);

@@ -127,6 +127,34 @@ TEST_F(Backdrop, ScalesItsPlaneToFillTheView)
     EXPECT_NEAR(vertical.GetPlaneScale(), fill * ((1.0f / std::cos(half) - 1.0f) * 0.6f + 1.0f), 1e-5f);
 }
 
+TEST_F(Backdrop, KeepsItsPlaneScaleForAViewItCannotFill)
+{
+    struct Case
+    {
+        const char* name;
+        float width;
+        Ogre::Vector3 target;
+        float fieldOfView;
+    };
+    const Case cases[] = {
+        {"no width", 0.0f, BackdropWorld::TARGET, BackdropWorld::FIELD_OF_VIEW},
+        {"target on the eye", 800.0f, BackdropWorld::EYE, BackdropWorld::FIELD_OF_VIEW},
+        {"field of view past half a turn", 800.0f, BackdropWorld::TARGET, 4.0f},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        m_world.log.Clear();
+        cl_Backdrop backdrop(test.width, 600.0f, "cellar");
+        ASSERT_TRUE(backdrop.Init(m_world.root, &m_world.ogre.SceneManager(), "camera", true));
+        backdrop.SetCamera(m_world.ogreCamera, BackdropWorld::EYE, test.target, test.fieldOfView,
+                           Ogre::Quaternion::IDENTITY, BackdropWorld::PLANE_ORIENTATION);
+        EXPECT_EQ(backdrop.GetPlaneScale(), 1.0f);
+        EXPECT_EQ(backdrop.GetPlaneNode()->getScale(), Ogre::Vector3::UNIT_SCALE);
+        EXPECT_TRUE(m_world.log.Contains("Backdrop 'cellar' cannot fill the view", cl_Logger::LEVEL_WARNING));
+    }
+}
+
 TEST_F(Backdrop, TouchesNoCameraBeforeItHasOne)
 {
     cl_Backdrop backdrop(100.0f, 100.0f, "cellar");
