@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -349,8 +350,14 @@ void cl_Backdrop::PlaceInRenderQueue(cl_Patch& patch, int group, int priority) c
                     m_name.c_str(), group, static_cast<int>(Ogre::RENDER_QUEUE_MAX));
         group = Ogre::RENDER_QUEUE_MAX;
     }
+    // A priority out of OGRE's 16 bits would wrap: -1 would draw the patch last instead of first.
+    const int kept = std::clamp(priority, 0, static_cast<int>(std::numeric_limits<uint16_t>::max()));
+    if (kept != priority)
+        LOG_WARNING(
+            "Backdrop '%s': render queue priority %i does not exist; the patch is drawn with priority %i.",
+            m_name.c_str(), priority, kept);
     patch.GetPane().setRenderQueueGroup(static_cast<uint8_t>(group));
-    patch.GetPane().SetPriority(static_cast<uint16_t>(priority));
+    patch.GetPane().SetPriority(static_cast<uint16_t>(kept));
 }
 
 void cl_Backdrop::RunHook(const std::string& event) const

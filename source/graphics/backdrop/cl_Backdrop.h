@@ -101,7 +101,7 @@ public:
     cl_LightPatch* CreateLightPatch(const std::string& texture, float x, float y, float texLeft, float texTop,
                                     float texWidth, float texHeight);
     // Sets the pane's render-queue group and priority. OGRE has no group past 105: a higher one is held
-    // there (logged).
+    // there (logged); a priority outside 0 to 65535 is held at the nearer end (logged).
     void PlaceInRenderQueue(cl_Patch& patch, int group, int priority) const;
 
     // The Lua text run for the event ("OnActivate", "OnDeactivate", "OnUpdate").

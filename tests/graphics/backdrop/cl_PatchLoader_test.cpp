@@ -252,6 +252,11 @@ TEST_F(PatchLoader, BadElementsAreLoggedWithTheBackdropsName)
          "Backdrop 'hall': the depthBias of a patch is no integer"},
         {R"(<patch width="8" height="8" src="a.png" renderqueue="200"/>)", true,
          "Backdrop 'hall': render queue 200 does not exist; the patch is drawn in 105."},
+        {R"(<patch width="8" height="8" src="a.png" depthBias="-1"/>)", true,
+         "Backdrop 'hall': render queue priority -1 does not exist; the patch is drawn with priority 0."},
+        {R"(<patch width="8" height="8" src="a.png" depthBias="70000"/>)", true,
+         "Backdrop 'hall': render queue priority 70000 does not exist; the patch is drawn with priority "
+         "65535."},
         {R"(<patch width="8" height="8" src="a.png"><alpha src="flicker"/></patch>)", true,
          "Backdrop 'hall': the alpha source 'flicker' of a patch does not exist."},
         {R"(<animatedpatch width="8" height="8" src="a.png" duration="0"><framelayout/></animatedpatch>)",
