@@ -383,6 +383,17 @@ void cl_Backdrop::SetNearClipDistance(float distance)
 
 void cl_Backdrop::SetFarClipDistance(float distance)
 {
+    // 0 is OGRE's endless far plane. Any other at the near plane makes the projection divide by zero, one
+    // before it turns the depth around, and one that is no finite number spoils the projection too. The
+    // near distance is set first, as a backdrop element gives both.
+    if (distance != 0.0f && !(distance > m_nearClipDistance && std::isfinite(distance)))
+    {
+        LOG_WARNING("Backdrop '%s': a far clip distance of %f is neither 0 (endless) nor beyond the near one "
+                    "of %f; it stays %f.",
+                    m_name.c_str(), static_cast<double>(distance), static_cast<double>(m_nearClipDistance),
+                    static_cast<double>(m_farClipDistance));
+        return;
+    }
     m_farClipDistance = distance;
     ApplyClipDistances();
 }

@@ -109,7 +109,9 @@ public:
     // Runs the event's text, when there is some, through the script system.
     void RunHook(const std::string& event) const;
 
-    // Also given to the camera at once when the backdrop has one.
+    // Also given to the camera at once when the backdrop has one. A far distance of 0 is endless. A near
+    // distance not above 0, or a far one neither 0 nor beyond the near one, would spoil the view: it is
+    // logged and the distance stays.
     void SetNearClipDistance(float distance);
     void SetFarClipDistance(float distance);
 

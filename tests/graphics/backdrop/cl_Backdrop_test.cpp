@@ -334,6 +334,43 @@ TEST_F(Backdrop, GivesTheCameraItsClipDistances)
     EXPECT_TRUE(m_world.log.Contains("Backdrop 'hall': a near clip distance of 0.000000 is not above 0"));
 }
 
+TEST_F(Backdrop, KeepsAFarClipDistanceThatWouldSpoilTheView)
+{
+    struct Case
+    {
+        const char* name;
+        float nearDistance;
+        float farDistance;
+        float nearKept;
+        float farKept;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"far at the near", 5.0f, 5.0f, 5.0f, 100000.0f,
+         "Backdrop 'cellar': a far clip distance of 5.000000 is neither 0 (endless) nor beyond the near one"},
+        {"far before the near", 50.0f, 10.0f, 50.0f, 100000.0f,
+         "Backdrop 'cellar': a far clip distance of 10.000000 is neither 0 (endless) nor beyond the near "
+         "one"},
+        {"both beyond the far before", 150000.0f, 500000.0f, 150000.0f, 500000.0f, ""},
+        {"endless far", 50.0f, 0.0f, 50.0f, 0.0f, ""},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        m_world.log.Clear();
+        cl_Backdrop backdrop(800.0f, 600.0f, "cellar");
+        ASSERT_TRUE(backdrop.Init(m_world.root, &m_world.ogre.SceneManager(), "camera", true));
+        m_world.SetUpBackdrop(backdrop);
+        backdrop.SetNearClipDistance(test.nearDistance);
+        backdrop.SetFarClipDistance(test.farDistance);
+        EXPECT_EQ(m_world.ogreCamera->getNearClipDistance(), test.nearKept);
+        EXPECT_EQ(m_world.ogreCamera->getFarClipDistance(), test.farKept);
+        EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), *test.log ? 1u : 0u);
+        if (*test.log)
+            EXPECT_TRUE(m_world.log.Contains(test.log, cl_Logger::LEVEL_WARNING));
+    }
+}
+
 TEST(DemoBackdrops, LoadWithoutAComplaint)
 {
     BackdropWorld world;
