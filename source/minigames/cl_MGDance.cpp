@@ -134,7 +134,8 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
 {
     m_picture = TextAttribute(*element, "picture", "");
     if (m_picture.empty())
-        LOG_ERROR("The dance has no picture");
+        LOG_ERROR("The dance '%s' has no picture: its strip shows no background",
+                  TextAttribute(*element, "name", "").c_str());
     m_U = NumberAttribute(*element, "U", m_U);
     m_V = NumberAttribute(*element, "V", m_V);
     m_speed = NumberAttribute(*element, "speed", m_speed);
@@ -263,9 +264,10 @@ void cl_MGDance::CreateBackgroundMaterial()
 {
     Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().create(BACKGROUND, DANCE_GROUP);
     Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
-    Ogre::TextureUnitState* unit = pass->createTextureUnitState(m_picture);
-    unit->setScrollAnimation(0.0f, 1.5f * m_speed);
     pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
+    // OGRE throws for a texture without a name; LoadFromXml has logged the missing picture.
+    if (!m_picture.empty())
+        pass->createTextureUnitState(m_picture)->setScrollAnimation(0.0f, 1.5f * m_speed);
     material->load();
 }
 

@@ -83,11 +83,11 @@ protected:
     // As the game ends its minigame before its characters go.
     ~MGDanceTest() override { m_events.minigames.StopMinigame(); }
 
-    cl_MGDance& Start()
+    cl_MGDance& Start(const std::string& xml = DANCE)
     {
         auto dance = std::make_unique<DanceWithDancer>(m_withDancer ? &m_dancer : nullptr);
         TiXmlDocument document;
-        document.Parse(DANCE);
+        document.Parse(xml.c_str());
         dance->LoadFromXml(document.RootElement());
         return m_events.Run(std::move(dance), "dance");
     }
@@ -320,6 +320,16 @@ TEST_F(MGDanceTest, WithoutADancerTheDanceIsLoggedAndJudgedWrong)
     EXPECT_TRUE(m_events.world.log.Contains("'dancer'", cl_Logger::LEVEL_ERROR));
     Frames(1);
     EXPECT_EQ(m_events.Heard(), Words{"wrong"});
+}
+
+TEST_F(MGDanceTest, WithoutAPictureTheDanceIsLoggedAndPlaysOnABareStrip)
+{
+    std::string bare = DANCE;
+    bare.erase(bare.find(R"(picture="dance_bg.png")"), std::string(R"(picture="dance_bg.png")").size());
+    cl_MGDance& dance = Start(bare);
+    EXPECT_TRUE(m_events.world.log.Contains("The dance 'dance' has no picture", cl_Logger::LEVEL_ERROR));
+    ASSERT_TRUE(m_events.minigames.IsMinigameActive());
+    EXPECT_EQ(dance.GetActivePairs().size(), 1u) << "the first pair came";
 }
 
 TEST_F(MGDanceTest, ADancerLackingAnAnimationOfTheDanceIsLoggedAndJudgedWrong)
