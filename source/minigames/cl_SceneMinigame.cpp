@@ -1,5 +1,6 @@
 #include "minigames/cl_SceneMinigame.h"
 
+#include "common/LogCall.h"
 #include "graphics/scene/cl_SceneManager.h"
 
 #include <tinyxml.h>
@@ -33,6 +34,10 @@ void cl_SceneMinigame::Start(const std::string& name)
     m_previousScene = scenes ? SceneBeingLeft(*scenes) : std::string();
     if (!scenes || m_previousScene == m_scene)
         return;
+    // The change would go nowhere without a word: the minigame would wait for its scene for good.
+    if (!scenes->FindScene(m_scene))
+        LOG_ERROR("The minigame '%s' is played in the scene '%s', which the game does not have", name.c_str(),
+                  m_scene.c_str());
     if (cl_Curtain* curtain = scenes->GetCurtain())
     {
         curtain->AddListener(this);

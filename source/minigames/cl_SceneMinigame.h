@@ -4,7 +4,8 @@
 #include "minigames/cl_Minigame.h"
 
 // A minigame played inside a game scene of its own (attribute `scene`): Start switches to that scene behind
-// the curtain, OnSceneReady builds on it once the curtain is black, End goes back to the scene it came from.
+// the curtain (a scene the game does not have is logged), OnSceneReady builds on it once the curtain is
+// black, End goes back to the scene it came from.
 class cl_SceneMinigame : public cl_Minigame, public ICurtainListener
 {
 public:
