@@ -57,9 +57,23 @@ void cl_Credits::LoadFromXml(const TiXmlElement* element)
     m_images.clear();
     for (const TiXmlElement* image = element->FirstChildElement("image"); image;
          image = image->NextSiblingElement("image"))
-        m_images.push_back({image->GetText() ? image->GetText() : "", NumberAttribute(*image, "time", 0.0f),
-                            NumberAttribute(*image, "fadetime", 0.0f), NumberAttribute(*image, "width", 1.0f),
-                            NumberAttribute(*image, "height", 1.0f)});
+    {
+        CreditsImage read{image->GetText() ? image->GetText() : "", NumberAttribute(*image, "time", 0.0f),
+                          NumberAttribute(*image, "fadetime", 0.0f), NumberAttribute(*image, "width", 1.0f),
+                          NumberAttribute(*image, "height", 1.0f)};
+        // Their ratio would be no number or infinite, and the picture's panel would show nothing.
+        if (!(read.width > 0.0f) || !(read.height > 0.0f))
+        {
+            LOG_ERROR(
+                "Minigame '%s': the picture '%s' needs a width and a height above 0, has %g and %g; it is "
+                "fitted as a square",
+                AttributeOrEmpty(*element, "name").c_str(), read.texture.c_str(),
+                static_cast<double>(read.width), static_cast<double>(read.height));
+            read.width = 1.0f;
+            read.height = 1.0f;
+        }
+        m_images.push_back(read);
+    }
 }
 
 Ogre::Vector2 cl_Credits::ImageSize(const CreditsImage& image, float vw, float vh)

@@ -31,7 +31,8 @@ class cl_Credits : public cl_FullscreenMinigame
 {
 public:
     // Replaces the pictures (a chapter read again does not add them twice). A duration that is no number
-    // above 0 is logged and the scroll speed kept.
+    // above 0 is logged and the scroll speed kept; a picture whose width or height is not above 0 is logged
+    // and fitted as a square.
     void LoadFromXml(const TiXmlElement* element) override;
     // Fewer than two pictures or a texture that cannot be found or that OGRE cannot read: refused (logged),
     // it ends at its first update.

@@ -244,4 +244,24 @@ TEST_F(CreditsTest, ADurationThatIsNoNumberAboveZeroIsLogged)
     Load(ROLL);
     EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
 }
+
+TEST_F(CreditsTest, APictureWhoseProportionsAreNotAboveZeroIsLoggedAndStillFitsTheScreen)
+{
+    // Their ratio would be no number or infinite, and the picture would not show.
+    for (const char* proportions : {"width='0'", "height='0'", "width='0' height='0'", "height='-3'"})
+    {
+        m_world.log.Clear();
+        Load(std::string("<minigame name='credits' duration='2'><music>roll</music><credits>c.png</credits>"
+                         "<image>one.png</image><image ") +
+             proportions + ">two.png</image></minigame>");
+        EXPECT_TRUE(m_world.log.Contains("'credits'", cl_Logger::LEVEL_ERROR)) << proportions;
+        EXPECT_TRUE(m_world.log.Contains("two.png", cl_Logger::LEVEL_ERROR)) << proportions;
+        ASSERT_EQ(m_credits.GetImages().size(), 2u);
+        const Ogre::Vector2 size = cl_Credits::ImageSize(m_credits.GetImages()[1], 800.0f, 600.0f);
+        EXPECT_GT(size.x, 0.0f) << proportions;
+        EXPECT_GT(size.y, 0.0f) << proportions;
+        EXPECT_LE(size.x, 800.0f) << proportions;
+        EXPECT_LE(size.y, 600.0f) << proportions;
+    }
+}
 } // namespace
