@@ -54,10 +54,9 @@ void cl_MGPanel::LoadFromXml(const TiXmlElement* element)
     }
     m_scoreboard.clear();
     const TiXmlElement* scoreboard = element->FirstChildElement("scoreboard");
-    if (!scoreboard)
-        return;
-    m_scoreboardSound = AttributeOrEmpty(*scoreboard, "sound");
-    for (const TiXmlElement* item = scoreboard->FirstChildElement("item"); item;
+    if (scoreboard)
+        m_scoreboardSound = AttributeOrEmpty(*scoreboard, "sound");
+    for (const TiXmlElement* item = scoreboard ? scoreboard->FirstChildElement("item") : nullptr; item;
          item = item->NextSiblingElement("item"))
     {
         auto peg = std::make_unique<st_ScoreboardItem>();

@@ -3,6 +3,7 @@
 #include "common/cl_Logger.h"
 #include "graphics/scene/cl_Scene.h"
 #include "support/ArgumentText.h"
+#include "support/LogCapture.h"
 #include "support/MinigameEvents.h"
 #include "support/RecycledNodes.h"
 #include "support/SceneWorld.h"
@@ -122,6 +123,38 @@ TEST(MGPanel, ScoresGreensThenYellowsThenRedsOnePerCircle)
     };
     for (const auto& c : cases)
         EXPECT_EQ(cl_MGPanel::Score(c.shown, c.right), c.results);
+}
+
+TEST(MGPanel, AScoreboardMissingOrShortOfPegsIsLogged)
+{
+    // Without pegs the player would see no result of a press, and nothing would say why.
+    const struct
+    {
+        const char* name;
+        const char* scoreboard;
+        bool logged;
+    } cases[] = {
+        {"no scoreboard", "", true},
+        {"one peg for two circles", "<scoreboard sound='s'><item id='p1' patchitemid='peg1'/></scoreboard>",
+         true},
+        {"a peg for each circle",
+         "<scoreboard sound='s'><item id='p1' patchitemid='peg1'/><item id='p2' patchitemid='peg2'/>"
+         "</scoreboard>",
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        TiXmlDocument document;
+        document.Parse((std::string("<minigame name='mg' type='panel'>"
+                                    "<circle id='1'><symbols>1 2</symbols></circle>"
+                                    "<circle id='2'><symbols>1 2</symbols></circle>") +
+                        c.scoreboard + "</minigame>")
+                           .c_str());
+        cl_MGPanel panel;
+        panel.LoadFromXml(document.RootElement());
+        EXPECT_EQ(log.Contains("pegs for 2 circles", cl_Logger::LEVEL_WARNING), c.logged) << c.name;
+    }
 }
 
 TEST(MGPanel, TheButtonSinksTwoUnitsHalfwayThroughItsPressAndComesBack)
