@@ -58,8 +58,12 @@ bool SequencePlays()
 
 void cl_MGPaint::LoadFromXml(const TiXmlElement* element)
 {
-    ReadNumber(ChildText(*element, "accuracy"), m_accuracy);
-    ReadNumber(ChildText(*element, "brush"), m_brush);
+    // Without an accuracy any picture at all would win; without a brush no stroke would show.
+    const std::string name = AttributeOrEmpty(*element, "name");
+    if (!ReadNumber(ChildText(*element, "accuracy"), m_accuracy))
+        LOG_ERROR("The painting '%s' needs a number in its element accuracy", name.c_str());
+    if (!ReadNumber(ChildText(*element, "brush"), m_brush) || !(m_brush > 0.0f))
+        LOG_ERROR("The painting '%s' needs a number above 0 in its element brush", name.c_str());
 }
 
 void cl_MGPaint::Start(const std::string& /*name*/)

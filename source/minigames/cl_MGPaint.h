@@ -40,7 +40,8 @@ public:
     void MouseReleased(float x, float y, int button) override;
     // Escape finishes; the keys 1..5 choose red, green, white, orange and purple.
     void KeyPressed(int key) override;
-    // The texts of the children `accuracy` and `brush`.
+    // The texts of the children `accuracy` and `brush`; one that is no number (a brush of no size too) is
+    // logged and the value kept.
     void LoadFromXml(const TiXmlElement* element) override;
     // Blanks the canvas of the current scene and hangs up the pots.
     void Start(const std::string& name) override;

@@ -1,9 +1,11 @@
 #include "minigames/cl_MGPaint.h"
 
+#include "common/cl_Logger.h"
 #include "support/LogCapture.h"
 #include "support/MinigameEvents.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <memory>
 #include <string>
@@ -17,4 +19,36 @@ TEST(MGPaint, ARunWithoutASceneIsLostOnEscapeWithNothingJudged)
     EXPECT_TRUE(log.Contains("The painting needs a loaded scene"));
     painting.KeyPressed(1); // Escape
     EXPECT_EQ(events.Heard(), (std::vector<std::string>{"lose"}));
+}
+
+TEST(MGPaint, AnAccuracyOrBrushThatIsNoNumberOrABrushOfNoSizeIsLogged)
+{
+    // Without a brush no stroke shows; without an accuracy any picture at all wins.
+    const struct
+    {
+        const char* declaration;
+        const char* named; // in the error line; "" for none
+    } cases[] = {
+        {"<accuracy>0.8</accuracy><brush>0.02</brush>", ""},          {"<brush>0.02</brush>", "accuracy"},
+        {"<accuracy>most</accuracy><brush>0.02</brush>", "accuracy"}, {"<accuracy>0.8</accuracy>", "brush"},
+        {"<accuracy>0.8</accuracy><brush>0</brush>", "brush"},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        TiXmlDocument document;
+        document.Parse(
+            (std::string("<minigame name='study' type='paint'>") + c.declaration + "</minigame>").c_str());
+        cl_MGPaint painting;
+        painting.LoadFromXml(document.RootElement());
+        if (*c.named)
+        {
+            EXPECT_TRUE(log.Contains("'study'", cl_Logger::LEVEL_ERROR)) << c.declaration;
+            EXPECT_TRUE(log.Contains(c.named, cl_Logger::LEVEL_ERROR)) << c.declaration;
+        }
+        else
+        {
+            EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), 0u) << c.declaration;
+        }
+    }
 }
