@@ -162,8 +162,9 @@ void cl_MGPaint::MousePressed(float x, float y, int button)
         SetColour(colour);
     else if (object == CANVAS_OBJECT)
     {
-        // No release would end the stroke of another button.
-        if (button != LEFT_BUTTON && button != RIGHT_BUTTON)
+        // No release would end the stroke of another button. A run that found no scene prepared no canvas
+        // to draw on (a scene loaded later brings the canvas object, not the canvas).
+        if ((button != LEFT_BUTTON && button != RIGHT_BUTTON) || !m_sceneManager)
             return;
         if (PickCanvas(x, y, uv))
             m_canvas.AddDab(uv.x, uv.y);

@@ -33,8 +33,8 @@ public:
     // Pointer: "use" over a pot, "leave" where a press would finish; a held button paints over the canvas.
     void MouseMoved(float x, float y) override;
     // Any button: a pot takes its colour, nothing in the exit margin finishes; the left or right button
-    // (whose releases come) on the canvas: a dab, and a stroke begins. While a foreground sequence plays
-    // the press skips it instead.
+    // (whose releases come) on the canvas: a dab, and a stroke begins (not in a run that found no scene).
+    // While a foreground sequence plays the press skips it instead.
     void MousePressed(float x, float y, int button) override;
     // Ends a stroke, baking its dabs in.
     void MouseReleased(float x, float y, int button) override;

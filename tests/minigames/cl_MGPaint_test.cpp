@@ -3,7 +3,10 @@
 #include "common/cl_Logger.h"
 #include "support/LogCapture.h"
 #include "support/MinigameEvents.h"
+#include "support/SceneWorld.h"
 
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -51,4 +54,27 @@ TEST(MGPaint, AnAccuracyOrBrushThatIsNoNumberOrABrushOfNoSizeIsLogged)
             EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), 0u) << c.declaration;
         }
     }
+}
+
+TEST(MGPaint, APressOnTheCanvasOfARunThatFoundNoScenePaintsNothing)
+{
+    // The study came only after the start, which had nothing to prepare then.
+    SceneWorld world{SceneWorld::DEMO_CHAPTER};
+    TiXmlDocument document;
+    document.Parse("<minigame name='easel_painting' type='paint'><accuracy>0.9</accuracy><brush>0.04</brush>"
+                   "</minigame>");
+    cl_MGPaint painting;
+    painting.LoadFromXml(document.RootElement());
+    painting.Start("easel_painting");
+    world.scenes.SwitchScene("scenes_study", "default", false, false);
+    world.camera.ActivateShot("default");
+    world.SceneManager().getRootSceneNode()->_update(true, false);
+    // The canvas's middle, as the study's backdrop places it on an 800 x 600 screen.
+    const float x = 513.0f / 800.0f;
+    const float y = 140.0f / 600.0f;
+    painting.MousePressed(x, y, 0);
+    EXPECT_FALSE(painting.IsPainting());
+    painting.MouseMoved(x, y + 0.02f);
+    painting.MouseReleased(x, y + 0.02f, 0);
+    painting.End();
 }
