@@ -132,13 +132,20 @@ int cl_MGDance::KeyOfWord(const std::string& word)
 
 void cl_MGDance::LoadFromXml(const TiXmlElement* element)
 {
+    const std::string name = TextAttribute(*element, "name", "");
     m_picture = TextAttribute(*element, "picture", "");
     if (m_picture.empty())
-        LOG_ERROR("The dance '%s' has no picture: its strip shows no background",
-                  TextAttribute(*element, "name", "").c_str());
+        LOG_ERROR("The dance '%s' has no picture: its strip shows no background", name.c_str());
     m_U = NumberAttribute(*element, "U", m_U);
     m_V = NumberAttribute(*element, "V", m_V);
-    m_speed = NumberAttribute(*element, "speed", m_speed);
+    float speed = 0.0f;
+    const bool speedRead = ReadNumber(TextAttribute(*element, "speed", ""), speed);
+    if (speedRead)
+        m_speed = speed;
+    // Pairs that do not move down never reach the hit zone: no step could be hit and the dance never won.
+    if (!speedRead || !(speed > 0.0f))
+        LOG_ERROR("The dance '%s' needs a speed above 0, or its pairs never reach the hit zone",
+                  name.c_str());
     m_fadeIn = NumberAttribute(*element, "fadeintimefaktor", m_fadeIn);
     m_fadeOut = NumberAttribute(*element, "fadeouttimefaktor", m_fadeOut);
     m_sceneObject = TextAttribute(*element, "scene_object", m_sceneObject);

@@ -75,6 +75,8 @@ public:
     cl_MGDance(const cl_MGDance&) = delete;
     cl_MGDance& operator=(const cl_MGDance&) = delete;
 
+    // A missing picture, or a speed that is no number above 0, is logged (a speed that is no number keeps the
+    // earlier one).
     void LoadFromXml(const TiXmlElement* element) override;
     // Forgets the arrows and steps and destroys the pairs.
     void Reset() override;

@@ -4,6 +4,7 @@
 #include "sound/cl_SoundMixer.h"
 #include "support/DanceWithDancer.h"
 #include "support/HeadlessOverlays.h"
+#include "support/LogCapture.h"
 #include "support/MinigameEvents.h"
 #include "support/StandInDancer.h"
 
@@ -147,6 +148,28 @@ TEST(MGDance, AChordHitsOnlyInsideTheZoneWithThePairsKeys)
     for (const auto& c : cases)
         EXPECT_EQ(cl_MGDance::Judge(c.held, LEFT, RIGHT, c.y, 0.5f), c.verdict)
             << c.held.size() << " keys at " << c.y;
+}
+
+TEST(MGDance, ASpeedThatIsNoNumberAboveZeroIsLogged)
+{
+    // Pairs that do not move down never reach the hit zone: the dance could be neither hit nor won.
+    for (const char* speed : {"", " speed='0'", " speed='-0.25'", " speed='fast'"})
+    {
+        LogCapture log;
+        TiXmlDocument document;
+        document.Parse(
+            (std::string("<minigame name='polka' type='dance' picture='floor.png'") + speed + "/>").c_str());
+        cl_MGDance dance;
+        dance.LoadFromXml(document.RootElement());
+        EXPECT_TRUE(log.Contains("'polka'", cl_Logger::LEVEL_ERROR)) << speed;
+        EXPECT_TRUE(log.Contains("speed", cl_Logger::LEVEL_ERROR)) << speed;
+    }
+    LogCapture log;
+    TiXmlDocument document;
+    document.Parse("<minigame name='polka' type='dance' picture='floor.png' speed='0.25'/>");
+    cl_MGDance dance;
+    dance.LoadFromXml(document.RootElement());
+    EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), 0u);
 }
 
 TEST(MGDance, TheStripNarrowsOnWideWindowsAndKeepsItsRightMargin)
