@@ -11,6 +11,7 @@
 #include <Overlay/OgreOverlay.h>
 #include <Overlay/OgreOverlayElement.h>
 #include <Overlay/OgreOverlayManager.h>
+#include <tinyxml.h>
 
 namespace PictureHelpers
 {
@@ -26,6 +27,15 @@ PictureExtent ReadExtent(const TiXmlElement& image)
     extent.v = height / textureSize;
     extent.aspect = height != 0.0f ? width / height : 1.0f;
     return extent;
+}
+
+std::string ReadTexture(const TiXmlElement& image, const std::string& minigame, size_t number)
+{
+    const char* texture = image.GetText();
+    // Its turn would show the picture before it again, or nothing.
+    if (!texture || !*texture)
+        LOG_ERROR("Minigame '%s': its picture %zu names no texture", minigame.c_str(), number);
+    return texture ? texture : "";
 }
 
 Ogre::TextureUnitState* FirstTextureUnit(const std::string& material, const std::string& minigame)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class TiXmlElement;
@@ -24,6 +25,9 @@ namespace PictureHelpers
 {
 // `texsize` (2048, and 1024 when 0 or less), `width` and `height` (2048 each) of the element.
 PictureExtent ReadExtent(const TiXmlElement& image);
+// The texture named by the `image` element's text; an element without one is logged with the minigame and
+// the picture's number (from 1) and gives "".
+std::string ReadTexture(const TiXmlElement& image, const std::string& minigame, size_t number);
 // The first texture unit of the material's first technique and pass; null, with an error line naming the
 // material and the minigame, when the material or that unit does not exist.
 Ogre::TextureUnitState* FirstTextureUnit(const std::string& material, const std::string& minigame);

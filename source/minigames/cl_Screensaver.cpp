@@ -28,15 +28,14 @@ void cl_Screensaver::LoadFromXml(const TiXmlElement* element)
     m_defaultDuration = NumberAttribute(*element, "defaultduration", m_defaultDuration);
     m_fadeTime = NumberAttribute(*element, "fadetime", m_fadeTime);
     m_loop = IsTrueAttribute(*element, "loop");
+    const std::string name = AttributeOrEmpty(*element, "name");
     m_images.clear();
     for (const TiXmlElement* image = element->FirstChildElement("image"); image;
          image = image->NextSiblingElement("image"))
-    {
-        const char* texture = image->GetText();
-        m_images.push_back({texture ? texture : "", TextAttribute(*image, "caption", ""),
+        m_images.push_back({PictureHelpers::ReadTexture(*image, name, m_images.size() + 1),
+                            TextAttribute(*image, "caption", ""),
                             NumberAttribute(*image, "duration", m_defaultDuration),
                             PictureHelpers::ReadExtent(*image)});
-    }
 }
 
 float cl_Screensaver::FrameWidth(float viewportWidth, float viewportHeight)

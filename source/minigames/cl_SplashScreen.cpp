@@ -46,16 +46,15 @@ void cl_SplashScreen::LoadFromXml(const TiXmlElement* element)
     m_timing.fadeIn = NumberAttribute(*element, "fadein", 1.0f);
     m_timing.fadeOut = NumberAttribute(*element, "fadeout", 1.0f);
     m_timing.skipOnInput = IsTrueAttribute(*element, "skiponinput");
+    const std::string name = AttributeOrEmpty(*element, "name");
     m_images.clear();
     for (const TiXmlElement* image = element->FirstChildElement("image"); image;
          image = image->NextSiblingElement("image"))
-    {
-        const char* texture = image->GetText();
-        m_images.push_back({texture ? texture : "", PictureHelpers::ReadExtent(*image)});
-    }
+        m_images.push_back({PictureHelpers::ReadTexture(*image, name, m_images.size() + 1),
+                            PictureHelpers::ReadExtent(*image)});
     if (m_images.empty())
         LOG_WARNING("The splash screen '%s' has no image; it shows nothing for one image's time.",
-                    AttributeOrEmpty(*element, "name").c_str());
+                    name.c_str());
 }
 
 SplashLayout cl_SplashScreen::LayoutOf(float pictureAspect, float viewportAspect)

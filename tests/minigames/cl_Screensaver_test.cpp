@@ -101,6 +101,16 @@ TEST(Screensaver, PicturesWithoutDurationTakeTheDefaultOfTheirReading)
     EXPECT_FLOAT_EQ(show.GetImages()[1].duration, 1.0f);
 }
 
+TEST(Screensaver, APictureWithoutATextureIsLogged)
+{
+    LogCapture log;
+    SlideshowProbe show("<minigame name='screensaver'><image caption='one'>a.png</image>"
+                        "<image caption='two'/></minigame>");
+    EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), 1u);
+    EXPECT_TRUE(log.Contains("'screensaver'", cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(log.Contains("picture 2", cl_Logger::LEVEL_ERROR));
+}
+
 TEST(Screensaver, WithoutPicturesIsRefusedAlsoWhenLooped)
 {
     LogCapture log;

@@ -125,6 +125,17 @@ TEST(SplashScreen, ReadsThePicturesOnceAndTheirPartOfTheTexture)
     EXPECT_FALSE(timing.skipOnInput);
 }
 
+TEST(SplashScreen, APictureWithoutATextureIsLogged)
+{
+    // Its turn would show the picture before it again, or nothing, and nothing would say why.
+    LogCapture log;
+    SplashProbe splash(
+        "<minigame name='startsplash'><image>a.png</image><image> </image><image/></minigame>");
+    EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), 2u);
+    EXPECT_TRUE(log.Contains("'startsplash'", cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(log.Contains("picture 3", cl_Logger::LEVEL_ERROR));
+}
+
 TEST(SplashScreen, WithoutPicturesEndsOnceOnePictureTimeHasPassed)
 {
     LogCapture log;
