@@ -43,6 +43,17 @@ TestWindow::~TestWindow()
 void TestWindow::Render()
 {
     m_root->renderOneFrame();
+    KeepPixels();
+}
+
+void TestWindow::RenderStill()
+{
+    m_root->renderOneFrame(0.0f);
+    KeepPixels();
+}
+
+void TestWindow::KeepPixels()
+{
     m_pixels.assign(static_cast<size_t>(m_width) * m_height * 3, 0);
     const Ogre::PixelBox box(m_width, m_height, 1, Ogre::PF_BYTE_RGB, m_pixels.data());
     m_window->copyContentsToMemory(box, box);

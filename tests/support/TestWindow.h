@@ -27,11 +27,17 @@ public:
     Ogre::Camera& Camera() const { return *m_camera; }
     Ogre::Viewport& Viewport() const { return *m_viewport; }
 
-    // Renders a frame (OGRE's frame listeners run with it) and keeps its pixels.
+    // Renders a frame (OGRE's frame listeners run with it, given the time since the last frame) and
+    // keeps its pixels.
     void Render();
+    // The same with a frame in which no time passes, for tests that step their objects themselves: a
+    // slow frame on a loaded machine then moves nothing behind the test's back.
+    void RenderStill();
     Colour At(int x, int y) const;
 
 private:
+    void KeepPixels();
+
     int m_width;
     int m_height;
     std::unique_ptr<Ogre::LogManager> m_logManager;

@@ -61,7 +61,7 @@ TEST(DemoFire, BurnsInWarmColoursAboveItsNodeAndSwitchesOff)
             ->GetParticleSystem()
             ->_update(1.0f / 30.0f);
     }
-    window.Render();
+    window.RenderStill();
     // The camera at 500 with 45 degrees sees 414 units across 150 pixels: the flame's 60 units rise over
     // about twenty pixels above the middle, where it is red.
     EXPECT_TRUE(IsWarm(window.At(100, 56)));
@@ -74,7 +74,7 @@ TEST(DemoFire, BurnsInWarmColoursAboveItsNodeAndSwitchesOff)
         static_cast<cl_ParticleEffect*>(effects.FindEffect("fire"))
             ->GetParticleSystem()
             ->_update(1.0f / 30.0f);
-    window.Render();
+    window.RenderStill();
     EXPECT_TRUE(IsDark(window.At(100, 56)));
     effects.UnloadEffects(document.RootElement());
 }

@@ -84,7 +84,7 @@ protected:
     // Red pixels across the middle row.
     int RedWidth()
     {
-        m_window.Render();
+        m_window.RenderStill();
         int red = 0;
         for (int x = 0; x < 160; ++x)
             red += IsRed(m_window.At(x, 60)) ? 1 : 0;
@@ -99,7 +99,7 @@ protected:
 
 TEST_F(DrawnParticles, AParticleIsDrawnAsAQuadOfItsColour)
 {
-    m_window.Render();
+    m_window.RenderStill();
     EXPECT_TRUE(IsRed(m_window.At(80, 60)));
     EXPECT_FALSE(IsRed(m_window.At(2, 2)));
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
@@ -119,7 +119,7 @@ TEST_F(DrawnParticles, AViewportSeesTheSystemOnlyWhenTheirFlagsMeet)
     {
         m_system->setVisibilityFlags(c.systemFlags);
         m_window.Viewport().setVisibilityMask(c.viewportMask);
-        m_window.Render();
+        m_window.RenderStill();
         EXPECT_EQ(IsRed(m_window.At(80, 60)), c.seen) << c.systemFlags << " seen through " << c.viewportMask;
     }
 }
@@ -131,18 +131,18 @@ TEST_F(DrawnParticles, ASystemShownWhileEmptyIsSeenOnceItHasParticles)
     m_manager->destroyParticleSystem(m_system, &scene);
     m_system = m_manager->createParticleSystem("later", "Red", &scene);
     scene.getRootSceneNode()->createChildSceneNode()->attachObject(m_system);
-    m_window.Render();
+    m_window.RenderStill();
     EXPECT_FALSE(IsRed(m_window.At(80, 60)));
     m_system->start();
     m_system->_update(0.5f);
-    m_window.Render();
+    m_window.RenderStill();
     EXPECT_TRUE(IsRed(m_window.At(80, 60)));
 }
 
 TEST_F(DrawnParticles, AMaterialOgreLacksIsLoggedAndDrawnPlain)
 {
     m_system->getTechnique(0)->setMaterialName("No/Such/Material");
-    m_window.Render();
+    m_window.RenderStill();
     EXPECT_TRUE(m_log.Contains("The particle material 'No/Such/Material' of 'red' does not exist",
                                cl_Logger::LEVEL_ERROR));
     EXPECT_TRUE(IsRed(m_window.At(80, 60)));
@@ -153,18 +153,18 @@ TEST_F(DrawnParticles, ADrawnSystemAndItsNodeMayGoInEitherOrder)
     scene.getRootSceneNode()->detachObject(m_system);
     Ogre::SceneNode* node = scene.getRootSceneNode()->createChildSceneNode("holder");
     node->attachObject(m_system);
-    m_window.Render();
+    m_window.RenderStill();
     scene.destroySceneNode(node);
     EXPECT_EQ(m_system->getParentSceneNode(), nullptr);
-    m_window.Render();
+    m_window.RenderStill();
     EXPECT_FALSE(IsRed(m_window.At(80, 60)));
 
     scene.getRootSceneNode()->attachObject(m_system);
-    m_window.Render();
+    m_window.RenderStill();
     EXPECT_TRUE(IsRed(m_window.At(80, 60)));
     m_manager->destroyParticleSystem(m_system, &scene);
     EXPECT_EQ(scene.getRootSceneNode()->numAttachedObjects(), 0u);
-    m_window.Render();
+    m_window.RenderStill();
     EXPECT_FALSE(IsRed(m_window.At(80, 60)));
 }
 
@@ -200,7 +200,7 @@ TEST_F(DrawnParticles, TheTextureRotatorTurnsTheParticlesPicture)
     m_system->stop();
     m_system->start();
     m_system->_update(0.5f);
-    m_window.Render();
+    m_window.RenderStill();
     EXPECT_TRUE(IsRed(m_window.At(70, 60)));
     EXPECT_TRUE(IsParticleGreen(m_window.At(90, 60)));
 
@@ -208,7 +208,7 @@ TEST_F(DrawnParticles, TheTextureRotatorTurnsTheParticlesPicture)
     static_cast<particles::TextureRotatorAffector&>(*rotator).getRotationSpeed().setValue(Ogre::Math::PI);
     layer.addAffector(std::move(rotator));
     m_system->_update(1.0f); // half a turn
-    m_window.Render();
+    m_window.RenderStill();
     EXPECT_TRUE(IsParticleGreen(m_window.At(70, 60)));
     EXPECT_TRUE(IsRed(m_window.At(90, 60)));
 }
