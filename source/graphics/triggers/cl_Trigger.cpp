@@ -53,6 +53,9 @@ void cl_Trigger::Pulse()
         return;
     if (!m_triggered)
         OnActivate();
+    // The activate script may have switched this trigger off or removed it: the pulse ends there.
+    if (!m_enabled)
+        return;
     m_triggered = true;
     OnDeactivate();
     m_triggered = false;

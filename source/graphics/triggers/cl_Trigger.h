@@ -35,7 +35,8 @@ protected:
     // While enabled: a condition that holds activates an untriggered trigger, one that fails deactivates a
     // triggered one.
     void ApplyCondition(bool holds);
-    // While enabled: activated (unless triggered already), then deactivated.
+    // While enabled: activated (unless triggered already), then deactivated. An activation that disables
+    // the trigger (or removes it) ends the pulse untriggered, without the deactivation.
     void Pulse();
 
 private:

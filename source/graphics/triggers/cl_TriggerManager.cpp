@@ -75,7 +75,9 @@ void cl_TriggerManager::Update(float dt)
     const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
     if (scenes && scenes->IsEntering())
         return;
-    m_removed.clear();
+    // A scene rebuilt by a trigger's script updates the triggers while that trigger still runs.
+    if (!cl_ScriptTrigger::IsRunningScript())
+        m_removed.clear();
     std::vector<std::string> names;
     names.reserve(m_triggers.size());
     for (const auto& trigger : m_triggers)

@@ -59,7 +59,7 @@ private:
     void CmdSetEnabled(const CommandArguments& args);
 
     std::map<std::string, std::unique_ptr<cl_Trigger>> m_triggers;
-    // Removed while a trigger's script ran; deleted at the next update.
+    // Removed while a trigger's script ran; deleted at the next update that no trigger's script runs.
     std::vector<std::unique_ptr<cl_Trigger>> m_removed;
     cl_ReceiverRegistration m_receiver;
     cl_GameTimeRegistration m_gameTime;

@@ -296,6 +296,47 @@ TEST_F(Triggers, AScriptThatRemovesTriggersLeavesTheUpdateSound)
     m_triggers.Update(0.1f);
 }
 
+// A patch passing two times in one frame gives two pulses; the first one's activate script switches its
+// trigger off or has it removed (as a scene switch does), so nothing more of that trigger may run.
+TEST_F(Triggers, APulseWhoseActivateScriptSwitchesOffOrRemovesItsTriggerEndsThere)
+{
+    const struct
+    {
+        const char* name;
+        const char* call;
+    } cases[] = {
+        {"switched off", "sendcmd('triggermanager', 'SetEnabled', 't', false)"},
+        {"removed", "sendcmd('probe', 'remove')"},
+        {"removed by a rebuild of the scene that updates the triggers", "sendcmd('probe', 'rebuild')"},
+    };
+    FunctionReceiver probe(m_world.script, "probe",
+                           [this](cl_Command& command)
+                           {
+                               Remove();
+                               if (command.GetName() == "rebuild")
+                                   m_triggers.Update(0.0f);
+                               return false;
+                           });
+    m_torch.SetSpeed(1.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Load(std::string(R"(<triggers><trigger type="patchevent" name="t">
+            <patch>torch</patch><time>0.5</time><time>0.55</time>
+            <script event="activate">log = (log or '') .. 'A'; )") +
+             c.call + R"(</script>
+            <script event="deactivate">log = (log or '') .. 'D'</script></trigger></triggers>)");
+        m_torch.SetTimePosition(0.4f);
+        m_triggers.Update(0.1f);
+        m_torch.SetTimePosition(0.6f);
+        m_triggers.Update(0.1f);
+        EXPECT_EQ(Log(), "A");
+        if (const cl_Trigger* left = m_triggers.GetTrigger("t"))
+            EXPECT_FALSE(left->IsTriggered());
+        Remove();
+    }
+}
+
 TEST_F(Triggers, TheReceiverOnlySwitchesByNameAndAnswersFalse)
 {
     Load("valuesrc", "", R"(<valuesrc>level</valuesrc>)");
