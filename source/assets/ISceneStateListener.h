@@ -12,11 +12,11 @@ class ISceneStateListener
 public:
     virtual ~ISceneStateListener() = default;
 
-    // A new `sceneobject` element (itemref, locationref).
+    // A copy of the new `sceneobject` element (itemref, locationref).
     virtual void NotifyItemEntered(const TiXmlElement& sceneObject) = 0;
     // A copy of the `sceneobject` element that was removed.
     virtual void NotifyItemLeft(const TiXmlElement& sceneObject) = 0;
-    // A new `puppet` element (characterref, locationref).
+    // A copy of the new `puppet` element (characterref, locationref).
     virtual void NotifyCharacterEntered(const TiXmlElement& puppet) = 0;
     // A copy of the `puppet` element that was removed.
     virtual void NotifyCharacterLeft(const TiXmlElement& puppet) = 0;

@@ -168,8 +168,11 @@ void cl_SceneAsset::Place(const Placement& kind, const std::string& id, const st
     TiXmlElement* placed = AppendChild(*m_state, kind.element);
     placed->SetAttribute(kind.idAttribute, id);
     placed->SetAttribute(LOCATION, locationId);
-    if (notify)
-        m_listeners.Tell([&](ISceneStateListener& listener) { (listener.*kind.entered)(*placed); });
+    if (!notify)
+        return;
+    // The listeners get a copy: one of them may remove the placement, and the element with it.
+    const TiXmlElement copy(*placed);
+    m_listeners.Tell([&](ISceneStateListener& listener) { (listener.*kind.entered)(copy); });
 }
 
 void cl_SceneAsset::Remove(const Placement& kind, const std::string& id, bool notify)

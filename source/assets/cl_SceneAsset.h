@@ -40,7 +40,8 @@ public:
     void GetPuppets(std::vector<const TiXmlElement*>& puppets) const;
     void GetAtmoObjects(std::vector<const TiXmlElement*>& atmoObjects) const;
 
-    // Moves the item's `sceneobject` to the location (NotifyItemMoved), or appends one (NotifyItemEntered).
+    // Moves the item's `sceneobject` to the location (NotifyItemMoved), or appends one and tells the
+    // listeners with a copy (NotifyItemEntered).
     void AddSceneObject(const std::string& itemId, const std::string& locationId);
     // The same for a character's `puppet` (NotifyCharacterMoved, NotifyCharacterEntered); notify false
     // tells nobody.

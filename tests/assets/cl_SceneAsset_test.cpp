@@ -226,6 +226,47 @@ TEST_F(SceneAssetTest, AListenerRemovedWhileOthersAreToldIsNotToldAnyMore)
     EXPECT_EQ(m_listener.calls.size(), 1u);
 }
 
+// The first listener takes the placement out again as soon as it hears of it.
+TEST_F(SceneAssetTest, APlacementRemovedByAListenerIsStillToldWholeToTheOthers)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> place;
+        std::function<void()> remove;
+        const char* entered;
+    } cases[] = {
+        {"item", [this] { m_scene.AddSceneObject("items_key", "positions_table"); },
+         [this] { m_scene.RemoveSceneObject("items_key"); }, "item entered items_key at positions_table"},
+        {"character", [this] { m_scene.AddPuppet("characters_hero", "positions_door"); },
+         [this] { m_scene.RemovePuppet("characters_hero"); },
+         "character entered characters_hero at positions_door"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Bind("");
+        RecordingSceneListener second;
+        m_scene.AddSceneStateListener(&second);
+        bool removed = false;
+        m_listener.onNotify = [&removed, &c]
+        {
+            if (!removed)
+            {
+                removed = true;
+                c.remove();
+            }
+        };
+        c.place();
+        ASSERT_FALSE(second.calls.empty());
+        EXPECT_EQ(second.calls.back(), c.entered);
+        EXPECT_EQ(SceneState(), "<scene idref=\"scenes_hall\" />");
+        m_scene.RemoveSceneStateListener(&second);
+        m_scene.RemoveSceneStateListener(&m_listener);
+        m_listener.onNotify = nullptr;
+    }
+}
+
 TEST(ScenePool, ReadsTheParentScene)
 {
     cl_ScenePool pool;
