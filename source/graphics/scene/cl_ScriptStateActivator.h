@@ -14,7 +14,8 @@ public:
     // Keeps the entry's text (empty when its first child is no text); never fails.
     bool AddEntry(const TiXmlElement& entry);
 
-    // Runs every text through the script system (nothing without one); failing scripts are logged there.
+    // Runs every text through the script system (nothing without one); failing scripts are logged there. A
+    // script that deletes owner is the last to run.
     void Activate(cl_VisualStateHolder& owner) override;
 
 private:

@@ -116,9 +116,14 @@ void cl_VisualStateHolder::AddVisualStateElement(const std::string& stateName,
 
 void cl_VisualStateHolder::EnterVisualState()
 {
+    const std::weak_ptr<const void> lifetime = GetLifetime();
     const auto range = m_visualStates.equal_range(m_currentVisualState);
     for (auto element = range.first; element != range.second; ++element)
+    {
         element->second->Activate(*this);
+        if (lifetime.expired())
+            return;
+    }
 }
 
 void cl_VisualStateHolder::LeaveVisualState()

@@ -33,15 +33,20 @@ public:
 
     // Registers element under the state name, behind the elements already there.
     void AddVisualStateElement(const std::string& stateName, std::unique_ptr<IVisualStateElement> element);
-    // Activate, respectively Deactivate, every element of the current state in registration order.
+    // Activate, respectively Deactivate, every element of the current state in registration order. An
+    // element whose script deletes the holder is the last to run.
     void EnterVisualState();
     void LeaveVisualState();
     // Destroys every element; the current name stays.
     void ClearVisualStates();
 
     const std::string& GetCurrentVisualState() const { return m_currentVisualState; }
+    // Expires when the holder is destroyed: what runs a script of the holder's states looks at it after the
+    // script, which may have deleted the holder together with its elements.
+    std::weak_ptr<const void> GetLifetime() const { return m_lifetime; }
 
 private:
+    std::shared_ptr<const void> m_lifetime = std::make_shared<char>();
     std::string m_currentVisualState;
     // Equal names keep their registration order.
     std::multimap<std::string, std::unique_ptr<IVisualStateElement>> m_visualStates;

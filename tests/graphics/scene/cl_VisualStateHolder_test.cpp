@@ -3,6 +3,7 @@
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/controls/cl_PuppetControl.h"
+#include "support/FunctionReceiver.h"
 #include "support/HeadlessOgre.h"
 #include "support/LogLine.h"
 #include "support/PrintedXml.h"
@@ -202,6 +203,26 @@ TEST_F(VisualStates, LeavingRunsTheOldStatesElementsBeforeTheNameChanges)
     m_door->SetVisualState("shut");
     EXPECT_EQ(calls, "");
     EXPECT_EQ(m_door->GetCurrentVisualState(), "shut");
+}
+
+TEST_F(VisualStates, AScriptThatDeletesTheObjectIsTheLastThingItsStateRuns)
+{
+    FunctionReceiver probe(m_system, "probe",
+                           [this](cl_Command&)
+                           {
+                               m_door.reset();
+                               return false;
+                           });
+    Load(R"(<visualstates>
+              <visualstate name="gone"><script>trace = trace .. '1'; sendcmd('probe', 'drop')</script>
+                <script>trace = trace .. '2'</script><emo name="smile"/></visualstate>
+              <visualstate name="gone"><script>trace = trace .. '3'</script></visualstate>
+            </visualstates>)");
+    m_capture.Clear();
+    m_door->SetVisualState("gone");
+    EXPECT_EQ(m_door, nullptr);
+    EXPECT_EQ(Value("trace"), "1");
+    EXPECT_EQ(Errors(), std::vector<std::string>{}) << "nothing ran on the object that is gone";
 }
 
 TEST_F(VisualStates, SavedAreTheDistinctDefinedNamesInByteOrder)
