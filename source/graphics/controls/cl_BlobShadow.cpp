@@ -20,6 +20,8 @@ namespace
 {
 const float SMALLEST = 0.5f;
 const float LARGEST = 8.0f;
+// The side a quad takes when the data gives none, or one that is not above 0.
+const int DEFAULT_SIDE = 10;
 
 // The quad's size factor: k within SMALLEST .. LARGEST; a k that is no number gives the smallest.
 float SizeFactor(float k)
@@ -50,9 +52,9 @@ std::unique_ptr<cl_BlobShadow> cl_BlobShadow::Load(const TiXmlElement& element, 
     for (const TiXmlElement* quad = element.FirstChildElement("element"); quad;
          quad = quad->NextSiblingElement("element"))
     {
-        const int index =
-            shadow->AddElement(IntegerAttribute(*quad, "width", 10), IntegerAttribute(*quad, "height", 10),
-                               AttributeOrEmpty(*quad, "bone"));
+        const int index = shadow->AddElement(IntegerAttribute(*quad, "width", DEFAULT_SIDE),
+                                             IntegerAttribute(*quad, "height", DEFAULT_SIDE),
+                                             AttributeOrEmpty(*quad, "bone"));
         st_BlobShadowElement* added = shadow->GetElement(index);
         if (!added)
             continue;
@@ -79,6 +81,16 @@ int cl_BlobShadow::AddElement(int width, int height, const std::string& boneName
         LOG_ERROR("The blob shadow of '%s' has no bone '%s' to lie under; that quad is left out.",
                   m_owner.GetName().c_str(), boneName.c_str());
         return -1;
+    }
+    // A side not above 0 would leave the double distance no number (the quad would never show) or turn
+    // the quad inside out.
+    if (width <= 0 || height <= 0)
+    {
+        LOG_WARNING("The blob shadow of '%s' gives the quad under '%s' the size %d x %d; a side not above 0 "
+                    "is taken as %d.",
+                    m_owner.GetName().c_str(), boneName.c_str(), width, height, DEFAULT_SIDE);
+        width = width > 0 ? width : DEFAULT_SIDE;
+        height = height > 0 ? height : DEFAULT_SIDE;
     }
     st_BlobShadowElement element;
     element.bone = skeleton->getBone(boneName);

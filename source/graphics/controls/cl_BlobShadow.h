@@ -59,7 +59,8 @@ public:
     static std::unique_ptr<cl_BlobShadow> Load(const TiXmlElement& element, cl_Character& owner);
 
     // Adds a hidden quad of width x height with the default texture under the named bone of the owner's
-    // skeleton; its index. -1, logged, when the skeleton lacks the bone.
+    // skeleton; its index. -1, logged, when the skeleton lacks the bone. A side not above 0 is logged and
+    // taken as 10.
     int AddElement(int width, int height, const std::string& boneName);
     // Places, sizes and fades each quad under its bone, on the navigation mesh below it (height 0
     // without one or beside it). A hidden quad changes only its opacity.

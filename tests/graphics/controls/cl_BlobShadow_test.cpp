@@ -152,6 +152,30 @@ TEST_F(BlobShadow, TheReaderTakesDefaultsAndSkipsABoneTheSkeletonLacks)
     EXPECT_EQ(m_hero->GetBlobShadow()->GetElementCount(), 0);
 }
 
+TEST_F(BlobShadow, ASideNotAbove0IsLoggedAndTakesTheDefault10)
+{
+    // The double distance, the square root of width x height, would be no number and the quad would
+    // never show; a negative side would turn the quad inside out.
+    const char* const sides[][2] = {{"-20", "10"}, {"10", "-5"}, {"-10", "-10"}, {"0", "10"}};
+    for (const auto& side : sides)
+    {
+        SCOPED_TRACE(std::string(side[0]) + " x " + side[1]);
+        m_log.Clear();
+        m_hero = m_rig.MakeCharacter("characters_hero",
+                                     std::string(R"(<blobshadow><element bone="foot_l" width=")") + side[0] +
+                                         R"(" height=")" + side[1] + R"("/></blobshadow>)");
+        m_hero->SetLocation(st_ObjectPlacement{m_rig.World().GameRoot()});
+        EXPECT_TRUE(
+            m_log.Contains("The blob shadow of 'characters_hero' gives the quad under 'foot_l' the size " +
+                               std::string(side[0]) + " x " + side[1],
+                           cl_Logger::LEVEL_WARNING));
+        EXPECT_FLOAT_EQ(Element(0).doubleDistance, 10.0f);
+        EXPECT_TRUE(Element(0).pane->getBoundingBox().getSize().positionEquals(Vector3(10, 10, 0)));
+        m_hero->GetBlobShadow()->Update();
+        EXPECT_NEAR(Alpha(0), 1.0f / 1.5f, 1e-4f) << "5 above the ground, as a quad of 10 x 10";
+    }
+}
+
 TEST_F(BlobShadow, AMissingBoneIsLoggedByName)
 {
     m_hero = m_rig.MakeCharacter("characters_hero", R"(<blobshadow><element bone="tail"/></blobshadow>)");
