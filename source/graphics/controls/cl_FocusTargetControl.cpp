@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -32,6 +33,8 @@ const float FASTER = 155.0f;
 // A new glance is reached in this many seconds.
 const float GLANCE_TIME = 0.3f;
 const float FOCUSED_DEGREES = 5.0f;
+// The widest a rotation turns the shorter way: a limit of this many degrees leaves every rotation alone.
+const float WIDEST_DEGREES = 180.0f;
 
 // The head's frame in the look-at: its local -z looks ahead and its local +x points up.
 const Quaternion HEAD_REFERENCE =
@@ -98,11 +101,31 @@ void cl_FocusTargetControl::ReadBone(const TiXmlElement* element, std::unique_pt
     float down = 0.0f;
     if (!limits)
         return;
-    if (NumberOf(*limits, "maxangle", maxAngle))
+    if (ReadMaxAngle(*limits, name, maxAngle))
         constraint = std::make_unique<cl_Constraint>(maxAngle);
     else if (NumberOf(*limits, "left", left) && NumberOf(*limits, "right", right) &&
              NumberOf(*limits, "up", up) && NumberOf(*limits, "down", down))
         constraint = std::make_unique<cl_ConstraintEx>(right, left, up, down);
+}
+
+bool cl_FocusTargetControl::ReadMaxAngle(const TiXmlElement& limits, const std::string& bone,
+                                         float& maxAngle) const
+{
+    const std::string text = AttributeOrEmpty(limits, "maxangle");
+    if (ReadNumber(text, maxAngle) && maxAngle >= 0.0f)
+        return true;
+    // The number reader refuses what is not finite; strtod still tells infinities and "nan" from no number.
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end == text.c_str())
+        return false;
+    // Below 0 no angle could be met; beyond a float's range, or "nan", nothing is limited.
+    maxAngle = value < 0.0 ? 0.0f : WIDEST_DEGREES;
+    LOG_WARNING("The focus control '%s' of '%s' limits the bone '%s' to the maxangle '%s'; it takes %g "
+                "degrees.",
+                GetName().c_str(), GetPuppet() ? GetPuppet()->GetName().c_str() : "", bone.c_str(),
+                text.c_str(), static_cast<double>(maxAngle));
+    return true;
 }
 
 void cl_FocusTargetControl::Attach(std::unique_ptr<cl_ManualBone>& bone, bool head)

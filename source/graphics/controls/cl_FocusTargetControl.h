@@ -36,7 +36,8 @@ public:
     // "headbone", "lefteyebone" and "righteyebone", each: the bone ("boneref", else the element's text),
     // "slave" (the slave object whose skeleton holds it; the puppet's own without), and a "constraint"
     // with "maxangle" (degrees) or with all of "left", "right", "up" and "down". A bone the skeleton lacks
-    // is logged and left out. False for a null element; the bones held before are given back first.
+    // is logged and left out; so is a "maxangle" below 0 (taken as 0) or not finite (taken as 180, which
+    // limits nothing). False for a null element; the bones held before are given back first.
     bool FromXml(const TiXmlElement* element) override;
     // The base reset, no target, the eyes given back to the animations.
     void Reset() override;
@@ -78,6 +79,9 @@ private:
     // Reads one bone element into bone and constraint (both none without a bone name).
     void ReadBone(const TiXmlElement* element, std::unique_ptr<cl_ManualBone>& bone,
                   std::unique_ptr<IConstraint>& constraint);
+    // The "maxangle" of limits within 0 .. 180 degrees (logged, naming the bone, when it had to be held
+    // there); false when it holds no number.
+    bool ReadMaxAngle(const TiXmlElement& limits, const std::string& bone, float& maxAngle) const;
     // Takes the bones of bone (as the head or as an eye); one the skeleton lacks is logged and dropped.
     void Attach(std::unique_ptr<cl_ManualBone>& bone, bool head);
     void StepHead(float dt);

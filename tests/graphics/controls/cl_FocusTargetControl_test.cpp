@@ -183,6 +183,31 @@ TEST_F(HeroFocusing, TheConstraintTakesOneOfTwoFormsOrNone)
     }
 }
 
+TEST_F(HeroFocusing, AMaxAngleBelow0OrNotFiniteIsLoggedAndHeldWithin0To180)
+{
+    // Below 0 no angle can be met, so the head stays at rest; past a float's range or no number at all,
+    // the angle limits nothing.
+    const struct
+    {
+        const char* maxAngle;
+        float turned; // for a target 60 degrees aside
+    } cases[] = {{"-30", 0.0f}, {"-inf", 0.0f}, {"inf", 60.0f}, {"1e40", 60.0f}, {"nan", 60.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.maxAngle);
+        Rebuild();
+        Add(HeroFocus(std::string(R"(<constraint maxangle=")") + c.maxAngle + R"("/>)"))
+            .SetTarget(Aside(60.0f));
+        EXPECT_TRUE(
+            m_log.Contains(std::string("The focus control 'focus' of 'characters_hero' limits the bone "
+                                       "'head' to the maxangle '") +
+                               c.maxAngle + "'",
+                           cl_Logger::LEVEL_WARNING));
+        Settle();
+        EXPECT_NEAR(HeadDegrees(), c.turned, 0.05f);
+    }
+}
+
 TEST_F(HeroFocusing, ABoneTheSkeletonLacksGivesNoManualBoneAndALogLine)
 {
     const struct
