@@ -64,6 +64,10 @@ void MakeTestWalker()
     AddClip(*skeleton, "walk_straight", 1.0f, {{0.0f, Vector3::ZERO}, {1.0f, Vector3(0, 0, 100)}});
     AddClip(*skeleton, "walk_left", 1.0f, {{0.0f, Vector3::ZERO}, {1.0f, Vector3(0, 0, 100), 30.0f}});
     AddClip(*skeleton, "walk_right", 1.0f, {{0.0f, Vector3::ZERO}, {1.0f, Vector3(0, 0, 100), -30.0f}});
+    // A walk cycle of no length: one key, which moves nothing.
+    skeleton->createAnimation("walk_still", 0.0f)
+        ->createNodeTrack(1, skeleton->getBone(1))
+        ->createNodeKeyFrame(0.0f);
     AddClip(*skeleton, "run", 0.5f, {{0.0f, Vector3::ZERO}, {0.5f, Vector3(0, 0, 150)}});
     AddTurn(*skeleton, "stand_0", 0.0f);
     AddTurn(*skeleton, "stand_90", -90.0f);

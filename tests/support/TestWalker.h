@@ -12,6 +12,7 @@ class cl_Navmesh;
 // carries the root motion). Clips, the walk cycles looping:
 //   "walk_straight", "walk_left", "walk_right"  1 s, "motion" 100 forward (+z) per second, the left and
 //                right ones turning by +30 and -30 degrees about +y over it;
+//   "walk_still" 0 s, a single key that moves nothing;
 //   "run"        0.5 s, "motion" 150 forward (300 per second);
 //   "stand_0"    1 s, stepping in place; "stand_90", "stand_180", "stand_270"  1 s, "motion" turning in
 //                place by -90, -180 and +90 degrees about +y (to the right, round, to the left);

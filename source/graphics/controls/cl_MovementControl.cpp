@@ -1,5 +1,6 @@
 #include "graphics/controls/cl_MovementControl.h"
 
+#include "common/LogCall.h"
 #include "common/XmlNumbers.h"
 #include "common/cl_GameTime.h"
 #include "graphics/controls/IPuppetControlListener.h"
@@ -128,6 +129,7 @@ bool cl_MovementControl::OnUpdate(float)
 void cl_MovementControl::OnActivated(const st_ActivationRequest&)
 {
     m_running = false;
+    WarnOfCyclesWithoutLength();
     SetNodeTime(GetNode(WALK), m_walkStartTime);
     // The walk fades in exactly as fast as whatever else fades out.
     for (const Node node : {WALK, STRAIGHT, LEFT, RIGHT})
@@ -411,6 +413,23 @@ float cl_MovementControl::GetWalkPhase() const
 void cl_MovementControl::OnAttached(cl_ControlledPuppet&)
 {
     m_nodes.fill(nullptr);
+    m_warnedOfLength = false;
+}
+
+void cl_MovementControl::WarnOfCyclesWithoutLength()
+{
+    if (m_warnedOfLength)
+        return;
+    m_warnedOfLength = true;
+    for (const Node cycle : {STRAIGHT, RUN_CYCLE})
+    {
+        const cl_PuppetMainAnimation* clip = GetClip(cycle);
+        if (clip && clip->GetState() && !(clip->GetLength() > 0.0f))
+            LOG_WARNING("The cycle '%s' of '%s' has no length: it carries nobody, and the control '%s' takes "
+                        "its phase as 0.",
+                        NODE_PATHS[cycle], GetPuppet()->GetName().c_str(),
+                        GetPuppet()->GetControlName(this).c_str());
+    }
 }
 
 cl_PuppetAnimWeight* cl_MovementControl::GetNode(Node which) const

@@ -119,6 +119,8 @@ private:
     const Ogre::Vector3& GetClosestPoint() const;
     // The point distance ahead of from (a point on the first segment) along the path.
     static Ogre::Vector3 WalkAlong(const Path& path, const Ogre::Vector3& from, float distance);
+    // Warns, once per tree, of a straight walk or run cycle whose clip has no length.
+    void WarnOfCyclesWithoutLength();
     // The clock of the straight walk cycle over its length; 0 when it has no clip, so that the walk
     // still ends.
     float GetWalkPhase() const;
@@ -139,6 +141,7 @@ private:
     mutable Ogre::Vector3 m_closestFrom = Ogre::Vector3::ZERO;
     mutable bool m_closestKnown = false;
     mutable std::array<cl_PuppetAnimWeight*, NODE_COUNT> m_nodes{};
+    bool m_warnedOfLength = false;
     // The running turn's budget and the frame it belongs to.
     uint32_t m_turnFrame = 0;
     float m_turnBudget = 0.0f;

@@ -140,7 +140,11 @@ float cl_PuppetAnimation::GetTimePosition() const
 
 float cl_PuppetAnimation::GetRelativeTime() const
 {
-    return m_state ? m_state->getTimePosition() / m_state->getLength() : -1.0f;
+    if (!m_state)
+        return -1.0f;
+    // A clip of no length stands at its start; the share would be no number.
+    const float length = m_state->getLength();
+    return length > 0.0f ? m_state->getTimePosition() / length : 0.0f;
 }
 
 bool cl_PuppetAnimation::IsFinished() const

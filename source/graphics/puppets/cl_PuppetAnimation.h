@@ -49,7 +49,7 @@ public:
     float GetLength() const;
     // The clock; 0 without a state.
     float GetTimePosition() const;
-    // Clock / length; -1 without a state.
+    // Clock / length; -1 without a state, 0 for a clip of no length.
     float GetRelativeTime() const;
     // True when the owner is at weight 0 and not fading up; false while the owner's clock is frozen;
     // otherwise true without a state or once a clock that does not wrap reached the end.

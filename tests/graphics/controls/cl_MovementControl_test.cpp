@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/PuppetXml.h"
 #include "support/StandInControls.h"
+#include "support/TestWalker.h"
 #include "support/WalkWorld.h"
 
 #include <OgreSceneNode.h>
@@ -44,6 +45,17 @@ protected:
     {
         m_move = nullptr;
         m_puppet = m_world.MakePuppet();
+        auto move = std::make_unique<cl_MovementControl>();
+        m_move = move.get();
+        m_puppet->AddControl("move", std::move(move));
+        m_move->SetListener(&m_listener);
+    }
+    // The walker anew with another weight tree.
+    void Build(const std::string& tree)
+    {
+        Build();
+        m_puppet->Unload();
+        ReadPuppetXml(*m_puppet, tree);
         auto move = std::make_unique<cl_MovementControl>();
         m_move = move.get();
         m_puppet->AddControl("move", std::move(move));
@@ -164,21 +176,50 @@ TEST_F(Walking, AWalkWithoutASegmentOrClockStillEnds)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Build();
         if (*c.tree)
-        {
-            m_puppet->Unload();
-            ReadPuppetXml(*m_puppet, c.tree);
-            auto move = std::make_unique<cl_MovementControl>();
-            m_move = move.get();
-            m_puppet->AddControl("move", std::move(move));
-            m_move->SetListener(&m_listener);
-        }
+            Build(c.tree);
+        else
+            Build();
         Node().setPosition(0, 0, 263);
         m_listener.m_events.clear();
         Walk(c.path);
         m_world.Frames(2, MOVEMENT_FRAME);
         EXPECT_EQ(m_listener.m_events, (Events{"move 3", "move 0", "move 1", "move 5"}));
+    }
+}
+
+TEST_F(Walking, AStraightCycleOfNoLengthIsLoggedAndCountsAsPhase0)
+{
+    // Its clock over its length is no number: the walk would never arrive, and a run taking up its phase
+    // would start at no time at all.
+    std::string tree = WalkerPuppetXml();
+    const std::string straight = R"(<animation name="walk_straight")";
+    tree.replace(tree.find(straight), straight.size(), R"(<animation name="walk_still")");
+    const struct
+    {
+        const char* name;
+        float from;
+        float to;
+        bool runs;
+    } cases[] = {{"walking within the arrival radius of phase 0", 263.0f, 300.0f, false},
+                 {"running the long way", 0.0f, 600.0f, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build(tree);
+        m_log.Clear();
+        Node().setPosition(0, 0, c.from);
+        Walk({Vector3(0, 0, c.from), Vector3(0, 0, c.to)});
+        m_world.Frames(1, MOVEMENT_FRAME);
+        EXPECT_EQ(m_move->IsRunning(), c.runs);
+        m_world.Frames(300, MOVEMENT_FRAME, [this] { return m_move->GetPath().empty(); });
+        EXPECT_TRUE(m_move->GetPath().empty());
+        const Vector3 position = Node()._getDerivedPosition();
+        EXPECT_FALSE(position.isNaN());
+        EXPECT_GT(position.z, c.to - 37.5f) << "within the arrival radius of phase 0";
+        EXPECT_LE(position.z, c.to);
+        EXPECT_TRUE(m_log.Contains("'skeletal/walk/loop/straight_fast' of 'walker' has no length",
+                                   cl_Logger::LEVEL_WARNING));
     }
 }
 
