@@ -140,7 +140,7 @@ void cl_MGTable::OnSceneReady(const std::string& /*name*/)
     if (!IsRunning())
         return;
     // Read after "start", with the buttons and discs: the data may put the table's state back there.
-    m_gameState = GetTableInt("gamestate");
+    ReadGameState();
     const cl_PoolManager* pools = cl_PoolManager::GetInstance();
     if (!pools || !pools->FindAsset(CANDLE_HOLDER))
         LOG_WARNING("The altar table '%s' finds no candle holder '%s'", m_startedName.c_str(), CANDLE_HOLDER);
@@ -761,6 +761,18 @@ bool cl_MGTable::ButtonsMatch(const int (&wanted)[BUTTON_COUNT])
             return false;
     }
     return true;
+}
+
+void cl_MGTable::ReadGameState()
+{
+    m_gameState = GetTableInt("gamestate");
+    if (m_gameState >= 0 && m_gameState <= 2)
+        return;
+    // Any other stage would mix the looks and rules of the stages: the table starts over.
+    LOG_WARNING(
+        "The altar table '%s' reads _globals.mg_table_gamestate = %i, not a stage 0..2: it plays stage 0",
+        m_startedName.c_str(), m_gameState);
+    SetGameState(0);
 }
 
 void cl_MGTable::SetGameState(int state)

@@ -133,6 +133,8 @@ private:
     void RunTransitionStep();
     void SwitchButtonPair(int first, int from, int to, bool glow);
     void ClickCylinder();
+    // The stage Lua holds; one outside 0..2 (an author's script, a save) is logged and set back to 0.
+    void ReadGameState();
     void SetGameState(int state);
     void AddDiscAnimation(int disc, bool positive, float duration);
     void StartButtonAnimation(int button, int from, int to);

@@ -258,6 +258,24 @@ TEST_F(AltarTable, StageTwoComesBackFromLua)
     EXPECT_EQ(LuaInt("wheels"), 5);
 }
 
+TEST_F(AltarTable, AStageOutsideTheThreeIsLoggedAndTheTableStartsOver)
+{
+    // A script's or a save's stage would mix the stages: stage 0's rules with the later buttons' looks.
+    for (const int stored : {3, -1, 2147483647})
+    {
+        SCOPED_TRACE(stored);
+        m_events.world.log.Clear();
+        Lua("heard_words = {} _globals.mg_table_gamestate = " + std::to_string(stored));
+        SetButtons({});
+        m_table->OnSceneReady("altar");
+        EXPECT_TRUE(m_events.world.log.Contains("mg_table_gamestate = " + std::to_string(stored),
+                                                cl_Logger::LEVEL_WARNING));
+        EXPECT_EQ(m_table->GetGameState(), 0);
+        EXPECT_EQ(LuaInt("gamestate"), 0);
+        EXPECT_EQ(m_events.Heard(), (Words{"start", "wrong_buttons"}));
+    }
+}
+
 TEST_F(AltarTable, OnlyTheEasyDifficultyTellsTheDiscsProgress)
 {
     const struct
