@@ -15,6 +15,8 @@
 #include <OgreTechnique.h>
 #include <tinyxml.h>
 
+#include <cmath>
+
 namespace
 {
 const char* const MAP_GROUP = "MGMap";
@@ -101,7 +103,7 @@ void cl_MGMap::Start(const std::string& name)
 
     TransformAreas(m_picturePanel->getLeft(), m_picturePanel->getTop());
     m_parts.EvaluateConditions();
-    CreatePartPanels();
+    CreatePartPanels(name);
     if (cl_GUISystem* gui = cl_GUISystem::GetInstance())
         gui->GetIngameMenu().SetInventoryAllowed(false);
 }
@@ -126,7 +128,7 @@ void cl_MGMap::TransformAreas(float left, float top)
     m_parts.PlaceAreas(left, top, m_picturePanel->getWidth(), m_picturePanel->getHeight());
 }
 
-void cl_MGMap::CreatePartPanels()
+void cl_MGMap::CreatePartPanels(const std::string& name)
 {
     const float width = m_picturePanel->getWidth();
     const float height = m_picturePanel->getHeight();
@@ -135,11 +137,24 @@ void cl_MGMap::CreatePartPanels()
     {
         if (!part->active)
             continue;
-        part->panel = MinigameResources::CreatePanel(Format("_map_part%i", active++), part->material);
+        const std::string panelName = Format("_map_part%i", active++);
+        // Counted in texture units of the shown picture: a U or V of 0 (or near it) leaves no finite size.
+        const float partWidth = width / m_U * part->Width;
+        const float partHeight = height / m_V * part->Height;
+        if (!std::isfinite(partWidth) || !std::isfinite(partHeight))
+        {
+            LOG_ERROR(
+                "The map %s cannot size the highlight of its part '%s' (U %g, V %g, Width %g, Height %g): "
+                "it does not light up",
+                name.c_str(), part->ID.c_str(), static_cast<double>(m_U), static_cast<double>(m_V),
+                static_cast<double>(part->Width), static_cast<double>(part->Height));
+            continue;
+        }
+        part->panel = MinigameResources::CreatePanel(panelName, part->material);
         if (!part->panel)
             continue;
         part->panel->setPosition(width * part->posx, height * part->posy);
-        part->panel->setDimensions(width / m_U * part->Width, height / m_V * part->Height);
+        part->panel->setDimensions(partWidth, partHeight);
         part->panel->setParameter("uv_coords", Format("%f %f %f %f", part->U0, part->V0, part->U1, part->V1));
         part->panel->hide();
         static_cast<Ogre::OverlayContainer*>(m_picturePanel)->addChild(part->panel);

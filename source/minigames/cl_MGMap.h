@@ -41,7 +41,8 @@ private:
     void CreateMaterials();
     // Places the areas over the picture panel at its left and top.
     void TransformAreas(float left, float top);
-    void CreatePartPanels();
+    // A part whose highlight has no finite size (U or V 0) gets no panel, logged with the map's name.
+    void CreatePartPanels(const std::string& name);
     void DestroyPartPanels();
     // Sets the in-game menu's leave pointer and has it choose its pointer again.
     static void ShowLeavePointer(bool leave);

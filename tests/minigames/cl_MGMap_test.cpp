@@ -167,6 +167,46 @@ TEST_F(MapTest, AMapWithoutASizeIsLogged)
     }
 }
 
+TEST_F(MapTest, APartWhoseHighlightHasNoFiniteSizeIsLoggedAndStillClicked)
+{
+    // A highlight is sized in texture units of the picture: a U or V of 0 or near it gave it an endless size.
+    const struct
+    {
+        const char* what;
+        const char* extent;
+        bool logged;
+    } cases[] = {
+        {"U 0", "U='0' V='1'", true},
+        {"V 0", "U='1' V='0'", true},
+        {"U below any float's reach", "U='1e-39' V='1'", true},
+        {"a texture extent", "U='1' V='1'", false},
+    };
+    Run("_globals = { key_taken = false }");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_capture.Clear();
+        std::string xml = WALL_MAP;
+        const std::string given = "U='1' V='1'";
+        xml.replace(xml.find(given), given.size(), c.extent);
+        const std::string tower = "<image>glow.png</image>";
+        xml.replace(xml.find(tower), tower.size(), "<image Width='0.5' Height='1'>glow.png</image>");
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        cl_MGMap map;
+        map.LoadFromXml(document.RootElement());
+        map.Start("wallmap");
+        EXPECT_EQ(m_capture.Contains("wallmap", cl_Logger::LEVEL_ERROR), c.logged);
+        const MapPart& part = *map.GetParts().Parts()[0];
+        EXPECT_EQ(part.panel == nullptr, c.logged);
+        if (part.panel)
+            EXPECT_FLOAT_EQ(part.panel->getWidth(), 0.375f);
+        map.MouseMoved(0.3f, 0.5f);
+        EXPECT_EQ(map.GetParts().GetPartAt(0.3f, 0.5f), &part);
+        map.End();
+    }
+}
+
 TEST(MapWithoutOgre, StartsAndEndsWithoutDrawing)
 {
     TiXmlDocument document;
