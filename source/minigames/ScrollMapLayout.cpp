@@ -16,7 +16,10 @@ void SizeTiles(const ScrollMapTiles& tiles, float aspect, int viewportWidth, int
 bool LayoutTiles(const ScrollMapTiles& tiles, int xparts, int yparts, float pictureWidth,
                  int picturePixelWidth, int picturePixelHeight, MapPixels& size)
 {
-    if (xparts < 1 || yparts < 1 || tiles.size() < static_cast<size_t>(xparts) * static_cast<size_t>(yparts))
+    // The places are counted in the picture's pixels: a picture under a pixel would put them at inf or NaN.
+    if (xparts < 1 || yparts < 1 ||
+        tiles.size() < static_cast<size_t>(xparts) * static_cast<size_t>(yparts) || picturePixelWidth < 1 ||
+        picturePixelHeight < 1)
         return false;
     size = MapPixels();
     float y = 0.0f;

@@ -34,7 +34,7 @@ struct MapPixels
 void SizeTiles(const ScrollMapTiles& tiles, float aspect, int viewportWidth, int viewportHeight);
 // Places the tiles in rows of xparts from (0, 0) and returns the map's pixel size. pictureWidth is the
 // panel width (screen fraction) that holds the tiles, picturePixel* its size in pixels. False, with nothing
-// placed, when the tiles do not fill xparts x yparts (or either is below 1).
+// placed, when the tiles do not fill xparts x yparts (or either is below 1) or the panel is under a pixel.
 bool LayoutTiles(const ScrollMapTiles& tiles, int xparts, int yparts, float pictureWidth,
                  int picturePixelWidth, int picturePixelHeight, MapPixels& size);
 // Every tile area in map coordinates, from the areas as read and the tiles' places: a rect in units of the

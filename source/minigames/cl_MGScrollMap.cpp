@@ -220,8 +220,13 @@ void cl_MGScrollMap::Start(const std::string& name)
     ScrollMapLayout::SizeTiles(m_tiles, m_aspect, m_viewportWidth, m_viewportHeight);
     // Laid out and placed at every start, from the areas as read, so that a window that changed size
     // since the last start finds the areas on their map features.
-    ScrollMapLayout::LayoutTiles(m_tiles, m_xparts, m_yparts, m_picturePanel->getWidth(), m_picturePixelWidth,
-                                 m_picturePixelHeight, m_mapPixels);
+    if (!ScrollMapLayout::LayoutTiles(m_tiles, m_xparts, m_yparts, m_picturePanel->getWidth(),
+                                      m_picturePixelWidth, m_picturePixelHeight, m_mapPixels))
+    {
+        LOG_ERROR("The scroll map %s is under a pixel on this screen (SizeX %g, SizeY %g): it shows nothing",
+                  name.c_str(), static_cast<double>(m_SizeX), static_cast<double>(m_SizeY));
+        return;
+    }
     ScrollMapLayout::PlaceAreas(m_tiles, m_picturePanel->getWidth(), m_picturePanel->getHeight());
     m_hotAreas = ScrollMapLayout::HotAreas();
     m_hoveredAction = nullptr;

@@ -120,6 +120,22 @@ TEST(ScrollMapLayout, TooFewTilesForTheRowsAreRefused)
     EXPECT_TRUE(ScrollMapLayout::LayoutTiles(tiles, 3, 1, 1.5f, 1200, 600, size));
 }
 
+TEST(ScrollMapLayout, APictureUnderAPixelPlacesNoTile)
+{
+    // The places count in the picture's pixels: none across put the second column at inf, none down the
+    // second row.
+    const ScrollMapTiles tiles = Tiles(4, 1.0f, 1.0f);
+    ScrollMapLayout::SizeTiles(tiles, 4.0f / 3.0f, 800, 600);
+    ScrollMapLayout::MapPixels size;
+    EXPECT_FALSE(ScrollMapLayout::LayoutTiles(tiles, 2, 2, 0.001f, 0, 600, size));
+    EXPECT_FALSE(ScrollMapLayout::LayoutTiles(tiles, 2, 2, 1.5f, 1200, 0, size));
+    for (const std::unique_ptr<ScrollMapPart>& tile : tiles)
+    {
+        EXPECT_FLOAT_EQ(tile->x, 0.0f);
+        EXPECT_FLOAT_EQ(tile->y, 0.0f);
+    }
+}
+
 TEST(ScrollMapLayout, TheRouteStripReachesTheLineWidthOver1024ToEachSide)
 {
     const std::vector<RouteSegment> segments = {{0.25f, 0.5f, 0.75f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}};

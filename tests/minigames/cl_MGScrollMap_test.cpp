@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -211,6 +212,29 @@ TEST_F(ScrollMapTest, AMapOrTileWithoutASizeOrOfAnAbsurdSizeIsRefused)
         EXPECT_TRUE(m_log.Contains("sizeless", cl_Logger::LEVEL_ERROR));
         EXPECT_FALSE(HasElement("_scrollmap_bg"));
         m_map->Update(0.1f);
+        m_map->MouseReleased(0.5f, 0.5f, 0);
+        ExpectEndedAtOnce();
+        End();
+    }
+}
+
+TEST_F(ScrollMapTest, AMapUnderAPixelOnTheScreenIsRefused)
+{
+    // Its tiles' places count in the picture's pixels, of which it has none: they came out at inf or NaN.
+    for (const char* size : {"SizeX='0.001' SizeY='1'", "SizeX='1.5' SizeY='0.001'"})
+    {
+        SCOPED_TRACE(size);
+        m_log.Clear();
+        Load((std::string("<minigame name='tiny' type='scrollmap' xparts='2' yparts='2' NumKlicks='1' ") +
+              size + ">" + "<part ID='a'><image Width='1' Height='1'>a.png</image></part>" +
+              "<part ID='b'><image Width='1' Height='1'>b.png</image></part>" +
+              "<part ID='c'><image Width='1' Height='1'>c.png</image></part>" +
+              "<part ID='d'><image Width='1' Height='1'>d.png</image></part></minigame>")
+                 .c_str());
+        Start();
+        EXPECT_TRUE(m_log.Contains("tiny", cl_Logger::LEVEL_ERROR));
+        for (const std::unique_ptr<ScrollMapPart>& tile : m_map->GetTiles())
+            EXPECT_TRUE(std::isfinite(tile->x) && std::isfinite(tile->y));
         m_map->MouseReleased(0.5f, 0.5f, 0);
         ExpectEndedAtOnce();
         End();
