@@ -109,6 +109,10 @@ void cl_MGRecipe::LoadFromXml(const TiXmlElement* element)
 void cl_MGRecipe::Start(const std::string& name)
 {
     End();
+    // A page of no size shows nothing, and its ticks have nothing to sit on.
+    if (!(m_pageWidth > 0.0f) || !(m_pageHeight > 0.0f))
+        LOG_ERROR("The recipe %s has no size (width %g, height %g): it shows no page", name.c_str(),
+                  static_cast<double>(m_pageWidth), static_cast<double>(m_pageHeight));
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     if (overlays.getByName(name))
     {

@@ -116,6 +116,34 @@ TEST_F(RecipeTest, PlacesThePageAtTheLeftCentredAndTheTicksOnThePage)
     EXPECT_FLOAT_EQ(tick->getHeight(), 0.08f);
 }
 
+TEST_F(RecipeTest, APageWithoutASizeIsLogged)
+{
+    // Such a page shows nothing over the game, and its ticks have nothing to sit on.
+    const struct
+    {
+        const char* what;
+        const char* size;
+        bool logged;
+    } cases[] = {
+        {"no size", "", true},
+        {"no width", "<size height='0.8'/>", true},
+        {"height 0", "<size width='0.8' height='0'/>", true},
+        {"a size", "<size width='0.8' height='0.8'/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_world.log.Clear();
+        std::string xml = Recipe({"true"});
+        const std::string given = "<size width='0.8' height='0.8'/><bguv";
+        xml.replace(xml.find(given), given.size(), std::string(c.size) + "<bguv");
+        Load(m_recipe, xml);
+        m_recipe.Start(NAME);
+        EXPECT_EQ(m_world.log.Contains(NAME, cl_Logger::LEVEL_ERROR), c.logged);
+        m_recipe.End();
+    }
+}
+
 TEST_F(RecipeTest, ReadingTheElementAgainReplacesTheBoxes)
 {
     Load(m_recipe, Recipe({"true", "false"}));
