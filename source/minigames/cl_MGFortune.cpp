@@ -40,10 +40,11 @@ int Wrapped(int value, int count)
 
 void cl_MGFortune::LoadFromXml(const TiXmlElement* element)
 {
+    m_name = TextAttribute(*element, "name", "");
     const TiXmlElement* wheel = element->FirstChildElement("wheelnode");
     if (!wheel)
     {
-        LOG_ERROR("The wheel of fortune has no wheelnode element");
+        LOG_ERROR("The wheel of fortune '%s' has no wheelnode element", m_name.c_str());
         m_fieldAngle = 0.0f;
         return;
     }
@@ -62,26 +63,31 @@ void cl_MGFortune::ReadWheel(const TiXmlElement& wheel)
     m_fieldAngle = 0.0f;
     if (m_colours <= 0 || m_repeats <= 0 || static_cast<long long>(m_colours) * m_repeats > MAX_FIELDS)
     {
-        LOG_ERROR("The wheel '%s' needs colors and repeatcolors above 0 and at most %d fields, has %d and %d",
-                  m_nodeName.c_str(), MAX_FIELDS, m_colours, m_repeats);
+        LOG_ERROR(
+            "The wheel of fortune '%s' (node '%s') needs colors and repeatcolors above 0 and at most %d "
+            "fields, has %d and %d",
+            m_name.c_str(), m_nodeName.c_str(), MAX_FIELDS, m_colours, m_repeats);
         return;
     }
     if (m_nodeName.empty())
     {
-        LOG_ERROR("The wheel of fortune's wheelnode has no nodename");
+        LOG_ERROR("The wheel of fortune '%s' has a wheelnode without nodename", m_name.c_str());
         return;
     }
     // Without both speeds above 0 the wheel never reaches its field.
     if (!(m_speed > 0.0f) || !(m_maxFieldSpeed > 0.0f))
     {
-        LOG_ERROR("The wheel '%s' needs speed and maxfieldspeed above 0, has %g and %g", m_nodeName.c_str(),
-                  static_cast<double>(m_speed), static_cast<double>(m_maxFieldSpeed));
+        LOG_ERROR(
+            "The wheel of fortune '%s' (node '%s') needs speed and maxfieldspeed above 0, has %g and %g",
+            m_name.c_str(), m_nodeName.c_str(), static_cast<double>(m_speed),
+            static_cast<double>(m_maxFieldSpeed));
         return;
     }
     // Fewer than none would leave the wheel standing on its start field whatever the answer.
     if (m_rounds < 0)
     {
-        LOG_ERROR("The wheel '%s' needs rounds of 0 or more, has %d", m_nodeName.c_str(), m_rounds);
+        LOG_ERROR("The wheel of fortune '%s' (node '%s') needs rounds of 0 or more, has %d", m_name.c_str(),
+                  m_nodeName.c_str(), m_rounds);
         return;
     }
     // A spin reads the field back from the pointer's angle, which holds it only on the wheel: below it the
@@ -90,8 +96,10 @@ void cl_MGFortune::ReadWheel(const TiXmlElement& wheel)
     const int startField = Wrapped(m_startField, fields);
     if (startField != m_startField)
     {
-        LOG_WARNING("The wheel '%s' has the startfield %d, not a field 0..%d: it counts as the field %d",
-                    m_nodeName.c_str(), m_startField, fields - 1, startField);
+        LOG_WARNING(
+            "The wheel of fortune '%s' (node '%s') has the startfield %d, not a field 0..%d: it counts "
+            "as the field %d",
+            m_name.c_str(), m_nodeName.c_str(), m_startField, fields - 1, startField);
         m_startField = startField;
     }
     m_fieldAngle = Ogre::Math::TWO_PI / static_cast<float>(fields);
@@ -248,8 +256,9 @@ void cl_MGFortune::ShowRoll()
     if (m_wheelGone)
         return;
     m_wheelGone = true;
-    LOG_WARNING("The wheel '%s' went with its scene while it turned; the spin counts on without it",
-                m_nodeName.c_str());
+    LOG_WARNING("The wheel of fortune '%s' (node '%s') went with its scene while it turned; the spin counts "
+                "on without it",
+                m_name.c_str(), m_nodeName.c_str());
 }
 
 void cl_MGFortune::KeyPressed(int key)
@@ -263,8 +272,9 @@ void cl_MGFortune::KeyPressed(int key)
     {
         const int colour = Wrapped(key - KEY_1, m_colours);
         if (colour != key - KEY_1)
-            LOG_WARNING("The wheel '%s' has %d colours: the key %d counts as the colour %d",
-                        m_nodeName.c_str(), m_colours, key - KEY_1 + 1, colour + 1);
+            LOG_WARNING(
+                "The wheel of fortune '%s' (node '%s') has %d colours: the key %d counts as the colour %d",
+                m_name.c_str(), m_nodeName.c_str(), m_colours, key - KEY_1 + 1, colour + 1);
         Spin(colour);
     }
 }

@@ -63,6 +63,7 @@ private:
     // Shows m_rolled on the current node.
     void ShowRoll();
 
+    std::string m_name; // the minigame's, for the log
     std::string m_nodeName;
     int m_rounds = 0;
     float m_speed = 0.0f;

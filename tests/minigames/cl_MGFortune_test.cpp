@@ -224,6 +224,38 @@ TEST(MGFortune, RoundsBelowZeroAreRefused)
     }
 }
 
+TEST(MGFortune, EveryLineOfAWrongWheelNamesItsMinigame)
+{
+    // A chapter may hold several wheels: the author must tell which one is wrong.
+    const struct
+    {
+        const char* what;
+        std::string xml;
+        int level;
+    } cases[] = {
+        {"no wheelnode", "<minigame name='mg' type='wheeloffortune'/>", cl_Logger::LEVEL_ERROR},
+        {"no colours", Wheel(0, 1.0f, 2.0f, 0, 3), cl_Logger::LEVEL_ERROR},
+        {"no nodename",
+         "<minigame name='mg'><wheelnode rounds='2'><colors>4</colors><repeatcolors>3</repeatcolors>"
+         "</wheelnode></minigame>",
+         cl_Logger::LEVEL_ERROR},
+        {"no speed", Wheel(0, 0.0f, 2.0f), cl_Logger::LEVEL_ERROR},
+        {"rounds below 0", Wheel(0, 1.0f, 2.0f, 4, 3, -1), cl_Logger::LEVEL_ERROR},
+        {"a startfield off the wheel", Wheel(-1, 1.0f, 2.0f), cl_Logger::LEVEL_WARNING},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        MakeWheel(c.xml);
+        EXPECT_TRUE(log.Contains("'mg'", c.level));
+    }
+    auto wheel = MakeWheel(Wheel(0, 1.0f, 0.5f, 3, 2));
+    LogCapture log;
+    wheel->KeyPressed(FORTUNE_KEY_1 + 3);
+    EXPECT_TRUE(log.Contains("'mg'", cl_Logger::LEVEL_WARNING)) << "a key beyond the colours";
+}
+
 TEST(MGFortune, AnAnswerOffTheColoursIsLoggedAndWrappedOntoThem)
 {
     SceneWorld world;
@@ -319,6 +351,7 @@ TEST(MGFortune, AWheelWhoseNodeWentWithItsSceneInTheSpinStandsOnTheAnswerOrSpins
             EXPECT_EQ(ShownField(wheel, *node) % 4, 2) << "the answer's colour";
         }
         EXPECT_EQ(world.assets.log.Contains("went with its scene", cl_Logger::LEVEL_WARNING), !c.madeAnew);
+        EXPECT_EQ(world.assets.log.Contains("'mg'", cl_Logger::LEVEL_WARNING), !c.madeAnew);
         events.minigames.StopMinigame();
         if (node)
             ogre.destroySceneNode(node);
