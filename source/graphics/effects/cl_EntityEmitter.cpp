@@ -16,6 +16,7 @@
 #include <OgreSceneManager.h>
 
 #include <algorithm>
+#include <cmath>
 
 const char* const cl_EntityEmitter::TYPE = "Entity";
 
@@ -24,6 +25,7 @@ void cl_EntityEmitter::SetEntityName(const std::string& name)
     m_entityName = name;
     m_rebuild = true;
     m_reportedMissing = false;
+    m_reportedNonFinite = false;
 }
 
 void cl_EntityEmitter::copyAttributesTo(particles::ParticleEmitter& emitter) const
@@ -86,6 +88,7 @@ void cl_EntityEmitter::RebuildTriangles()
                        node ? node->_getDerivedPosition() : Ogre::Vector3::ZERO,
                        node ? node->_getDerivedOrientation() : Ogre::Quaternion::IDENTITY,
                        node ? node->_getDerivedScale() : Ogre::Vector3::UNIT_SCALE);
+    size_t leftOut = 0;
     for (size_t first = 0; first + 2 < m_indices.size(); first += 3)
     {
         if (m_indices[first] >= m_vertices.size() || m_indices[first + 1] >= m_vertices.size() ||
@@ -100,11 +103,23 @@ void cl_EntityEmitter::RebuildTriangles()
         const float d = c[2].distance(c[0]);
         const float s = 0.5f * (a + b + d);
         triangle.areaKey = s * (s - a) * (s - b) * (s - d);
+        // A corner that is no finite number (or one so far out that the sides overflow) gives no area: the
+        // triangle has nothing to emit from, and its key would leave the sort without an order.
+        if (std::isnan(triangle.areaKey))
+        {
+            ++leftOut;
+            continue;
+        }
         triangle.faceNormal = (c[1] - c[0]).crossProduct(c[2] - c[0]).normalisedCopy();
         for (int edge = 0; edge < 3; ++edge)
             triangle.edgeNormals[edge] = c[edge].crossProduct(c[(edge + 1) % 3]).normalisedCopy();
         m_triangles.push_back(triangle);
     }
+    if (leftOut > 0 && !m_reportedNonFinite)
+        LOG_WARNING("The particle emitter '%s' leaves out %zu triangles of '%s' whose corners are no finite "
+                    "numbers.",
+                    getName().c_str(), leftOut, m_entityName.c_str());
+    m_reportedNonFinite = leftOut > 0;
     if (m_distribution == DISTRIBUTION_HOMOGENEOUS)
         std::sort(m_triangles.begin(), m_triangles.end(),
                   [](const Triangle& x, const Triangle& y) { return x.areaKey > y.areaKey; });

@@ -17,7 +17,8 @@ class Entity;
 // follow the entity's animation and movement: from its surface (favouring the larger or the smaller
 // triangles, or evenly by triangle), its corners or its edges. With automatic direction a particle flies
 // along the surface's normal (corners use their triangle's), or along the edge normal. An entity that
-// cannot be found, or a mesh without triangles, emits nothing.
+// cannot be found, or a mesh without triangles, emits nothing; a triangle whose corners are no finite
+// numbers is left out (logged).
 class cl_EntityEmitter : public particles::ParticleEmitter
 {
 public:
@@ -80,6 +81,8 @@ private:
     bool m_directionSet = false;
     int m_distribution = DISTRIBUTION_HOMOGENEOUS;
     bool m_reportedMissing = false;
+    // Triangles left out for corners that are no finite numbers were logged (once until there are none).
+    bool m_reportedNonFinite = false;
     // The mesh as last read; kept so that reading it again allocates nothing.
     std::vector<Ogre::Vector3> m_vertices;
     std::vector<uint32_t> m_indices;

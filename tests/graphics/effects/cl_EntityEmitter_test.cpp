@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -244,6 +245,56 @@ TEST_F(EntityEmission, NoEntityOrNoTriangleEmitsNothing)
     m_node->attachObject(Scene().createEntity("broken", "emitter_broken.mesh"));
     m_emitter->SetEntityName("broken");
     EXPECT_EQ(Emit(10).getNumParticles(), 0u);
+}
+
+// Corners that are no finite number (a broken mesh file, a node scaled by NaN) give no area to order by
+// and no point to emit from: such triangles are left out, so sorting sees only numbers.
+TEST_F(EntityEmission, TrianglesWithCornersThatAreNoFiniteNumberAreLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Vector3> corners;
+    std::vector<uint32_t> indices;
+    // Finite triangles of areas 1 to 20 between broken ones, so that any sort has both to compare.
+    for (int i = 1; i <= 20; ++i)
+    {
+        const float x = 10.0f * static_cast<float>(i);
+        const float broken = i % 3 == 0 ? nan : i % 3 == 1 ? inf : -inf;
+        for (const Vector3& corner :
+             {Vector3(x, 0, 0), Vector3(x, 0, static_cast<float>(2 * i)), Vector3(x + 1, 0, 0),
+              Vector3(broken, 0, 0), Vector3(x, 0, 1), Vector3(x + 1, 0, 0)})
+        {
+            indices.push_back(static_cast<uint32_t>(corners.size()));
+            corners.push_back(corner);
+        }
+    }
+    CreateTriangleMesh("emitter_broken_corners.mesh", corners, indices);
+    m_node->attachObject(Scene().createEntity("broken_corners", "emitter_broken_corners.mesh"));
+    m_emitter->SetEntityName("broken_corners");
+    const int distributions[] = {cl_EntityEmitter::DISTRIBUTION_HOMOGENEOUS,
+                                 cl_EntityEmitter::DISTRIBUTION_HETEROGENEOUS_1,
+                                 cl_EntityEmitter::DISTRIBUTION_VERTEX, cl_EntityEmitter::DISTRIBUTION_EDGE};
+    for (const int distribution : distributions)
+    {
+        SCOPED_TRACE(distribution);
+        m_emitter->SetDistribution(distribution);
+        particles::ParticleTechnique& technique = Emit(200);
+        technique.getParentSystem()->_update(1.0f);
+        const std::vector<cl_EntityEmitter::Triangle>& triangles = EmitterOf(technique).GetTriangles();
+        ASSERT_EQ(triangles.size(), 20u);
+        for (size_t i = 0; i + 1 < triangles.size(); ++i)
+        {
+            if (distribution == cl_EntityEmitter::DISTRIBUTION_HOMOGENEOUS)
+                EXPECT_GT(triangles[i].areaKey, triangles[i + 1].areaKey) << i;
+            else if (distribution == cl_EntityEmitter::DISTRIBUTION_HETEROGENEOUS_1)
+                EXPECT_LT(triangles[i].areaKey, triangles[i + 1].areaKey) << i;
+        }
+        for (size_t i = 0; i < technique.getNumParticles(); ++i)
+            ASSERT_TRUE(std::isfinite(technique.getParticle(i).position.squaredLength()))
+                << "particle " << i << " at " << technique.getParticle(i).position;
+    }
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 4u) << "once a system, not every frame";
+    EXPECT_TRUE(m_log.Contains("The particle emitter 'dust' leaves out 20 triangles of 'broken_corners'"));
 }
 
 TEST_F(EntityEmission, ASceneObjectsSubMeshIsFoundByObjectAndSubMeshName)
