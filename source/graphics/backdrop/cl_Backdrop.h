@@ -73,7 +73,8 @@ public:
     void SetRoll(float roll) { m_roll = roll; }
     // Places the camera, shifts and zooms its projection, rolls it, refreshes the patches (when the eye or
     // the plane moved since they were placed) and runs the hook "OnUpdate". Only while initialised, active
-    // and with a camera; otherwise the stored values wait for the next update.
+    // and with a camera; otherwise the stored values wait for the next update. A hook that moves the camera
+    // again runs again inside itself; such a chain is cut, logged, when it nests too deep.
     void UpdateCamera();
 
     // Every patch's Update, active or not.
@@ -148,6 +149,9 @@ private:
     // last: a patch's place depends on nothing else, and a location's load updates the camera several
     // times over.
     void RefreshPatches();
+    // RunHook("OnUpdate"), unless a chain of such hooks, each moving a camera again, is nested too deep
+    // (logged once a chain).
+    void RunUpdateHook() const;
 
     // The eye and the plane the patches were last refreshed for.
     struct PatchPlacement

@@ -84,6 +84,28 @@ TEST_F(Backdrop, RunsItsHooks)
     EXPECT_EQ(Hooks(), "AUUD");
 }
 
+// A shot updates the camera twice, so a hook that activates one ran itself twice over at every level: the
+// game froze in the first update.
+TEST_F(Backdrop, CutsAnUpdateHookThatKeepsMovingTheCamera)
+{
+    m_world.scene->ActivateBackdrop("hall");
+    m_world.camera.AddShot("close", Ogre::Vector3(0, -500, 0), 2.0f, 0.0f, "hall");
+    m_backdrop.SetHook("OnUpdate",
+                       "updates = (updates or 0) + 1; sendcmd('camera', 'ActivateShot', 'close')");
+    for (int round = 1; round <= 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        m_world.script.ExecuteString("updates = 0");
+        m_backdrop.SetZoom(1.5f);
+        cl_Argument updates;
+        ASSERT_TRUE(m_world.script.GetGlobal("updates", updates));
+        EXPECT_EQ(updates.GetDouble(), 16.0) << "each chain runs as deep as the cap, not shallower";
+        EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), static_cast<size_t>(round)) << "once a chain";
+    }
+    EXPECT_TRUE(m_world.log.Contains("The \"OnUpdate\" hook of backdrop 'hall' keeps moving the camera"));
+    EXPECT_EQ(m_backdrop.GetZoom(), 2.0f);
+}
+
 TEST_F(Backdrop, WithoutASceneManagerBuildsNothing)
 {
     cl_Backdrop backdrop(100.0f, 100.0f, "cellar");
