@@ -4,6 +4,7 @@
 #include "assets/cl_CharacterPool.h"
 #include "assets/cl_GameState.h"
 #include "assets/cl_PoolManager.h"
+#include "common/LogCall.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SequencePlayer.h"
 #include "gui/CaptionText.h"
@@ -231,12 +232,18 @@ void cl_DialogGui::BuildLines()
         line->UpdateLayout();
         y += line->getHeight() + (i + 1 < texts.size() ? m_lineGap : 0.0f);
     }
-    m_targetHeight = m_insetTop + y;
     if (texts.empty())
     {
-        m_targetHeight = 0.0f;
+        if (m_choicesPending)
+            LOG_WARNING("A choice query offers no answer to choose from; the dialog panel closes.");
+        // Closes at the pace the clearing set from the panel's height: one taken from the empty target
+        // would be none, and an open panel would stay open. Nothing is left to show, so the closed panel
+        // is not opened again for the empty query.
         m_dialogRunning = false;
+        m_choicesPending = false;
+        return;
     }
+    m_targetHeight = m_insetTop + y;
     m_speed = m_targetHeight * 4.0f;
 }
 

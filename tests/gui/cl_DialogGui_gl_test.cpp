@@ -141,6 +141,27 @@ TEST_F(DialogViewTest, ThePanelOpensAndClosesInAQuarterSecondWithItsBottomEdgeKe
     }
 }
 
+// An answer whose reaction asks a query without answers left the panel open over the old ones for good.
+TEST_F(DialogViewTest, AQueryWithoutAnswersClosesAnOpenPanelAtTheUsualPace)
+{
+    Ask({"a", "b"});
+    View().Update(0.0f);
+    FramesUntilStill(0.05f);
+    ASSERT_GT(Panel().getHeight(), 0.05f);
+    Dialogs().ChooseByIndex(0);
+    Ask({});
+    // A quarter second, and a frame for rounding.
+    Frames(6, 0.05f);
+    EXPECT_EQ(Panel().getHeight(), 0.0f);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Frames(1, 0.05f);
+        EXPECT_FALSE(View().IsShown()) << "not opened again for the empty query, frame " << frame;
+        EXPECT_FALSE(Panel().isVisible());
+    }
+    EXPECT_TRUE(m_world.log.Contains("A choice query offers no answer to choose from"));
+}
+
 TEST_F(DialogViewTest, ADialogsPanelClosesWhileItsTopicPlaysAndHidesAfterTheExit)
 {
     Dialogs().StartSubDialog(dynamic_cast<cl_CharacterAsset*>(&m_world.Asset("characters_keeper")), nullptr);
