@@ -3,6 +3,7 @@
 #include "assets/cl_Asset.h"
 #include "assets/cl_GameState.h"
 #include "common/LogCall.h"
+#include "common/NestingCap.h"
 #include "common/XmlHelpers.h"
 #include "common/cl_Argument.h"
 #include "common/cl_ScriptSystem.h"
@@ -22,22 +23,7 @@ const std::string NO_PARAMETER;
 const char* const ENDED = "ended";
 
 // Trigger checks in progress, counted across all logics: a cascade may run through several of them.
-int g_triggerDepth = 0;
-// Set when a cascade reached the depth cap; no trigger runs until its outermost check has returned.
-bool g_triggerCascadeCut = false;
-
-class TriggerDepth
-{
-public:
-    TriggerDepth() { ++g_triggerDepth; }
-    ~TriggerDepth()
-    {
-        if (--g_triggerDepth == 0)
-            g_triggerCascadeCut = false;
-    }
-    TriggerDepth(const TriggerDepth&) = delete;
-    TriggerDepth& operator=(const TriggerDepth&) = delete;
-};
+NestingCap g_triggerChecks(cl_AssetLogic::MAX_TRIGGER_DEPTH);
 
 void RemoveChildren(TiXmlElement& element, const char* name)
 {
@@ -145,19 +131,16 @@ void cl_AssetLogic::CheckTriggers()
     m_configurationChanged = false;
     if (!m_interpreter || !m_binding || m_triggers.empty())
         return;
-    if (g_triggerDepth >= MAX_TRIGGER_DEPTH)
-    {
-        if (!g_triggerCascadeCut)
-            LOG_ERROR("The triggers of '%s' keep entering states: trigger checks nested %i deep; the rest of "
-                      "this cascade is cut.",
-                      m_assetId.c_str(), MAX_TRIGGER_DEPTH);
-        g_triggerCascadeCut = true;
+    const NestingCap::Call check(g_triggerChecks);
+    if (check.Cuts())
+        LOG_ERROR("The triggers of '%s' keep entering states: trigger checks nested %i deep; the rest of "
+                  "this cascade is cut.",
+                  m_assetId.c_str(), MAX_TRIGGER_DEPTH);
+    if (!check.Runs())
         return;
-    }
-    const TriggerDepth depth;
     for (const LogicTrigger& trigger : m_triggers)
     {
-        if (g_triggerCascadeCut)
+        if (g_triggerChecks.IsCut())
             return;
         // No condition holds always, as in the charts, rather than failing to evaluate at every check.
         if (trigger.condition.empty() || m_binding->EvaluateCondition(trigger.condition, nullptr, m_assetId))

@@ -1,6 +1,7 @@
 #include "graphics/backdrop/cl_Backdrop.h"
 
 #include "common/LogCall.h"
+#include "common/NestingCap.h"
 #include "common/cl_GameTime.h"
 #include "common/cl_ScriptSystem.h"
 #include "graphics/backdrop/cl_LightPatch.h"
@@ -36,13 +37,9 @@ const int SCENE_GROUP = 70;
 const int LIGHT_GROUP = 75;
 // Backdrops made so far.
 std::uint64_t g_backdropsMade = 0;
-// An "OnUpdate" hook that moves a camera updates it again and so runs a hook again; a chain of them nested
-// this deep is cut.
-const int MAX_UPDATE_HOOK_DEPTH = 16;
-// "OnUpdate" hooks in progress, counted across all backdrops: a chain may run through several of them.
-int g_updateHookDepth = 0;
-// Set when a chain reached the cap; no "OnUpdate" hook runs until its outermost one has returned.
-bool g_updateHooksCut = false;
+// "OnUpdate" hooks in progress, counted across all backdrops: a hook that moves a camera updates it again
+// and so runs a hook again, through several backdrops perhaps. A chain nested this deep is cut.
+NestingCap g_updateHooks(16);
 
 // The distance along the ray to the plane; 0 when the ray misses it.
 float DistanceToPlane(const Ogre::Ray& ray, const Ogre::Plane& plane)
@@ -232,20 +229,14 @@ void cl_Backdrop::UpdateCamera()
 
 void cl_Backdrop::RunUpdateHook() const
 {
-    if (g_updateHookDepth >= MAX_UPDATE_HOOK_DEPTH || g_updateHooksCut)
-    {
-        if (!g_updateHooksCut)
-            LOG_ERROR("The \"OnUpdate\" hook of backdrop '%s' keeps moving the camera: hooks nested %i deep; "
-                      "the rest of this chain is cut.",
-                      m_name.c_str(), MAX_UPDATE_HOOK_DEPTH);
-        g_updateHooksCut = true;
-        return;
-    }
     // Counted outside the backdrop: the hook may delete it.
-    ++g_updateHookDepth;
-    RunHook("OnUpdate");
-    if (--g_updateHookDepth == 0)
-        g_updateHooksCut = false;
+    const NestingCap::Call hook(g_updateHooks);
+    if (hook.Cuts())
+        LOG_ERROR("The \"OnUpdate\" hook of backdrop '%s' keeps moving the camera: hooks nested %i deep; the "
+                  "rest of this chain is cut.",
+                  m_name.c_str(), g_updateHooks.Limit());
+    if (hook.Runs())
+        RunHook("OnUpdate");
 }
 
 bool cl_Backdrop::PatchPlacement::operator==(const PatchPlacement& other) const
