@@ -10,6 +10,8 @@
 #include <tinyxml.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -33,6 +35,21 @@ protected:
         TiXmlDocument document;
         document.Parse(WALL_MAP);
         m_map.LoadFromXml(document.RootElement());
+    }
+
+    // Loads the wall map into map with each text of changes, where first found, replaced by its partner.
+    static void LoadWallMap(cl_MGMap& map, const std::vector<std::pair<std::string, std::string>>& changes)
+    {
+        std::string xml = WALL_MAP;
+        for (const auto& [from, to] : changes)
+        {
+            const size_t found = xml.find(from);
+            ASSERT_NE(found, std::string::npos) << from;
+            xml.replace(found, from.size(), to);
+        }
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        map.LoadFromXml(document.RootElement());
     }
 
     static bool Shown(const char* element)
@@ -115,14 +132,8 @@ TEST_F(MapTest, AMissingPictureShowsNothingWhileTheMapStillPlays)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string xml = WALL_MAP;
-        const size_t found = xml.rfind(c.from);
-        ASSERT_NE(found, std::string::npos);
-        xml.replace(found, std::string(c.from).size(), c.to);
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
         cl_MGMap map;
-        map.LoadFromXml(document.RootElement());
+        LoadWallMap(map, {{c.from, c.to}});
         Run("_globals = { key_taken = false }");
         ASSERT_NO_THROW(map.Start("wallmap"));
         ASSERT_NE(overlays.getByName("wallmap"), nullptr);
@@ -154,13 +165,8 @@ TEST_F(MapTest, AMapWithoutASizeIsLogged)
     {
         SCOPED_TRACE(c.what);
         m_capture.Clear();
-        std::string xml = WALL_MAP;
-        const std::string given = "SizeX='1' SizeY='0.5'";
-        xml.replace(xml.find(given), given.size(), c.size);
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
         cl_MGMap map;
-        map.LoadFromXml(document.RootElement());
+        LoadWallMap(map, {{"SizeX='1' SizeY='0.5'", c.size}});
         map.Start("wallmap");
         EXPECT_EQ(m_capture.Contains("wallmap", cl_Logger::LEVEL_ERROR), c.logged);
         map.End();
@@ -186,15 +192,9 @@ TEST_F(MapTest, APartWhoseHighlightHasNoFiniteSizeIsLoggedAndStillClicked)
     {
         SCOPED_TRACE(c.what);
         m_capture.Clear();
-        std::string xml = WALL_MAP;
-        const std::string given = "U='1' V='1'";
-        xml.replace(xml.find(given), given.size(), c.extent);
-        const std::string tower = "<image>glow.png</image>";
-        xml.replace(xml.find(tower), tower.size(), "<image Width='0.5' Height='1'>glow.png</image>");
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
         cl_MGMap map;
-        map.LoadFromXml(document.RootElement());
+        LoadWallMap(map, {{"U='1' V='1'", c.extent},
+                          {"<image>glow.png</image>", "<image Width='0.5' Height='1'>glow.png</image>"}});
         map.Start("wallmap");
         EXPECT_EQ(m_capture.Contains("wallmap", cl_Logger::LEVEL_ERROR), c.logged);
         const MapPart& part = *map.GetParts().Parts()[0];
