@@ -38,8 +38,8 @@ public:
     // Refuses (logged, nothing built) a map with fewer tiles than xparts x yparts, or without a size or a
     // tile of the grid without one, or with a size of the map or of any tile beyond 100 screens; a map under
     // a pixel on the screen is refused (logged) once its scene is made. A map not built (refused, or without
-    // OGRE to draw with) ends at its first update. A map without NumKlicks above
-    // 0 is logged: it counts no click.
+    // OGRE to draw with) ends at its first update. A map without NumKlicks above 0 is logged: it counts no
+    // click.
     void Start(const std::string& name) override;
     void End() override;
 
