@@ -583,9 +583,10 @@ void cl_MGTable::StartButtonAnimation(int button, int from, int to)
     cl_AnimatedPatch* patch = FindButtonPatch(button);
     if (patch && (to >= patch->GetFrameCount() || !(patch->GetDuration() > 0.0f)))
         LOG_WARNING(
-            "The altar table's button patch 'knopf%i' has %i frames and the duration %g: it never shows "
-            "frame %i and stops at its end",
-            button, patch->GetFrameCount(), static_cast<double>(patch->GetDuration()), to);
+            "The altar table '%s': its button patch 'knopf%i' has %i frames and the duration %g: it never "
+            "shows frame %i and stops at its end",
+            m_startedName.c_str(), button, patch->GetFrameCount(), static_cast<double>(patch->GetDuration()),
+            to);
     if (patch)
     {
         patch->SetMode(cl_AnimatedPatch::MODE_NONE);
@@ -819,8 +820,8 @@ cl_AnimatedPatch* cl_MGTable::FindButtonPatch(int button) const
     const cl_Scene* scene = MinigameScene::LoadedScene();
     cl_AnimatedPatch* patch = ButtonPatch(button);
     if (scene && !patch)
-        LOG_WARNING("The scene '%s' has no animated patch 'knopf%i' for the altar table",
-                    scene->GetId().c_str(), button);
+        LOG_WARNING("The scene '%s' has no animated patch 'knopf%i' for the altar table '%s'",
+                    scene->GetId().c_str(), button, m_startedName.c_str());
     return patch;
 }
 
@@ -877,7 +878,8 @@ bool cl_MGTable::ShowMaterial(const std::string& object, const std::string& mate
         return true;
     if (!Ogre::MaterialManager::getSingleton().resourceExists(material, Ogre::RGN_AUTODETECT))
     {
-        LOG_WARNING("The altar table finds no material '%s' for '%s'", material.c_str(), object.c_str());
+        LOG_WARNING("The altar table '%s' finds no material '%s' for '%s'", m_startedName.c_str(),
+                    material.c_str(), object.c_str());
         return false;
     }
     sub->setMaterialName(material, Ogre::RGN_AUTODETECT);
@@ -899,15 +901,15 @@ int cl_MGTable::GetTableInt(const std::string& key)
     return value;
 }
 
-int cl_MGTable::GetDiscPosition(const std::string& key)
+int cl_MGTable::GetDiscPosition(const std::string& key) const
 {
     const int count = GetTableInt(key);
     const int position = (count % POSITIONS + POSITIONS) % POSITIONS;
     if (position != count)
         LOG_WARNING(
-            "The altar table reads _globals.mg_table_%s = %i, not a step 0..8: it counts as the step %i "
+            "The altar table '%s' reads _globals.mg_table_%s = %i, not a step 0..8: it counts as the step %i "
             "the disc shows",
-            key.c_str(), count, position);
+            m_startedName.c_str(), key.c_str(), count, position);
     return position;
 }
 

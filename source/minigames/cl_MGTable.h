@@ -167,7 +167,7 @@ private:
 
     static int GetTableInt(const std::string& key);
     // A disc count in Lua as the step 0..8 the disc shows; a count outside (an author's script) is logged.
-    static int GetDiscPosition(const std::string& key);
+    int GetDiscPosition(const std::string& key) const;
     static void SetTableInt(const std::string& key, int value);
     static bool GetTableBool(const std::string& key);
     static void SetTableBool(const std::string& key, bool value);

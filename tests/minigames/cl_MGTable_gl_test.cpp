@@ -7,6 +7,7 @@
 
 #include <OgreEntity.h>
 #include <OgreMaterial.h>
+#include <OgreMaterialManager.h>
 #include <OgrePass.h>
 #include <OgreSubEntity.h>
 #include <OgreTechnique.h>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +138,57 @@ TEST_F(AltarWindow, AButtonPatchThatCannotPlayToItsPressedFrameEndsAtItsEndAndIs
     for (const auto& b : broken)
         EXPECT_TRUE(m_window.log.Contains(std::string("'") + b.patch + "'", cl_Logger::LEVEL_WARNING))
             << b.patch;
+}
+
+TEST_F(AltarWindow, EveryWarningAboutAWrongTableNamesIt)
+{
+    // A game may hold two tables: the author must tell which one is wrong.
+    const struct
+    {
+        const char* what;
+        const char* fault; // the text the warning quotes from the wrong data
+        std::function<void()> make;
+    } cases[] = {
+        {"a button patch missing", "'knopf2'",
+         [this]
+         {
+             m_window.Scene().AddPatch("knopf2", nullptr);
+             Press(74, 204);
+         }},
+        {"a button patch too short", "'knopf5'",
+         [this]
+         {
+             dynamic_cast<cl_AnimatedPatch&>(*m_window.Scene().GetPatch("knopf5")).SetFrameLayout(4, 4);
+             Press(74, 504);
+         }},
+        {"a disc count off the steps", "mg_table_wheel_1 = -1",
+         [this]
+         {
+             m_window.script.ExecuteString("_globals.mg_table_wheel_1 = -1");
+             StartAgain(0);
+         }},
+        {"a material missing", "'Altar_zylinder_top_glow'",
+         [this]
+         {
+             Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+             materials.remove(materials.getByName("Altar_zylinder_top_glow"));
+             StartAgain(1);
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_window.log.Clear();
+        c.make();
+        const std::vector<LogCapture::Line>& lines = m_window.log.Lines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                                [&c](const LogCapture::Line& line)
+                                {
+                                    return line.level == cl_Logger::LEVEL_WARNING &&
+                                           line.text.find(c.fault) != std::string::npos &&
+                                           line.text.find("'altar_table'") != std::string::npos;
+                                }));
+    }
 }
 
 TEST_F(AltarWindow, StartedAgainInItsSceneTheTableTurnsTheDiscsAsFarAsLuaSaysOnly)
