@@ -31,7 +31,8 @@ public:
     void KeyReleased(int /*key*/) override {}
     void LoadFromXml(const TiXmlElement* element) override;
     void Reset() override;
-    // A map without SizeX or SizeY above 0 is logged: it shows nothing to click.
+    // A map without SizeX or SizeY above 0 is logged: it shows nothing to click; so is one whose U or V is 0
+    // (or too near it): it shows one line of its picture's texels.
     void Start(const std::string& name) override;
     void End() override;
 

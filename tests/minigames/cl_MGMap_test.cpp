@@ -173,6 +173,36 @@ TEST_F(MapTest, AMapWithoutASizeIsLogged)
     }
 }
 
+TEST_F(MapTest, AMapShowingNoStretchOfItsPictureIsLogged)
+{
+    // A U or V of 0 or near it draws one line of the picture's texels across the whole picture.
+    const struct
+    {
+        const char* what;
+        const char* extent;
+        bool logged;
+    } cases[] = {
+        {"U 0", "U='0' V='1'", true},
+        {"V 0", "U='1' V='0'", true},
+        {"U below any float's reach", "U='1e-39' V='1'", true},
+        {"a texture extent", "U='1' V='1'", false},
+    };
+    Run("_globals = { key_taken = false }");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_capture.Clear();
+        cl_MGMap map;
+        // No part takes part, so none of their highlights is logged.
+        LoadWallMap(map, {{"U='1' V='1'", c.extent},
+                          {"<condition>true</condition>", "<condition>false</condition>"},
+                          {"<condition>true</condition>", "<condition>false</condition>"}});
+        map.Start("wallmap");
+        EXPECT_EQ(m_capture.Contains("wallmap", cl_Logger::LEVEL_ERROR), c.logged);
+        map.End();
+    }
+}
+
 TEST_F(MapTest, APartWhoseHighlightHasNoFiniteSizeIsLoggedAndStillClicked)
 {
     // A highlight is sized in texture units of the picture: a U or V of 0 or near it gave it an endless size.
