@@ -185,9 +185,14 @@ void cl_MGScrollMap::Start(const std::string& name)
     if (m_route.GetNumKlicks() < 1)
         LOG_WARNING("The scroll map %s counts no click (NumKlicks %i): no route can be clicked on it",
                     name.c_str(), m_route.GetNumKlicks());
-    CreateScene(name);
     // Without OGRE (a program that only reads data) there is nothing to draw.
-    if (!m_sceneManager || !Ogre::OverlayManager::getSingletonPtr())
+    if (!Ogre::OverlayManager::getSingletonPtr())
+        return;
+    // Before the scene takes the screen from the game.
+    if (!MeasurePicture(name))
+        return;
+    CreateScene(name);
+    if (!m_sceneManager)
         return;
     if (cl_IngameMenu* menu = ScrollMapIngameMenu())
     {
@@ -196,7 +201,6 @@ void cl_MGScrollMap::Start(const std::string& name)
     }
     m_nameCounter = 0;
     m_aspect = MinigameResources::ViewportAspect();
-    MinigameResources::ViewportSize(m_viewportWidth, m_viewportHeight);
     MinigameResources::CreateGroup(SCROLL_MAP_GROUP);
     CreateTileMaterials();
     m_route.Restart();
@@ -212,21 +216,14 @@ void cl_MGScrollMap::Start(const std::string& name)
     m_mainOverlay->add2D(static_cast<Ogre::OverlayContainer*>(m_picturePanel));
     m_lineOverlay->add2D(static_cast<Ogre::OverlayContainer*>(m_linePanel));
     m_lineOverlay->show();
-    m_picturePixelWidth = static_cast<int>(m_picturePanel->getWidth() * m_viewportWidth);
-    m_picturePixelHeight = static_cast<int>(m_picturePanel->getHeight() * m_viewportHeight);
 
     for (size_t index = 0; index < m_tiles.size(); ++index)
         CreateTile(*m_tiles[index], static_cast<int>(index));
     ScrollMapLayout::SizeTiles(m_tiles, m_aspect, m_viewportWidth, m_viewportHeight);
     // Laid out and placed at every start, from the areas as read, so that a window that changed size
     // since the last start finds the areas on their map features.
-    if (!ScrollMapLayout::LayoutTiles(m_tiles, m_xparts, m_yparts, m_picturePanel->getWidth(),
-                                      m_picturePixelWidth, m_picturePixelHeight, m_mapPixels))
-    {
-        LOG_ERROR("The scroll map %s is under a pixel on this screen (SizeX %g, SizeY %g): it shows nothing",
-                  name.c_str(), static_cast<double>(m_SizeX), static_cast<double>(m_SizeY));
-        return;
-    }
+    ScrollMapLayout::LayoutTiles(m_tiles, m_xparts, m_yparts, m_picturePanel->getWidth(), m_picturePixelWidth,
+                                 m_picturePixelHeight, m_mapPixels);
     ScrollMapLayout::PlaceAreas(m_tiles, m_picturePanel->getWidth(), m_picturePanel->getHeight());
     m_hotAreas = ScrollMapLayout::HotAreas();
     m_hoveredAction = nullptr;
@@ -250,6 +247,18 @@ void cl_MGScrollMap::Start(const std::string& name)
     }
     m_linePanel->setPosition(m_tiles.front()->x, m_tiles.front()->y);
     m_running = true;
+}
+
+bool cl_MGScrollMap::MeasurePicture(const std::string& name)
+{
+    MinigameResources::ViewportSize(m_viewportWidth, m_viewportHeight);
+    m_picturePixelWidth = static_cast<int>(m_SizeX * static_cast<float>(m_viewportWidth));
+    m_picturePixelHeight = static_cast<int>(m_SizeY * static_cast<float>(m_viewportHeight));
+    if (m_picturePixelWidth >= 1 && m_picturePixelHeight >= 1)
+        return true;
+    LOG_ERROR("The scroll map %s is under a pixel on this screen (SizeX %g, SizeY %g): it shows nothing",
+              name.c_str(), static_cast<double>(m_SizeX), static_cast<double>(m_SizeY));
+    return false;
 }
 
 void cl_MGScrollMap::CreateTileMaterials()

@@ -36,10 +36,9 @@ public:
     void LoadFromXml(const TiXmlElement* element) override;
     void Reset() override;
     // Refuses (logged, nothing built) a map with fewer tiles than xparts x yparts, or without a size or a
-    // tile of the grid without one, or with a size of the map or of any tile beyond 100 screens; a map under
-    // a pixel on the screen is refused (logged) once its scene is made. A map not built (refused, or without
-    // OGRE to draw with) ends at its first update. A map without NumKlicks above 0 is logged: it counts no
-    // click.
+    // tile of the grid without one, or with a size of the map or of any tile beyond 100 screens, or under a
+    // pixel on the screen. A map not built (refused, or without OGRE to draw with) ends at its first update.
+    // A map without NumKlicks above 0 is logged: it counts no click.
     void Start(const std::string& name) override;
     void End() override;
 
@@ -50,6 +49,9 @@ public:
 private:
     // Whether the data lays out a map; logs why not.
     bool CanLayOut(const std::string& name) const;
+    // The viewport's size and the picture's in pixels, in which the tiles are placed; false (logged) when the
+    // picture is under a pixel.
+    bool MeasurePicture(const std::string& name);
     void ReadTiles(const TiXmlElement& element);
     void ReadAreas(const TiXmlElement& element);
     void ReadRouteSettings(const TiXmlElement& element);

@@ -233,6 +233,7 @@ TEST_F(ScrollMapTest, AMapUnderAPixelOnTheScreenIsRefused)
                  .c_str());
         Start();
         EXPECT_TRUE(m_log.Contains("tiny", cl_Logger::LEVEL_ERROR));
+        EXPECT_FALSE(HasElement("_scrollmap_bg"));
         for (const std::unique_ptr<ScrollMapPart>& tile : m_map->GetTiles())
             EXPECT_TRUE(std::isfinite(tile->x) && std::isfinite(tile->y));
         m_map->MouseReleased(0.5f, 0.5f, 0);
