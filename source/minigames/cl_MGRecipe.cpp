@@ -113,6 +113,12 @@ void cl_MGRecipe::Start(const std::string& name)
     if (!(m_pageWidth > 0.0f) || !(m_pageHeight > 0.0f))
         LOG_ERROR("The recipe %s has no size (width %g, height %g): it shows no page", name.c_str(),
                   static_cast<double>(m_pageWidth), static_cast<double>(m_pageHeight));
+    // A tick of no size is a panel that shows nothing: a step done would look undone.
+    if (!m_checkBoxes.empty() && (!(m_markWidth > 0.0f) || !(m_markHeight > 0.0f)))
+        LOG_WARNING(
+            "The recipe %s has ticks without a width and height above 0 (width %g, height %g): a step done "
+            "shows no tick",
+            name.c_str(), static_cast<double>(m_markWidth), static_cast<double>(m_markHeight));
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     if (overlays.getByName(name))
     {

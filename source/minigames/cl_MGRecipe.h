@@ -36,7 +36,8 @@ public:
     void MouseReleased(float x, float y, int button) override;
     // Replaces the whole configuration, the check boxes included.
     void LoadFromXml(const TiXmlElement* element) override;
-    // A page without width or height above 0 is logged: it shows nothing.
+    // A page without width or height above 0 is logged: it shows nothing; so are steps whose tick has no
+    // width or height above 0: no tick shows.
     void Start(const std::string& name) override;
     void End() override;
 

@@ -144,6 +144,35 @@ TEST_F(RecipeTest, APageWithoutASizeIsLogged)
     }
 }
 
+TEST_F(RecipeTest, ATickStyleWithoutASizeIsLogged)
+{
+    // Its ticks would be panels of no size: a step done shows no tick.
+    const struct
+    {
+        const char* what;
+        const char* size;
+        bool logged;
+    } cases[] = {
+        {"no size", "", true},
+        {"no height", "<size width='0.08'/>", true},
+        {"width 0", "<size width='0' height='0.08'/>", true},
+        {"height below 0", "<size width='0.08' height='-0.08'/>", true},
+        {"a size", "<size width='0.08' height='0.08'/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_world.log.Clear();
+        std::string xml = Recipe({"true"});
+        const std::string given = "<size width='0.08' height='0.08'/><uv";
+        xml.replace(xml.find(given), given.size(), std::string(c.size) + "<uv");
+        Load(m_recipe, xml);
+        m_recipe.Start(NAME);
+        EXPECT_EQ(m_world.log.Contains(NAME, cl_Logger::LEVEL_WARNING), c.logged);
+        m_recipe.End();
+    }
+}
+
 TEST_F(RecipeTest, ReadingTheElementAgainReplacesTheBoxes)
 {
     Load(m_recipe, Recipe({"true", "false"}));
