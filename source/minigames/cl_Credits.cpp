@@ -40,12 +40,12 @@ void cl_Credits::LoadFromXml(const TiXmlElement* element)
 {
     if (!element)
         return;
+    const std::string name = AttributeOrEmpty(*element, "name");
     float duration = 0.0f;
     if (ReadNumber(AttributeOrEmpty(*element, "duration"), duration) && duration > 0.0f)
         m_speed = 1.0f / duration;
     else
-        LOG_ERROR("Minigame '%s' needs a duration above 0, or its text never scrolls through",
-                  AttributeOrEmpty(*element, "name").c_str());
+        LOG_ERROR("Minigame '%s' needs a duration above 0, or its text never scrolls through", name.c_str());
     m_music = ChildText(*element, "music");
     if (const TiXmlElement* credits = element->FirstChildElement("credits"))
     {
@@ -58,17 +58,17 @@ void cl_Credits::LoadFromXml(const TiXmlElement* element)
     for (const TiXmlElement* image = element->FirstChildElement("image"); image;
          image = image->NextSiblingElement("image"))
     {
-        CreditsImage read{image->GetText() ? image->GetText() : "", NumberAttribute(*image, "time", 0.0f),
-                          NumberAttribute(*image, "fadetime", 0.0f), NumberAttribute(*image, "width", 1.0f),
-                          NumberAttribute(*image, "height", 1.0f)};
+        CreditsImage read{PictureHelpers::ReadTexture(*image, name, m_images.size() + 1),
+                          NumberAttribute(*image, "time", 0.0f), NumberAttribute(*image, "fadetime", 0.0f),
+                          NumberAttribute(*image, "width", 1.0f), NumberAttribute(*image, "height", 1.0f)};
         // Their ratio would be no number or infinite, and the picture's panel would show nothing.
         if (!(read.width > 0.0f) || !(read.height > 0.0f))
         {
             LOG_ERROR(
                 "Minigame '%s': the picture '%s' needs a width and a height above 0, has %g and %g; it is "
                 "fitted as a square",
-                AttributeOrEmpty(*element, "name").c_str(), read.texture.c_str(),
-                static_cast<double>(read.width), static_cast<double>(read.height));
+                name.c_str(), read.texture.c_str(), static_cast<double>(read.width),
+                static_cast<double>(read.height));
             read.width = 1.0f;
             read.height = 1.0f;
         }
