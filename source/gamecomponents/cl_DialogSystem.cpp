@@ -9,6 +9,7 @@
 #include "assets/cl_TopicPool.h"
 #include "assets/sequences/cl_SequenceAsset.h"
 #include "assets/sequences/cl_SequencePool.h"
+#include "common/LogCall.h"
 #include "common/StringHelpers.h"
 #include "common/cl_Logger.h"
 #include "gamecomponents/cl_GameComponents.h"
@@ -219,6 +220,13 @@ void cl_DialogSystem::QueryChoice(cl_AssetLogic* logic)
 {
     if (!logic || m_partner || m_queryPending || m_askingLogic)
         return;
+    // Nothing could answer it: the player would be held, with no panel, until a script drops it.
+    if (m_choices.empty())
+    {
+        LOG_WARNING("The choice query of '%s' offers no answer to choose from; it is not opened.",
+                    logic->GetAssetId().c_str());
+        return;
+    }
     m_askingLogic = logic;
     m_queryPending = true;
     AddToBusyCount(CurrentCharacter(), 1);

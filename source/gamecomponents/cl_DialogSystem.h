@@ -75,7 +75,8 @@ public:
     // In a dialog, chooses the first active exit topic; nothing when there is none.
     virtual void ChooseExitTopic();
 
-    // Opens a choice query that answers logic (null: nothing); nothing during a dialog or another query.
+    // Opens a choice query that answers logic (null: nothing); nothing during a dialog or another query. A
+    // query without choices is not opened either, and logged: no one could answer it.
     virtual void QueryChoice(cl_AssetLogic* logic);
     virtual bool IsChoiceQueryPending() const { return m_queryPending; }
     // The choices: the text id shown for each key, in key (byte) order. A key set twice keeps its last text.

@@ -4,7 +4,6 @@
 #include "assets/cl_CharacterPool.h"
 #include "assets/cl_GameState.h"
 #include "assets/cl_PoolManager.h"
-#include "common/LogCall.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SequencePlayer.h"
 #include "gui/CaptionText.h"
@@ -234,8 +233,6 @@ void cl_DialogGui::BuildLines()
     }
     if (texts.empty())
     {
-        if (m_choicesPending)
-            LOG_WARNING("A choice query offers no answer to choose from; the dialog panel closes.");
         // Closes at the pace the clearing set from the panel's height: one taken from the empty target
         // would be none, and an open panel would stay open. Nothing is left to show, so the closed panel
         // is not opened again for the empty query.

@@ -127,6 +127,8 @@ TEST_F(DialogSystemTest, ScenariosTellTheLogicsAndListenersAndGiveTheBusyCountsB
 {
     const char* const START = "dialog('StartDialog', 'characters_keeper')";
     const char* const STARTED = "OnDialogStart; OnTopicEnter [Tower?, Bye]; | 1 1 active";
+    const char* const ASK_A =
+        "dialog('AddChoice', 'characters_hero', 'answer.a', 'a') dialog('QueryChoice', 'characters_hero')";
     // Choosing the tower opens the key topic; its sequence holds the foreground.
     const char* const OPEN_KEY = "react['topics_tower choosen'] = function() sendcmd('poolmanager', "
                                  "'SetTopicActive', 'topics_key', true) end";
@@ -178,14 +180,13 @@ TEST_F(DialogSystemTest, ScenariosTellTheLogicsAndListenersAndGiveTheBusyCountsB
          {"| 0 0", "| 0 0", "| 0 0", "OnChoicesChanged [Yes, Maybe]; | 1 0 active", "| 1 0 active",
           "OnChoicesHidden; characters_hero answer.b; | 0 0", "| 0 0"}},
         {"no query during a dialog or another query, no dialog during a query",
-         {START, "dialog('QueryChoice', 'characters_hero')", "dialog('ExitDialog')",
-          "dialog('QueryChoice', 'characters_hero')", "dialog('QueryChoice', 'characters_keeper')", START,
+         {START, ASK_A, "dialog('ExitDialog')", ASK_A, "dialog('QueryChoice', 'characters_keeper')", START,
           "dialog('ClearChoices')", "dialog('ClearChoices')"},
-         {STARTED, "| 1 1 active", "OnDialogExit; | 0 0", "OnChoicesChanged []; | 1 0 active", "| 1 0 active",
-          "| 1 0 active", "| 0 0", "| 0 0"}},
+         {STARTED, "| 1 1 active", "OnDialogExit; | 0 0", "OnChoicesChanged [Yes]; | 1 0 active",
+          "| 1 0 active", "| 1 0 active", "| 0 0", "| 0 0"}},
         {"ExitDialog drops a pending query",
-         {"dialog('QueryChoice', 'characters_hero')", "dialog('ExitDialog')"},
-         {"OnChoicesChanged []; | 1 0 active", "OnChoicesHidden; | 0 0"}},
+         {ASK_A, "dialog('ExitDialog')"},
+         {"OnChoicesChanged [Yes]; | 1 0 active", "OnChoicesHidden; | 0 0"}},
         {"a choice's reaction may ask the next question",
          {"dialog('AddChoice', 'characters_hero', 'answer.a', 'a')",
           "react['characters_hero answer.a'] = function() dialog('AddChoice', 'characters_hero', 'answer.b', "
@@ -208,6 +209,44 @@ TEST_F(DialogSystemTest, ScenariosTellTheLogicsAndListenersAndGiveTheBusyCountsB
         EXPECT_EQ(Count("characters_hero"), 0);
         EXPECT_EQ(Count("characters_keeper"), 0);
         EXPECT_FALSE(Dialogs().IsDialogActive());
+    }
+}
+
+// Nothing could answer such a query, and the hero stayed held with no panel to choose from until a script
+// dropped it.
+TEST_F(DialogSystemTest, AQueryWithoutAnswersIsNotOpenedAndNamesItsAsker)
+{
+    const char* const ASK = "dialog('QueryChoice', 'characters_hero')";
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> steps;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"no answer added", {ASK}, {"| 0 0"}},
+        {"the only answer's text is missing",
+         {"dialog('AddChoice', 'characters_hero', 'answer.x', 'nothing')", ASK},
+         {"| 0 0", "| 0 0"}},
+        {"an answer's reaction asks again without adding one",
+         {"dialog('AddChoice', 'characters_hero', 'answer.a', 'a')",
+          "react['characters_hero answer.a'] = function() dialog('QueryChoice', 'characters_hero') end", ASK,
+          "choose 0"},
+         {"| 0 0", "| 0 0", "OnChoicesChanged [Yes]; | 1 0 active",
+          "OnChoicesHidden; characters_hero answer.a; | 0 0"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        ASSERT_EQ(c.steps.size(), c.heard.size());
+        for (size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(Step(c.steps[i]), c.heard[i]) << c.steps[i];
+        EXPECT_TRUE(
+            m_world.log.Contains("The choice query of 'characters_hero' offers no answer to choose from"));
+        EXPECT_EQ(Step("dialog('AddChoice', 'characters_hero', 'answer.b', 'b') " + std::string(ASK)),
+                  "OnChoicesChanged [No]; | 1 0 active")
+            << "the next query with an answer opens";
+        Dialogs().ExitDialog();
     }
 }
 

@@ -920,7 +920,10 @@ TEST_F(SaveGames, TheGameIsSaveableOnlyInTheGameWithAnIdleScene)
             EXPECT_EQ(dialogs.GetDialogPartner(), nullptr);
         }
         if (c.dialog == QUERY)
+        {
+            dialogs.AddChoice("wait", "texts_wait");
             dialogs.QueryChoice(keeper.GetLogic());
+        }
         EXPECT_EQ(Saves().IsSaveable(), c.saveable);
         dialogs.ExitDialog();
         bye.SetSequenceRef("");

@@ -159,7 +159,8 @@ TEST_F(DialogViewTest, AQueryWithoutAnswersClosesAnOpenPanelAtTheUsualPace)
         EXPECT_FALSE(View().IsShown()) << "not opened again for the empty query, frame " << frame;
         EXPECT_FALSE(Panel().isVisible());
     }
-    EXPECT_TRUE(m_world.log.Contains("A choice query offers no answer to choose from"));
+    EXPECT_TRUE(
+        m_world.log.Contains("The choice query of 'characters_hero' offers no answer to choose from"));
 }
 
 TEST_F(DialogViewTest, ADialogsPanelClosesWhileItsTopicPlaysAndHidesAfterTheExit)
