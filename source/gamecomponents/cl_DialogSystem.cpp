@@ -282,10 +282,25 @@ void cl_DialogSystem::GetEntryTexts(std::vector<std::string>& texts) const
     }
 }
 
+void cl_DialogSystem::OnSequenceStarted(cl_SequenceAsset* /*sequence*/, int /*layer*/)
+{
+    if (IsLastTopicSequenceDropped())
+        EndLastTopicSequence();
+}
+
 void cl_DialogSystem::OnSequenceFinished(cl_SequenceAsset* sequence)
 {
-    if (sequence != m_lastTopicSequence || !m_lastTopicSequencePending)
-        return;
+    if ((sequence == m_lastTopicSequence && m_lastTopicSequencePending) || IsLastTopicSequenceDropped())
+        EndLastTopicSequence();
+}
+
+bool cl_DialogSystem::IsLastTopicSequenceDropped() const
+{
+    return m_lastTopicSequencePending && !m_player->IsQueued(m_lastTopicSequence);
+}
+
+void cl_DialogSystem::EndLastTopicSequence()
+{
     m_lastTopicSequencePending = false;
     if (m_focusRelease)
         ReleaseDialog();

@@ -85,7 +85,9 @@ public:
     // Drops the choices and a pending query silently; a pending query's hold on the busy count goes.
     virtual void ClearChoices();
 
-    void OnSequenceStarted(cl_SequenceAsset* /*sequence*/, int /*layer*/) override {}
+    // The player drops what waits behind a front it aborts or replaces without telling anybody: once the
+    // last topic's sequence is no longer with it, that sequence counts as over, as when it ends.
+    void OnSequenceStarted(cl_SequenceAsset* sequence, int layer) override;
     void OnSequenceUninterruptible(cl_SequenceAsset* /*sequence*/) override {}
     // An abort ends the last topic's sequence just as a finish does.
     void OnSequenceAborted(cl_SequenceAsset* sequence) override { OnSequenceFinished(sequence); }
@@ -99,6 +101,10 @@ private:
     void ChooseTopic(cl_TopicAsset* topic);
     void ChooseChoice(const std::string& key);
     void EnqueueTopicSequence(cl_TopicAsset* topic);
+    // The last topic's sequence waited for and no longer with the player.
+    bool IsLastTopicSequenceDropped() const;
+    // The last topic's sequence is over: a dialog that closes behind it is released.
+    void EndLastTopicSequence();
 
     // The dialog's hold on the busy counts of the partner's character and of the current character.
     void RaiseDialogCount();

@@ -13,6 +13,8 @@
 #include "gamecomponents/cl_Inventory.h"
 #include "graphics/scene/cl_SceneManager.h"
 
+#include <algorithm>
+
 namespace
 {
 // The sequence of that id in the sequences pool; null when there is none (the id "none" included).
@@ -233,6 +235,17 @@ cl_AssetLogic* cl_SequencePlayer::GetSequenceCaller(int layer) const
 {
     const cl_SequenceAsset* front = GetFrontSequence(layer);
     return front ? front->GetOwnerLogic() : nullptr;
+}
+
+bool cl_SequencePlayer::IsQueued(const cl_SequenceAsset* sequence) const
+{
+    return std::any_of(m_layers.begin(), m_layers.end(),
+                       [sequence](const auto& layer)
+                       {
+                           return std::any_of(layer.second.begin(), layer.second.end(),
+                                              [sequence](const Entry& entry)
+                                              { return entry.sequence == sequence; });
+                       });
 }
 
 void cl_SequencePlayer::OnSequenceFinished(cl_SequenceAsset* sequence)

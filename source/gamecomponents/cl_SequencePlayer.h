@@ -91,6 +91,8 @@ public:
     virtual cl_SequenceAsset* GetFrontSequence(int layer) const;
     // The owner logic of the layer's front sequence; null when the layer is empty.
     cl_AssetLogic* GetSequenceCaller(int layer) const;
+    // Whether sequence plays or waits on any layer.
+    bool IsQueued(const cl_SequenceAsset* sequence) const;
 
     // A sequence that has just finished tells the player, which starts what waits behind it at once.
     void OnSequenceFinished(cl_SequenceAsset* sequence);

@@ -3,6 +3,7 @@
 #include "assets/cl_AssetLogic.h"
 #include "assets/cl_CharacterAsset.h"
 #include "assets/cl_ItemAsset.h"
+#include "assets/sequences/cl_SequenceAsset.h"
 #include "common/cl_SyncManager.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "graphics/characters/cl_Character.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -247,6 +249,38 @@ TEST_F(DialogSystemTest, AQueryWithoutAnswersIsNotOpenedAndNamesItsAsker)
                   "OnChoicesChanged [No]; | 1 0 active")
             << "the next query with an answer opens";
         Dialogs().ExitDialog();
+    }
+}
+
+// The player drops what waits behind the foreground's front without telling anybody, and the dialog went on
+// waiting for the goodbye's sequence: reported active for good, the hero held.
+TEST_F(DialogSystemTest, AClosingDialogEndsWhenItsLastTopicsQueuedSequenceIsDropped)
+{
+    cl_SequencePlayer& sequences = m_hub.GetSequencePlayer();
+    auto& cutscene = dynamic_cast<cl_SequenceAsset&>(m_world.Asset("sequences_cutscene"));
+    const struct
+    {
+        const char* name;
+        std::function<void()> drop;
+    } cases[] = {
+        {"a cutscene played over the foreground",
+         [&] { sequences.PlaySequence(&cutscene, cl_SequencePlayer::FOREGROUND, true); }},
+        {"every sequence aborted, as a new game or a load does", [&] { sequences.AbortAll(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Step("dialog('StartDialog', 'characters_keeper')");
+        Step("choose 0");
+        // The goodbye's sequence waits behind the tower's.
+        EXPECT_EQ(Step("exit topic"),
+                  "topics_bye choosen; characters_keeper character.DialogExit; OnDialogExit; | 2 1 active");
+        c.drop();
+        EXPECT_EQ(Step("frames"), "topics_tower sequence.Abort; | 0 0");
+        EXPECT_FALSE(Dialogs().IsDialogActive());
+        EXPECT_EQ(Count("characters_hero"), 0);
+        EXPECT_EQ(Count("characters_keeper"), 0);
     }
 }
 
