@@ -51,6 +51,21 @@ long TellStream(void* source)
 }
 
 const ov_callbacks STREAM_CALLBACKS = {ReadStream, SeekStream, CloseStream, TellStream};
+
+// The chained streams from the first on that have its channels and rate.
+int CountStreamsLikeTheFirst(OggVorbis_File& file)
+{
+    const long streams = ov_streams(&file);
+    const vorbis_info* first = ov_info(&file, 0);
+    int count = 1;
+    for (; count < streams; ++count)
+    {
+        const vorbis_info* next = ov_info(&file, count);
+        if (!next || next->channels != first->channels || next->rate != first->rate)
+            break;
+    }
+    return count;
+}
 } // namespace
 
 OggFile::~OggFile()
@@ -79,6 +94,12 @@ bool OggFile::Open(const Ogre::DataStreamPtr& stream, std::string& error)
         error = "It has " + std::to_string(channels) + " sound channels; 1 or 2 are played.";
         return false;
     }
+    m_playedStreams = CountStreamsLikeTheFirst(m_file);
+    const long streams = ov_streams(&m_file);
+    if (m_playedStreams < streams)
+        LOG_ERROR("The Ogg file '%s' changes its sound channels or rate after %d of its %ld chained streams: "
+                  "only those %d play.",
+                  stream->getName().c_str(), m_playedStreams, streams, m_playedStreams);
     return true;
 }
 
@@ -92,13 +113,13 @@ void OggFile::Close()
 
 int OggFile::GetChannels()
 {
-    const vorbis_info* info = m_open ? ov_info(&m_file, -1) : nullptr;
+    const vorbis_info* info = m_open ? ov_info(&m_file, 0) : nullptr;
     return info ? info->channels : 0;
 }
 
 long OggFile::GetRate()
 {
-    const vorbis_info* info = m_open ? ov_info(&m_file, -1) : nullptr;
+    const vorbis_info* info = m_open ? ov_info(&m_file, 0) : nullptr;
     return info ? info->rate : 0;
 }
 
@@ -114,7 +135,8 @@ int OggFile::Read(char* target, int size, bool loop)
     {
         int section = 0;
         const long result = ov_read(&m_file, target + written, size - written, 0, 2, 1, &section);
-        if (result > 0)
+        // Sound of a stream that is not played counts as the end; nothing of it is kept.
+        if (result > 0 && section < m_playedStreams)
         {
             written += static_cast<int>(result);
             errorsInARow = 0;

@@ -18,7 +18,9 @@ public:
 
     // Opens the Vorbis decoder over stream (not null). False when the data is no Vorbis stream: error then
     // holds "Could not open Ogg stream. " followed by the Vorbis error text; false too, with the count in
-    // error, for more than two channels. An open file is closed first.
+    // error, for more than two channels. An open file is closed first. Of streams chained one after
+    // another, only those up to the first of other channels or rate are played (logged with the file's
+    // name): OpenAL keeps one format per buffer and per queue.
     bool Open(const Ogre::DataStreamPtr& stream, std::string& error);
     // Drops the decoder and the stream; nothing happens when nothing is open.
     void Close();
@@ -26,11 +28,13 @@ public:
 
     // The decoder of the open file; only valid while IsOpen.
     OggVorbis_File& Handle() { return m_file; }
+    // The channels and rate of the first stream, which every played one has; 0 when nothing is open.
     int GetChannels();
     long GetRate();
 
     // Decodes into target until size bytes are written (16-bit signed little-endian samples, channels
-    // interleaved) or the file ends; with loop set, the end seeks back to the start and decoding goes on.
+    // interleaved) or the played streams end; with loop set, the end seeks back to the start and decoding
+    // goes on.
     // A decoding error is logged and passed over. Returns the bytes written; 0 when nothing is open.
     int Read(char* target, int size, bool loop);
 
@@ -41,4 +45,6 @@ private:
     Ogre::DataStreamPtr m_stream;
     OggVorbis_File m_file{};
     bool m_open = false;
+    // How many of the chained streams, from the first on, have its format.
+    int m_playedStreams = 0;
 };

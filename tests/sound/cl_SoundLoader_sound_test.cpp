@@ -3,6 +3,7 @@
 #include "support/HeadlessOgre.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackAudio.h"
+#include "support/OggPages.h"
 #include "support/SoundFolder.h"
 #include "support/ToneFiles.h"
 
@@ -21,23 +22,10 @@ namespace
 // what a file damaged in that one field looks like to a reader that checks pages.
 std::string WithLastGranule(std::string ogg, int64_t granule)
 {
-    size_t last = 0;
-    for (size_t page = 0; page + 27 <= ogg.size() && ogg.compare(page, 4, "OggS") == 0;)
-    {
-        last = page;
-        const size_t segments = static_cast<unsigned char>(ogg[page + 26]);
-        size_t body = 0;
-        for (size_t segment = 0; segment < segments; ++segment)
-            body += static_cast<unsigned char>(ogg[page + 27 + segment]);
-        page += 27 + segments + body;
-    }
+    ogg_page last = OggPages(ogg).back();
     for (int byte = 0; byte < 8; ++byte)
-        ogg[last + 6 + static_cast<size_t>(byte)] = static_cast<char>((granule >> (8 * byte)) & 0xff);
-    unsigned char* header = reinterpret_cast<unsigned char*>(&ogg[last]);
-    const long headerBytes = 27 + header[26];
-    ogg_page page{header, headerBytes, header + headerBytes,
-                  static_cast<long>(ogg.size() - last) - headerBytes};
-    ogg_page_checksum_set(&page);
+        last.header[6 + byte] = static_cast<unsigned char>((granule >> (8 * byte)) & 0xff);
+    ogg_page_checksum_set(&last);
     return ogg;
 }
 
@@ -186,6 +174,43 @@ TEST_F(SoundLoader, AnOggFileClaimingFarMoreSoundThanItHoldsTakesTheMemoryOfWhat
     EXPECT_NE(loader.GetBuffer("claims.ogg", false), cl_SoundLoader::NO_BUFFER);
     EXPECT_LT(PeakMemoryKilobytes() - before, 100 * 1024) << "kB more at the peak";
     EXPECT_NEAR(loader.GetLength("claims.ogg"), 1.0f, 0.05f);
+}
+
+// Streams joined one after another, as `cat` joins files. One buffer has one format: a stream of other
+// channels or another rate would play garbled or at another speed.
+TEST_F(SoundLoader, AChainedOggFileKeepsItsStreamsWhileTheyHaveTheFirstOnesFormat)
+{
+    ToneSpec mono; // 0.5 s
+    ToneSpec stereo = mono;
+    stereo.channels = 2;
+    ToneSpec slow = mono;
+    slow.rate = 22050;
+    ToneSpec surround = mono;
+    surround.channels = 3;
+    const struct
+    {
+        const char* name;
+        std::vector<ToneSpec> streams;
+        float length;
+        bool logged;
+    } cases[] = {
+        {"alike.ogg", {mono, mono, mono}, 1.5f, false},
+        {"to_stereo.ogg", {mono, stereo}, 0.5f, true},
+        {"to_mono.ogg", {stereo, mono}, 0.5f, true},
+        {"to_slow.ogg", {mono, slow}, 0.5f, true},
+        {"to_surround.ogg", {mono, surround}, 0.5f, true},
+        {"back_again.ogg", {mono, mono, stereo, mono}, 1.0f, true},
+    };
+    cl_SoundLoader loader;
+    for (const auto& c : cases)
+    {
+        m_files.AddGameFile(c.name, ChainedToneOgg(c.streams));
+        m_log.Clear();
+        EXPECT_NE(loader.GetBuffer(c.name, false), cl_SoundLoader::NO_BUFFER) << c.name;
+        EXPECT_NEAR(loader.GetLength(c.name), c.length, 1e-3f) << c.name;
+        EXPECT_EQ(m_log.Contains(std::string("'") + c.name + "'", cl_Logger::LEVEL_ERROR), c.logged)
+            << c.name;
+    }
 }
 
 TEST_F(SoundLoader, TheLeastRecentlyAskedForLeaveFirst)

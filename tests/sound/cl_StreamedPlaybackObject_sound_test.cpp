@@ -70,6 +70,48 @@ TEST_F(Stream, ALoopingStreamHasNoGapsAtItsBuffersOrItsStart)
     EXPECT_GT(quietest, 0.3f) << "a tone of amplitude 0.5 has an RMS of 0.35 in every 10 ms";
 }
 
+// Streams joined one after another, as `cat` joins files. A source queues buffers of one format: a stream
+// of other channels or another rate ends the music (or its loop) instead of playing garbled or at another
+// speed.
+TEST_F(Stream, AChainedFilePlaysItsStreamsWhileTheyHaveTheFirstOnesFormat)
+{
+    ToneSpec mono; // 0.5 s of 440 Hz, 220 whole periods
+    ToneSpec stereo = mono;
+    stereo.channels = 2;
+    ToneSpec slow = mono;
+    slow.rate = 22050;
+    const struct
+    {
+        const char* file;
+        std::vector<ToneSpec> streams;
+        bool looping;
+        float seconds; // of tone before the end; with looping the whole run
+        bool logged;
+    } cases[] = {
+        {"alike.ogg", {mono, mono}, false, 1.0f, false},
+        {"to_stereo.ogg", {mono, stereo}, false, 0.5f, true},
+        {"to_slow.ogg", {mono, slow}, false, 0.5f, true},
+        {"looped.ogg", {mono, stereo}, true, 2.0f, true},
+    };
+    for (const auto& c : cases)
+    {
+        m_files.AddGameFile(c.file, ChainedToneOgg(c.streams));
+        m_callback.ends.clear();
+        m_log.Clear();
+        m_audio.ForgetSamples();
+        Play(c.file, c.looping);
+        Run(c.looping ? c.seconds : c.seconds + 0.5f);
+        EXPECT_EQ(m_callback.ends.size(), c.looping ? 0u : 1u) << c.file;
+        EXPECT_EQ(m_log.Contains(std::string("'") + c.file + "'", cl_Logger::LEVEL_ERROR), c.logged)
+            << c.file;
+        const Recording heard = Heard();
+        EXPECT_GT(heard.ToneLevel(440.0f, 0.05f, c.seconds - 0.1f), 0.2f) << c.file;
+        if (!c.looping)
+            EXPECT_LT(heard.Rms(c.seconds + 0.1f, 0.3f), 0.01f) << c.file;
+        m_channel->StopAll();
+    }
+}
+
 TEST_F(Stream, AStreamThatCannotBeOpenedGivesItsSourceBackAndEnds)
 {
     m_files.AddGameFile("broken.ogg", "OggS, but no Vorbis stream follows");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A sine tone for sound tests: its pitch, length and layout.
 struct ToneSpec
@@ -17,3 +18,6 @@ struct ToneSpec
 std::string ToneWav(const ToneSpec& tone);
 // The bytes of an Ogg Vorbis file of the tone (its length rounded to whole 10 ms).
 std::string ToneOgg(const ToneSpec& tone);
+// The bytes of an Ogg Vorbis file of the tones one after another, each a stream of its own as `cat` joins
+// files, each with a serial number of its own as encoders pick them.
+std::string ChainedToneOgg(const std::vector<ToneSpec>& tones);
