@@ -4,8 +4,12 @@
 class IMixerCallback
 {
 public:
-    // id: the mixer's playback id, -1 for a spoken line. stopped: 1 when it was stopped, stolen or
-    // destroyed, 0 when it ran out. The callback may start and stop sounds.
+    // What stopped says: the playback ran out by itself, or it was stopped, stolen or destroyed.
+    static constexpr int RAN_OUT = 0;
+    static constexpr int STOPPED = 1;
+
+    // id: the mixer's playback id, -1 for a spoken line. stopped: RAN_OUT or STOPPED. The callback may
+    // start and stop sounds.
     virtual void PlaybackFinished(int id, int stopped) = 0;
 
 protected:

@@ -247,7 +247,7 @@ void cl_SoundEffect::PlaybackFinished(int, int stopped)
     if (m_playsLeft >= 1)
         return;
     BeginRun();
-    if (stopped == 0 && m_timeToNextStart <= 0.0f && !m_starting)
+    if (stopped == RAN_OUT && m_timeToNextStart <= 0.0f && !m_starting)
         StartPlaying();
 }
 

@@ -94,5 +94,5 @@ void cl_PlaySoundAction::LetGoOfPlayback()
 
 void cl_PlaySoundAction::TakenOver()
 {
-    PlaybackFinished(m_playbackId, 1);
+    PlaybackFinished(m_playbackId, STOPPED);
 }

@@ -64,7 +64,7 @@ void cl_StopSoundAction::Start()
         player->TakenOver();
     // An earlier stop of the same name hears of the playback no more: its fade is over for it.
     else if (auto* stop = dynamic_cast<cl_StopSoundAction*>(previous))
-        stop->PlaybackFinished(id, 1);
+        stop->PlaybackFinished(id, STOPPED);
     cl_PlaybackObject* playback = mixer.GetPlaybackObject(id);
     if (!playback)
     {
