@@ -23,15 +23,29 @@
 
 namespace
 {
-// Runs the sound system and the line in real time while running holds, for at most three seconds.
+const float FRAME_SECONDS = 0.005f;
+
+// Runs the sound system and the line while running holds, a frame each 5 ms of real time, since the
+// device plays the voice in real time; for at most ten seconds, which a slow machine may need.
 void RunWhile(cl_Sound& sound, ActionProbe& line, const std::function<bool()>& running)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (running() && std::chrono::steady_clock::now() < end)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        sound.Update(0.005f);
-        line.Frames(1, 0.005f);
+        sound.Update(FRAME_SECONDS);
+        line.Frames(1, FRAME_SECONDS);
+    }
+}
+
+// Runs the sound system and the line for seconds of game time at once: what waits for game time (the skip
+// lock, the ducking) then sees all of it, however slow the machine, and a voice seconds long plays on.
+void RunGameTime(cl_Sound& sound, ActionProbe& line, float seconds)
+{
+    for (int frame = static_cast<int>(seconds / FRAME_SECONDS + 0.5f); frame > 0; --frame)
+    {
+        sound.Update(FRAME_SECONDS);
+        line.Frames(1, FRAME_SECONDS);
     }
 }
 
@@ -74,16 +88,22 @@ TEST_F(SpokenLines, ALineWithVoiceEndsItsDelayAfterTheVoice)
     line.Frames(2, 0.1f);
     EXPECT_EQ(line.trace, "SD");
 
-    // A skipped line stops its voice: the music under it rises again at once.
+    // A skipped line stops its voice: the music under it rises again at once. The voice is long, so that
+    // it still plays at the skip on a machine slow enough to take seconds for the frames before it.
+    ToneSpec longVoice;
+    longVoice.frequency = 300.0f;
+    longVoice.seconds = 30.0f;
+    longVoice.rate = 8000;
+    files.AddSpeechFile("long_voice.wav", ToneWav(longVoice));
+    actions.world.assets.poolManager.GetSpokentextPool()->SetLeafId("keeper_line", "long_voice");
     ActionProbe skipped("<action type='SpeachAction' textref='keeper_line'/>");
     skipped.Start();
-    const auto skipAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    RunWhile(sound, skipped, [&skipAt] { return std::chrono::steady_clock::now() < skipAt; });
+    RunGameTime(sound, skipped, 0.4f);
+    ASSERT_TRUE(keeper.IsSpeaking());
     skipped.Action().Skip();
     EXPECT_EQ(skipped.trace, "SA");
     const float ducked = sound.GetMixer().GetDuckLevel();
-    const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    RunWhile(sound, skipped, [&later] { return std::chrono::steady_clock::now() < later; });
+    RunGameTime(sound, skipped, 0.3f);
     EXPECT_GT(sound.GetMixer().GetDuckLevel(), ducked) << "the voice plays on";
 }
 
