@@ -123,10 +123,7 @@ void cl_SceneManager::ParseElement(const TiXmlElement* element, const std::strin
     if (!scene)
         scene = std::make_unique<cl_Scene>(*element);
     else if (scene.get() == m_currentScene && scene->GetSceneManager())
-    {
-        m_loader.ReloadScene(element, m_qualityLevel);
-        scene->SetShadowsEnabled(m_shadowMode);
-    }
+        RebuildCurrentScene(element);
     else
         scene->SetDefinition(*element);
 }
@@ -210,8 +207,17 @@ void cl_SceneManager::SetQualityLevel(int level)
     m_qualityLevel = level;
     if (!m_currentScene || !m_currentScene->GetSceneManager())
         return;
-    m_loader.ReloadScene(nullptr, m_qualityLevel);
+    RebuildCurrentScene(nullptr);
+}
+
+void cl_SceneManager::RebuildCurrentScene(const TiXmlElement* element)
+{
+    // A script may ask for this while a rebuild runs (the init script is its last step).
+    const bool outer = m_rebuilding;
+    m_rebuilding = true;
+    m_loader.ReloadScene(element, m_qualityLevel);
     m_currentScene->SetShadowsEnabled(m_shadowMode);
+    m_rebuilding = outer;
 }
 
 void cl_SceneManager::SwitchScene(const std::string& target, const std::string& backdrop, bool sendEvents,

@@ -163,8 +163,9 @@ public:
     bool IsCharacterSwitchPending() const { return m_characterSwitchPending; }
     bool IsInteractionBlocked() const { return m_interactionBlocked; }
     bool IsSwitching() const { return m_switching; }
-    // While a scene is entered: from the start of its build until the current character stands in it.
-    bool IsEntering() const { return m_entering; }
+    // While a scene is built: entered (from the start of its build until the current character stands in
+    // it) or rebuilt in place for a new quality level or its data read again.
+    bool IsBuilding() const { return m_entering || m_rebuilding; }
     // Whether any of the four switch flags is set.
     bool IsBusy() const;
     bool IsIdle() const { return !IsBusy(); }
@@ -189,6 +190,9 @@ private:
     // Builds the target (kept under that name) and makes it the current scene.
     void EnterScene(cl_Scene& scene, const std::string& target, const std::string& backdrop, bool sendEvents,
                     bool placeCharacter);
+    // Reloads the current scene in place from the element (null: its own) at the quality level; its
+    // triggers wait meanwhile.
+    void RebuildCurrentScene(const TiXmlElement* element);
     // Ends a character switch in the current scene: the character switched to becomes current and gets
     // the navigation mesh. Behind the curtain both characters are set to their places; in view they turn
     // there.
@@ -216,6 +220,7 @@ private:
     bool m_interactionBlocked = false;
     bool m_switching = false;
     bool m_entering = false;
+    bool m_rebuilding = false;
     // A change was requested while a scene was built; the switch that built it carries it out.
     bool m_changeAskedWhileEntering = false;
     // The switches under way, one inside the other.

@@ -71,9 +71,10 @@ void cl_TriggerManager::CmdSetEnabled(const CommandArguments& args)
 void cl_TriggerManager::Update(float dt)
 {
     // The scene's build lets the game time run zero steps; until its character stands in it he is not where
-    // it put him, and its patches, effects and nodes are not all there.
+    // it put him, and its patches, effects and nodes are not all there. A rebuild in place takes them down
+    // and puts them up again the same way.
     const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
-    if (scenes && scenes->IsEntering())
+    if (scenes && scenes->IsBuilding())
         return;
     // A scene rebuilt by a trigger's script updates the triggers while that trigger still runs.
     if (!cl_ScriptTrigger::IsRunningScript())

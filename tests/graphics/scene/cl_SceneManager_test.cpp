@@ -9,6 +9,7 @@
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_FocusTargetControl.h"
 #include "graphics/scene/cl_Scene.h"
+#include "graphics/triggers/cl_Trigger.h"
 #include "gui/cl_GUISystem.h"
 #include "minigames/cl_SceneMinigame.h"
 #include "support/AssetWorld.h"
@@ -608,6 +609,56 @@ TEST_F(DemoSwitch, TheQualityLevelDecidesWhatTheYardShowsAlsoWhenItIsReadAgain)
         EXPECT_EQ(world.SceneManager().hasLight("yard_spot"), c.spot) << "read again";
         world.scenes.SetQualityLevel(c.otherLevel);
         EXPECT_EQ(world.SceneManager().hasLight("yard_spot"), !c.spot) << "another level";
+    }
+}
+
+// Counts its looks at the loaded scene, and those that found it half built.
+class LookingTrigger : public cl_Trigger
+{
+public:
+    void Update(float) override
+    {
+        const cl_SceneManager* scenes = cl_SceneManager::GetInstance();
+        const cl_Scene* scene = scenes ? scenes->GetLoadedScene() : nullptr;
+        ++looks;
+        if (scene && scene->GetSerial() == 0)
+            ++halfBuilt;
+    }
+    int looks = 0;
+    int halfBuilt = 0;
+};
+
+TEST_F(DemoSwitch, NoTriggerLooksAtASceneWhileItIsBuiltOrRebuiltInPlace)
+{
+    // The build lets the game time run zero steps: a trigger's script would find the scene's nodes,
+    // patches and effects missing.
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"entered", [this] { Enter("scenes_yard"); }},
+        {"another quality level",
+         [this] { world.scenes.SetQualityLevel(world.scenes.GetQualityLevel() == 0 ? 2 : 0); }},
+        {"its data read again",
+         [this]
+         {
+             TiXmlElement definition(world.scenes.GetLoadedScene()->GetDefinition());
+             world.scenes.ParseElement(&definition, "CHAPTERDATA", false);
+         }},
+    };
+    Enter();
+    auto owned = std::make_unique<LookingTrigger>();
+    LookingTrigger& trigger = *owned;
+    world.triggers.AddTrigger("looking", std::move(owned));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        trigger.looks = trigger.halfBuilt = 0;
+        c.change();
+        world.assets.Frames(1, 1.0f / 60.0f);
+        EXPECT_GT(trigger.looks, 0) << "it looks once the scene stands";
+        EXPECT_EQ(trigger.halfBuilt, 0);
     }
 }
 
