@@ -5,6 +5,7 @@
 #include "statechart/IStateChartListener.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
@@ -168,27 +169,35 @@ void StateChartInterpreter::Start(const std::string& ownerId)
     const std::string owner = ownerId;
     const Step step(*this, owner);
     m_ended.erase(owner);
-    for (const std::unique_ptr<BasicState>& state : m_template->GetRoot().GetChildren())
-    {
-        if (state->GetKind() == StateKind::Initial)
-        {
-            EnterState(*state, owner);
-            EnterInitial(*state, owner);
-            TryTransitions(*state, NO_EVENT, nullptr, owner);
-            return;
-        }
-    }
+    RunToCompletion(owner,
+                    [this, &owner]
+                    {
+                        for (const std::unique_ptr<BasicState>& state : m_template->GetRoot().GetChildren())
+                        {
+                            if (state->GetKind() == StateKind::Initial)
+                            {
+                                EnterState(*state, owner);
+                                EnterInitial(*state, owner);
+                                TryTransitions(*state, NO_EVENT, nullptr, owner);
+                                return;
+                            }
+                        }
+                    });
 }
 
 void StateChartInterpreter::Stop(const std::string& ownerId)
 {
     const std::string owner = ownerId;
     const Step step(*this, owner);
-    if (const BasicState* top = LastActiveTopLevelState(owner))
-    {
-        ExitDescendants(*top, owner);
-        ExitState(*top, owner);
-    }
+    RunToCompletion(owner,
+                    [this, &owner]
+                    {
+                        if (const BasicState* top = LastActiveTopLevelState(owner))
+                        {
+                            ExitDescendants(*top, owner);
+                            ExitState(*top, owner);
+                        }
+                    });
 }
 
 void StateChartInterpreter::SendEvent(const std::string& eventName, EventData eventData,
@@ -201,28 +210,51 @@ void StateChartInterpreter::SendEvent(const std::string& eventName, EventData ev
     if (queue->size() > 1)
         return; // the processing under way further up the stack reaches it
     const Step step(*this, owner);
+    ProcessQueue(*queue, owner);
+}
 
-    for (int processed = 0; !queue->empty(); ++processed)
+void StateChartInterpreter::RunToCompletion(const std::string& owner, const std::function<void()>& work)
+{
+    // Never erased, and entries of a map do not move: the pointer holds through all the processing.
+    std::deque<PendingEvent>* queue = &m_queues[owner];
+    if (!queue->empty())
+    {
+        // Processing under way further up the stack holds the queue already.
+        work();
+        return;
+    }
+    // A placeholder in front, as an event under way: events sent meanwhile wait behind it.
+    queue->emplace_back();
+    work();
+    // Gone already when the work removed the owner, which empties its queue.
+    if (!queue->empty())
+        queue->pop_front();
+    ProcessQueue(*queue, owner);
+}
+
+void StateChartInterpreter::ProcessQueue(std::deque<PendingEvent>& queue, const std::string& owner)
+{
+    for (int processed = 0; !queue.empty(); ++processed)
     {
         if (processed == MAX_EVENTS_PER_SEND)
         {
             LOG_ERROR("State chart %s: owner %s keeps sending itself events; after %i events the %i still "
                       "queued are dropped",
                       m_template->GetName().c_str(), owner.c_str(), processed,
-                      static_cast<int>(queue->size()));
-            queue->clear();
+                      static_cast<int>(queue.size()));
+            queue.clear();
             return;
         }
         // Taken out: processing may remove the owner, which empties its queue. The emptied entry stays in
         // front until the event is done, so that events sent meanwhile wait behind it.
-        const PendingEvent event = std::move(queue->front());
+        const PendingEvent event = std::move(queue.front());
         for (const std::unique_ptr<BasicState>& state : m_template->GetRoot().GetChildren())
         {
             if (ProcessEvent(*state, event, owner))
                 break;
         }
-        if (!queue->empty())
-            queue->pop_front();
+        if (!queue.empty())
+            queue.pop_front();
     }
 }
 
@@ -309,15 +341,19 @@ void StateChartInterpreter::Restore(const std::vector<std::string>& stateIds, co
     }
     m_histories[owner] = std::move(restored);
 
-    for (const BasicState* state : states)
-    {
-        const bool wasSuppressed = m_actionsSuppressed;
-        m_actionsSuppressed = true;
-        EnterState(*state, owner);
-        m_actionsSuppressed = wasSuppressed;
-        EnterInitial(*state, owner);
-        TryTransitions(*state, NO_EVENT, nullptr, owner);
-    }
+    RunToCompletion(owner,
+                    [this, &owner, &states]
+                    {
+                        for (const BasicState* state : states)
+                        {
+                            const bool wasSuppressed = m_actionsSuppressed;
+                            m_actionsSuppressed = true;
+                            EnterState(*state, owner);
+                            m_actionsSuppressed = wasSuppressed;
+                            EnterInitial(*state, owner);
+                            TryTransitions(*state, NO_EVENT, nullptr, owner);
+                        }
+                    });
 }
 
 bool StateChartInterpreter::ProcessEvent(const BasicState& state, const PendingEvent& event,

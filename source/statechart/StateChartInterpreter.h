@@ -4,6 +4,7 @@
 #include "statechart/StateChartTemplate.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,8 +16,8 @@ class IStateChartListener;
 class cl_Argument;
 
 // Runs one state chart for its owners: per owner the active states, a queue of pending events and the
-// stored history. Events run to completion per owner: an event sent to an owner whose earlier event is
-// still being processed (from a script, a listener or a ".Done") waits until that one is finished.
+// stored history. Events run to completion per owner: an event sent to an owner whose earlier event, start,
+// stop or restore is still under way (from a script, a listener or a ".Done") waits until that is finished.
 // Everything runs on the caller's stack.
 //
 // Charts that would never settle are cut off with an error log naming the chart. A step is one outermost
@@ -94,6 +95,11 @@ private:
     using StateList = std::vector<const BasicState*>;
     using StoredHistories = std::map<const BasicState*, StateList>;
 
+    // Runs the work of Start, Stop or Restore as an event runs: events that its content or listeners send
+    // the owner wait until it is done, and are processed then.
+    void RunToCompletion(const std::string& owner, const std::function<void()>& work);
+    // Processes the owner's queue from its front until it is empty or the events sent per call are used up.
+    void ProcessQueue(std::deque<PendingEvent>& queue, const std::string& owner);
     bool ProcessEvent(const BasicState& state, const PendingEvent& event, const std::string& ownerId);
     bool TryTransitions(const BasicState& state, const std::string& eventName, const cl_Argument* eventData,
                         const std::string& ownerId);

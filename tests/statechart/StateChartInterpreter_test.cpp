@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,50 @@ TEST_F(StateChartInterpreterTest, EventSentInsideATransitionWaitsForTheCurrentOn
     Start();
     Send("go");
     EXPECT_EQ(trace, (Ids{"-a", "run send ping", "ping waits", "+b", "run entered b", "-b", "+c"}));
+}
+
+TEST_F(StateChartInterpreterTest, EventSentWhileTheChartStartsStopsOrIsRestoredWaitsForThatToEnd)
+{
+    // Each chart sends "go" to itself from a script that runs halfway through the call; "go" leads from a
+    // to b. Taken at once, it left a's initial entry to enter a again beside b.
+    const char* const toB = R"(<transition event="go" target="b"/>)";
+    const struct
+    {
+        const char* name;
+        std::string chart;
+        std::function<void(StateChartInterpreter&)> call;
+        Ids active;
+    } cases[] = {
+        {"an entry script as the chart starts",
+         Format(R"(<scxml initialstate="a"><state id="a"><onentry><script>send go</script></onentry>%s)"
+                R"(<initial id="ai"><transition target="a1"/></initial><state id="a1"/></state>)"
+                R"(<state id="b"/></scxml>)",
+                toB),
+         [](StateChartInterpreter& chart) { chart.Start(OWNER); }, Ids{"b"}},
+        {"an exit script as the chart stops",
+         Format(R"(<scxml initialstate="a1"><state id="a">%s<state id="a1"><onexit><script>send go</script>)"
+                R"(</onexit></state></state><state id="b"/></scxml>)",
+                toB),
+         [](StateChartInterpreter& chart)
+         {
+             chart.Start(OWNER);
+             chart.Stop(OWNER);
+         },
+         Ids{}},
+        {"an initial transition's script as a saved state is restored",
+         Format(R"(<scxml><state id="a">%s<initial id="ai"><transition target="a1"><script>send go</script>)"
+                R"(</transition></initial><state id="a1"/></state><state id="b"/></scxml>)",
+                toB),
+         [](StateChartInterpreter& chart) { chart.Restore({"a"}, OWNER, {}); }, Ids{"b"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RunText(c.chart);
+        c.call(*interpreter);
+        EXPECT_EQ(Active(), c.active);
+        EXPECT_FALSE(interpreter->IsInState("a", OWNER));
+    }
 }
 
 TEST_F(StateChartInterpreterTest, EventForAnotherOwnerIsProcessedAtOnce)
