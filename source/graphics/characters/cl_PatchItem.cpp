@@ -28,7 +28,7 @@ int FrameAt(const cl_AnimatedPatch& patch, float time)
 }
 } // namespace
 
-cl_PatchItem::cl_PatchItem(const std::string& id) : m_id(id) {}
+cl_PatchItem::cl_PatchItem(const std::string& id) : cl_VisualStateHolder(id), m_id(id) {}
 
 cl_PatchItem::~cl_PatchItem()
 {

@@ -78,8 +78,9 @@ cl_SceneObject::cl_SceneObject(Ogre::SceneManager& sceneManager, cl_ControlledPu
 cl_SceneObject::cl_SceneObject(Ogre::SceneManager& sceneManager,
                                std::unique_ptr<cl_ControlledPuppet> ownPuppet, cl_ControlledPuppet* puppet,
                                const std::string& name)
-    : m_ownPuppet(std::move(ownPuppet)), m_puppet(m_ownPuppet ? m_ownPuppet.get() : puppet),
-      m_sceneManager(sceneManager), m_name(name), m_assetId(name)
+    : cl_VisualStateHolder(name), m_ownPuppet(std::move(ownPuppet)),
+      m_puppet(m_ownPuppet ? m_ownPuppet.get() : puppet), m_sceneManager(sceneManager), m_name(name),
+      m_assetId(name)
 {
     m_eventTrigger = std::make_unique<cl_PuppetEventTrigger>(m_puppet, m_name);
     m_originNode = m_sceneManager.createSceneNode();

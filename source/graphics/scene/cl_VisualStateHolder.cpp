@@ -1,6 +1,7 @@
 #include "graphics/scene/cl_VisualStateHolder.h"
 
 #include "common/LogCall.h"
+#include "common/NestingCap.h"
 #include "graphics/scene/cl_CtrlStateActivator.h"
 #include "graphics/scene/cl_EffectStateActivator.h"
 #include "graphics/scene/cl_EmoStateActivator.h"
@@ -15,6 +16,10 @@
 
 namespace
 {
+// States being set, counted across all holders: a state's script may set one of another object, which
+// sets the first again.
+NestingCap g_stateChanges(cl_VisualStateHolder::MAX_NESTED_STATES);
+
 template <class T> std::unique_ptr<IVisualStateElement> Create()
 {
     return std::make_unique<T>();
@@ -54,7 +59,7 @@ const ElementKind KINDS[] = {
 };
 } // namespace
 
-cl_VisualStateHolder::cl_VisualStateHolder() = default;
+cl_VisualStateHolder::cl_VisualStateHolder(const std::string& name) : m_name(name) {}
 
 cl_VisualStateHolder::~cl_VisualStateHolder()
 {
@@ -63,6 +68,15 @@ cl_VisualStateHolder::~cl_VisualStateHolder()
 
 void cl_VisualStateHolder::SetVisualState(const std::string& name)
 {
+    // Counted outside the holder: a script of the state may delete it.
+    const NestingCap::Call change(g_stateChanges);
+    if (change.Cuts())
+        LOG_ERROR(
+            "The visual states of '%s' keep setting each other: states set %i deep; '%s' is not entered "
+            "and the rest of this chain is cut.",
+            m_name.c_str(), g_stateChanges.Limit(), name.c_str());
+    if (!change.Runs())
+        return;
     LeaveVisualState();
     m_currentVisualState = name.empty() ? "default" : name;
     EnterVisualState();

@@ -13,13 +13,19 @@ class TiXmlElement;
 class cl_VisualStateHolder
 {
 public:
-    cl_VisualStateHolder();
+    // States set from the scripts of states being entered (a state whose script sets another, which sets
+    // the first again) nest at most this deep; deeper ones are refused with an error log.
+    static constexpr int MAX_NESTED_STATES = 16;
+
+    // name: the object's, for the log.
+    explicit cl_VisualStateHolder(const std::string& name = "");
     virtual ~cl_VisualStateHolder();
     cl_VisualStateHolder(const cl_VisualStateHolder&) = delete;
     cl_VisualStateHolder& operator=(const cl_VisualStateHolder&) = delete;
 
     // Leaves the current state, makes name current ("" stands for "default") and enters it. A name without
     // elements becomes current all the same; the current name is entered again, so its elements re-apply.
+    // Refused, with an error log, while states set one another from their scripts too deep.
     virtual void SetVisualState(const std::string& name);
     // Appends one `vs name=` child per defined state name, in ascending byte order; the current state is
     // not marked.
@@ -46,6 +52,7 @@ public:
     std::weak_ptr<const void> GetLifetime() const { return m_lifetime; }
 
 private:
+    std::string m_name;
     std::shared_ptr<const void> m_lifetime = std::make_shared<char>();
     std::string m_currentVisualState;
     // Equal names keep their registration order.

@@ -225,6 +225,67 @@ TEST_F(VisualStates, AScriptThatDeletesTheObjectIsTheLastThingItsStateRuns)
     EXPECT_EQ(Errors(), std::vector<std::string>{}) << "nothing ran on the object that is gone";
 }
 
+TEST_F(VisualStates, StatesThatKeepSettingEachOtherAreCutOnceWithALogLine)
+{
+    // Each script sends "<object> <state>" to the probe, which sets that state.
+    std::unique_ptr<cl_Character> lamp = MakeTestBody(m_ogre.SceneManager(), "lamp");
+    FunctionReceiver probe(m_system, "probe",
+                           [&](cl_Command& command)
+                           {
+                               const std::string& target = command.m_name;
+                               const size_t space = target.find(' ');
+                               cl_Character& object = target.substr(0, space) == "lamp" ? *lamp : *m_door;
+                               object.SetVisualState(target.substr(space + 1));
+                               return false;
+                           });
+    const auto states = [](const std::string& open, const std::string& shut)
+    {
+        return "<visualstates><visualstate name=\"open\"><script>trace = trace .. 'o'; sendcmd('probe', '" +
+               open +
+               "')</script></visualstate><visualstate name=\"shut\"><script>trace = trace .. 's'; "
+               "sendcmd('probe', '" +
+               shut +
+               "')</script></visualstate><visualstate name=\"calm\"><script>"
+               "trace = trace .. 'c'</script></visualstate></visualstates>";
+    };
+    // The door's "open" runs first; the call after the last allowed one sets the door's "open" again.
+    const struct
+    {
+        const char* name;
+        std::string doorStates;
+        std::string lampStates;
+    } cases[] = {
+        {"one object's two states", states("door shut", "door open"), "<visualstates/>"},
+        {"two objects setting each other", states("lamp shut", "lamp open"),
+         states("door shut", "door open")},
+    };
+    std::string expected;
+    for (int i = 0; i < cl_VisualStateHolder::MAX_NESTED_STATES; ++i)
+        expected += i % 2 ? 's' : 'o';
+    for (const auto& c : cases)
+    {
+        m_door = MakeTestBody(m_ogre.SceneManager(), "door");
+        lamp = MakeTestBody(m_ogre.SceneManager(), "lamp");
+        Load(c.doorStates);
+        TiXmlDocument lampDocument;
+        lampDocument.Parse(c.lampStates.c_str());
+        cl_VisualStateHolder::LoadVisualStatesFromXml(lampDocument.RootElement(), *lamp);
+        Run("trace = ''");
+        m_capture.Clear();
+        m_door->SetVisualState("open");
+        EXPECT_EQ(Value("trace"), expected) << c.name;
+        const std::vector<std::string> errors = Errors();
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_NE(errors[0].find("'door'"), std::string::npos) << c.name << ": " << errors[0];
+        EXPECT_NE(errors[0].find("'open'"), std::string::npos) << c.name << ": " << errors[0];
+
+        m_capture.Clear();
+        m_door->SetVisualState("calm");
+        EXPECT_EQ(Value("trace").back(), 'c') << c.name << ": the next change of state runs again";
+        EXPECT_EQ(Errors(), std::vector<std::string>{}) << c.name;
+    }
+}
+
 TEST_F(VisualStates, SavedAreTheDistinctDefinedNamesInByteOrder)
 {
     Load(R"(<visualstates><visualstate name="open"><script/></visualstate>
