@@ -6,8 +6,9 @@ class cl_PlaybackObject;
 class ISoundPlaybackCallback
 {
 public:
-    // stopped: 1 when it was stopped from outside (stop, steal, destruction), 0 when it ran out. The
-    // playback has let go of its source already and may be deleted here; its caller touches it no more.
+    // stopped: IMixerCallback::STOPPED when it was stopped from outside (stop, steal, destruction),
+    // IMixerCallback::RAN_OUT when it ran out; the mixer passes it on as it is. The playback has let go of
+    // its source already and may be deleted here; its caller touches it no more.
     virtual void PlaybackFinished(cl_PlaybackObject* playback, int stopped) = 0;
 
 protected:

@@ -1,5 +1,6 @@
 #include "sound/cl_MultiFilePlaybackObject.h"
 
+#include "sound/IMixerCallback.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundChannel.h"
 #include "sound/cl_SoundLoader.h"
@@ -260,7 +261,7 @@ void cl_MultiFilePlaybackObject::Update(float dt)
     m_fadeTime = 0.0f;
     m_fadeMode = FADE_NONE;
     Release();
-    ReportEnd(0);
+    ReportEnd(IMixerCallback::RAN_OUT);
 }
 
 void cl_MultiFilePlaybackObject::ReleaseSecondSource()

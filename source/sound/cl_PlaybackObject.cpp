@@ -1,5 +1,6 @@
 #include "sound/cl_PlaybackObject.h"
 
+#include "sound/IMixerCallback.h"
 #include "sound/ISoundPlaybackCallback.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundChannel.h"
@@ -18,7 +19,7 @@ void cl_PlaybackObject::EndOnDestruction()
     if (!m_source)
         return;
     Release();
-    ReportEnd(1);
+    ReportEnd(IMixerCallback::STOPPED);
 }
 
 void cl_PlaybackObject::Play(uint32_t source, cl_SoundChannel* channel, ISoundPlaybackCallback* callback)
@@ -69,7 +70,7 @@ void cl_PlaybackObject::Stop()
     if (!m_source)
         return;
     Release();
-    ReportEnd(1);
+    ReportEnd(IMixerCallback::STOPPED);
 }
 
 void cl_PlaybackObject::ReportEnd(int stopped)

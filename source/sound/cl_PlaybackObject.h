@@ -12,7 +12,7 @@ class cl_PlaybackObject
 {
 public:
     cl_PlaybackObject() = default;
-    // Holding a source: lets go of it and tells the callback (stopped 1).
+    // Holding a source: lets go of it and tells the callback (STOPPED).
     virtual ~cl_PlaybackObject();
     cl_PlaybackObject(const cl_PlaybackObject&) = delete;
     cl_PlaybackObject& operator=(const cl_PlaybackObject&) = delete;
@@ -20,7 +20,7 @@ public:
     // Starts on source, lent by channel (which records this object as its holder); callback (may be null)
     // hears of the end. A source held before is let go first, its end told.
     virtual void Play(uint32_t source, cl_SoundChannel* channel, ISoundPlaybackCallback* callback);
-    // Lets go of the source and tells the callback (stopped 1); nothing without a source. The callback may
+    // Lets go of the source and tells the callback (STOPPED); nothing without a source. The callback may
     // delete this object.
     virtual void Stop();
     // Ends the playback, over fadeTime seconds where the kind can fade; this kind stops at once.

@@ -1,5 +1,6 @@
 #include "sound/cl_SingleFilePlaybackObject.h"
 
+#include "sound/IMixerCallback.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundLoader.h"
 #include "sound/cl_SoundPool.h"
@@ -42,7 +43,7 @@ void cl_SingleFilePlaybackObject::Update(float dt)
     if (!HasSource() || !IsIdle(GetSource()))
         return;
     Release();
-    ReportEnd(0);
+    ReportEnd(IMixerCallback::RAN_OUT);
 }
 
 void cl_SingleFilePlaybackObject::SetSound(const std::string& id)

@@ -2,6 +2,7 @@
 
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
+#include "sound/IMixerCallback.h"
 #include "sound/cl_Sound.h"
 
 #include <AL/al.h>
@@ -134,7 +135,7 @@ void cl_StreamedPlaybackObject::Update(float dt)
     {
         // The file could not be opened: the source goes back and the owner hears of the end.
         Release();
-        ReportEnd(0);
+        ReportEnd(IMixerCallback::RAN_OUT);
         return;
     }
     const bool more = Refill();
@@ -153,7 +154,7 @@ void cl_StreamedPlaybackObject::Update(float dt)
         alSourceStop(GetSource());
     Release();
     LOG_INFO("Plaback of stream '%s' finished", GetFile().c_str());
-    ReportEnd(0);
+    ReportEnd(IMixerCallback::RAN_OUT);
 }
 
 void cl_StreamedPlaybackObject::SetLooping(bool looping)
