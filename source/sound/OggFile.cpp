@@ -2,6 +2,9 @@
 
 #include "common/LogCall.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 // Decoding errors in a row after which a damaged file counts as ended, so a read always ends.
@@ -121,6 +124,22 @@ long OggFile::GetRate()
 {
     const vorbis_info* info = m_open ? ov_info(&m_file, 0) : nullptr;
     return info ? info->rate : 0;
+}
+
+ogg_int64_t OggFile::GetPlayedFrames()
+{
+    if (!m_open)
+        return -1;
+    ogg_int64_t frames = 0;
+    for (int stream = 0; stream < m_playedStreams; ++stream)
+    {
+        const ogg_int64_t length = ov_pcm_total(&m_file, stream);
+        if (length < 0)
+            return -1;
+        // Damaged claims may be near the greatest value: the sum stops there instead of wrapping.
+        frames += std::min(length, std::numeric_limits<ogg_int64_t>::max() - frames);
+    }
+    return frames;
 }
 
 int OggFile::Read(char* target, int size, bool loop)

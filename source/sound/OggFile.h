@@ -26,11 +26,12 @@ public:
     void Close();
     bool IsOpen() const { return m_open; }
 
-    // The decoder of the open file; only valid while IsOpen.
-    OggVorbis_File& Handle() { return m_file; }
     // The channels and rate of the first stream, which every played one has; 0 when nothing is open.
     int GetChannels();
     long GetRate();
+    // The frames the played streams claim together, as their last pages state them; -1 when nothing is
+    // open or a played stream's length is unknown.
+    ogg_int64_t GetPlayedFrames();
 
     // Decodes into target until size bytes are written (16-bit signed little-endian samples, channels
     // interleaved) or the played streams end; with loop set, the end seeks back to the start and decoding

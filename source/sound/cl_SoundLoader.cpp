@@ -184,7 +184,8 @@ int cl_SoundLoader::BufferOgg(const std::string& name, bool withLevels)
     }
     const int channels = file.GetChannels();
     const int rate = static_cast<int>(file.GetRate());
-    const ogg_int64_t frames = ov_pcm_total(&file.Handle(), -1);
+    // Streams after the played ones are never decoded: their length does not count.
+    const ogg_int64_t frames = file.GetPlayedFrames();
     if (frames <= 0 || rate <= 0 || channels < 1 || frames > INT_MAX / 2 / channels)
     {
         LOG_ERROR("Unable to buffer sound '%s'. Its length is unknown or too great.", name.c_str());

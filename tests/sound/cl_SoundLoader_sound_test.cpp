@@ -213,6 +213,19 @@ TEST_F(SoundLoader, AChainedOggFileKeepsItsStreamsWhileTheyHaveTheFirstOnesForma
     }
 }
 
+// Only the played streams count against the length a buffer may have: the rest is never decoded.
+TEST_F(SoundLoader, AChainedOggFileIsNotRefusedForTheLengthOfAStreamThatIsNotPlayed)
+{
+    ToneSpec mono; // 0.5 s
+    ToneSpec stereo = mono;
+    stereo.channels = 2;
+    // Two billion frames, more than any buffer takes.
+    m_files.AddGameFile("long_tail.ogg", WithLastGranule(ChainedToneOgg({mono, stereo}), 2000000000));
+    cl_SoundLoader loader;
+    EXPECT_NE(loader.GetBuffer("long_tail.ogg", false), cl_SoundLoader::NO_BUFFER);
+    EXPECT_NEAR(loader.GetLength("long_tail.ogg"), 0.5f, 1e-3f);
+}
+
 TEST_F(SoundLoader, TheLeastRecentlyAskedForLeaveFirst)
 {
     const std::vector<std::string> names = AddTones(32);
