@@ -11,6 +11,8 @@
 #include <OgreResourceGroupManager.h>
 #include <OgreTechnique.h>
 
+#include <cmath>
+
 namespace MinigameResources
 {
 float ViewportAspect()
@@ -31,6 +33,11 @@ void ViewportSize(int& width, int& height)
         width = 800;
         height = 600;
     }
+}
+
+bool ShowsTextureStretch(float u, float v)
+{
+    return std::isfinite(1.0f / u) && std::isfinite(1.0f / v);
 }
 
 void CreateGroup(const std::string& group)

@@ -20,6 +20,9 @@ namespace MinigameResources
 float ViewportAspect();
 // The overlays' viewport in pixels; 800 x 600 before there is a viewport.
 void ViewportSize(int& width, int& height);
+// Whether a picture drawn from 0 to u and v of its texture shows a stretch of it: not for 0, a value too near
+// it to scale by, or no number at all, which draw one line of its texels across the whole picture.
+bool ShowsTextureStretch(float u, float v);
 // Creates (in the global pool) and initialises the group; one left from before is taken as it is.
 void CreateGroup(const std::string& group);
 // Unloads and destroys the group with everything made in it; nothing when there is none (or no OGRE).

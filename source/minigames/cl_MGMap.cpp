@@ -70,9 +70,7 @@ void cl_MGMap::Start(const std::string& name)
     if (!(m_SizeX > 0.0f) || !(m_SizeY > 0.0f))
         LOG_ERROR("The map %s has no size (SizeX %g, SizeY %g): it shows no picture and no part",
                   name.c_str(), m_SizeX, m_SizeY);
-    // The picture is drawn from 0 to U and V of its texture: with no stretch there (0, or too near it to
-    // scale by) one line of its texels is drawn across the whole picture.
-    if (!std::isfinite(1.0f / m_U) || !std::isfinite(1.0f / m_V))
+    if (!MinigameResources::ShowsTextureStretch(m_U, m_V))
         LOG_ERROR("The map %s shows no stretch of its picture (U %g, V %g): one line of it fills the picture",
                   name.c_str(), static_cast<double>(m_U), static_cast<double>(m_V));
     // Without OGRE's overlays (a program that only reads data) there is nothing to draw.

@@ -185,6 +185,7 @@ void cl_MGScrollMap::Start(const std::string& name)
     if (m_route.GetNumKlicks() < 1)
         LOG_WARNING("The scroll map %s counts no click (NumKlicks %i): no route can be clicked on it",
                     name.c_str(), m_route.GetNumKlicks());
+    LogPicturesWithoutStretch(name);
     // Without OGRE (a program that only reads data) there is nothing to draw.
     if (!Ogre::OverlayManager::getSingletonPtr())
         return;
@@ -247,6 +248,21 @@ void cl_MGScrollMap::Start(const std::string& name)
     }
     m_linePanel->setPosition(m_tiles.front()->x, m_tiles.front()->y);
     m_running = true;
+}
+
+void cl_MGScrollMap::LogPicturesWithoutStretch(const std::string& name) const
+{
+    for (const std::unique_ptr<ScrollMapPart>& tile : m_tiles)
+        if (!MinigameResources::ShowsTextureStretch(tile->U, tile->V))
+            LOG_ERROR(
+                "The scroll map %s: its tile '%s' shows no stretch of its picture (U %g, V %g): one line "
+                "of it fills the tile",
+                name.c_str(), tile->ID.c_str(), static_cast<double>(tile->U), static_cast<double>(tile->V));
+    if (!MinigameResources::ShowsTextureStretch(m_markerSettings.U, m_markerSettings.V))
+        LOG_ERROR("The scroll map %s: its position marker shows no stretch of its picture (U %g, V %g): one "
+                  "line of it fills every marker",
+                  name.c_str(), static_cast<double>(m_markerSettings.U),
+                  static_cast<double>(m_markerSettings.V));
 }
 
 bool cl_MGScrollMap::MeasurePicture(const std::string& name)

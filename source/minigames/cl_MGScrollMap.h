@@ -38,7 +38,8 @@ public:
     // Refuses (logged, nothing built) a map with fewer tiles than xparts x yparts, or without a size or a
     // tile of the grid without one, or with a size of the map or of any tile beyond 100 screens, or under a
     // pixel on the screen. A map not built (refused, or without OGRE to draw with) ends at its first update.
-    // A map without NumKlicks above 0 is logged: it counts no click.
+    // A map without NumKlicks above 0 is logged: it counts no click; so is a tile or the position marker
+    // whose U or V is 0 (or too near it): it shows one line of its picture's texels.
     void Start(const std::string& name) override;
     void End() override;
 
@@ -49,6 +50,8 @@ public:
 private:
     // Whether the data lays out a map; logs why not.
     bool CanLayOut(const std::string& name) const;
+    // Tiles and markers are drawn from 0 to U and V of their textures.
+    void LogPicturesWithoutStretch(const std::string& name) const;
     // The viewport's size and the picture's in pixels, in which the tiles are placed; false (logged) when the
     // picture is under a pixel.
     bool MeasurePicture(const std::string& name);

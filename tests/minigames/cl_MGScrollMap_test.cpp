@@ -269,6 +269,38 @@ TEST_F(ScrollMapTest, AMapThatCountsNoClickIsLogged)
     }
 }
 
+TEST_F(ScrollMapTest, ATileOrMarkerShowingNoStretchOfItsPictureIsLogged)
+{
+    // A U or V of 0 or near it draws one line of the picture's texels across the whole tile or marker.
+    const struct
+    {
+        const char* what;
+        const char* given;
+        const char* extent;
+        const char* named; // what the line names; "" when none is logged
+    } cases[] = {
+        {"a tile's U 0", "<part ID='b'><image U='1' V='1'", "<part ID='b'><image U='0' V='1'", "'b'"},
+        {"a tile's V below any float's reach", "<part ID='c'><image U='1' V='1'",
+         "<part ID='c'><image U='1' V='1e-39'", "'c'"},
+        {"the marker's V 0", "<positionmarker U='1' V='1'", "<positionmarker U='1' V='0'", "marker"},
+        {"texture extents", "<positionmarker U='1' V='1'", "<positionmarker U='0.5' V='0.25'", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_log.Clear();
+        std::string xml = ROUTE_MAP;
+        xml.replace(xml.find(c.given), std::string(c.given).size(), c.extent);
+        Load(xml.c_str());
+        Start();
+        EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), *c.named ? 1u : 0u);
+        if (*c.named)
+            EXPECT_TRUE(m_log.Contains(c.named, cl_Logger::LEVEL_ERROR) &&
+                        m_log.Contains("route", cl_Logger::LEVEL_ERROR));
+        End();
+    }
+}
+
 TEST_F(ScrollMapTest, KeyDMarksEveryAreaOnlyInADebugBuild)
 {
     Load(ROUTE_MAP);
