@@ -81,6 +81,7 @@ void cl_MGRecipe::LoadFromXml(const TiXmlElement* element)
     m_assetId = AttributeOrEmpty(*element, "assetid");
     ReadSize(*element, "size", m_pageWidth, m_pageHeight);
     ReadUv(*element, "bguv", m_pageU1, m_pageV1);
+    // Without a style the ticks have no size, which the page logs when it opens with steps to tick.
     const TiXmlElement* style = element->FirstChildElement("checkboxstyle");
     if (style)
     {
@@ -90,8 +91,6 @@ void cl_MGRecipe::LoadFromXml(const TiXmlElement* element)
     }
     else
     {
-        LOG_WARNING("The recipe '%s' has no checkboxstyle: its ticks have no size",
-                    AttributeOrEmpty(*element, "name").c_str());
         m_markWidth = m_markHeight = m_markU1 = m_markV1 = 0.0f;
         m_markMaterial.clear();
     }
@@ -116,8 +115,8 @@ void cl_MGRecipe::Start(const std::string& name)
     // A tick of no size is a panel that shows nothing: a step done would look undone.
     if (!m_checkBoxes.empty() && (!(m_markWidth > 0.0f) || !(m_markHeight > 0.0f)))
         LOG_WARNING(
-            "The recipe %s has ticks without a width and height above 0 (width %g, height %g): a step done "
-            "shows no tick",
+            "The recipe %s has ticks without a width and height above 0 (checkboxstyle size: width %g, "
+            "height %g): a step done shows no tick",
             name.c_str(), static_cast<double>(m_markWidth), static_cast<double>(m_markHeight));
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     if (overlays.getByName(name))

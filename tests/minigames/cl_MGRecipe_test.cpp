@@ -146,13 +146,14 @@ TEST_F(RecipeTest, APageWithoutASizeIsLogged)
 
 TEST_F(RecipeTest, ATickStyleWithoutASizeIsLogged)
 {
-    // Its ticks would be panels of no size: a step done shows no tick.
+    // Its ticks would be panels of no size: a step done shows no tick. One line tells it, once.
     const struct
     {
         const char* what;
-        const char* size;
+        const char* size; // null: no checkboxstyle at all
         bool logged;
     } cases[] = {
+        {"no checkboxstyle", nullptr, true},
         {"no size", "", true},
         {"no height", "<size width='0.08'/>", true},
         {"width 0", "<size width='0' height='0.08'/>", true},
@@ -164,11 +165,21 @@ TEST_F(RecipeTest, ATickStyleWithoutASizeIsLogged)
         SCOPED_TRACE(c.what);
         m_world.log.Clear();
         std::string xml = Recipe({"true"});
-        const std::string given = "<size width='0.08' height='0.08'/><uv";
-        xml.replace(xml.find(given), given.size(), std::string(c.size) + "<uv");
+        if (c.size)
+        {
+            const std::string given = "<size width='0.08' height='0.08'/><uv";
+            xml.replace(xml.find(given), given.size(), std::string(c.size) + "<uv");
+        }
+        else
+        {
+            const std::string end = "</checkboxstyle>";
+            const size_t from = xml.find("<checkboxstyle>");
+            xml.erase(from, xml.find(end) + end.size() - from);
+        }
         Load(m_recipe, xml);
         m_recipe.Start(NAME);
         EXPECT_EQ(m_world.log.Contains(NAME, cl_Logger::LEVEL_WARNING), c.logged);
+        EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), c.logged ? 1u : 0u);
         m_recipe.End();
     }
 }
