@@ -153,6 +153,7 @@ void cl_MGTable::OnSceneReady(const std::string& /*name*/)
 
 void cl_MGTable::ShowTable()
 {
+    m_missingPatchesLogged.clear();
     if (const cl_Scene* scene = MinigameScene::LoadedScene())
     {
         for (int i = 1; i <= BUTTON_COUNT; ++i)
@@ -815,11 +816,11 @@ Ogre::Entity* cl_MGTable::FindObject(const std::string& name) const
     return scene ? scene->FindSceneObject(name) : nullptr;
 }
 
-cl_AnimatedPatch* cl_MGTable::FindButtonPatch(int button) const
+cl_AnimatedPatch* cl_MGTable::FindButtonPatch(int button)
 {
     const cl_Scene* scene = MinigameScene::LoadedScene();
     cl_AnimatedPatch* patch = ButtonPatch(button);
-    if (scene && !patch)
+    if (scene && !patch && m_missingPatchesLogged.insert(button).second)
         LOG_WARNING("The scene '%s' has no animated patch 'knopf%i' for the altar table '%s'",
                     scene->GetId().c_str(), button, m_startedName.c_str());
     return patch;

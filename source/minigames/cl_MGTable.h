@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,7 +152,8 @@ private:
 
     Ogre::Entity* GetDiscObject(int disc) const;
     Ogre::Entity* FindObject(const std::string& name) const;
-    cl_AnimatedPatch* FindButtonPatch(int button) const;
+    // The button's patch in the loaded scene; a missing one is logged once each time the table is shown.
+    cl_AnimatedPatch* FindButtonPatch(int button);
     // The same, unlogged.
     cl_AnimatedPatch* ButtonPatch(int button) const;
     // The node of the cylinder entity; null for none.
@@ -197,6 +199,8 @@ private:
     // as the files have them: the looks of an evaluation cannot come from evaluating again, which would fire
     // its events again.
     std::map<std::pair<std::string, unsigned>, std::string> m_shownMaterials;
+    // The buttons whose missing patch was logged since the table was last shown, not to log it at a press.
+    std::set<int> m_missingPatchesLogged;
     // How far the cylinder rises, in its node's units.
     const float m_cylinderLift = 24.934f;
 };

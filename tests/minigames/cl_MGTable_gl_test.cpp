@@ -140,6 +140,29 @@ TEST_F(AltarWindow, AButtonPatchThatCannotPlayToItsPressedFrameEndsAtItsEndAndIs
             << b.patch;
 }
 
+TEST_F(AltarWindow, AMissingButtonPatchIsLoggedOnceEachTimeTheTableIsShown)
+{
+    // The author reads one line about it, not one for every press of that button.
+    m_window.Scene().AddPatch("knopf2", nullptr);
+    const auto linesAboutIt = [this]
+    {
+        const std::vector<LogCapture::Line>& lines = m_window.log.Lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const LogCapture::Line& line)
+                             { return line.text.find("'knopf2'") != std::string::npos; });
+    };
+    m_window.log.Clear();
+    StartAgain(0);
+    for (int press = 0; press < 3; ++press)
+    {
+        Press(74, 204);
+        Frames(16);
+    }
+    EXPECT_EQ(linesAboutIt(), 1);
+    StartAgain(0);
+    EXPECT_EQ(linesAboutIt(), 2);
+}
+
 TEST_F(AltarWindow, EveryWarningAboutAWrongTableNamesIt)
 {
     // A game may hold two tables: the author must tell which one is wrong.
