@@ -6,6 +6,7 @@
 #include "common/cl_Config.h"
 #include "graphics/scene/cl_SceneObject.h"
 #include "gui/OverlayViewport.h"
+#include "minigames/MinigameResources.h"
 #include "minigames/MinigameServices.h"
 
 #include <OgreMaterialManager.h>
@@ -138,6 +139,10 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
         LOG_ERROR("The dance '%s' has no picture: its strip shows no background", name.c_str());
     m_U = NumberAttribute(*element, "U", m_U);
     m_V = NumberAttribute(*element, "V", m_V);
+    if (!MinigameResources::ShowsTextureStretch(m_U, m_V))
+        LOG_ERROR(
+            "The dance '%s' shows no stretch of its picture (U %g, V %g): one line of it fills the strip",
+            name.c_str(), static_cast<double>(m_U), static_cast<double>(m_V));
     float speed = 0.0f;
     const bool speedRead = ReadNumber(TextAttribute(*element, "speed", ""), speed);
     if (speedRead)
@@ -165,6 +170,7 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
             def.Width = NumberAttribute(*image, "Width", def.Width);
             def.Height = NumberAttribute(*image, "Height", def.Height);
             def.key = KeyOfWord(TextAttribute(*image, "key", ""));
+            LogInvisibleArrow(name, def);
         }
         if (def.key == 0)
             LOG_ERROR("The dance arrow '%s' has no image with a key of left, right, up or down",
@@ -210,6 +216,21 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
              animation = animation->NextSiblingElement("animation"))
             m_animations.push_back(animation->GetText() ? animation->GetText() : "");
     }
+}
+
+void cl_MGDance::LogInvisibleArrow(const std::string& name, const DanceArrowDef& arrow)
+{
+    if (!(arrow.Width > 0.0f) || !(arrow.Height > 0.0f))
+        LOG_ERROR("The dance '%s': its arrow '%s' has no Width and Height above 0 (Width %g, Height %g): its "
+                  "pairs show nothing",
+                  name.c_str(), arrow.ID.c_str(), static_cast<double>(arrow.Width),
+                  static_cast<double>(arrow.Height));
+    if (!MinigameResources::ShowsTextureStretch(arrow.U1 - arrow.U0, arrow.V1 - arrow.V0))
+        LOG_ERROR(
+            "The dance '%s': its arrow '%s' shows no stretch of its picture (U0 %g, V0 %g, U1 %g, V1 %g): "
+            "one line of it fills the arrow",
+            name.c_str(), arrow.ID.c_str(), static_cast<double>(arrow.U0), static_cast<double>(arrow.V0),
+            static_cast<double>(arrow.U1), static_cast<double>(arrow.V1));
 }
 
 void cl_MGDance::Reset()

@@ -76,7 +76,7 @@ public:
     cl_MGDance& operator=(const cl_MGDance&) = delete;
 
     // A missing picture, or a speed that is no number above 0, is logged (a speed that is no number keeps the
-    // earlier one).
+    // earlier one); so are a U or V of 0 and an arrow that would show nothing or one line of its picture.
     void LoadFromXml(const TiXmlElement* element) override;
     // Forgets the arrows and steps and destroys the pairs.
     void Reset() override;
@@ -127,6 +127,9 @@ protected:
     virtual cl_SceneObject* FindDancer(const std::string& name) const;
 
 private:
+    // An arrow's image read without a size above 0 (its pairs show nothing) or without a stretch of its
+    // texture (one line of it fills the arrow) is logged.
+    static void LogInvisibleArrow(const std::string& name, const DanceArrowDef& arrow);
     bool SetUpOverlay();
     void CreateBackgroundMaterial();
     // The strip's and its bars' widths and lefts for the window's aspect, from the data's own values.

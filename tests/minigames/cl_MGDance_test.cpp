@@ -172,6 +172,40 @@ TEST(MGDance, ASpeedThatIsNoNumberAboveZeroIsLogged)
     EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), 0u);
 }
 
+TEST(MGDance, AStripOrArrowThatShowsNothingOrOneLineOfItsPictureIsLogged)
+{
+    const struct
+    {
+        const char* what;
+        const char* given;
+        const char* changed;
+        const char* named; // what the line names; "" when none is logged
+    } cases[] = {
+        {"the strip's U 0", "U=\"2\"", "U=\"0\"", "'dance'"},
+        {"an arrow without Width", "Width=\"0.25\" Height=\"0.125\" key=\"right\"",
+         "Height=\"0.125\" key=\"right\"", "'R'"},
+        {"an arrow of height 0", "Width=\"0.25\" Height=\"0.125\" key=\"up\"",
+         "Width=\"0.25\" Height=\"0\" key=\"up\"", "'U'"},
+        {"an arrow without its texture rectangle", "U0=\"0.75\" V0=\"0\" U1=\"1\" V1=\"1\"", "", "'D'"},
+        {"an arrow from right to left", "U0=\"0\" V0=\"0\" U1=\"0.25\"", "U0=\"0.25\" V0=\"0\" U1=\"0\"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        std::string xml = DANCE;
+        xml.replace(xml.find(c.given), std::string(c.given).size(), c.changed);
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        cl_MGDance dance;
+        dance.LoadFromXml(document.RootElement());
+        EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), *c.named ? 1u : 0u);
+        if (*c.named)
+            EXPECT_TRUE(log.Contains(c.named, cl_Logger::LEVEL_ERROR) &&
+                        log.Contains("'dance'", cl_Logger::LEVEL_ERROR));
+    }
+}
+
 TEST(MGDance, TheStripNarrowsOnWideWindowsAndKeepsItsRightMargin)
 {
     const struct
