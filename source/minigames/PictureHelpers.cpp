@@ -3,6 +3,7 @@
 #include "common/LogCall.h"
 #include "common/XmlNumbers.h"
 #include "gui/cl_GUISystem.h"
+#include "minigames/MinigameResources.h"
 
 #include <OgreMaterialManager.h>
 #include <OgrePass.h>
@@ -15,7 +16,7 @@
 
 namespace PictureHelpers
 {
-PictureExtent ReadExtent(const TiXmlElement& image)
+PictureExtent ReadExtent(const TiXmlElement& image, const std::string& minigame, size_t number)
 {
     float textureSize = NumberAttribute(image, "texsize", 2048.0f);
     if (textureSize <= 0.0f)
@@ -26,6 +27,12 @@ PictureExtent ReadExtent(const TiXmlElement& image)
     extent.u = width / textureSize;
     extent.v = height / textureSize;
     extent.aspect = height != 0.0f ? width / height : 1.0f;
+    if (!MinigameResources::ShowsTextureStretch(extent.u, extent.v))
+        LOG_ERROR(
+            "Minigame '%s': its picture %zu has no stretch of its texture (width %g, height %g, texsize "
+            "%g): it shows one line of it, or nothing",
+            minigame.c_str(), number, static_cast<double>(width), static_cast<double>(height),
+            static_cast<double>(textureSize));
     return extent;
 }
 

@@ -23,8 +23,10 @@ struct PictureExtent
 // Small helpers of the full-screen picture shows (splash screens, screensaver, credits).
 namespace PictureHelpers
 {
-// `texsize` (2048, and 1024 when 0 or less), `width` and `height` (2048 each) of the element.
-PictureExtent ReadExtent(const TiXmlElement& image);
+// `texsize` (2048, and 1024 when 0 or less), `width` and `height` (2048 each) of the element. A width or
+// height of 0 (or too small to scale by) is logged with the minigame and the picture's number (from 1): the
+// picture shows one line of its texture, or nothing.
+PictureExtent ReadExtent(const TiXmlElement& image, const std::string& minigame, size_t number);
 // The texture named by the `image` element's text; an element without one is logged with the minigame and
 // the picture's number (from 1) and gives "".
 std::string ReadTexture(const TiXmlElement& image, const std::string& minigame, size_t number);

@@ -35,7 +35,7 @@ void cl_Screensaver::LoadFromXml(const TiXmlElement* element)
         m_images.push_back({PictureHelpers::ReadTexture(*image, name, m_images.size() + 1),
                             TextAttribute(*image, "caption", ""),
                             NumberAttribute(*image, "duration", m_defaultDuration),
-                            PictureHelpers::ReadExtent(*image)});
+                            PictureHelpers::ReadExtent(*image, name, m_images.size() + 1)});
 }
 
 float cl_Screensaver::FrameWidth(float viewportWidth, float viewportHeight)

@@ -51,7 +51,7 @@ void cl_SplashScreen::LoadFromXml(const TiXmlElement* element)
     for (const TiXmlElement* image = element->FirstChildElement("image"); image;
          image = image->NextSiblingElement("image"))
         m_images.push_back({PictureHelpers::ReadTexture(*image, name, m_images.size() + 1),
-                            PictureHelpers::ReadExtent(*image)});
+                            PictureHelpers::ReadExtent(*image, name, m_images.size() + 1)});
     if (m_images.empty())
         LOG_WARNING("The splash screen '%s' has no image; it shows nothing for one image's time.",
                     name.c_str());

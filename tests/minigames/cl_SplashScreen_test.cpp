@@ -136,6 +136,31 @@ TEST(SplashScreen, APictureWithoutATextureIsLogged)
     EXPECT_TRUE(log.Contains("picture 3", cl_Logger::LEVEL_ERROR));
 }
 
+TEST(SplashScreen, APictureWithoutAWidthOrHeightIsLogged)
+{
+    // Its panel had no width, or showed one line of its texture, and nothing said why.
+    const struct
+    {
+        const char* what;
+        const char* size;
+        bool logged;
+    } cases[] = {
+        {"width 0", "width='0' height='768'", true},
+        {"height 0", "width='1024' height='0'", true},
+        {"a width below any float's reach", "width='1e-39' height='768'", true},
+        {"a size", "width='1024' height='768'", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        SplashProbe splash(std::string("<minigame name='startsplash'><image>a.png</image><image ") + c.size +
+                           ">b.png</image></minigame>");
+        EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), c.logged ? 1u : 0u);
+        EXPECT_EQ(log.Contains("'startsplash': its picture 2", cl_Logger::LEVEL_ERROR), c.logged);
+    }
+}
+
 TEST(SplashScreen, WithoutPicturesEndsOnceOnePictureTimeHasPassed)
 {
     LogCapture log;
