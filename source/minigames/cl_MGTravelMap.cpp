@@ -34,6 +34,12 @@ void cl_MGTravelMap::Start(const std::string& name)
     m_trail.clear();
     m_hasLast = false;
     m_warnedOffMap = false;
+    // Its patches would be of no size: the route would not show.
+    if (!(m_patchWidth > 0.0f) || !(m_patchHeight > 0.0f))
+        LOG_ERROR(
+            "The travel map '%s' has no patch width and height above 0 (width %g, height %g): its trail "
+            "shows nothing",
+            name.c_str(), static_cast<double>(m_patchWidth), static_cast<double>(m_patchHeight));
     m_drawing = FindMap(name) && FindIcon(name);
     if (m_drawing)
         FollowIcon();

@@ -24,7 +24,8 @@ public:
     // <patch name="trail.png" width= height= distance=/>; no patch element: nothing read.
     void LoadFromXml(const TiXmlElement* element) override;
     // Takes the active backdrop and the icon (both logged when missing: then no trail) and places the
-    // first patch at the icon, or where it first comes onto the map.
+    // first patch at the icon, or where it first comes onto the map. A patch without width or height above 0
+    // is logged: the trail shows nothing.
     void Start(const std::string& name) override;
     // A patch where the icon is when it has moved the distance since the last one, none while it is off the
     // map (logged once a run); no more once the backdrop went with its scene (logged). No cheat window.

@@ -111,6 +111,36 @@ TEST_F(MGTravelMapTest, APatchIsCentredOnTheIcon)
     m_map.End();
 }
 
+TEST_F(MGTravelMapTest, APatchWithoutAWidthOrHeightIsLogged)
+{
+    // Its trail would be patches of no size: the route would not show, and nothing said why.
+    const struct
+    {
+        const char* what;
+        const char* patch;
+        bool logged;
+    } cases[] = {
+        {"no patch element", "", true},
+        {"no width", "<patch name='trail.png' height='4' distance='10'/>", true},
+        {"height 0", "<patch name='trail.png' width='8' height='0' distance='10'/>", true},
+        {"a size", "<patch name='trail.png' width='8' height='4' distance='10'/>", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_world.log.Clear();
+        TravelMapWithIcon map;
+        TiXmlDocument document;
+        document.Parse(
+            (std::string("<minigame name='mg' type='travelmap'>") + c.patch + "</minigame>").c_str());
+        map.LoadFromXml(document.RootElement());
+        map.Start("mg");
+        EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), c.logged ? 1u : 0u);
+        EXPECT_EQ(m_world.log.Contains("'mg'", cl_Logger::LEVEL_ERROR), c.logged);
+        map.End();
+    }
+}
+
 TEST(MGTravelMap, AnIconOffTheMapLeavesNoPatchAndIsLoggedOnceARun)
 {
     // Points of the backdrop's plane, which the camera looks straight down on.
