@@ -95,6 +95,14 @@ protected:
 
     // Runs the step and returns what was heard, then the busy counts of hero and keeper and whether the
     // dialog is active. A topic's sequence holds the hero too while it plays.
+    // Takes each step and expects what the listeners heard after it.
+    void Replay(const std::vector<std::string>& steps, const std::vector<std::string>& heard)
+    {
+        ASSERT_EQ(steps.size(), heard.size());
+        for (size_t i = 0; i < steps.size(); ++i)
+            EXPECT_EQ(Step(steps[i]), heard[i]) << steps[i];
+    }
+
     std::string Step(const std::string& step)
     {
         if (step.rfind("choose ", 0) == 0)
@@ -203,9 +211,7 @@ TEST_F(DialogSystemTest, ScenariosTellTheLogicsAndListenersAndGiveTheBusyCountsB
     {
         SCOPED_TRACE(c.name);
         Restart();
-        ASSERT_EQ(c.steps.size(), c.heard.size());
-        for (size_t i = 0; i < c.steps.size(); ++i)
-            EXPECT_EQ(Step(c.steps[i]), c.heard[i]) << c.steps[i];
+        Replay(c.steps, c.heard);
         Dialogs().ExitDialog();
         m_world.Frames(4, 0.5f);
         EXPECT_EQ(Count("characters_hero"), 0);
@@ -240,9 +246,7 @@ TEST_F(DialogSystemTest, AQueryWithoutAnswersIsNotOpenedAndNamesItsAsker)
     {
         SCOPED_TRACE(c.name);
         Restart();
-        ASSERT_EQ(c.steps.size(), c.heard.size());
-        for (size_t i = 0; i < c.steps.size(); ++i)
-            EXPECT_EQ(Step(c.steps[i]), c.heard[i]) << c.steps[i];
+        Replay(c.steps, c.heard);
         EXPECT_TRUE(
             m_world.log.Contains("The choice query of 'characters_hero' offers no answer to choose from"));
         EXPECT_EQ(Step("dialog('AddChoice', 'characters_hero', 'answer.b', 'b') " + std::string(ASK)),

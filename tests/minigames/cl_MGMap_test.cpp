@@ -173,22 +173,24 @@ TEST_F(MapTest, AMapWithoutASizeIsLogged)
     }
 }
 
+// The picture's texture extents, and whether each must be logged: a U or V of 0 or near it draws one line of
+// the picture's texels across the whole picture and gives its part highlights an endless size.
+const struct
+{
+    const char* what;
+    const char* extent;
+    bool logged;
+} EXTENT_CASES[] = {
+    {"U 0", "U='0' V='1'", true},
+    {"V 0", "U='1' V='0'", true},
+    {"U below any float's reach", "U='1e-39' V='1'", true},
+    {"a texture extent", "U='1' V='1'", false},
+};
+
 TEST_F(MapTest, AMapShowingNoStretchOfItsPictureIsLogged)
 {
-    // A U or V of 0 or near it draws one line of the picture's texels across the whole picture.
-    const struct
-    {
-        const char* what;
-        const char* extent;
-        bool logged;
-    } cases[] = {
-        {"U 0", "U='0' V='1'", true},
-        {"V 0", "U='1' V='0'", true},
-        {"U below any float's reach", "U='1e-39' V='1'", true},
-        {"a texture extent", "U='1' V='1'", false},
-    };
     Run("_globals = { key_taken = false }");
-    for (const auto& c : cases)
+    for (const auto& c : EXTENT_CASES)
     {
         SCOPED_TRACE(c.what);
         m_capture.Clear();
@@ -205,20 +207,9 @@ TEST_F(MapTest, AMapShowingNoStretchOfItsPictureIsLogged)
 
 TEST_F(MapTest, APartWhoseHighlightHasNoFiniteSizeIsLoggedAndStillClicked)
 {
-    // A highlight is sized in texture units of the picture: a U or V of 0 or near it gave it an endless size.
-    const struct
-    {
-        const char* what;
-        const char* extent;
-        bool logged;
-    } cases[] = {
-        {"U 0", "U='0' V='1'", true},
-        {"V 0", "U='1' V='0'", true},
-        {"U below any float's reach", "U='1e-39' V='1'", true},
-        {"a texture extent", "U='1' V='1'", false},
-    };
+    // A highlight is sized in texture units of the picture.
     Run("_globals = { key_taken = false }");
-    for (const auto& c : cases)
+    for (const auto& c : EXTENT_CASES)
     {
         SCOPED_TRACE(c.what);
         m_capture.Clear();
