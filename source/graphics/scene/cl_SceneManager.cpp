@@ -355,6 +355,8 @@ void cl_SceneManager::SetLoadedScene(std::unique_ptr<cl_Scene> scene)
 
 void cl_SceneManager::RequestSceneChange(const std::string& targetSceneId)
 {
+    // A change pending while the exit is armed waits for the walk out alone.
+    const bool walkingOut = m_exitArmed && m_changePending;
     if (m_exitArmed)
     {
         // A click during the walk out cuts it short; its end must not request the change again.
@@ -365,7 +367,12 @@ void cl_SceneManager::RequestSceneChange(const std::string& targetSceneId)
     m_exitArmed = false;
     m_targetScene = targetSceneId;
     if (!CanEnter(targetSceneId))
+    {
+        // The walk is cut: nothing else would carry the change out.
+        if (walkingOut)
+            m_changePending = false;
         return;
+    }
     m_changePending = true;
     ShowWaitPointer(true);
     // Asked by a script of the scene being built (its triggers, its init script): switching now would

@@ -444,6 +444,25 @@ TEST_F(DemoSwitch, AClickDuringTheWalkOutCutsItShortAndItsEndAsksForNothing)
     EXPECT_FALSE(world.assets.log.Contains("OnDone received and don't know what to do!"));
 }
 
+TEST_F(DemoSwitch, AClickDuringTheWalkOutForNoSceneLeavesNothingPending)
+{
+    Enter();
+    world.scenes.SetExitArmed(true);
+    world.scenes.SetLocation("items_yard_arch");
+    world.scenes.GoToScene("scenes_yard");
+    world.assets.Frames(20, 1.0f / 60.0f);
+    cl_Character& hero = *world.characters.GetCharacter("characters_hero");
+    ASSERT_EQ(hero.GetInitiator(), &world.scenes) << "walking out";
+
+    // The cut walk was all that would have carried the change out.
+    world.scenes.RequestSceneChange("scenes_nowhere");
+    EXPECT_EQ(hero.GetInitiator(), nullptr);
+    world.assets.Frames(120, 1.0f / 60.0f);
+    EXPECT_TRUE(world.scenes.IsIdle());
+    EXPECT_FALSE(Waiting());
+    EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_tower");
+}
+
 TEST_F(DemoSwitch, ALeaveToNoSceneLeavesNothingPending)
 {
     Enter();
