@@ -169,35 +169,37 @@ void StateChartInterpreter::Start(const std::string& ownerId)
     const std::string owner = ownerId;
     const Step step(*this, owner);
     m_ended.erase(owner);
-    RunToCompletion(owner,
-                    [this, &owner]
-                    {
-                        for (const std::unique_ptr<BasicState>& state : m_template->GetRoot().GetChildren())
-                        {
-                            if (state->GetKind() == StateKind::Initial)
-                            {
-                                EnterState(*state, owner);
-                                EnterInitial(*state, owner);
-                                TryTransitions(*state, NO_EVENT, nullptr, owner);
-                                return;
-                            }
-                        }
-                    });
+    RunToCompletion(owner, [this, &owner] { EnterInitialState(owner); });
+}
+
+void StateChartInterpreter::EnterInitialState(const std::string& owner)
+{
+    for (const std::unique_ptr<BasicState>& state : m_template->GetRoot().GetChildren())
+    {
+        if (state->GetKind() == StateKind::Initial)
+        {
+            EnterState(*state, owner);
+            EnterInitial(*state, owner);
+            TryTransitions(*state, NO_EVENT, nullptr, owner);
+            return;
+        }
+    }
 }
 
 void StateChartInterpreter::Stop(const std::string& ownerId)
 {
     const std::string owner = ownerId;
     const Step step(*this, owner);
-    RunToCompletion(owner,
-                    [this, &owner]
-                    {
-                        if (const BasicState* top = LastActiveTopLevelState(owner))
-                        {
-                            ExitDescendants(*top, owner);
-                            ExitState(*top, owner);
-                        }
-                    });
+    RunToCompletion(owner, [this, &owner] { ExitActiveStates(owner); });
+}
+
+void StateChartInterpreter::ExitActiveStates(const std::string& owner)
+{
+    if (const BasicState* top = LastActiveTopLevelState(owner))
+    {
+        ExitDescendants(*top, owner);
+        ExitState(*top, owner);
+    }
 }
 
 void StateChartInterpreter::SendEvent(const std::string& eventName, EventData eventData,
@@ -341,19 +343,20 @@ void StateChartInterpreter::Restore(const std::vector<std::string>& stateIds, co
     }
     m_histories[owner] = std::move(restored);
 
-    RunToCompletion(owner,
-                    [this, &owner, &states]
-                    {
-                        for (const BasicState* state : states)
-                        {
-                            const bool wasSuppressed = m_actionsSuppressed;
-                            m_actionsSuppressed = true;
-                            EnterState(*state, owner);
-                            m_actionsSuppressed = wasSuppressed;
-                            EnterInitial(*state, owner);
-                            TryTransitions(*state, NO_EVENT, nullptr, owner);
-                        }
-                    });
+    RunToCompletion(owner, [this, &owner, &states] { EnterRestoredStates(states, owner); });
+}
+
+void StateChartInterpreter::EnterRestoredStates(const StateList& states, const std::string& owner)
+{
+    for (const BasicState* state : states)
+    {
+        const bool wasSuppressed = m_actionsSuppressed;
+        m_actionsSuppressed = true;
+        EnterState(*state, owner);
+        m_actionsSuppressed = wasSuppressed;
+        EnterInitial(*state, owner);
+        TryTransitions(*state, NO_EVENT, nullptr, owner);
+    }
 }
 
 bool StateChartInterpreter::ProcessEvent(const BasicState& state, const PendingEvent& event,

@@ -98,6 +98,13 @@ private:
     // Runs the work of Start, Stop or Restore as an event runs: events that its content or listeners send
     // the owner wait until it is done, and are processed then.
     void RunToCompletion(const std::string& owner, const std::function<void()>& work);
+    // The work of Start: enters the chart's initial state and follows its transitions.
+    void EnterInitialState(const std::string& owner);
+    // The work of Stop: leaves every active state, innermost first.
+    void ExitActiveStates(const std::string& owner);
+    // The work of Restore: enters the saved states without running their entry actions, then follows what
+    // starts inside them.
+    void EnterRestoredStates(const StateList& states, const std::string& owner);
     // Processes the owner's queue from its front until it is empty or the events sent per call are used up.
     void ProcessQueue(std::deque<PendingEvent>& queue, const std::string& owner);
     bool ProcessEvent(const BasicState& state, const PendingEvent& event, const std::string& ownerId);
