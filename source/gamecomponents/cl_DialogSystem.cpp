@@ -235,11 +235,15 @@ void cl_DialogSystem::QueryChoice(cl_AssetLogic* logic)
 
 void cl_DialogSystem::ClearChoices()
 {
-    if (m_queryPending)
-        AddToBusyCount(CurrentCharacter(), -1);
+    const bool dropped = m_queryPending;
     m_choices.clear();
     m_askingLogic = nullptr;
     m_queryPending = false;
+    if (!dropped)
+        return;
+    AddToBusyCount(CurrentCharacter(), -1);
+    // The panel would otherwise go on showing the dropped answers over the scene.
+    m_listeners.Tell([](IDialogSystemListener& listener) { listener.OnChoicesHidden(); });
 }
 
 void cl_DialogSystem::ExitDialog()

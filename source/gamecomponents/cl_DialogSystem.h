@@ -82,7 +82,8 @@ public:
     // The choices: the text id shown for each key, in key (byte) order. A key set twice keeps its last text.
     const std::map<std::string, std::string>& GetChoices() const { return m_choices; }
     void AddChoice(const std::string& key, const std::string& textId) { m_choices[key] = textId; }
-    // Drops the choices and a pending query silently; a pending query's hold on the busy count goes.
+    // Drops the choices and a pending query; a dropped query's hold on the busy count goes and the
+    // listeners hear that its choices are hidden.
     virtual void ClearChoices();
 
     // The player drops what waits behind a front it aborts or replaces without telling anybody: once the

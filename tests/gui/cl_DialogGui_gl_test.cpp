@@ -163,6 +163,26 @@ TEST_F(DialogViewTest, AQueryWithoutAnswersClosesAnOpenPanelAtTheUsualPace)
         m_world.log.Contains("The choice query of 'characters_hero' offers no answer to choose from"));
 }
 
+// A script that dropped the query left its answers on screen for good, lit under the mouse though a click
+// on them reached the scene behind, and the inventory bar could not open meanwhile.
+TEST_F(DialogViewTest, AQueryAScriptDropsClosesItsPanelAtTheUsualPace)
+{
+    Ask({"a", "b"});
+    View().Update(0.0f);
+    FramesUntilStill(0.05f);
+    ASSERT_GT(Panel().getHeight(), 0.05f);
+    const auto [x, y] = Centre(Line(0));
+    EXPECT_TRUE(m_world.script.ExecuteString("sendcmd('game', 'ClearChoices')"));
+    View().MouseMoved(x, y);
+    EXPECT_EQ(View().GetHoveredEntry(), -1);
+    // A quarter second, and a frame for rounding.
+    Frames(6, 0.05f);
+    EXPECT_EQ(Panel().getHeight(), 0.0f);
+    Frames(1, 0.05f);
+    EXPECT_FALSE(View().IsShown());
+    EXPECT_FALSE(Panel().isVisible());
+}
+
 TEST_F(DialogViewTest, ADialogsPanelClosesWhileItsTopicPlaysAndHidesAfterTheExit)
 {
     Dialogs().StartSubDialog(dynamic_cast<cl_CharacterAsset*>(&m_world.Asset("characters_keeper")), nullptr);
