@@ -6,6 +6,7 @@
 #include "common/XmlNumbers.h"
 #include "gui/OverlayMaterial.h"
 #include "gui/OverlayViewport.h"
+#include "minigames/MinigameResources.h"
 #include "minigames/PictureHelpers.h"
 #include "statechart/cl_SCLuaDataBinding.h"
 #include "statechart/cl_StateChartSystem.h"
@@ -108,16 +109,7 @@ void cl_MGRecipe::LoadFromXml(const TiXmlElement* element)
 void cl_MGRecipe::Start(const std::string& name)
 {
     End();
-    // A page of no size shows nothing, and its ticks have nothing to sit on.
-    if (!(m_pageWidth > 0.0f) || !(m_pageHeight > 0.0f))
-        LOG_ERROR("The recipe %s has no size (width %g, height %g): it shows no page", name.c_str(),
-                  static_cast<double>(m_pageWidth), static_cast<double>(m_pageHeight));
-    // A tick of no size is a panel that shows nothing: a step done would look undone.
-    if (!m_checkBoxes.empty() && (!(m_markWidth > 0.0f) || !(m_markHeight > 0.0f)))
-        LOG_WARNING(
-            "The recipe %s has ticks without a width and height above 0 (checkboxstyle size: width %g, "
-            "height %g): a step done shows no tick",
-            name.c_str(), static_cast<double>(m_markWidth), static_cast<double>(m_markHeight));
+    LogUnseenPictures(name);
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     if (overlays.getByName(name))
     {
@@ -145,6 +137,31 @@ void cl_MGRecipe::Start(const std::string& name)
         if (box.ticked)
             box.mark = CreateMark(box, ticks++, aspect);
     }
+}
+
+void cl_MGRecipe::LogUnseenPictures(const std::string& name) const
+{
+    // A page of no size shows nothing, and its ticks have nothing to sit on; one without a stretch of its
+    // texture is one line of texels drawn across the page.
+    if (!(m_pageWidth > 0.0f) || !(m_pageHeight > 0.0f))
+        LOG_ERROR("The recipe %s has no size (width %g, height %g): it shows no page", name.c_str(),
+                  static_cast<double>(m_pageWidth), static_cast<double>(m_pageHeight));
+    else if (!MinigameResources::ShowsTextureStretch(m_pageU1, m_pageV1))
+        LOG_ERROR("The recipe %s shows no stretch of its page's picture (bguv u1 %g, v1 %g): one line of it "
+                  "fills the page",
+                  name.c_str(), static_cast<double>(m_pageU1), static_cast<double>(m_pageV1));
+    if (m_checkBoxes.empty())
+        return;
+    // A tick of no size is a panel that shows nothing: a step done would look undone.
+    if (!(m_markWidth > 0.0f) || !(m_markHeight > 0.0f))
+        LOG_WARNING(
+            "The recipe %s has ticks without a width and height above 0 (checkboxstyle size: width %g, "
+            "height %g): a step done shows no tick",
+            name.c_str(), static_cast<double>(m_markWidth), static_cast<double>(m_markHeight));
+    else if (!MinigameResources::ShowsTextureStretch(m_markU1, m_markV1))
+        LOG_WARNING("The recipe %s has ticks showing no stretch of their picture (checkboxstyle uv u1 %g, v1 "
+                    "%g): a step done shows one line of it",
+                    name.c_str(), static_cast<double>(m_markU1), static_cast<double>(m_markV1));
 }
 
 Ogre::OverlayElement* cl_MGRecipe::CreateMark(const RecipeCheckBox& box, int index, float aspect) const

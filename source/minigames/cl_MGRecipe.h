@@ -37,13 +37,15 @@ public:
     // Replaces the whole configuration, the check boxes included.
     void LoadFromXml(const TiXmlElement* element) override;
     // A page without width or height above 0 is logged: it shows nothing; so are steps whose tick has no
-    // width or height above 0: no tick shows.
+    // width or height above 0: no tick shows. So is a page or tick without a stretch of its texture.
     void Start(const std::string& name) override;
     void End() override;
 
     const std::vector<RecipeCheckBox>& GetCheckBoxes() const { return m_checkBoxes; }
 
 private:
+    // Logs a page or, when there are boxes, a tick that would show nothing or one line of its picture.
+    void LogUnseenPictures(const std::string& name) const;
     // The panel of a ticked box, child of the page; null when it cannot be made.
     Ogre::OverlayElement* CreateMark(const RecipeCheckBox& box, int index, float aspect) const;
 

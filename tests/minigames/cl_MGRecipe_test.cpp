@@ -184,6 +184,48 @@ TEST_F(RecipeTest, ATickStyleWithoutASizeIsLogged)
     }
 }
 
+TEST_F(RecipeTest, APageOrTickShowingOneLineOfItsPictureIsLogged)
+{
+    // Without a stretch of its texture the page or tick is one line of texels drawn across it.
+    const struct
+    {
+        const char* what;
+        const char* given;
+        const char* changed;
+        int level; // 0: nothing logged
+        const char* named;
+    } cases[] = {
+        {"a page without bguv", "<bguv u1='0.75' v1='1'/>", "", cl_Logger::LEVEL_ERROR, "bguv"},
+        {"a page of v1 0", "<bguv u1='0.75' v1='1'/>", "<bguv u1='0.75' v1='0'/>", cl_Logger::LEVEL_ERROR,
+         "bguv"},
+        {"a tick without uv", "<uv u1='1' v1='0.5'/>", "", cl_Logger::LEVEL_WARNING, "checkboxstyle uv"},
+        {"a tick of u1 0", "<uv u1='1' v1='0.5'/>", "<uv u1='0' v1='0.5'/>", cl_Logger::LEVEL_WARNING,
+         "checkboxstyle uv"},
+        {"both with a stretch", "<uv u1='1' v1='0.5'/>", "<uv u1='0.5' v1='0.5'/>", 0, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_world.log.Clear();
+        std::string xml = Recipe({"true"});
+        xml.replace(xml.find(c.given), std::string(c.given).size(), c.changed);
+        Load(m_recipe, xml);
+        m_recipe.Start(NAME);
+        // The fixture's materials are missing too: only the lines about this recipe count.
+        std::vector<LogCapture::Line> aboutIt;
+        for (const LogCapture::Line& line : m_world.log.Lines())
+            if (line.text.find(NAME) != std::string::npos)
+                aboutIt.push_back(line);
+        EXPECT_EQ(aboutIt.size(), c.level ? 1u : 0u);
+        if (c.level && !aboutIt.empty())
+        {
+            EXPECT_EQ(aboutIt.front().level, c.level);
+            EXPECT_NE(aboutIt.front().text.find(c.named), std::string::npos) << aboutIt.front().text;
+        }
+        m_recipe.End();
+    }
+}
+
 TEST_F(RecipeTest, ReadingTheElementAgainReplacesTheBoxes)
 {
     Load(m_recipe, Recipe({"true", "false"}));
