@@ -153,7 +153,7 @@ void cl_MGTable::OnSceneReady(const std::string& /*name*/)
 
 void cl_MGTable::ShowTable()
 {
-    m_missingPatchesLogged.clear();
+    m_buttonPatchesLogged.clear();
     if (const cl_Scene* scene = MinigameScene::LoadedScene())
     {
         for (int i = 1; i <= BUTTON_COUNT; ++i)
@@ -582,7 +582,8 @@ void cl_MGTable::PressButton(int button)
 void cl_MGTable::StartButtonAnimation(int button, int from, int to)
 {
     cl_AnimatedPatch* patch = FindButtonPatch(button);
-    if (patch && (to >= patch->GetFrameCount() || !(patch->GetDuration() > 0.0f)))
+    if (patch && (to >= patch->GetFrameCount() || !(patch->GetDuration() > 0.0f)) &&
+        m_buttonPatchesLogged.insert(button).second)
         LOG_WARNING(
             "The altar table '%s': its button patch 'knopf%i' has %i frames and the duration %g: it never "
             "shows frame %i and stops at its end",
@@ -820,7 +821,7 @@ cl_AnimatedPatch* cl_MGTable::FindButtonPatch(int button)
 {
     const cl_Scene* scene = MinigameScene::LoadedScene();
     cl_AnimatedPatch* patch = ButtonPatch(button);
-    if (scene && !patch && m_missingPatchesLogged.insert(button).second)
+    if (scene && !patch && m_buttonPatchesLogged.insert(button).second)
         LOG_WARNING("The scene '%s' has no animated patch 'knopf%i' for the altar table '%s'",
                     scene->GetId().c_str(), button, m_startedName.c_str());
     return patch;

@@ -138,6 +138,7 @@ private:
     void ReadGameState();
     void SetGameState(int state);
     void AddDiscAnimation(int disc, bool positive, float duration);
+    // A patch that cannot play to the frame is logged once each time the table is shown.
     void StartButtonAnimation(int button, int from, int to);
     void SetButtonGlow(int button, bool on) const;
     void StartCylinderMove(float duration, const Ogre::Vector3& direction, float distance);
@@ -199,8 +200,9 @@ private:
     // as the files have them: the looks of an evaluation cannot come from evaluating again, which would fire
     // its events again.
     std::map<std::pair<std::string, unsigned>, std::string> m_shownMaterials;
-    // The buttons whose missing patch was logged since the table was last shown, not to log it at a press.
-    std::set<int> m_missingPatchesLogged;
+    // The buttons whose patch was logged as missing or too short since the table was last shown, not to log
+    // it at every press.
+    std::set<int> m_buttonPatchesLogged;
     // How far the cylinder rises, in its node's units.
     const float m_cylinderLift = 24.934f;
 };

@@ -79,6 +79,14 @@ protected:
     }
     WindowColour AtBackdrop(int x, int y) const { return m_window.At(x / 2, y / 2); }
     void Press(int x, int y) { m_table->MousePressed(x / 800.0f, y / 600.0f, 0); }
+    // How many lines logged so far hold the text.
+    long LinesAbout(const std::string& text) const
+    {
+        const std::vector<LogCapture::Line>& lines = m_window.log.Lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&text](const LogCapture::Line& line)
+                             { return line.text.find(text) != std::string::npos; });
+    }
 
     SceneWindow m_window{TABLE_WIDTH, TABLE_HEIGHT};
     cl_MinigameManager m_minigames;
@@ -144,13 +152,6 @@ TEST_F(AltarWindow, AMissingButtonPatchIsLoggedOnceEachTimeTheTableIsShown)
 {
     // The author reads one line about it, not one for every press of that button.
     m_window.Scene().AddPatch("knopf2", nullptr);
-    const auto linesAboutIt = [this]
-    {
-        const std::vector<LogCapture::Line>& lines = m_window.log.Lines();
-        return std::count_if(lines.begin(), lines.end(),
-                             [](const LogCapture::Line& line)
-                             { return line.text.find("'knopf2'") != std::string::npos; });
-    };
     m_window.log.Clear();
     StartAgain(0);
     for (int press = 0; press < 3; ++press)
@@ -158,9 +159,34 @@ TEST_F(AltarWindow, AMissingButtonPatchIsLoggedOnceEachTimeTheTableIsShown)
         Press(74, 204);
         Frames(16);
     }
-    EXPECT_EQ(linesAboutIt(), 1);
+    EXPECT_EQ(LinesAbout("'knopf2'"), 1);
     StartAgain(0);
-    EXPECT_EQ(linesAboutIt(), 2);
+    EXPECT_EQ(LinesAbout("'knopf2'"), 2);
+}
+
+TEST_F(AltarWindow, AButtonPatchTooShortIsLoggedOnceEachTimeTheTableIsShown)
+{
+    // Its pressed frame 6 lies past the strip: one line tells it, not one for every press that goes there.
+    auto& patch = dynamic_cast<cl_AnimatedPatch&>(*m_window.Scene().GetPatch("knopf5"));
+    patch.SetFrameLayout(4, 4);
+    patch.SetDuration(32.0f);
+    const auto pressTwice = [this]
+    {
+        // Whether the button was up or down, one of the two presses goes to the pressed frame.
+        for (int press = 0; press < 2; ++press)
+        {
+            Press(74, 504);
+            Frames(40);
+        }
+    };
+    m_window.log.Clear();
+    StartAgain(0);
+    pressTwice();
+    pressTwice();
+    EXPECT_EQ(LinesAbout("'knopf5'"), 1);
+    StartAgain(0);
+    pressTwice();
+    EXPECT_EQ(LinesAbout("'knopf5'"), 2);
 }
 
 TEST_F(AltarWindow, EveryWarningAboutAWrongTableNamesIt)
