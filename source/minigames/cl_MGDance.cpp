@@ -173,8 +173,8 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
             LogInvisibleArrow(name, def);
         }
         if (def.key == 0)
-            LOG_ERROR("The dance arrow '%s' has no image with a key of left, right, up or down",
-                      def.ID.c_str());
+            LOG_ERROR("The dance '%s': its arrow '%s' has no image with a key of left, right, up or down",
+                      name.c_str(), def.ID.c_str());
         m_arrows.push_back(def);
     }
 

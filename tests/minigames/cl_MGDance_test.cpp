@@ -206,6 +206,39 @@ TEST(MGDance, AStripOrArrowThatShowsNothingOrOneLineOfItsPictureIsLogged)
     }
 }
 
+TEST(MGDance, AnArrowWithoutAKeyIsLoggedWithItsDance)
+{
+    // A game may hold two dances: the author must tell which one's arrow no key plays.
+    const struct
+    {
+        const char* what;
+        const char* given;
+        const char* changed;
+    } cases[] = {
+        {"no key", " key=\"right\"", ""},
+        {"a key of no arrow", "key=\"right\"", "key=\"sideways\""},
+        {"no image",
+         "<image U0=\"0.25\" V0=\"0\" U1=\"0.5\" V1=\"1\" Width=\"0.25\" Height=\"0.125\" "
+         "key=\"right\">arrows</image>",
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        std::string xml = DANCE;
+        xml.replace(xml.find(c.given), std::string(c.given).size(), c.changed);
+        xml.replace(xml.find("name=\"dance\""), std::string("name=\"dance\"").size(), "name=\"polka\"");
+        TiXmlDocument document;
+        document.Parse(xml.c_str());
+        cl_MGDance dance;
+        dance.LoadFromXml(document.RootElement());
+        EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), 1u);
+        EXPECT_TRUE(log.Contains("'R'", cl_Logger::LEVEL_ERROR));
+        EXPECT_TRUE(log.Contains("'polka'", cl_Logger::LEVEL_ERROR));
+    }
+}
+
 TEST(MGDance, TheStripNarrowsOnWideWindowsAndKeepsItsRightMargin)
 {
     const struct
