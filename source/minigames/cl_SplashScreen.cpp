@@ -4,6 +4,7 @@
 #include "common/OgreResources.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
+#include "minigames/MinigameResources.h"
 
 #include <OgreTextureUnitState.h>
 #include <Overlay/OgreOverlay.h>
@@ -82,10 +83,8 @@ void cl_SplashScreen::Start(const std::string& name)
     m_shownLogged = false;
     CreateScene(name);
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    m_viewportHeight = static_cast<float>(overlays.getViewportHeight());
-    m_viewportWidth = static_cast<float>(overlays.getViewportWidth());
-    const float aspect = m_viewportWidth / m_viewportHeight;
-    PictureHelpers::SetPillarbox(aspect, aspect);
+    m_viewportAspect = MinigameResources::ViewportAspect();
+    PictureHelpers::SetPillarbox(m_viewportAspect, m_viewportAspect);
 
     m_unit = PictureHelpers::FirstTextureUnit(SPLASH_MATERIAL, name);
     if (!m_unit || overlays.getByName(name) || overlays.hasOverlayElement(SPLASH_PANEL))
@@ -126,7 +125,7 @@ bool cl_SplashScreen::ShowImage(int index)
     if (m_panel)
     {
         PictureHelpers::SetUvExtent(*m_panel, image.extent.u, image.extent.v);
-        const SplashLayout layout = LayoutOf(image.extent.aspect, m_viewportWidth / m_viewportHeight);
+        const SplashLayout layout = LayoutOf(image.extent.aspect, m_viewportAspect);
         m_panel->setDimensions(layout.width, layout.height);
         m_panel->setPosition(layout.left, layout.top);
     }

@@ -79,8 +79,7 @@ private:
     void Skip();
     void SetAlpha(float alpha);
 
-    float m_viewportWidth = 800.0f;
-    float m_viewportHeight = 600.0f;
+    float m_viewportAspect = 4.0f / 3.0f;
     float m_timer = 0.0f;
     float m_alpha = 0.0f;
     SplashTiming m_timing;

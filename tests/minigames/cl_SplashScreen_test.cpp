@@ -1,9 +1,15 @@
 #include "minigames/cl_SplashScreen.h"
 
 #include "common/cl_Logger.h"
+#include "support/HeadlessOverlays.h"
 #include "support/LogCapture.h"
 #include "support/MinigameClock.h"
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <Overlay/OgreOverlayElement.h>
+#include <Overlay/OgreOverlayManager.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -159,6 +165,32 @@ TEST(SplashScreen, APictureWithoutAWidthOrHeightIsLogged)
         EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), c.logged ? 1u : 0u);
         EXPECT_EQ(log.Contains("'startsplash': its picture 2", cl_Logger::LEVEL_ERROR), c.logged);
     }
+}
+
+TEST(SplashScreen, BeforeTheViewportHasASizeAPictureLiesOnAnEightHundredBySixHundredScreen)
+{
+    // A window not sized yet, or none at all, gives a viewport of 0 x 0: the picture would get no number
+    // for its size and show nowhere.
+    HeadlessOverlays overlays;
+    Ogre::OverlayManager& manager = Ogre::OverlayManager::getSingleton();
+    ASSERT_EQ(manager.getViewportWidth() * manager.getViewportHeight(), 0);
+    Ogre::MaterialManager::getSingleton()
+        .create("Screensaver/CurrentImage", "General")
+        ->getTechnique(0)
+        ->getPass(0)
+        ->createTextureUnitState("first.png");
+    TiXmlDocument document;
+    document.Parse(TWO_IMAGES);
+    cl_SplashScreen splash;
+    splash.LoadFromXml(document.RootElement());
+    splash.Start("startsplash");
+    // The first picture is 4:3, as that screen.
+    const Ogre::OverlayElement* panel = manager.getOverlayElement("_screensaver_panel");
+    EXPECT_FLOAT_EQ(panel->getLeft(), 0.0f);
+    EXPECT_FLOAT_EQ(panel->getTop(), 0.0f);
+    EXPECT_FLOAT_EQ(panel->getWidth(), 1.0f);
+    EXPECT_FLOAT_EQ(panel->getHeight(), 1.0f);
+    splash.End();
 }
 
 TEST(SplashScreen, WithoutPicturesEndsOnceOnePictureTimeHasPassed)
