@@ -4,6 +4,7 @@
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
 #include "gui/cl_TarqTextAreaOverlayElement.h"
+#include "minigames/MinigameResources.h"
 
 #include <OgreTextureUnitState.h>
 #include <Overlay/OgreOverlay.h>
@@ -60,8 +61,10 @@ void cl_Screensaver::Start(const std::string& name)
         m_refused = true;
         return;
     }
-    const float width = FrameWidth(static_cast<float>(overlays.getViewportWidth()),
-                                   static_cast<float>(overlays.getViewportHeight()));
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+    MinigameResources::ViewportSize(viewportWidth, viewportHeight);
+    const float width = FrameWidth(static_cast<float>(viewportWidth), static_cast<float>(viewportHeight));
     m_overlay = overlays.create(name);
     m_overlay->show();
 

@@ -1,8 +1,17 @@
 #include "minigames/cl_Screensaver.h"
 
+#include "gui/cl_TarqTextAreaOverlayElementFactory.h"
+#include "support/HeadlessOverlays.h"
 #include "support/LogCapture.h"
 #include "support/MinigameClock.h"
 
+#include <OgreDataStream.h>
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
+#include <OgreTechnique.h>
+#include <Overlay/OgreFontManager.h>
+#include <Overlay/OgreOverlayElement.h>
+#include <Overlay/OgreOverlayManager.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -130,5 +139,35 @@ TEST(Screensaver, TheFrameIsSixteenToTenOfTheViewportHeight)
     const Case cases[] = {{1600.0f, 900.0f, 0.9f}, {1680.0f, 1050.0f, 1.0f}, {800.0f, 600.0f, 1.2f}};
     for (const Case& c : cases)
         EXPECT_NEAR(cl_Screensaver::FrameWidth(c.width, c.height), c.frame, 1e-5f) << c.width;
+}
+
+TEST(Screensaver, BeforeTheViewportHasASizeTheFrameIsSixteenToTenOfAnEightHundredBySixHundredScreen)
+{
+    // A window not sized yet, or none at all, gives a viewport of 0 x 0: the frame would get no number for
+    // its width and show nowhere.
+    HeadlessOverlays overlays;
+    Ogre::OverlayManager& manager = Ogre::OverlayManager::getSingleton();
+    ASSERT_EQ(manager.getViewportWidth() * manager.getViewportHeight(), 0);
+    cl_TarqTextAreaOverlayElementFactory::AddTo(manager);
+    // The caption's font, drawn from a picture that headless OGRE reads from no file.
+    std::string font = "font FormalOutline\n{\n    type image\n    source a.png\n}\n";
+    Ogre::DataStreamPtr stream(
+        new Ogre::MemoryDataStream("caption.fontdef", font.data(), font.size(), false, true));
+    Ogre::FontManager::getSingleton().parseScript(stream, Ogre::RGN_DEFAULT);
+    for (const char* material : {"Screensaver/MainPanel", "Screensaver/CurrentImage"})
+        Ogre::MaterialManager::getSingleton()
+            .create(material, "General")
+            ->getTechnique(0)
+            ->getPass(0)
+            ->createTextureUnitState("a.png");
+    TiXmlDocument document;
+    document.Parse("<minigame name='screensaver'><image>a.png</image></minigame>");
+    cl_Screensaver show;
+    show.LoadFromXml(document.RootElement());
+    show.Start("screensaver");
+    const Ogre::OverlayElement* frame = manager.getOverlayElement("_screensaver_panel");
+    EXPECT_FLOAT_EQ(frame->getWidth(), 1.2f);
+    EXPECT_FLOAT_EQ(frame->getLeft(), -0.1f);
+    show.End();
 }
 } // namespace
