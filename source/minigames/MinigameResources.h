@@ -10,9 +10,10 @@ class Overlay;
 class OverlayElement;
 } // namespace Ogre
 
-// What the map minigames build at their start and take down at their end: a resource group of their
-// own, picture materials, overlays and panels. A name OGRE holds already is logged and refused (null),
-// never thrown.
+// What the minigames that draw pictures share: the size of the viewport (with a stand-in while it has
+// none), whether a picture shows a stretch of its texture, and what they build at their start and take
+// down at their end: a resource group of their own, picture materials, overlays and panels. A name OGRE
+// holds already is logged and refused (null), never thrown.
 namespace MinigameResources
 {
 // Viewport width / height of the overlays; 4/3 before there is a viewport (a headless OGRE), never a
