@@ -169,16 +169,18 @@ void cl_SaveGameManager::ScanSaveGames()
     ListFilesRecursive(files, SaveFolder(), SAVE_EXTENSION);
     for (const std::string& file : files)
     {
-        SaveEntry entry;
+        const bool quicksave = SamePath(file, m_quicksave.file);
+        const bool autosave = !quicksave && SamePath(file, m_autosave.file);
+        // A slot's file that cannot be read keeps the slot's name: the next save into it writes that name.
+        SaveEntry entry = quicksave ? m_quicksave : autosave ? m_autosave : SaveEntry();
+        entry.file = file;
         TiXmlDocument document;
         if (const TiXmlElement* savegame = SaveGameFile::Load(document, file))
             SaveGameFile::ReadHeader(*savegame, file, entry);
-        else
-            entry.file = file;
 
-        if (SamePath(file, m_quicksave.file))
+        if (quicksave)
             m_quicksave = entry;
-        else if (SamePath(file, m_autosave.file))
+        else if (autosave)
             m_autosave = entry;
         else
             m_entries.push_back(entry);

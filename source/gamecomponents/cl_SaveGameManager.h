@@ -38,7 +38,8 @@ public:
 
     // Rebuilds the lists from the ".tsg" files of the save folder and its sub-folders: the quicksave and
     // autosave files fill their entries (fresh ones when the files are missing), every other file is a
-    // numbered entry, newest first. A file that cannot be read is listed with only its path (and logged).
+    // numbered entry, newest first. A file that cannot be read is listed with only its path (and logged);
+    // the quicksave and autosave entries keep their names.
     // Then listens to the game time (group "gamecomponents") for the autosave timer.
     void ScanSaveGames();
 

@@ -435,6 +435,27 @@ TEST_F(SaveGames, AScanListsNewestFirstAndKeepsFilesItCannotRead)
     EXPECT_EQ(ReadTextFile(SaveFile("notes.tmp")), "kept");
 }
 
+// A damaged quicksave or autosave file used to cost its slot the name: every later save into the slot
+// wrote it without one, and the load page showed the file's name from then on.
+TEST_F(SaveGames, AQuicksaveOrAutosaveFileThatCannotBeReadKeepsTheSlotsName)
+{
+    WriteTextFile(SaveFile("_system.tsg"), "<savegame version=\"1.03\"><na");
+    WriteTextFile(SaveFile("_autosave.tsg"), "");
+    Saves().ScanSaveGames();
+    EXPECT_TRUE(m_log.Contains("_system.tsg", cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(m_log.Contains("_autosave.tsg", cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(Saves().GetEntries().empty());
+    EXPECT_FALSE(Saves().HasAutosave());
+
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    ASSERT_TRUE(Saves().Quicksave());
+    ASSERT_TRUE(Saves().Autosave());
+    Saves().ScanSaveGames();
+    EXPECT_EQ(Saves().GetQuicksaveEntry().name, "Quicksave");
+    EXPECT_EQ(Saves().GetAutosaveEntry().name, "Autosave");
+    EXPECT_TRUE(Saves().HasAutosave());
+}
+
 TEST_F(SaveGames, ANewGameStartsTheChapterAtItsStartScene)
 {
     GameTime().SetPlayedTime(300.0f);
