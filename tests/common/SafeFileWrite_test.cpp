@@ -11,18 +11,26 @@ namespace fs = boost::filesystem;
 
 TEST(WriteFileSafely, ReplacesTheFileOnlyWhenTheWholeWriteSucceeded)
 {
+    // What stands where the temporary file goes.
+    enum class Temporary
+    {
+        FREE,
+        BLOCKED,   // a folder: the file can't be made
+        FULL_DISK, // a link to a device that takes no byte
+    };
     struct Case
     {
         const char* name;
-        const char* old;         // nullptr: no file before
-        bool blockTemporaryFile; // a folder stands where the temporary file goes
-        bool targetIsFolder;     // a folder with content stands where the file goes
+        const char* old; // nullptr: no file before
+        Temporary temporary;
+        bool targetIsFolder; // a folder with content stands where the file goes
         bool written;
     } cases[] = {
-        {"new file", nullptr, false, false, true},
-        {"replaced file", "old", false, false, true},
-        {"temporary file can't be made", "old", true, false, false},
-        {"rename fails", nullptr, false, true, false},
+        {"new file", nullptr, Temporary::FREE, false, true},
+        {"replaced file", "old", Temporary::FREE, false, true},
+        {"temporary file can't be made", "old", Temporary::BLOCKED, false, false},
+        {"the disk is full", "old", Temporary::FULL_DISK, false, false},
+        {"rename fails", nullptr, Temporary::FREE, true, false},
     };
     for (const Case& c : cases)
     {
@@ -32,8 +40,10 @@ TEST(WriteFileSafely, ReplacesTheFileOnlyWhenTheWholeWriteSucceeded)
         const std::string path = folder.PathOf("file.xml");
         if (c.old)
             WriteTextFile(path, c.old);
-        if (c.blockTemporaryFile)
+        if (c.temporary == Temporary::BLOCKED)
             fs::create_directories(path + ".tmp");
+        if (c.temporary == Temporary::FULL_DISK)
+            fs::create_symlink("/dev/full", path + ".tmp");
         if (c.targetIsFolder)
             WriteTextFile(path + "/inside", "x");
 
@@ -44,7 +54,7 @@ TEST(WriteFileSafely, ReplacesTheFileOnlyWhenTheWholeWriteSucceeded)
             EXPECT_EQ(ReadTextFile(path), expected);
         }
         EXPECT_EQ(log.Contains(path, cl_Logger::LEVEL_ERROR), !c.written);
-        EXPECT_EQ(fs::exists(path + ".tmp"), c.blockTemporaryFile);
+        EXPECT_EQ(fs::exists(path + ".tmp"), c.temporary == Temporary::BLOCKED);
     }
 }
 } // namespace
