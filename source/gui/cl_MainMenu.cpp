@@ -792,9 +792,12 @@ void cl_MainMenu::OnPage(const std::string& argument, bool)
 
 void cl_MainMenu::OnSaveConfig(const std::string&, bool)
 {
-    if (cl_Config* config = cl_Config::GetInstance())
-        config->Save();
+    cl_Config* config = cl_Config::GetInstance();
+    const bool saved = !config || config->Save();
     GoToPage(LAST_PAGE);
+    // Settings that were not written are gone at the next start: the player must not take them as kept.
+    if (!saved)
+        SayOnOpenPage("The settings could not be saved.");
 }
 
 void cl_MainMenu::OnExitConfig(const std::string&, bool)
@@ -877,10 +880,7 @@ void cl_MainMenu::SaveToSelectedSlot(int index)
     GoToPage(LAST_PAGE);
     // A save that failed must not look like one that worked: the page the player comes back to says so.
     if (!saved)
-    {
-        m_failureMessage = saves->GetFailure();
-        RenderAllPages();
-    }
+        SayOnOpenPage(saves->GetFailure());
 }
 
 void cl_MainMenu::FindSelectedGameAgain()
@@ -1093,6 +1093,11 @@ void cl_MainMenu::ReturnAfterFailure(const std::string& message)
         GoToPage("MainPage");
         m_book.StartZoom(1.0f);
     }
+    SayOnOpenPage(message);
+}
+
+void cl_MainMenu::SayOnOpenPage(const std::string& message)
+{
     m_failureMessage = message;
     RenderAllPages();
 }

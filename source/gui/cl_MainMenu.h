@@ -253,6 +253,8 @@ private:
     const Ogre::ColourValue& EntryColour(const MenuEntry& entry) const;
     // The failure message in lines on the canvas of the open spread's left-hand page.
     void DrawFailureMessage(cl_TextureCanvas& canvas) const;
+    // Shows the failure message on the open spread until a page turns or the menu closes.
+    void SayOnOpenPage(const std::string& message);
 
     std::map<std::string, Page> m_pages;
     std::vector<std::string> m_pageStack;

@@ -1014,6 +1014,29 @@ TEST_F(MainMenu, ASaveThatCannotBeWrittenSaysSoOnThePageThePlayerComesBackTo)
     }
 }
 
+// Settings that could not be written used to turn the page back as if they had been saved.
+TEST_F(MainMenu, SettingsThatCannotBeWrittenSaySoOnThePageThePlayerComesBackTo)
+{
+    Load(PAGES);
+    m_menu.GoToPage("MainPage");
+    for (const bool blocked : {true, false})
+    {
+        SCOPED_TRACE(blocked ? "the write fails" : "the write works");
+        // Something in the way of the temporary file the settings are written to first.
+        const std::string temporary = m_game.UserFile("config.xml") + ".tmp";
+        if (blocked)
+            boost::filesystem::create_directory(temporary);
+        else
+            boost::filesystem::remove(temporary);
+        m_menu.GoToPage("Preferences");
+        Config().SetValue("subtitle", "false");
+        m_menu.ExecuteEvent("saveconfig", false);
+        EXPECT_EQ(Stack(), "MainPage_left,MainPage");
+        EXPECT_EQ(m_menu.GetFailureMessage(), blocked ? "The settings could not be saved." : "");
+        EXPECT_EQ(Config().IsModified(), blocked) << "the save entry stays offered while unsaved";
+    }
+}
+
 TEST_F(MainMenu, QuittingSavesTheRunningGameFirst)
 {
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
