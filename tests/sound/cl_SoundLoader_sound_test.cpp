@@ -180,13 +180,7 @@ TEST_F(SoundLoader, AnOggFileClaimingFarMoreSoundThanItHoldsTakesTheMemoryOfWhat
 // channels or another rate would play garbled or at another speed.
 TEST_F(SoundLoader, AChainedOggFileKeepsItsStreamsWhileTheyHaveTheFirstOnesFormat)
 {
-    ToneSpec mono; // 0.5 s
-    ToneSpec stereo = mono;
-    stereo.channels = 2;
-    ToneSpec slow = mono;
-    slow.rate = 22050;
-    ToneSpec surround = mono;
-    surround.channels = 3;
+    const FormatTones tones; // 0.5 s each
     const struct
     {
         const char* name;
@@ -194,12 +188,12 @@ TEST_F(SoundLoader, AChainedOggFileKeepsItsStreamsWhileTheyHaveTheFirstOnesForma
         float length;
         bool logged;
     } cases[] = {
-        {"alike.ogg", {mono, mono, mono}, 1.5f, false},
-        {"to_stereo.ogg", {mono, stereo}, 0.5f, true},
-        {"to_mono.ogg", {stereo, mono}, 0.5f, true},
-        {"to_slow.ogg", {mono, slow}, 0.5f, true},
-        {"to_surround.ogg", {mono, surround}, 0.5f, true},
-        {"back_again.ogg", {mono, mono, stereo, mono}, 1.0f, true},
+        {"alike.ogg", {tones.mono, tones.mono, tones.mono}, 1.5f, false},
+        {"to_stereo.ogg", {tones.mono, tones.stereo}, 0.5f, true},
+        {"to_mono.ogg", {tones.stereo, tones.mono}, 0.5f, true},
+        {"to_slow.ogg", {tones.mono, tones.slow}, 0.5f, true},
+        {"to_surround.ogg", {tones.mono, tones.surround}, 0.5f, true},
+        {"back_again.ogg", {tones.mono, tones.mono, tones.stereo, tones.mono}, 1.0f, true},
     };
     cl_SoundLoader loader;
     for (const auto& c : cases)
@@ -216,11 +210,10 @@ TEST_F(SoundLoader, AChainedOggFileKeepsItsStreamsWhileTheyHaveTheFirstOnesForma
 // Only the played streams count against the length a buffer may have: the rest is never decoded.
 TEST_F(SoundLoader, AChainedOggFileIsNotRefusedForTheLengthOfAStreamThatIsNotPlayed)
 {
-    ToneSpec mono; // 0.5 s
-    ToneSpec stereo = mono;
-    stereo.channels = 2;
+    const FormatTones tones; // 0.5 s each
     // Two billion frames, more than any buffer takes.
-    m_files.AddGameFile("long_tail.ogg", WithLastGranule(ChainedToneOgg({mono, stereo}), 2000000000));
+    m_files.AddGameFile("long_tail.ogg",
+                        WithLastGranule(ChainedToneOgg({tones.mono, tones.stereo}), 2000000000));
     cl_SoundLoader loader;
     EXPECT_NE(loader.GetBuffer("long_tail.ogg", false), cl_SoundLoader::NO_BUFFER);
     EXPECT_NEAR(loader.GetLength("long_tail.ogg"), 0.5f, 1e-3f);

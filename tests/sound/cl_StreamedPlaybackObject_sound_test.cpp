@@ -75,11 +75,7 @@ TEST_F(Stream, ALoopingStreamHasNoGapsAtItsBuffersOrItsStart)
 // speed.
 TEST_F(Stream, AChainedFilePlaysItsStreamsWhileTheyHaveTheFirstOnesFormat)
 {
-    ToneSpec mono; // 0.5 s of 440 Hz, 220 whole periods
-    ToneSpec stereo = mono;
-    stereo.channels = 2;
-    ToneSpec slow = mono;
-    slow.rate = 22050;
+    const FormatTones tones; // 0.5 s each of 440 Hz, 220 whole periods
     const struct
     {
         const char* file;
@@ -88,10 +84,10 @@ TEST_F(Stream, AChainedFilePlaysItsStreamsWhileTheyHaveTheFirstOnesFormat)
         float seconds; // of tone before the end; with looping the whole run
         bool logged;
     } cases[] = {
-        {"alike.ogg", {mono, mono}, false, 1.0f, false},
-        {"to_stereo.ogg", {mono, stereo}, false, 0.5f, true},
-        {"to_slow.ogg", {mono, slow}, false, 0.5f, true},
-        {"looped.ogg", {mono, stereo}, true, 2.0f, true},
+        {"alike.ogg", {tones.mono, tones.mono}, false, 1.0f, false},
+        {"to_stereo.ogg", {tones.mono, tones.stereo}, false, 0.5f, true},
+        {"to_slow.ogg", {tones.mono, tones.slow}, false, 0.5f, true},
+        {"looped.ogg", {tones.mono, tones.stereo}, true, 2.0f, true},
     };
     for (const auto& c : cases)
     {

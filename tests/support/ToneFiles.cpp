@@ -15,6 +15,13 @@ void Append(std::string& out, uint32_t value, int bytes)
 }
 } // namespace
 
+FormatTones::FormatTones()
+{
+    stereo.channels = 2;
+    slow.rate = 22050;
+    surround.channels = 3;
+}
+
 std::string ToneWav(const ToneSpec& tone)
 {
     const int frames = static_cast<int>(std::lround(tone.seconds * static_cast<float>(tone.rate)));

@@ -14,6 +14,18 @@ struct ToneSpec
     float amplitude = 0.5f;
 };
 
+// Tones alike but in one part of their format, to join in one file: each the default tone (0.5 s of 440 Hz,
+// 220 whole periods, mono at 44.1 kHz) but where its name says otherwise.
+struct FormatTones
+{
+    FormatTones();
+
+    ToneSpec mono;
+    ToneSpec stereo;
+    ToneSpec slow;     // at 22.05 kHz
+    ToneSpec surround; // three channels, which nothing plays
+};
+
 // The bytes of a PCM WAV file of the tone.
 std::string ToneWav(const ToneSpec& tone);
 // The bytes of an Ogg Vorbis file of the tone (its length rounded to whole 10 ms).
