@@ -4,21 +4,28 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 
 namespace
 {
 // Decoding errors in a row after which a damaged file counts as ended, so a read always ends.
 const int MAX_ERRORS_IN_A_ROW = 64;
 
+// Bytes of a file taken in at a time while its pages are looked through.
+const size_t SCAN_PIECE_BYTES = 0x10000;
+
 Ogre::DataStreamPtr StreamOf(void* source)
 {
     // A counted copy, so the stream lives while the call runs.
-    return *static_cast<Ogre::DataStreamPtr*>(source);
+    return static_cast<OggFile::Source*>(source)->stream;
 }
 
 size_t ReadStream(void* target, size_t size, size_t count, void* source)
 {
-    return StreamOf(source)->read(target, size * count);
+    const size_t end = static_cast<OggFile::Source*>(source)->end;
+    const Ogre::DataStreamPtr stream = StreamOf(source);
+    const size_t at = stream->tell();
+    return at < end ? stream->read(target, std::min(size * count, end - at)) : 0;
 }
 
 int SeekStream(void* source, ogg_int64_t offset, int whence)
@@ -33,7 +40,7 @@ int SeekStream(void* source, ogg_int64_t offset, int whence)
         stream->skip(static_cast<long>(offset));
         break;
     case SEEK_END:
-        stream->seek(stream->size());
+        stream->seek(std::min(stream->size(), static_cast<OggFile::Source*>(source)->end));
         stream->skip(static_cast<long>(offset));
         break;
     default:
@@ -54,6 +61,47 @@ long TellStream(void* source)
 }
 
 const ov_callbacks STREAM_CALLBACKS = {ReadStream, SeekStream, CloseStream, TellStream};
+
+// The bytes before the first page that begins a stream with the serial number of an earlier one; the
+// greatest size_t when there is none. The decoder would take such a stream for more of the one before,
+// decoded with that one's set-up.
+size_t BytesBeforeARepeatedSerial(Ogre::DataStream& stream)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::set<int> serials;
+    size_t pageStart = 0;
+    size_t end = std::numeric_limits<size_t>::max();
+    for (;;)
+    {
+        ogg_page page;
+        const long result = ogg_sync_pageseek(&sync, &page);
+        if (result < 0)
+        {
+            pageStart += static_cast<size_t>(-result); // bytes that begin no page
+        }
+        else if (result > 0)
+        {
+            if (ogg_page_bos(&page) && !serials.insert(ogg_page_serialno(&page)).second)
+            {
+                end = pageStart;
+                break;
+            }
+            pageStart += static_cast<size_t>(result);
+        }
+        else
+        {
+            char* piece = ogg_sync_buffer(&sync, static_cast<long>(SCAN_PIECE_BYTES));
+            const size_t read = stream.read(piece, SCAN_PIECE_BYTES);
+            if (read == 0)
+                break;
+            ogg_sync_wrote(&sync, static_cast<long>(read));
+        }
+    }
+    ogg_sync_clear(&sync);
+    stream.seek(0);
+    return end;
+}
 
 // The chained streams from the first on that have its channels and rate.
 int CountStreamsLikeTheFirst(OggVorbis_File& file)
@@ -79,12 +127,13 @@ OggFile::~OggFile()
 bool OggFile::Open(const Ogre::DataStreamPtr& stream, std::string& error)
 {
     Close();
-    m_stream = stream;
-    const int result = ov_open_callbacks(&m_stream, &m_file, nullptr, 0, STREAM_CALLBACKS);
+    m_source.stream = stream;
+    m_source.end = BytesBeforeARepeatedSerial(*stream);
+    const int result = ov_open_callbacks(&m_source, &m_file, nullptr, 0, STREAM_CALLBACKS);
     if (result < 0)
     {
         // A failed open leaves nothing for ov_clear to free.
-        m_stream.reset();
+        m_source.stream.reset();
         error = "Could not open Ogg stream. " + ErrorText(result);
         return false;
     }
@@ -97,6 +146,11 @@ bool OggFile::Open(const Ogre::DataStreamPtr& stream, std::string& error)
         error = "It has " + std::to_string(channels) + " sound channels; 1 or 2 are played.";
         return false;
     }
+    if (m_source.end < std::numeric_limits<size_t>::max())
+        LOG_ERROR(
+            "The Ogg file '%s' begins a stream with the serial number of an earlier one after %zu bytes: "
+            "only what comes before plays.",
+            stream->getName().c_str(), m_source.end);
     m_playedStreams = CountStreamsLikeTheFirst(m_file);
     const long streams = ov_streams(&m_file);
     if (m_playedStreams < streams)
@@ -111,7 +165,7 @@ void OggFile::Close()
     if (m_open)
         ov_clear(&m_file);
     m_open = false;
-    m_stream.reset();
+    m_source.stream.reset();
 }
 
 int OggFile::GetChannels()
@@ -163,7 +217,8 @@ int OggFile::Read(char* target, int size, bool loop)
         }
         else if (result < 0)
         {
-            LOG_ERROR("Error while decoding '%s': %s", m_stream ? m_stream->getName().c_str() : "",
+            LOG_ERROR("Error while decoding '%s': %s",
+                      m_source.stream ? m_source.stream->getName().c_str() : "",
                       ErrorText(static_cast<int>(result)).c_str());
             if (++errorsInARow >= MAX_ERRORS_IN_A_ROW)
                 break;

@@ -20,7 +20,8 @@ public:
     // holds "Could not open Ogg stream. " followed by the Vorbis error text; false too, with the count in
     // error, for more than two channels. An open file is closed first. Of streams chained one after
     // another, only those up to the first of other channels or rate are played (logged with the file's
-    // name): OpenAL keeps one format per buffer and per queue.
+    // name): OpenAL keeps one format per buffer and per queue. A stream that repeats the serial number of an
+    // earlier one (files joined that were numbered alike) ends the file there, logged with its name.
     bool Open(const Ogre::DataStreamPtr& stream, std::string& error);
     // Drops the decoder and the stream; nothing happens when nothing is open.
     void Close();
@@ -42,8 +43,15 @@ public:
     // The text of a libvorbisfile error code.
     static std::string ErrorText(int code);
 
+    // What the decoder reads: the stream up to the end of its played part.
+    struct Source
+    {
+        Ogre::DataStreamPtr stream;
+        size_t end = 0;
+    };
+
 private:
-    Ogre::DataStreamPtr m_stream;
+    Source m_source;
     OggVorbis_File m_file{};
     bool m_open = false;
     // How many of the chained streams, from the first on, have its format.

@@ -219,6 +219,35 @@ TEST_F(SoundLoader, AChainedOggFileIsNotRefusedForTheLengthOfAStreamThatIsNotPla
     EXPECT_NEAR(loader.GetLength("long_tail.ogg"), 0.5f, 1e-3f);
 }
 
+// Files joined by `cat` that carry the same serial number: a decoder takes the second stream for more of the
+// first and decodes it with the first one's set-up, garbled, for as long as the last one claims to be.
+TEST_F(SoundLoader, AnOggFileKeepsWhatComesBeforeAStreamThatRepeatsASerialNumber)
+{
+    const FormatTones tones; // 0.5 s each
+    ToneSpec longStereo = tones.stereo;
+    longStereo.seconds = 1.0f;
+    const struct
+    {
+        const char* name;
+        std::string ogg;
+        float length;
+    } cases[] = {
+        {"twice.ogg", ToneOgg(tones.mono, 7) + ToneOgg(tones.mono, 7), 0.5f},
+        {"to_stereo.ogg", ToneOgg(tones.mono, 7) + ToneOgg(longStereo, 7), 0.5f},
+        {"back_to_first.ogg", ToneOgg(tones.mono, 7) + ToneOgg(tones.mono, 8) + ToneOgg(longStereo, 7), 1.0f},
+    };
+    cl_SoundLoader loader;
+    for (const auto& c : cases)
+    {
+        m_files.AddGameFile(c.name, c.ogg);
+        m_log.Clear();
+        EXPECT_NE(loader.GetBuffer(c.name, false), cl_SoundLoader::NO_BUFFER) << c.name;
+        EXPECT_NEAR(loader.GetLength(c.name), c.length, 1e-3f) << c.name;
+        EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 1u) << c.name;
+        EXPECT_TRUE(m_log.Contains(std::string("'") + c.name + "'", cl_Logger::LEVEL_ERROR)) << c.name;
+    }
+}
+
 TEST_F(SoundLoader, TheLeastRecentlyAskedForLeaveFirst)
 {
     const std::vector<std::string> names = AddTones(32);

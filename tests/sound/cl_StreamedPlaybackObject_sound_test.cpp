@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -100,6 +101,41 @@ TEST_F(Stream, AChainedFilePlaysItsStreamsWhileTheyHaveTheFirstOnesFormat)
         EXPECT_EQ(m_callback.ends.size(), c.looping ? 0u : 1u) << c.file;
         EXPECT_EQ(m_log.Contains(std::string("'") + c.file + "'", cl_Logger::LEVEL_ERROR), c.logged)
             << c.file;
+        const Recording heard = Heard();
+        EXPECT_GT(heard.ToneLevel(440.0f, 0.05f, c.seconds - 0.1f), 0.2f) << c.file;
+        if (!c.looping)
+            EXPECT_LT(heard.Rms(c.seconds + 0.1f, 0.3f), 0.01f) << c.file;
+        m_channel->StopAll();
+    }
+}
+
+// Files joined by `cat` that carry the same serial number: a decoder takes the second stream for more of the
+// first and decodes it with the first one's set-up, garbled.
+TEST_F(Stream, AFileEndsBeforeAStreamThatRepeatsASerialNumber)
+{
+    const FormatTones tones; // 0.5 s each of 440 Hz, 220 whole periods
+    const struct
+    {
+        const char* file;
+        std::string ogg;
+        bool looping;
+        float seconds; // of tone before the end; with looping the whole run
+    } cases[] = {
+        {"twice.ogg", ToneOgg(tones.mono, 7) + ToneOgg(tones.mono, 7), false, 0.5f},
+        {"to_stereo.ogg", ToneOgg(tones.mono, 7) + ToneOgg(tones.stereo, 7), false, 0.5f},
+        {"looped.ogg", ToneOgg(tones.mono, 7) + ToneOgg(tones.stereo, 7), true, 2.0f},
+    };
+    for (const auto& c : cases)
+    {
+        m_files.AddGameFile(c.file, c.ogg);
+        m_callback.ends.clear();
+        m_log.Clear();
+        m_audio.ForgetSamples();
+        Play(c.file, c.looping);
+        Run(c.looping ? c.seconds : c.seconds + 0.5f);
+        EXPECT_EQ(m_callback.ends.size(), c.looping ? 0u : 1u) << c.file;
+        EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 1u) << c.file;
+        EXPECT_TRUE(m_log.Contains(std::string("'") + c.file + "'", cl_Logger::LEVEL_ERROR)) << c.file;
         const Recording heard = Heard();
         EXPECT_GT(heard.ToneLevel(440.0f, 0.05f, c.seconds - 0.1f), 0.2f) << c.file;
         if (!c.looping)

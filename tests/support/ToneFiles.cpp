@@ -54,7 +54,7 @@ std::string ToneWav(const ToneSpec& tone)
     return out;
 }
 
-std::string ToneOgg(const ToneSpec& tone)
+std::string ToneOgg(const ToneSpec& tone, uint32_t serial)
 {
     TheoraClipSpec clip;
     clip.video = false;
@@ -65,26 +65,22 @@ std::string ToneOgg(const ToneSpec& tone)
     clip.sampleRate = tone.rate;
     clip.channels = tone.channels;
     const std::vector<unsigned char> bytes = WriteTheoraClip(clip);
-    return std::string(bytes.begin(), bytes.end());
+    std::string ogg(bytes.begin(), bytes.end());
+    // The clip writer numbers its sound stream the same in every file.
+    for (ogg_page& page : OggPages(ogg))
+    {
+        for (int byte = 0; byte < 4; ++byte)
+            page.header[14 + byte] = static_cast<unsigned char>((serial >> (8 * byte)) & 0xFF);
+        ogg_page_checksum_set(&page);
+    }
+    return ogg;
 }
 
 std::string ChainedToneOgg(const std::vector<ToneSpec>& tones)
 {
     std::string chained;
-    // The clip writer numbers its sound stream the same in every file: a reader would take the joined
-    // streams for one.
     uint32_t serial = 1000;
     for (const ToneSpec& tone : tones)
-    {
-        std::string ogg = ToneOgg(tone);
-        for (ogg_page& page : OggPages(ogg))
-        {
-            for (int byte = 0; byte < 4; ++byte)
-                page.header[14 + byte] = static_cast<unsigned char>((serial >> (8 * byte)) & 0xFF);
-            ogg_page_checksum_set(&page);
-        }
-        chained += ogg;
-        ++serial;
-    }
+        chained += ToneOgg(tone, serial++);
     return chained;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ struct FormatTones
 
 // The bytes of a PCM WAV file of the tone.
 std::string ToneWav(const ToneSpec& tone);
-// The bytes of an Ogg Vorbis file of the tone (its length rounded to whole 10 ms).
-std::string ToneOgg(const ToneSpec& tone);
+// The bytes of an Ogg Vorbis file of the tone (its length rounded to whole 10 ms), its stream numbered
+// serial.
+std::string ToneOgg(const ToneSpec& tone, uint32_t serial = 1);
 // The bytes of an Ogg Vorbis file of the tones one after another, each a stream of its own as `cat` joins
 // files, each with a serial number of its own as encoders pick them.
 std::string ChainedToneOgg(const std::vector<ToneSpec>& tones);
