@@ -2,6 +2,7 @@
 
 #include "TarqApp.h"
 #include "assets/sequences/cl_SeqAction.h"
+#include "common/cl_GameTime.h"
 #include "common/cl_Logger.h"
 #include "common/cl_ScriptSystem.h"
 #include "gamecomponents/cl_GameComponents.h"
@@ -497,16 +498,17 @@ TEST_F(VideoSound, TheVideosSoundIsHeardAtTheSpeechVolumeWhileTheMusicPauses)
     // The game's own music, as a location would play it (leaving the menu let the menu's music go).
     Mixer().PlayMusic("artefaktthema", 0.0f, true, false);
 
-    // Frames in real time, as the sound plays.
+    // The game's time in step with the clock, as the sound plays. No pictures are drawn: on a busy machine
+    // drawing one took longer than the video's sound handed over ahead of its time, and the sound broke off.
     auto last = std::chrono::steady_clock::now();
     const auto run = [&](float seconds)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
         while (std::chrono::steady_clock::now() < end)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             const auto now = std::chrono::steady_clock::now();
-            Frame(std::chrono::duration<float>(now - last).count());
+            cl_GameTime::GetInstance()->Update(std::chrono::duration<float>(now - last).count());
             last = now;
         }
     };
