@@ -1,6 +1,7 @@
 #include "minigames/MinigameResources.h"
 
 #include "common/LogCall.h"
+#include "gui/OverlayViewport.h"
 #include "minigames/PictureHelpers.h"
 
 #include <OgreMaterialManager.h>
@@ -25,14 +26,9 @@ float ViewportAspect()
 
 void ViewportSize(int& width, int& height)
 {
-    const Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    width = overlays.getViewportWidth();
-    height = overlays.getViewportHeight();
-    if (width <= 0 || height <= 0)
-    {
-        width = 800;
-        height = 600;
-    }
+    const OverlayViewport viewport = OverlayViewport::Current();
+    width = viewport.IsKnown() ? viewport.width : 800;
+    height = viewport.IsKnown() ? viewport.height : 600;
 }
 
 bool ShowsTextureStretch(float u, float v)

@@ -16,10 +16,11 @@ class OverlayElement;
 // holds already is logged and refused (null), never thrown.
 namespace MinigameResources
 {
-// Viewport width / height of the overlays; 4/3 before there is a viewport (a headless OGRE), never a
-// division by zero.
+// Viewport width / height of the overlays; 4/3 while their viewport has no size (a headless OGRE),
+// never a division by zero.
 float ViewportAspect();
-// The overlays' viewport in pixels; 800 x 600 before there is a viewport.
+// The overlays' viewport in pixels (the main window's before the first frame is drawn); 800 x 600 while
+// neither has a size.
 void ViewportSize(int& width, int& height);
 // Whether a picture drawn from 0 to u and v of its texture shows a stretch of it: not for 0, a value too near
 // it to scale by, or no number at all, which draw one line of its texels across the whole picture.

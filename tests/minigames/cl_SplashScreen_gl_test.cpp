@@ -4,13 +4,19 @@
 #include "minigames/cl_MinigameManager.h"
 #include "support/DemoWorkingFolder.h"
 #include "support/LoadedLibraries.h"
+#include "support/MakeTexture.h"
+#include "support/OverlayWindow.h"
 #include "support/ScreenCapture.h"
 #include "support/WaitUntil.h"
 
+#include <OgreMaterialManager.h>
+#include <OgrePass.h>
 #include <OgreRenderWindow.h>
 #include <OgreRoot.h>
+#include <OgreTechnique.h>
 #include <Overlay/OgreOverlayManager.h>
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -143,5 +149,39 @@ TEST_F(StartSplash, AKeyDuringTheHoldBringsTheNextPictureSooner)
     // first would still be held.
     RunTo(1.8f);
     EXPECT_TRUE(ShowsAtCentre(SECOND));
+}
+
+TEST(SplashScreenOnAWideWindow, StartedBeforeTheFirstFrameKeepsItsPictureInItsOwnShape)
+{
+    // The game starts its splash screen before it draws a frame, when OGRE's overlays know no viewport size
+    // yet: the window's must be taken, or a 4:3 picture is stretched across a 16:9 screen.
+    OverlayWindow screen(320, 180);
+    MakeTexture("gl_splash_red", Ogre::ColourValue::Red);
+    // The splash screen's material as the game's scripts give it, beside the picture.
+    Ogre::Pass* pass = Ogre::MaterialManager::getSingleton()
+                           .create("Screensaver/CurrentImage", Ogre::RGN_DEFAULT)
+                           ->getTechnique(0)
+                           ->getPass(0);
+    pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
+    pass->setLightingEnabled(false);
+    pass->createTextureUnitState();
+    TiXmlDocument document;
+    document.Parse("<minigame name='widesplash' type='splash'>"
+                   "<image texsize='4' width='4' height='3'>gl_splash_red</image></minigame>");
+    cl_SplashScreen splash;
+    splash.LoadFromXml(document.RootElement());
+
+    splash.Start("widesplash");
+    splash.Update(2.0f); // faded in, held
+    screen.Render();
+    // The picture is 240 pixels wide in the middle, with 40 black pixels on either side.
+    for (const int x : {2, 36, 317})
+        EXPECT_LT(screen.Pixel(x, 90).r, 0.1f) << "the pillar at " << x;
+    for (const int x : {44, 160, 275})
+    {
+        const Ogre::ColourValue seen = screen.Pixel(x, 90);
+        EXPECT_TRUE(seen.r > 0.9f && seen.g < 0.1f) << "the picture at " << x << ": " << seen;
+    }
+    splash.End();
 }
 } // namespace
