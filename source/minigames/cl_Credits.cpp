@@ -4,6 +4,7 @@
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
+#include "minigames/MinigameResources.h"
 #include "minigames/PictureHelpers.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundMixer.h"
@@ -97,8 +98,11 @@ void cl_Credits::Start(const std::string& name)
     m_name = name;
     CreateScene(name);
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    m_viewportWidth = static_cast<float>(overlays.getViewportWidth());
-    m_viewportHeight = static_cast<float>(overlays.getViewportHeight());
+    int viewportWidth = 0;
+    int viewportHeight = 0;
+    MinigameResources::ViewportSize(viewportWidth, viewportHeight);
+    m_viewportWidth = static_cast<float>(viewportWidth);
+    m_viewportHeight = static_cast<float>(viewportHeight);
     if (m_images.size() < 2)
     {
         LOG_ERROR("Minigame '%s' needs two pictures at least", name.c_str());

@@ -12,6 +12,8 @@
 
 #include <OgreResourceGroupManager.h>
 #include <OgreTextureManager.h>
+#include <Overlay/OgreOverlayElement.h>
+#include <Overlay/OgreOverlayManager.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -194,6 +196,26 @@ TEST_F(CreditsTest, ASecondRollMakesItsPanelsAndMaterialsAfresh)
         m_credits.End();
     }
     EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
+TEST_F(CreditsTest, BeforeTheViewportHasASizeTheRollIsLaidOutOnAnEightHundredBySixHundredScreen)
+{
+    // A window not sized yet, or none at all, gives a viewport of 0 x 0: the pictures and the text would get
+    // no number for their size and show nowhere.
+    RollScreen screen;
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    ASSERT_EQ(overlays.getViewportWidth() * overlays.getViewportHeight(), 0);
+    Load(ROLL);
+    m_credits.Start("credits");
+    // The first picture is 16:9, fitted whole across the width.
+    const Ogre::OverlayElement* picture = overlays.getOverlayElement("credits_background");
+    EXPECT_FLOAT_EQ(picture->getWidth(), 800.0f);
+    EXPECT_FLOAT_EQ(picture->getHeight(), 450.0f);
+    EXPECT_FLOAT_EQ(picture->getTop(), 75.0f);
+    const Ogre::OverlayElement* text = overlays.getOverlayElement("credits_text");
+    EXPECT_FLOAT_EQ(text->getHeight(), 600.0f);
+    EXPECT_FLOAT_EQ(text->getLeft(), 250.0f);
+    m_credits.End();
 }
 
 TEST_F(CreditsTest, ARollTheChartStartsOnDoneGoesOnToItsOwnDone)
