@@ -181,7 +181,7 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
     if (const TiXmlElement* zone = element->FirstChildElement("hitbound"))
     {
         if (!zone->Attribute("Position") || !zone->Attribute("Size"))
-            LOG_ERROR("The dance's hitbound needs Position and Size");
+            LOG_ERROR("The dance '%s': its hitbound needs Position and Size", name.c_str());
         m_zoneTop = ReadPair(TextAttribute(*zone, "Position", "")).second;
         m_zoneHeight = ReadPair(TextAttribute(*zone, "Size", "")).second;
     }
@@ -198,7 +198,7 @@ void cl_MGDance::LoadFromXml(const TiXmlElement* element)
             for (std::string id; ids >> id;)
                 step.arrwos.push_back(id);
             if (step.arrwos.size() < 2)
-                LOG_ERROR("A dance step needs two arrow ids in arrwos, has '%s'",
+                LOG_ERROR("The dance '%s': a step needs two arrow ids in arrwos, has '%s'", name.c_str(),
                           TextAttribute(*stepElement, "arrwos", "").c_str());
             step.right_event = TextAttribute(*stepElement, "right_event", "");
             step.wrong_event = TextAttribute(*stepElement, "wrong_event", "");
@@ -242,6 +242,7 @@ void cl_MGDance::Reset()
 
 void cl_MGDance::Start(const std::string& name)
 {
+    m_name = name;
     m_hits = m_misses = 0;
     m_elementCounter = 0;
     m_stepIndex = 0;
@@ -473,8 +474,8 @@ void cl_MGDance::Spawn(size_t stepIndex)
         first ? Ogre::MaterialManager::getSingleton().getByName(first->image) : Ogre::MaterialPtr();
     if (!first || !second || !image)
     {
-        LOG_ERROR("The dance step %zu finds no arrows '%s' and '%s' with an image", stepIndex + 1,
-                  firstId.c_str(), secondId.c_str());
+        LOG_ERROR("The dance '%s': its step %zu finds no arrows '%s' and '%s' with an image", m_name.c_str(),
+                  stepIndex + 1, firstId.c_str(), secondId.c_str());
         return;
     }
 

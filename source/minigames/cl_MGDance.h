@@ -167,6 +167,7 @@ private:
     std::vector<std::string> m_animations;
 
     // Run state.
+    std::string m_name; // the one it was started under, for the log
     int m_hits = 0, m_misses = 0;
     int m_allowedMisses = 3;
     int m_failCount = 0;

@@ -84,13 +84,13 @@ protected:
     // As the game ends its minigame before its characters go.
     ~MGDanceTest() override { m_events.minigames.StopMinigame(); }
 
-    cl_MGDance& Start(const std::string& xml = DANCE)
+    cl_MGDance& Start(const std::string& xml = DANCE, const std::string& name = "dance")
     {
         auto dance = std::make_unique<DanceWithDancer>(m_withDancer ? &m_dancer : nullptr);
         TiXmlDocument document;
         document.Parse(xml.c_str());
         dance->LoadFromXml(document.RootElement());
-        return m_events.Run(std::move(dance), "dance");
+        return m_events.Run(std::move(dance), name);
     }
     void Frames(int count)
     {
@@ -206,36 +206,39 @@ TEST(MGDance, AStripOrArrowThatShowsNothingOrOneLineOfItsPictureIsLogged)
     }
 }
 
-TEST(MGDance, AnArrowWithoutAKeyIsLoggedWithItsDance)
+TEST_F(MGDanceTest, AMistakeInTheDanceIsLoggedWithItsName)
 {
-    // A game may hold two dances: the author must tell which one's arrow no key plays.
+    // A game may hold two dances: the author must tell which one is wrong. The last case shows when the
+    // dance starts, with its first step.
     const struct
     {
         const char* what;
         const char* given;
         const char* changed;
+        const char* named; // what else the line names
     } cases[] = {
-        {"no key", " key=\"right\"", ""},
-        {"a key of no arrow", "key=\"right\"", "key=\"sideways\""},
-        {"no image",
+        {"an arrow without a key", " key=\"right\"", "", "'R'"},
+        {"an arrow with a key of no arrow", "key=\"right\"", "key=\"sideways\"", "'R'"},
+        {"an arrow without an image",
          "<image U0=\"0.25\" V0=\"0\" U1=\"0.5\" V1=\"1\" Width=\"0.25\" Height=\"0.125\" "
          "key=\"right\">arrows</image>",
-         ""},
+         "", "'R'"},
+        {"a hitbound without a size", " Size=\"1 0.25\"", "", "hitbound"},
+        {"a step of one arrow", "arrwos=\"U D\"", "arrwos=\"U\"", "'U'"},
+        {"a step of an arrow the dance lacks", "arrwos=\"L R\"", "arrwos=\"L X\"", "'X'"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        LogCapture log;
         std::string xml = DANCE;
         xml.replace(xml.find(c.given), std::string(c.given).size(), c.changed);
         xml.replace(xml.find("name=\"dance\""), std::string("name=\"dance\"").size(), "name=\"polka\"");
-        TiXmlDocument document;
-        document.Parse(xml.c_str());
-        cl_MGDance dance;
-        dance.LoadFromXml(document.RootElement());
-        EXPECT_EQ(log.Count(cl_Logger::LEVEL_ERROR), 1u);
-        EXPECT_TRUE(log.Contains("'R'", cl_Logger::LEVEL_ERROR));
-        EXPECT_TRUE(log.Contains("'polka'", cl_Logger::LEVEL_ERROR));
+        m_events.world.log.Clear();
+        Start(xml, "polka");
+        EXPECT_EQ(m_events.world.log.Count(cl_Logger::LEVEL_ERROR), 1u);
+        EXPECT_TRUE(m_events.world.log.Contains(c.named, cl_Logger::LEVEL_ERROR));
+        EXPECT_TRUE(m_events.world.log.Contains("'polka'", cl_Logger::LEVEL_ERROR));
+        m_events.minigames.StopMinigame();
     }
 }
 
