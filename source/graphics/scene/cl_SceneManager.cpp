@@ -552,6 +552,13 @@ void cl_SceneManager::NotifyFadedToBlack()
 void cl_SceneManager::NotifyFadedIn()
 {
     m_switching = false;
+    // A fade in asked for while the curtain closed for a change replaced that closing, whose black would
+    // have carried the change out; the walk out and a switch under way carry theirs out themselves.
+    if (m_changePending && m_curtain && !m_exitArmed && m_nestedSwitches == 0)
+    {
+        m_curtain->FadeToBlack(SCENE_FADE_SECONDS);
+        return;
+    }
     ShowWaitPointer(false);
 }
 

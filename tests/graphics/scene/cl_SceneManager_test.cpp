@@ -486,6 +486,31 @@ TEST_F(DemoSwitch, TheEffectsFadeOnlyWithTheCurtain)
         << "behind a black curtain nothing is left to fade";
 }
 
+TEST_F(DemoSwitch, AScriptOpeningTheCurtainWhileItClosesForAChangeDoesNotLeaveThePlayerStuck)
+{
+    // The curtain's closing was all that would have carried the change out.
+    const struct
+    {
+        const char* name;
+        const char* seconds;
+    } cases[] = {{"a timed fade in", "1"}, {"at once", "0"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Enter();
+        world.scenes.RequestSceneChange("scenes_yard");
+        world.assets.Frames(20, 1.0f / 60.0f);
+        world.assets.script.ExecuteString(std::string(R"(sendcmd("scenemanager", "FadeFromBlack", )") +
+                                          c.seconds + ")");
+        world.assets.Frames(250, 1.0f / 60.0f);
+
+        EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
+        EXPECT_TRUE(world.scenes.IsIdle()) << "the player may go on";
+        EXPECT_FALSE(Waiting());
+        EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
+    }
+}
+
 TEST_F(DemoSwitch, AChangeAskedForWhileASceneIsBuiltFollowsOnceItStands)
 {
     // A script run while the study is built sends the hero on to the yard: a trigger loaded as triggered
