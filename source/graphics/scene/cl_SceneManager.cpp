@@ -218,6 +218,12 @@ void cl_SceneManager::RebuildCurrentScene(const TiXmlElement* element)
     m_loader.ReloadScene(element, m_qualityLevel);
     m_currentScene->SetShadowsEnabled(m_shadowMode);
     m_rebuilding = outer;
+    if (IsBuilding() || !m_changeAskedWhileBuilding)
+        return;
+    // The scene stands again: a change its scripts asked for meanwhile goes ahead.
+    m_changeAskedWhileBuilding = false;
+    if (m_changePending)
+        CloseCurtainForChange();
 }
 
 void cl_SceneManager::SwitchScene(const std::string& target, const std::string& backdrop, bool sendEvents,
@@ -245,8 +251,8 @@ void cl_SceneManager::SwitchScene(const std::string& target, const std::string& 
     // The next frame's time would count the load.
     if (Ogre::Root* root = Ogre::Root::getSingletonPtr())
         root->clearEventTimes();
-    const bool followUp = m_changeAskedWhileEntering && m_changePending && !m_targetScene.empty();
-    m_changeAskedWhileEntering = false;
+    const bool followUp = m_changeAskedWhileBuilding && m_changePending && !m_targetScene.empty();
+    m_changeAskedWhileBuilding = false;
     if (followUp)
     {
         // The curtain is still black: the change asked for during the build runs as if it had just closed.
@@ -376,12 +382,17 @@ void cl_SceneManager::RequestSceneChange(const std::string& targetSceneId)
     m_changePending = true;
     ShowWaitPointer(true);
     // Asked by a script of the scene being built (its triggers, its init script): switching now would
-    // unload it under the loader's feet. SwitchScene follows up once it stands.
-    if (m_entering)
+    // unload it under the loader's feet. The switch or rebuild building it follows up once it stands.
+    if (IsBuilding())
     {
-        m_changeAskedWhileEntering = true;
+        m_changeAskedWhileBuilding = true;
         return;
     }
+    CloseCurtainForChange();
+}
+
+void cl_SceneManager::CloseCurtainForChange()
+{
     if (!m_curtain)
         return;
     if (!m_curtain->IsClear())

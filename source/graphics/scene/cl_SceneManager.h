@@ -116,7 +116,8 @@ public:
     // Disarms the leave walk and keeps the target. A target that is no scene, or a loaded overlay scene,
     // changes nothing more. Otherwise the change is pending (wait pointer), and the curtain closes: at once
     // when it is not clear (the switch then runs inside this call), else over a second. Asked while a scene
-    // is built, it leaves the curtain alone: the switch building that scene carries it out.
+    // is built, it leaves the curtain alone: the switch or rebuild building that scene carries it out once
+    // the scene stands.
     void RequestSceneChange(const std::string& targetSceneId);
     // Called before an interaction while a character switch waits: the wait pointer goes up, both
     // characters' running actions end (3) and the curtain closes; once black the switch is finished and
@@ -189,6 +190,9 @@ private:
     static void ShowWaitPointer(bool wait);
     // A known scene that is not a loaded overlay: a change may go there.
     bool CanEnter(const std::string& sceneId) const;
+    // Closes the curtain for a pending change: at once when it is not clear (the switch then runs inside this
+    // call), else over a second, the scene's effects fading out with it.
+    void CloseCurtainForChange();
     // Builds the target (kept under that name) and makes it the current scene.
     void EnterScene(cl_Scene& scene, const std::string& target, const std::string& backdrop, bool sendEvents,
                     bool placeCharacter);
@@ -223,8 +227,8 @@ private:
     bool m_switching = false;
     bool m_entering = false;
     bool m_rebuilding = false;
-    // A change was requested while a scene was built; the switch that built it carries it out.
-    bool m_changeAskedWhileEntering = false;
+    // A change was requested while a scene was built; the switch or rebuild that built it carries it out.
+    bool m_changeAskedWhileBuilding = false;
     // The switches under way, one inside the other.
     int m_nestedSwitches = 0;
     bool m_exitArmed = false;

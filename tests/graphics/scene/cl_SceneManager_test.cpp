@@ -544,6 +544,39 @@ TEST_F(DemoSwitch, AChangeAskedForWhileASceneIsBuiltFollowsOnceItStands)
     }
 }
 
+TEST_F(DemoSwitch, AChangeAskedForWhileTheSceneIsRebuiltBehindTheCurtainFollowsOnceItStands)
+{
+    // The curtain is black, so the change would be made at once, in the middle of the rebuild.
+    const char* const HALL = "scenes_tower";
+    const char* const YARD = "scenes_yard";
+    const struct
+    {
+        const char* name;
+        bool initScript; // else from the trigger load
+    } cases[] = {{"a trigger triggered at load", false}, {"the init script", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Enter(HALL);
+        world.scenes.GetCurtain()->FadeToBlack(0.0f);
+        // Its data read again: the init script runs as the hall is rebuilt.
+        AskWhileBuilt({{HALL, YARD}}, c.initScript);
+        if (!c.initScript)
+            world.scenes.SetQualityLevel(world.scenes.GetQualityLevel() == 0 ? 2 : 0);
+        world.onCall = nullptr;
+        world.assets.Frames(150, 1.0f / 60.0f);
+
+        EXPECT_EQ(world.scenes.GetCurrentSceneName(), YARD);
+        EXPECT_EQ(world.scenes.FindScene(HALL)->GetSceneManager(), nullptr) << "the hall was left";
+        EXPECT_TRUE(world.scenes.FindScene(HALL)->GetBackdrops().empty()) << "and keeps nothing built";
+        const cl_Scene& yard = *world.scenes.FindScene(YARD);
+        ASSERT_NE(yard.GetActiveBackdrop(), nullptr);
+        EXPECT_EQ(yard.GetActiveBackdrop()->GetCameraName(), "cam_yard") << "on its own backdrop";
+        EXPECT_TRUE(world.scenes.IsIdle());
+        EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
+    }
+}
+
 TEST_F(DemoSwitch, TwoScenesThatAskForEachOtherAsTheyAreBuiltAreNamedAndOneOfThemStands)
 {
     // A data mistake: the study's build sends the hero to the yard, the yard's back to the study.
