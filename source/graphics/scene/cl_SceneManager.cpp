@@ -272,6 +272,9 @@ void cl_SceneManager::EnterScene(cl_Scene& scene, const std::string& target, con
 {
     if (cl_IngameMenu* menu = SceneIngameMenu())
         menu->HideAllTexts();
+    // From here on a change that a script asks for waits: the old scene's "scene.Leave" and exit script
+    // run while it is taken down.
+    m_entering = true;
     if (m_currentScene)
     {
         if (sendEvents)
@@ -281,7 +284,6 @@ void cl_SceneManager::EnterScene(cl_Scene& scene, const std::string& target, con
     const std::string oldScene = m_currentSceneName;
     m_currentSceneName = target;
     m_currentScene = &scene;
-    m_entering = true;
     // Without a window (the game logic run alone) there is no location to build.
     if (m_ogreSceneManager)
     {

@@ -90,10 +90,10 @@ public:
     // before it unloads and "scene.Enter" (data: the old scene's id, "" for none) to the new one after it has
     // loaded. placeCharacter: the current character enters at the spawn point for the old scene. A target
     // that is no known scene shows "Diese Szene gibt es noch nicht!" in the label. In every case the curtain
-    // opens (when there is one) and the change is no longer pending, unless a script run while the scene
-    // was built asked for another change: that switch then follows at once, behind the curtain. Scenes that
-    // go on asking for one another as they are entered are taken for a loop: after a few such switches in a
-    // row the next is dropped with an error and the scene stays.
+    // opens (when there is one) and the change is no longer pending, unless a script run while the old scene
+    // was left or the new one built asked for another change: that switch then follows at once, behind the
+    // curtain. Scenes that go on asking for one another as they are entered are taken for a loop: after a few
+    // such switches in a row the next is dropped with an error and the scene stays.
     void SwitchScene(const std::string& target, const std::string& backdrop, bool sendEvents,
                      bool placeCharacter);
     // Unloads the current scene (when there is one) and leaves none current; a second call does nothing.
@@ -166,8 +166,8 @@ public:
     bool IsCharacterSwitchPending() const { return m_characterSwitchPending; }
     bool IsInteractionBlocked() const { return m_interactionBlocked; }
     bool IsSwitching() const { return m_switching; }
-    // While a scene is built: entered (from the start of its build until the current character stands in
-    // it) or rebuilt in place for a new quality level or its data read again.
+    // While a scene is built: entered (from the leaving of the scene before until the current character
+    // stands in it) or rebuilt in place for a new quality level or its data read again.
     bool IsBuilding() const { return m_entering || m_rebuilding; }
     // Whether any of the four switch flags is set.
     bool IsBusy() const;

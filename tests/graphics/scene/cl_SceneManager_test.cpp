@@ -577,6 +577,38 @@ TEST_F(DemoSwitch, AChangeAskedForWhileTheSceneIsRebuiltBehindTheCurtainFollowsO
     }
 }
 
+TEST_F(DemoSwitch, AChangeAskedForAsTheSceneIsLeftFollowsOnceTheNextStands)
+{
+    // The hall's exit script sends the hero on to the yard while the curtain is black for the study.
+    const char* const HALL = "scenes_tower";
+    const char* const STUDY = "scenes_study";
+    const char* const YARD = "scenes_yard";
+    TiXmlElement definition(world.scenes.FindScene(HALL)->GetDefinition());
+    if (TiXmlElement* old = definition.FirstChildElement("exitscript"))
+        definition.RemoveChild(old);
+    TiXmlElement script("exitscript");
+    script.InsertEndChild(TiXmlText(R"(sendcmd("scenemanager", "GoToScene", "scenes_yard"))"));
+    definition.InsertEndChild(script);
+    world.scenes.ParseElement(&definition, "CHAPTERDATA", false);
+    Enter(HALL);
+    world.assets.log.Clear();
+    world.scenes.RequestSceneChange(STUDY);
+    world.assets.Frames(150, 1.0f / 60.0f);
+
+    EXPECT_EQ(world.scenes.GetCurrentSceneName(), YARD);
+    EXPECT_FALSE(world.assets.log.Contains("ask for each other", cl_Logger::LEVEL_ERROR));
+    for (const char* left : {HALL, STUDY})
+    {
+        EXPECT_EQ(world.scenes.FindScene(left)->GetSceneManager(), nullptr) << left << " was left";
+        EXPECT_TRUE(world.scenes.FindScene(left)->GetBackdrops().empty()) << left << " keeps nothing built";
+    }
+    const cl_Scene& yard = *world.scenes.FindScene(YARD);
+    ASSERT_NE(yard.GetActiveBackdrop(), nullptr);
+    EXPECT_EQ(yard.GetActiveBackdrop()->GetCameraName(), "cam_yard") << "on its own backdrop";
+    EXPECT_TRUE(world.scenes.IsIdle());
+    EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
+}
+
 TEST_F(DemoSwitch, TwoScenesThatAskForEachOtherAsTheyAreBuiltAreNamedAndOneOfThemStands)
 {
     // A data mistake: the study's build sends the hero to the yard, the yard's back to the study.
