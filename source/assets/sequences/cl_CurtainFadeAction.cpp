@@ -90,12 +90,15 @@ void cl_CurtainFadeAction::StopListening()
 
 void cl_CurtainFadeAction::Skip()
 {
+    StopListening();
+    // Reported as at the end of a fade: a scene change that this fade replaced or cut short waits for it.
     if (cl_Curtain* curtain = Curtain())
     {
-        curtain->RemoveListener(this);
-        curtain->EndFade(m_toBlack);
+        if (m_toBlack)
+            curtain->FadeToBlack(0.0f);
+        else
+            curtain->FadeFromBlack(0.0f);
     }
-    m_listening = false;
     if (m_toBlack)
         FinishAborted();
     else

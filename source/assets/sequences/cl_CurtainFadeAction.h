@@ -4,7 +4,8 @@
 #include "graphics/scene/cl_Curtain.h"
 
 // The base of the fades of the scene's curtain to or from black over "duration" seconds: the action
-// lasts until the curtain reports the end state. A skip ends the fade at once in its end state.
+// lasts until the curtain reports the end state. A skip ends the fade at once in its end state, which the
+// curtain reports to its other listeners.
 class cl_CurtainFadeAction : public cl_SeqAction, public ICurtainListener
 {
 public:
@@ -12,8 +13,9 @@ public:
     ~cl_CurtainFadeAction() override;
 
     void WriteXml(TiXmlElement& element) const override;
-    // Puts the curtain in the end state, unreported, and ends the action: a fade to black reports it
-    // aborted, a fade from black done (both with success).
+    // Leaves the curtain's listeners, turns the curtain to the end state at once (the curtain reports it to
+    // the others) and ends the action: a fade to black reports it aborted, a fade from black done (both
+    // with success).
     void Skip() override;
     void NotifyFadedToBlack() override;
     void NotifyFadedIn() override;

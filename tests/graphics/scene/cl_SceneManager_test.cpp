@@ -2,8 +2,11 @@
 
 #include "assets/cl_AssetLogic.h"
 #include "assets/cl_ItemAsset.h"
+#include "assets/sequences/cl_SequenceAsset.h"
+#include "assets/sequences/cl_SequencePool.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlParse.h"
+#include "gamecomponents/cl_SequencePlayer.h"
 #include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/characters/cl_Character.h"
@@ -15,6 +18,7 @@
 #include "support/AssetWorld.h"
 #include "support/SceneDefinition.h"
 #include "support/SceneWorld.h"
+#include "support/SequenceStandIns.h"
 
 #include <OgreSceneManager.h>
 #include <gtest/gtest.h>
@@ -507,6 +511,90 @@ TEST_F(DemoSwitch, AScriptOpeningTheCurtainWhileItClosesForAChangeDoesNotLeaveTh
         EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
         EXPECT_TRUE(world.scenes.IsIdle()) << "the player may go on";
         EXPECT_FALSE(Waiting());
+        EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
+    }
+}
+
+TEST_F(DemoSwitch, ACutsceneSkippedWhileItFadesAndSendsTheHeroOnDoesNotLeaveThePlayerStuck)
+{
+    // The click skips the line first: its end sends the hero to the yard while the fade runs, and the skip of
+    // the fade then ends the curtain where the change had left it.
+    for (const std::string fade : {"FadeToBlackAction", "FadeFromBlackAction"})
+    {
+        SCOPED_TRACE(fade);
+        Enter();
+        cl_SequencePool pool;
+        const std::unique_ptr<cl_SequenceAsset> cutscene = ReadSequence(
+            pool, "<asset id='cutscene'><action id='line' type='OnScreenTextAction' textref='texts_key'/>"
+                  "<action id='fade' type='" +
+                      fade +
+                      "' duration='3'/><action id='leave' type='ScriptAction'>"
+                      R"(sendcmd("scenemanager", "GoToScene", "scenes_yard"))"
+                      "</action><tarqstructure start='line'>"
+                      "<trigger type='OnStart'><input actionid='line'/><output listenerid='fade'/></trigger>"
+                      "<trigger type='OnDone'><input actionid='line'/><output listenerid='leave'/></trigger>"
+                      "</tarqstructure></asset>");
+        cutscene->SetOwnerLogic(&world.assets.Logic("characters_hero"));
+        world.hub.GetSequencePlayer().PlaySequence(cutscene.get(), cl_SequencePlayer::FOREGROUND, false);
+        world.assets.Frames(20, 1.0f / 60.0f);
+        ASSERT_FALSE(world.hub.CanInteract()) << "the cutscene holds the player";
+
+        world.hub.Interact();
+        world.assets.Frames(250, 1.0f / 60.0f);
+
+        EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
+        EXPECT_TRUE(world.scenes.IsIdle()) << "the player may go on";
+        EXPECT_FALSE(Waiting());
+        EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
+    }
+}
+
+TEST_F(DemoSwitch, ACutsceneFadeSkippedWhileTheHeroLeavesChangesTheSceneOnce)
+{
+    // A minigame's key skips the foreground sequence whatever the scene manager waits for.
+    const struct
+    {
+        const char* name;
+        bool armed;
+        const char* fade;
+    } cases[] = {
+        {"a fade in in place of the closing", false, "FadeFromBlackAction"},
+        {"a fade to black in place of the closing", false, "FadeToBlackAction"},
+        {"a fade to black during the walk out", true, "FadeToBlackAction"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Enter();
+        cl_Character& hero = *world.characters.GetCharacter("characters_hero");
+        world.scenes.SetExitArmed(c.armed);
+        world.scenes.SetLocation("items_yard_arch");
+        world.scenes.GoToScene("scenes_yard");
+        world.assets.Frames(20, 1.0f / 60.0f);
+        cl_SequencePool pool;
+        const std::unique_ptr<cl_SequenceAsset> cutscene =
+            ReadSequence(pool, std::string("<asset id='cutscene'><action id='fade' type='") + c.fade +
+                                   "' duration='3'/></asset>");
+        world.hub.GetSequencePlayer().PlaySequence(cutscene.get(), cl_SequencePlayer::FOREGROUND, false);
+        world.assets.Frames(10, 1.0f / 60.0f);
+        world.calls.clear();
+        world.assets.log.Clear();
+
+        world.hub.GetSequencePlayer().SkipForeground();
+        for (int frame = 0; frame < 300 && world.scenes.GetCurrentSceneName() != "scenes_yard"; ++frame)
+            world.assets.Frames(1, 1.0f / 60.0f);
+        ASSERT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
+        EXPECT_LT(hero.GetSceneNode()->_getDerivedPosition().distance(
+                      world.SceneManager().getSceneNode("sp_yard_arch")->_getDerivedPosition()),
+                  5.0f)
+            << "in at the arch";
+        world.assets.Frames(300, 1.0f / 60.0f);
+        EXPECT_EQ(std::count(world.calls.begin(), world.calls.end(), "triggers load none"), 1)
+            << "the yard is built once";
+        EXPECT_TRUE(world.scenes.IsIdle());
+        EXPECT_FALSE(world.scenes.IsExitArmed());
+        EXPECT_EQ(hero.GetInitiator(), nullptr) << "no walk out in the yard";
+        EXPECT_FALSE(world.assets.log.Contains("OnDone received and don't know what to do!"));
         EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
     }
 }
