@@ -9,6 +9,7 @@
 #include "gamecomponents/cl_GameComponents.h"
 #include "graphics/scene/cl_Curtain.h"
 #include "graphics/scene/cl_SceneManager.h"
+#include "gui/OverlayViewport.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
 #include "platform/TheoraVideoClip.h"
@@ -28,7 +29,6 @@
 #include <OgreSceneNode.h>
 #include <OgreTechnique.h>
 #include <OgreTextureManager.h>
-#include <Overlay/OgreOverlayManager.h>
 #include <Overlay/OgreOverlaySystem.h>
 
 #include <algorithm>
@@ -92,15 +92,6 @@ int TextureSide(int clipSide)
         clipSide /= 2;
     }
     return side;
-}
-
-// The width / height of the screen the overlays are drawn on; OGRE knows it once a frame was drawn.
-float ScreenAspect()
-{
-    const Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    const int width = overlays.getViewportWidth();
-    const int height = overlays.getViewportHeight();
-    return width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 0.0f;
 }
 } // namespace
 
@@ -207,10 +198,11 @@ void cl_VideoPlayer::PrepareTexture(int clipWidth, int clipHeight)
 
 void cl_VideoPlayer::FitQuad(int clipWidth, int clipHeight)
 {
-    // Before the first frame OGRE knows no screen size: the picture then fills the screen.
-    const float screen = ScreenAspect();
-    const float r =
-        screen > 0.0f ? static_cast<float>(clipWidth) / static_cast<float>(clipHeight) / screen : 1.0f;
+    // With no screen size at all (no window) the picture fills the screen.
+    const OverlayViewport screen = OverlayViewport::Current();
+    const float r = screen.IsKnown()
+                        ? static_cast<float>(clipWidth) / static_cast<float>(clipHeight) / screen.Aspect()
+                        : 1.0f;
     const float x = std::min(r, 1.0f);
     const float y = r > 1.0f ? 1.0f / r : 1.0f;
     const struct
