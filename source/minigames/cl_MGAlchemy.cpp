@@ -16,6 +16,7 @@
 #include "graphics/characters/cl_Character.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
+#include "minigames/MinigameResources.h"
 #include "minigames/MousePointerIcon.h"
 #include "minigames/cl_Mixture.h"
 #include "platform/particles/ParticleSystemManager.h"
@@ -121,10 +122,7 @@ void cl_MGAlchemy::Start(const std::string& name)
     }
     m_mixture = std::make_unique<cl_Mixture>();
     m_recipe = std::make_unique<cl_AlchemyRecipe>(static_cast<cl_AlchemyRecipe::Host&>(*this), *m_mixture);
-    if (Ogre::OverlayManager* overlays = Ogre::OverlayManager::getSingletonPtr())
-        m_aspect = overlays->getViewportAspectRatio();
-    if (!(m_aspect > 0.0f) || !std::isfinite(m_aspect))
-        m_aspect = 4.0f / 3.0f;
+    m_aspect = MinigameResources::ViewportAspect();
 
     if (cl_ValueSourceManager* sources = ValueSources())
     {
