@@ -139,6 +139,12 @@ void cl_VideoPlayer::CopyFrameToTexture()
 
 void cl_VideoPlayer::Play(const std::string& fileName)
 {
+    // The start-up Lua runs before OGRE is up: there is no screen to show a video on yet.
+    if (!Ogre::Root::getSingletonPtr())
+    {
+        LOG_ERROR("The video '%s' cannot be played before the game's window is open.", fileName.c_str());
+        return;
+    }
     if (m_clip)
         Stop();
     Begin();

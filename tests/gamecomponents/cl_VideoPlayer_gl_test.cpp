@@ -467,6 +467,23 @@ TEST_F(VideoOnScreen, AVideoThatCannotBePlayedIsLoggedAndTheGameGoesOn)
     }
 }
 
+TEST_F(VideoOnScreen, AVideoAskedForByTheStartUpLuaIsRefusedAndTheGameStarts)
+{
+    // That Lua runs before OGRE is up, with no screen to show a video on.
+    const std::string functions = m_game.PathOf("pimb/Functions.lua");
+    WriteTextFile(functions, ReadTextFile(functions) + "\nsendcmd('game', 'StartMovie')\n");
+    AddClip("red.ogv", Clip(64, 48, {RED}, 25));
+    Start();
+    EXPECT_FALSE(Video().IsPlaying());
+    EXPECT_EQ(CameraShown(), "LocationCam");
+    EXPECT_NE(
+        ReadTextFile(m_game.UserFile("welk.log"))
+            .find("The video 'welk_teaser_high.ogv' cannot be played before the game's window is open."),
+        std::string::npos);
+    Video().Play("red.ogv");
+    EXPECT_TRUE(Shows(RED));
+}
+
 // The game heard through OpenAL Soft's wave driver, which is chosen once per process and before its first
 // OpenAL call: a suite of its own, which the test run starts in a program of its own.
 class VideoSound : public VideoOnScreen
