@@ -425,7 +425,7 @@ void cl_SceneManager::OnCharacterSwitchPending()
         next->AbortAll();
     m_targetScene.clear();
     if (m_curtain)
-        m_curtain->FadeToBlack(1.0f);
+        m_curtain->FadeToBlack(SCENE_FADE_SECONDS);
     else
         FinishCharacterSwitch(true);
 }
@@ -568,6 +568,15 @@ void cl_SceneManager::NotifyFadedIn()
     // A fade in asked for while the curtain closed for a change replaced that closing, whose black would
     // have carried the change out; the walk out and a switch under way carry theirs out themselves.
     if (m_changePending && m_curtain && !m_exitArmed && m_nestedSwitches == 0)
+    {
+        m_curtain->FadeToBlack(SCENE_FADE_SECONDS);
+        return;
+    }
+    // So for a switch gone behind the curtain; one whose turn in view still runs is finished by its end.
+    const cl_GameComponents* hub = cl_GameComponents::GetInstance();
+    const cl_Character* current = hub ? hub->GetCurrentCharacter() : nullptr;
+    if (m_characterSwitchPending && !m_changePending && m_curtain &&
+        (!current || current->GetInitiator() != this))
     {
         m_curtain->FadeToBlack(SCENE_FADE_SECONDS);
         return;

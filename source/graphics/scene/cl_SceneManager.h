@@ -137,8 +137,9 @@ public:
     // The curtain; null before CreateCurtain.
     cl_Curtain* GetCurtain() { return m_curtain.get(); }
     void NotifyFadedToBlack() override;
-    // The switch has faded in (the wait pointer goes); a change still waiting for the curtain to close, whose
-    // closing another fade replaced, has it close again.
+    // The switch has faded in (the wait pointer goes); a change, or a character switch gone behind the
+    // curtain, still waiting for the curtain to close, whose closing another fade replaced, has it close
+    // again.
     void NotifyFadedIn() override;
 
     // A game starts or a save game is loaded: the current scene goes (a load also makes the curtain black

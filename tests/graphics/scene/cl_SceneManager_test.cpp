@@ -490,25 +490,41 @@ TEST_F(DemoSwitch, TheEffectsFadeOnlyWithTheCurtain)
         << "behind a black curtain nothing is left to fade";
 }
 
-TEST_F(DemoSwitch, AScriptOpeningTheCurtainWhileItClosesForAChangeDoesNotLeaveThePlayerStuck)
+TEST_F(DemoSwitch, AScriptOpeningTheCurtainWhileItClosesForAChangeOrASwitchDoesNotLeaveThePlayerStuck)
 {
-    // The curtain's closing was all that would have carried the change out.
+    // The curtain's closing was all that would have carried the change or the switch out.
+    const std::function<void()> change = [&] { world.scenes.RequestSceneChange("scenes_yard"); };
+    const std::function<void()> clickedSwitch = [&]
+    {
+        world.scenes.SwitchToCharacter("characters_keeper");
+        world.scenes.OnCharacterSwitchPending();
+    };
     const struct
     {
         const char* name;
+        const std::function<void()>& start;
         const char* seconds;
-    } cases[] = {{"a timed fade in", "1"}, {"at once", "0"}};
+        const char* scene;
+        const char* character;
+    } cases[] = {
+        {"a timed fade in during a change", change, "1", "scenes_yard", "characters_hero"},
+        {"a fade in at once during a change", change, "0", "scenes_yard", "characters_hero"},
+        {"a timed fade in during a clicked switch", clickedSwitch, "1", "scenes_tower", "characters_keeper"},
+        {"a fade in at once during a clicked switch", clickedSwitch, "0", "scenes_tower",
+         "characters_keeper"},
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         Enter();
-        world.scenes.RequestSceneChange("scenes_yard");
+        c.start();
         world.assets.Frames(20, 1.0f / 60.0f);
         world.assets.script.ExecuteString(std::string(R"(sendcmd("scenemanager", "FadeFromBlack", )") +
                                           c.seconds + ")");
         world.assets.Frames(250, 1.0f / 60.0f);
 
-        EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
+        EXPECT_EQ(world.scenes.GetCurrentSceneName(), c.scene);
+        EXPECT_EQ(Current(), c.character);
         EXPECT_TRUE(world.scenes.IsIdle()) << "the player may go on";
         EXPECT_FALSE(Waiting());
         EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
