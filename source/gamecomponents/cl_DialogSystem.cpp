@@ -208,11 +208,7 @@ void cl_DialogSystem::ChooseChoice(const std::string& key)
     // choice map's own.
     const std::string event = key;
     cl_AssetLogic* asking = m_askingLogic;
-    m_choices.clear();
-    m_askingLogic = nullptr;
-    m_queryPending = false;
-    AddToBusyCount(CurrentCharacter(), -1);
-    m_listeners.Tell([](IDialogSystemListener& listener) { listener.OnChoicesHidden(); });
+    ClearChoices();
     Tell(asking, event);
 }
 
@@ -256,15 +252,7 @@ void cl_DialogSystem::ExitDialog()
     m_entries.clear();
     m_entered = true;
     m_currentTopic = nullptr;
-    if (m_queryPending)
-    {
-        m_queryPending = false;
-        AddToBusyCount(CurrentCharacter(), -1);
-        m_listeners.Tell([](IDialogSystemListener& listener) { listener.OnChoicesHidden(); });
-    }
-    m_queryPending = false;
-    m_askingLogic = nullptr;
-    m_choices.clear();
+    ClearChoices();
 }
 
 bool cl_DialogSystem::IsDialogActive() const
