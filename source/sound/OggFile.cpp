@@ -138,6 +138,10 @@ bool OggFile::Open(const Ogre::DataStreamPtr& stream, std::string& error)
         return false;
     }
     m_open = true;
+    // When a chain's first stream has all its sound on one page, as encoders write short sounds, the
+    // decoder's open passes over that page and would begin at the second stream; from the first byte
+    // decoding starts at the first.
+    ov_raw_seek(&m_file, 0);
     // OpenAL takes one or two interleaved channels; more would play as a garbled, slowed-down stereo sound.
     const int channels = GetChannels();
     if (channels > 2)

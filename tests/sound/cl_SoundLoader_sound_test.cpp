@@ -207,6 +207,39 @@ TEST_F(SoundLoader, AChainedOggFileKeepsItsStreamsWhileTheyHaveTheFirstOnesForma
     }
 }
 
+// Encoders lay a short sound on one page, which is then also its stream's last: chained, each such stream
+// still plays, from the first on.
+TEST_F(SoundLoader, AChainedOggFileLaidOutByAnEncoderPlaysEveryStream)
+{
+    ToneSpec low;
+    low.seconds = 0.2f;
+    ToneSpec high = low;
+    high.frequency = 880.0f;
+    high.seconds = 0.3f;
+    const struct
+    {
+        const char* name;
+        std::vector<ToneSpec> streams;
+        float length;
+    } cases[] = {
+        {"one.ogg", {low}, 0.2f},
+        {"two.ogg", {low, high}, 0.5f},
+        {"three.ogg", {high, low, high}, 0.8f},
+    };
+    cl_SoundLoader loader;
+    for (const auto& c : cases)
+    {
+        std::string ogg;
+        uint32_t serial = 1000;
+        for (const ToneSpec& tone : c.streams)
+            ogg += EncoderPagedOgg(ToneOgg(tone, serial++));
+        m_files.AddGameFile(c.name, ogg);
+        EXPECT_NE(loader.GetBuffer(c.name, false), cl_SoundLoader::NO_BUFFER) << c.name;
+        EXPECT_NEAR(loader.GetLength(c.name), c.length, 1e-3f) << c.name;
+    }
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
 // Only the played streams count against the length a buffer may have: the rest is never decoded.
 TEST_F(SoundLoader, AChainedOggFileIsNotRefusedForTheLengthOfAStreamThatIsNotPlayed)
 {

@@ -3,6 +3,8 @@
 #include "platform/TheoraClipWriter.h"
 #include "support/OggPages.h"
 
+#include <vorbis/codec.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -74,6 +76,65 @@ std::string ToneOgg(const ToneSpec& tone, uint32_t serial)
         ogg_page_checksum_set(&page);
     }
     return ogg;
+}
+
+std::string EncoderPagedOgg(std::string ogg)
+{
+    const std::vector<ogg_page> pages = OggPages(ogg);
+    if (pages.empty())
+        return {};
+    ogg_stream_state in;
+    ogg_stream_state out;
+    ogg_stream_init(&in, ogg_page_serialno(&pages.front()));
+    ogg_stream_init(&out, ogg_page_serialno(&pages.front()));
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+    std::string paged;
+    ogg_page page;
+    auto append = [&paged, &page]
+    {
+        paged.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+        paged.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    };
+    int headers = 0;
+    long previousBlock = 0;
+    ogg_int64_t granule = 0;
+    for (ogg_page source : pages)
+    {
+        ogg_stream_pagein(&in, &source);
+        ogg_packet packet;
+        while (ogg_stream_packetout(&in, &packet) == 1)
+        {
+            if (headers < 3)
+            {
+                vorbis_synthesis_headerin(&info, &comment, &packet);
+                ogg_stream_packetin(&out, &packet);
+                if (++headers != 2) // the comment goes on the setup's page
+                    while (ogg_stream_flush(&out, &page) > 0)
+                        append();
+                continue;
+            }
+            // Only a page's last packet carries its end; the others get theirs from the block sizes.
+            const long block = vorbis_packet_blocksize(&info, &packet);
+            if (previousBlock > 0)
+                granule += (previousBlock + block) / 4;
+            previousBlock = block;
+            if (!packet.e_o_s)
+                packet.granulepos = granule;
+            ogg_stream_packetin(&out, &packet);
+            while (ogg_stream_pageout(&out, &page) > 0)
+                append();
+        }
+    }
+    while (ogg_stream_flush(&out, &page) > 0)
+        append();
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    ogg_stream_clear(&out);
+    ogg_stream_clear(&in);
+    return paged;
 }
 
 std::string ChainedToneOgg(const std::vector<ToneSpec>& tones)

@@ -32,6 +32,10 @@ std::string ToneWav(const ToneSpec& tone);
 // The bytes of an Ogg Vorbis file of the tone (its length rounded to whole 10 ms), its stream numbered
 // serial.
 std::string ToneOgg(const ToneSpec& tone, uint32_t serial = 1);
+// The Ogg bytes of one Vorbis stream laid on pages anew as encoders such as oggenc lay them: the first
+// header alone on the first page, the other two on the next, the sound on pages filled to about 4 kB. A
+// short sound then lies on one page, which is also the stream's last.
+std::string EncoderPagedOgg(std::string ogg);
 // The bytes of an Ogg Vorbis file of the tones one after another, each a stream of its own as `cat` joins
 // files, each with a serial number of its own as encoders pick them.
 std::string ChainedToneOgg(const std::vector<ToneSpec>& tones);
