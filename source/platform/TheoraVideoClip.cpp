@@ -14,6 +14,9 @@ namespace
 // How far ahead of the clock decoded sound is handed over: enough to bridge a slow frame or two, little
 // enough that the sound never runs ahead of the picture by more than a blink.
 constexpr double SoundLead = 0.2;
+// Sound this little behind the picture goes unnoticed: sound less late is still played, so the first frame
+// step does not cut the start of a clip's sound.
+constexpr double UnnoticedLag = 0.05;
 // Times summed from frame steps are a hair off; a frame this close to its time counts as due.
 constexpr double TimeSlack = 1e-6;
 
@@ -259,7 +262,11 @@ void TheoraVideoClip::Advance(double seconds)
         m_time = std::min(m_time + seconds, m_duration);
     while (!m_sound.empty() && m_sound.front().time <= m_time + SoundLead)
     {
-        m_due.push_back(std::move(m_sound.front()));
+        // Sound the clock has passed, over a hitch longer than the lead while the device ran dry, is
+        // dropped: played now, it would trail the picture for the rest of the clip.
+        const TheoraAudioPacket& packet = m_sound.front();
+        if (packet.time + static_cast<double>(packet.samples) / m_sampleRate + UnnoticedLag > m_time)
+            m_due.push_back(std::move(m_sound.front()));
         m_sound.pop_front();
     }
 }

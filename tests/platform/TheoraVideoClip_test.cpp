@@ -202,9 +202,14 @@ TEST_F(TheoraVideoClipTest, RestartGoesBackToTheFirstFrameAndTheFirstSound)
 {
     TheoraVideoClip* clip = Create();
     clip->play();
+    // The clock moves a frame at a time once the first is decoded, as it does when a player shows them: no
+    // sound then comes too late to be played, so the sound heard first is the clip's first.
+    ASSERT_TRUE(Shows(clip, 0));
     for (size_t frameIndex = 1; frameIndex <= 4; ++frameIndex)
+    {
         m_manager.update(static_cast<float>(FrameTime));
-    ASSERT_TRUE(Shows(clip, 4));
+        ASSERT_TRUE(Shows(clip, frameIndex));
+    }
     ASSERT_TRUE(WaitUntil(
         [&]
         {
@@ -282,5 +287,35 @@ TEST_F(TheoraVideoClipTest, SoundReachesTheInterfaceInOrderOnTheUpdateThreadPace
         }
     }
     EXPECT_LT(worst, 0.05) << "at sample " << worstAt;
+}
+
+// A hitch longer than the sound's lead lets the device run dry while the clock jumps on: the sound of the
+// time passed meanwhile is not wanted any more, or the sound would trail the picture to the end.
+TEST_F(TheoraVideoClipTest, AfterAHitchTheSoundGoesOnFromThePictureNotFromWhereItStopped)
+{
+    TheoraVideoClip* clip = Create(26, true, Grainy());
+    ASSERT_TRUE(WaitUntil([&] { return m_workerReadAll.load(); }));
+    clip->play();
+    m_manager.update(0.0f);
+    const size_t heardBeforeHitch = SamplesHeard();
+    ASSERT_GT(heardBeforeHitch, 0u);
+
+    const double hitch = 0.5;
+    m_manager.update(static_cast<float>(hitch));
+    while (clip->getTimePosition() < clip->getDuration())
+    {
+        ASSERT_TRUE(WaitUntil(
+            [&]
+            {
+                m_manager.update(0.0f);
+                return SamplesHeard() - heardBeforeHitch >=
+                       std::min(clip->getTimePosition() - hitch + 0.1, 1.0 - hitch) * SampleRate;
+            }))
+            << "at " << clip->getTimePosition() << " s the sound ahead is not handed over";
+        // The lead, and sound too little late to be noticed.
+        EXPECT_LE(SamplesHeard() - heardBeforeHitch, (clip->getTimePosition() - hitch + 0.3) * SampleRate)
+            << "at " << clip->getTimePosition() << " s";
+        m_manager.update(static_cast<float>(FrameTime / 2));
+    }
 }
 } // namespace
