@@ -26,6 +26,24 @@ protected:
         return *m_stream;
     }
 
+    // Plays a file of joined streams with a clean log and checks that its 440 Hz tone is heard for `seconds`
+    // and then, unless it loops, that it ends once and falls silent. The log is left for the caller.
+    void PlayJoinedTone(const std::string& file, const std::string& ogg, bool looping, float seconds)
+    {
+        m_files.AddGameFile(file, ogg);
+        m_callback.ends.clear();
+        m_log.Clear();
+        m_audio.ForgetSamples();
+        Play(file, looping);
+        Run(looping ? seconds : seconds + 0.5f);
+        EXPECT_EQ(m_callback.ends.size(), looping ? 0u : 1u) << file;
+        const Recording heard = Heard();
+        EXPECT_GT(heard.ToneLevel(440.0f, 0.05f, seconds - 0.1f), 0.2f) << file;
+        if (!looping)
+            EXPECT_LT(heard.Rms(seconds + 0.1f, 0.3f), 0.01f) << file;
+        m_channel->StopAll();
+    }
+
     std::unique_ptr<cl_StreamedPlaybackObject> m_stream;
 };
 
@@ -92,20 +110,9 @@ TEST_F(Stream, AChainedFilePlaysItsStreamsWhileTheyHaveTheFirstOnesFormat)
     };
     for (const auto& c : cases)
     {
-        m_files.AddGameFile(c.file, ChainedToneOgg(c.streams));
-        m_callback.ends.clear();
-        m_log.Clear();
-        m_audio.ForgetSamples();
-        Play(c.file, c.looping);
-        Run(c.looping ? c.seconds : c.seconds + 0.5f);
-        EXPECT_EQ(m_callback.ends.size(), c.looping ? 0u : 1u) << c.file;
+        PlayJoinedTone(c.file, ChainedToneOgg(c.streams), c.looping, c.seconds);
         EXPECT_EQ(m_log.Contains(std::string("'") + c.file + "'", cl_Logger::LEVEL_ERROR), c.logged)
             << c.file;
-        const Recording heard = Heard();
-        EXPECT_GT(heard.ToneLevel(440.0f, 0.05f, c.seconds - 0.1f), 0.2f) << c.file;
-        if (!c.looping)
-            EXPECT_LT(heard.Rms(c.seconds + 0.1f, 0.3f), 0.01f) << c.file;
-        m_channel->StopAll();
     }
 }
 
@@ -127,20 +134,9 @@ TEST_F(Stream, AFileEndsBeforeAStreamThatRepeatsASerialNumber)
     };
     for (const auto& c : cases)
     {
-        m_files.AddGameFile(c.file, c.ogg);
-        m_callback.ends.clear();
-        m_log.Clear();
-        m_audio.ForgetSamples();
-        Play(c.file, c.looping);
-        Run(c.looping ? c.seconds : c.seconds + 0.5f);
-        EXPECT_EQ(m_callback.ends.size(), c.looping ? 0u : 1u) << c.file;
+        PlayJoinedTone(c.file, c.ogg, c.looping, c.seconds);
         EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 1u) << c.file;
         EXPECT_TRUE(m_log.Contains(std::string("'") + c.file + "'", cl_Logger::LEVEL_ERROR)) << c.file;
-        const Recording heard = Heard();
-        EXPECT_GT(heard.ToneLevel(440.0f, 0.05f, c.seconds - 0.1f), 0.2f) << c.file;
-        if (!c.looping)
-            EXPECT_LT(heard.Rms(c.seconds + 0.1f, 0.3f), 0.01f) << c.file;
-        m_channel->StopAll();
     }
 }
 
