@@ -82,6 +82,7 @@ void cl_SequenceAsset::Start()
         StopActions();
     Reset();
     m_started = true;
+    ++m_run;
     if (m_blocking)
         CountRun();
     for (const auto& action : m_actions)
@@ -143,8 +144,13 @@ void cl_SequenceAsset::Skip()
     if (!m_started || m_stopped)
         return;
     const std::vector<cl_SeqAction*> running = m_running;
+    const unsigned run = m_run;
     for (cl_SeqAction* action : running)
     {
+        // A skipped action may set off a new run of this sequence (a scene change whose scripts play it
+        // again): that run is not this skip's to end.
+        if (m_run != run)
+            return;
         // Ended since the last check: skipping it again would report it anew (a failed condition as a
         // success).
         if (!action->IsDone())

@@ -143,6 +143,8 @@ private:
     // The id of the character whose busy count the run holds; empty while it holds none.
     std::string m_countedCharacter;
     int m_hash = 0;
+    // Counts the runs started, so that a skip knows when a new one began under it.
+    unsigned m_run = 0;
     bool m_stopped = false;
     bool m_started = false;
     bool m_interruptible = false;

@@ -615,6 +615,40 @@ TEST_F(DemoSwitch, ACutsceneFadeSkippedWhileTheHeroLeavesChangesTheSceneOnce)
     }
 }
 
+TEST_F(DemoSwitch, ACutsceneStartedAgainByTheSceneItsSkipLeadsToRunsAnew)
+{
+    // The skip of the fade to black makes the change at once, the hero walking out; the yard, as it is built,
+    // plays the same cutscene again in the background, and the rest of the skip must leave that new run
+    // alone.
+    Enter();
+    world.scenes.SetExitArmed(true);
+    world.scenes.SetLocation("items_yard_arch");
+    world.scenes.GoToScene("scenes_yard");
+    world.assets.Frames(20, 1.0f / 60.0f);
+    cl_SequencePool pool;
+    const std::unique_ptr<cl_SequenceAsset> cutscene = ReadSequence(
+        pool, "<asset id='cutscene'><action id='fade' type='FadeToBlackAction' duration='3'/>"
+              "<action id='line' type='OnScreenTextAction' textref='texts_key'/><tarqstructure start='fade'>"
+              "<trigger type='OnStart'><input actionid='fade'/><output listenerid='line'/></trigger>"
+              "</tarqstructure></asset>");
+    cl_SequencePlayer& player = world.hub.GetSequencePlayer();
+    player.PlaySequence(cutscene.get(), cl_SequencePlayer::FOREGROUND, false);
+    world.assets.Frames(10, 1.0f / 60.0f);
+    world.onCall = [&](const std::string& call)
+    {
+        if (call.rfind("triggers load", 0) == 0 && world.scenes.GetCurrentSceneName() == "scenes_yard")
+            player.PlaySequence(cutscene.get(), 0, false);
+    };
+
+    player.SkipForeground();
+    world.onCall = nullptr;
+
+    ASSERT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard") << "the change ran in the skip";
+    EXPECT_FALSE(cutscene->IsStopped()) << "the new run goes on";
+    EXPECT_FALSE(cutscene->FindAction("line")->IsDone()) << "with its line";
+    player.AbortAll();
+}
+
 TEST_F(DemoSwitch, AChangeAskedForWhileASceneIsBuiltFollowsOnceItStands)
 {
     // A script run while the study is built sends the hero on to the yard: a trigger loaded as triggered
