@@ -17,12 +17,21 @@ void SoundPlaybackInterface::insertData(const float* const* data, int nSamples)
 
 void SoundPlaybackInterface::stop()
 {
-    cl_Sound* sound = cl_Sound::GetInstance();
-    if (m_streamId > 0 && sound)
-    {
-        if (auto* stream =
-                dynamic_cast<cl_ManualPlaybackObject*>(sound->GetMixer().GetPlaybackObject(m_streamId)))
-            stream->Stop();
-    }
+    if (cl_ManualPlaybackObject* stream = Stream())
+        stream->Stop();
     m_streamId = -1;
+}
+
+void SoundPlaybackInterface::setPaused(bool paused)
+{
+    if (cl_ManualPlaybackObject* stream = Stream())
+        stream->SetPaused(paused);
+}
+
+cl_ManualPlaybackObject* SoundPlaybackInterface::Stream() const
+{
+    cl_Sound* sound = cl_Sound::GetInstance();
+    if (m_streamId <= 0 || !sound)
+        return nullptr;
+    return dynamic_cast<cl_ManualPlaybackObject*>(sound->GetMixer().GetPlaybackObject(m_streamId));
 }

@@ -19,6 +19,9 @@ public:
     // The clip restarted or is being destroyed: what was handed over and not yet heard is no longer wanted.
     // insertData may follow again after a restart.
     virtual void stop() = 0;
+    // The clip's clock stands still (true) or moves on again (false): what was handed over and not yet
+    // heard waits with the picture, rather than play out ahead of it. insertData may come meanwhile.
+    virtual void setPaused(bool paused) = 0;
 };
 
 // Makes the sound interface of each clip that has sound, when the clip is created; the video manager

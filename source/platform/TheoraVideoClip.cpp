@@ -137,6 +137,8 @@ void TheoraVideoClip::restart()
 
     if (!opened)
         Tell(m_name, error);
+    // The sound starts anew: the next hand-over tells it whether the clock stands.
+    m_soundPaused = false;
     if (m_audio)
         m_audio->stop();
 }
@@ -258,6 +260,7 @@ void TheoraVideoClip::Advance(double seconds)
 {
     if (!m_playing)
         return;
+    m_clockStands = seconds <= 0.0;
     if (seconds > 0.0)
         m_time = std::min(m_time + seconds, m_duration);
     while (!m_sound.empty() && m_sound.front().time <= m_time + SoundLead)
@@ -282,7 +285,11 @@ void TheoraVideoClip::HandOverSound()
                 channels[channel] = packet.data.data() + static_cast<size_t>(channel) * packet.samples;
             m_audio->insertData(channels, packet.samples);
         }
+        // After the insert: the lead handed over as the clock stops waits for it too.
+        if (m_clockStands != m_soundPaused)
+            m_audio->setPaused(m_clockStands);
     }
+    m_soundPaused = m_clockStands;
     m_due.clear(); // without a sound interface the sound is dropped
 }
 

@@ -93,7 +93,8 @@ private:
     void EndDecode(DecodeJob& job, std::vector<std::string>& log);
     // Locked: moves the clock on by seconds (while playing) and sets aside the sound now due.
     void Advance(double seconds);
-    // Not locked: hands the sound set aside by Advance to the sound interface.
+    // Not locked: hands the sound set aside by Advance to the sound interface, and pauses or resumes it
+    // when the clock stopped or moved on again.
     void HandOverSound();
     // Locked: keeps the worker away from the clip and waits until it is done with it; Release undoes it.
     void Hold(std::unique_lock<std::mutex>& lock);
@@ -114,7 +115,10 @@ private:
     int m_channels = 0;
     int m_sampleRate = 0;
     std::vector<std::unique_ptr<TheoraVideoFrame>> m_frames;
-    std::vector<TheoraAudioPacket> m_due; // only touched by the thread that calls update
+    // Only touched by the thread that calls update.
+    std::vector<TheoraAudioPacket> m_due;
+    bool m_clockStands = false;
+    bool m_soundPaused = false;
 
     // Guarded by the mutex.
     std::vector<TheoraVideoFrame*> m_free;

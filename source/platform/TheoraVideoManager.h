@@ -51,7 +51,7 @@ public:
     void destroyVideoClip(TheoraVideoClip* clip);
 
     // Moves the clock of every playing clip on by timeIncrease seconds (nothing for 0 or less), then hands
-    // over the sound due and the log lines of the workers.
+    // over the sound due and the log lines of the workers. A clip's sound is paused while its clock stands.
     void update(float timeIncrease);
 
 private:

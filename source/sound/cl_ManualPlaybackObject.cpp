@@ -82,7 +82,23 @@ void cl_ManualPlaybackObject::QueueStaged()
     alSourceQueueBuffers(GetSource(), 1, &buffer);
     cl_Sound::CheckForError();
     m_staged = 0;
+    if (!m_paused)
+        PlayQueued();
+}
 
+void cl_ManualPlaybackObject::SetPaused(bool paused)
+{
+    m_paused = paused;
+    if (!HasSource())
+        return;
+    if (paused)
+        alSourcePause(GetSource());
+    else
+        PlayQueued();
+}
+
+void cl_ManualPlaybackObject::PlayQueued()
+{
     ALint state = AL_STOPPED;
     ALint queued = 0;
     alGetSourcei(GetSource(), AL_SOURCE_STATE, &state);

@@ -25,9 +25,13 @@ public:
     // samples: one array of count floats (-1 to 1) per channel. Nothing happens without a source.
     void QueueData(const float* const* samples, int count);
     int GetStagedCount() const { return m_staged; }
+    // Holds the source where it is; samples queued meanwhile wait too. Resuming plays what is queued.
+    void SetPaused(bool paused);
 
 private:
     void QueueStaged();
+    // Plays the source when it stands (not begun, run dry or paused) and has blocks queued.
+    void PlayQueued();
 
     int m_channels;
     int m_rate;
@@ -35,4 +39,5 @@ private:
     std::vector<uint32_t> m_buffers; // every buffer made, for Release
     int16_t m_staging[STAGING_VALUES] = {};
     int m_staged = 0;
+    bool m_paused = false;
 };

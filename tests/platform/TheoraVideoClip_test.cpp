@@ -318,4 +318,29 @@ TEST_F(TheoraVideoClipTest, AfterAHitchTheSoundGoesOnFromThePictureNotFromWhereI
         m_manager.update(static_cast<float>(FrameTime / 2));
     }
 }
+
+// The device plays out the lead it was handed while the game's clock stands; unless it waits, the sound runs
+// that far ahead of the picture once the clock moves on.
+TEST_F(TheoraVideoClipTest, WhileTheClockStandsTheSoundWaitsWithIt)
+{
+    TheoraVideoClip* clip = Create(26, true, Grainy());
+    ASSERT_TRUE(WaitUntil([&] { return m_workerReadAll.load(); }));
+    clip->play();
+    m_manager.update(static_cast<float>(FrameTime));
+    ASSERT_GT(SamplesHeard(), 0u);
+    const std::vector<bool>& pauses = m_sound.Records().front()->pauses;
+    EXPECT_TRUE(pauses.empty()) << "the clock moves";
+
+    m_manager.update(0.0f);
+    m_manager.update(0.0f);
+    EXPECT_EQ(pauses, std::vector<bool>({true})) << "paused once as the clock stops";
+    m_manager.update(static_cast<float>(FrameTime));
+    EXPECT_EQ(pauses, std::vector<bool>({true, false})) << "resumed as it moves on";
+
+    m_manager.update(0.0f);
+    clip->restart();
+    m_manager.update(0.0f);
+    EXPECT_EQ(pauses, std::vector<bool>({true, false, true, true}))
+        << "the sound started anew after a restart waits too";
+}
 } // namespace

@@ -21,6 +21,13 @@ namespace
 class Playbacks : public LoopbackChannelTest
 {
 protected:
+    static ALint SourceState(const cl_PlaybackObject& playback)
+    {
+        ALint state = 0;
+        alGetSourcei(playback.GetSource(), AL_SOURCE_STATE, &state);
+        return state;
+    }
+
     Playbacks() : LoopbackChannelTest(2)
     {
         ToneSpec tone;
@@ -147,6 +154,32 @@ TEST_F(Playbacks, PushedSamplesAreQueuedInBlocksOf4096Values)
         playback.Stop();
     }
     EXPECT_EQ(m_callback.ends.size(), 3u);
+}
+
+// A video's sound waits while the game's clock stands: samples pushed meanwhile must not start it again.
+TEST_F(Playbacks, PushedSamplesWaitWhilePaused)
+{
+    const struct
+    {
+        const char* name;
+        int framesBeforePause;
+    } cases[] = {{"paused before the first block", 0}, {"paused while it plays", 4096}};
+    std::vector<float> tone(4096, 0.25f);
+    const float* samples[] = {tone.data()};
+    for (const auto& c : cases)
+    {
+        cl_ManualPlaybackObject playback(1, LoopbackAudio::RATE);
+        m_channel->Play(&playback, true, &m_callback);
+        playback.QueueData(samples, c.framesBeforePause);
+        playback.SetPaused(true);
+        playback.QueueData(samples, 4096);
+        EXPECT_NE(SourceState(playback), AL_PLAYING) << c.name;
+        Run(0.2f);
+        EXPECT_NE(SourceState(playback), AL_PLAYING) << c.name;
+        playback.SetPaused(false);
+        EXPECT_EQ(SourceState(playback), AL_PLAYING) << c.name;
+        playback.Stop();
+    }
 }
 
 TEST_F(Playbacks, ASpokenLineMovesItsSpeakersMouth)

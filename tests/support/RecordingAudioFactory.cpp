@@ -22,6 +22,11 @@ public:
         m_record.threads.push_back(std::this_thread::get_id());
         ++m_record.stops;
     }
+    void setPaused(bool paused) override
+    {
+        m_record.threads.push_back(std::this_thread::get_id());
+        m_record.pauses.push_back(paused);
+    }
 
 private:
     RecordedSound& m_record;

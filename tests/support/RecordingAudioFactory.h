@@ -15,6 +15,7 @@ struct RecordedSound
     std::vector<std::vector<float>> samples; // per channel, everything inserted, in order
     int inserts = 0;
     int stops = 0;
+    std::vector<bool> pauses; // every setPaused, in order
     bool destroyed = false;
     std::vector<std::thread::id> threads; // of every call
 };
