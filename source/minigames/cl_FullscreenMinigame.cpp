@@ -18,6 +18,12 @@ TarqApp* MinigameApplication()
     return dynamic_cast<TarqApp*>(BaseApplication::GetInstance());
 }
 
+// Without the application (a test of the minigame alone) every time is play.
+bool InPlay(const TarqApp* application)
+{
+    return !application || application->GetMode() == TarqApp::MODE_INGAME;
+}
+
 cl_IngameMenu* MinigameIngameMenu()
 {
     cl_GUISystem* gui = cl_GUISystem::GetInstance();
@@ -53,6 +59,7 @@ void cl_FullscreenMinigame::CreateScene(const std::string& name)
 
     if (cl_GameTime* time = cl_GameTime::GetInstance())
         m_savedDefaultTimeFlow = time->GetTimeGroupOrDefault("default").timeFlow;
+    m_savedFlowInPlay = InPlay(application);
     cl_IngameMenu* menu = MinigameIngameMenu();
     m_savedMenuShown = menu && menu->IsShown();
     if (cl_GameComponents* game = cl_GameComponents::GetInstance())
@@ -89,6 +96,6 @@ void cl_FullscreenMinigame::DestroyScene()
     }
     // Behind the main menu the game's time stands still; the game mode gives it back when it returns.
     cl_GameTime* time = cl_GameTime::GetInstance();
-    if (time && (!application || application->GetMode() == TarqApp::MODE_INGAME))
+    if (time && m_savedFlowInPlay && InPlay(application))
         time->GetTimeGroup("default").timeFlow = m_savedDefaultTimeFlow;
 }

@@ -19,12 +19,15 @@ protected:
     // dialog and hides the in-game menu.
     void CreateScene(const std::string& name);
     // Gives the main viewport its previous camera back, destroys the scene manager and restores the in-game
-    // menu (and the "default" time flow while the game mode is on). Nothing without a scene.
+    // menu (and the "default" time flow when both set-up and end were in the game mode). Nothing without a
+    // scene.
     void DestroyScene();
 
     Ogre::SceneManager* m_sceneManager = nullptr;
     Ogre::Camera* m_camera = nullptr;
     Ogre::SceneNode* m_rootNode = nullptr;
     float m_savedDefaultTimeFlow = 1.0f;
+    // Only a flow saved in play is the game's own; outside it the flow stands still until play gives it back.
+    bool m_savedFlowInPlay = false;
     bool m_savedMenuShown = false;
 };

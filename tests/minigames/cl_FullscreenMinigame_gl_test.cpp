@@ -99,6 +99,23 @@ TEST_F(MinigamesInTheGame, AFullscreenMinigameEndedBehindTheMainMenuLeavesTheGam
     EXPECT_EQ(DefaultFlow(), 1.0f);
 }
 
+// A load's chapter starts its charts while the game stands still, and a chart may start a minigame then.
+TEST_F(MinigamesInTheGame, AFullscreenMinigameSetUpWhileTheGameStoodStillLeavesThePlayedGameRunning)
+{
+    for (const int stillMode : {TarqApp::MODE_LOADING, TarqApp::MODE_MAINMENU})
+    {
+        SCOPED_TRACE(stillMode);
+        m_hall.App().SetMode(stillMode);
+        ASSERT_EQ(DefaultFlow(), 0.0f);
+        Minigames().StartMinigame("nowhere", nullptr);
+        m_hall.App().SetMode(TarqApp::MODE_INGAME);
+        Frames(1);
+
+        Minigames().StopMinigame();
+        EXPECT_EQ(DefaultFlow(), 1.0f) << "the game stays frozen";
+    }
+}
+
 TEST_F(MinigamesInTheGame, EasyEndsOnEscapeAtTheNextFrameAndTakesItsSceneAlong)
 {
     Minigames().StartMinigame("easy", nullptr);
