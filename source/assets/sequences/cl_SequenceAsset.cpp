@@ -102,8 +102,8 @@ void cl_SequenceAsset::Update(float dt)
     if (m_stopped)
         return;
     m_updating.assign(m_running.begin(), m_running.end());
-    for (cl_SeqAction* action : m_updating)
-        action->Update(dt);
+    if (!WalkRun(m_updating, [dt](cl_SeqAction& action) { action.Update(dt); }))
+        return;
     for (const auto& trigger : m_triggers)
         trigger->Update(dt);
     OnFinished();
@@ -144,19 +144,29 @@ void cl_SequenceAsset::Skip()
     if (!m_started || m_stopped)
         return;
     const std::vector<cl_SeqAction*> running = m_running;
+    const bool sameRun = WalkRun(running,
+                                 [](cl_SeqAction& action)
+                                 {
+                                     // Ended since the last check: skipping it again would report it anew
+                                     // (a failed condition as a success).
+                                     if (!action.IsDone())
+                                         action.Skip();
+                                 });
+    if (sameRun)
+        OnFinished();
+}
+
+bool cl_SequenceAsset::WalkRun(const std::vector<cl_SeqAction*>& actions,
+                               const std::function<void(cl_SeqAction&)>& visit)
+{
     const unsigned run = m_run;
-    for (cl_SeqAction* action : running)
+    for (cl_SeqAction* action : actions)
     {
-        // A skipped action may set off a new run of this sequence (a scene change whose scripts play it
-        // again): that run is not this skip's to end.
         if (m_run != run)
-            return;
-        // Ended since the last check: skipping it again would report it anew (a failed condition as a
-        // success).
-        if (!action->IsDone())
-            action->Skip();
+            return false;
+        visit(*action);
     }
-    OnFinished();
+    return m_run == run;
 }
 
 void cl_SequenceAsset::GoToMarker(const std::string& name)

@@ -4,6 +4,7 @@
 #include "assets/sequences/IActionListener.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +58,8 @@ public:
     // activates the start action (else the first; none for a sequence without actions).
     void Start();
     // Once per frame while the sequence is its layer's front: the end check, then the running actions'
-    // and the triggers' updates and the end check again. Nothing unless it runs.
+    // and the triggers' updates and the end check again. Nothing unless it runs; an update that starts a
+    // new run ends the frame's work there.
     void Update(float dt);
     // The end check (nothing unless it runs): forgets the actions that are done; when nothing is left to
     // run, wait for or fire, the sequence has finished: it stops, gives its busy count back, stops every
@@ -126,6 +128,10 @@ private:
     // components handed it on), when that still exists.
     void GiveBackCount();
     bool IsTriggerPending() const;
+    // Hands each of actions to visit in turn, stopping when one of them started a new run of this sequence
+    // (a script or a scene change playing it again): that run is not the walk's to move on. Returns whether
+    // the walk ended in the run it began in.
+    bool WalkRun(const std::vector<cl_SeqAction*>& actions, const std::function<void(cl_SeqAction&)>& visit);
     void SendToOwner(const std::string& event, const cl_Argument* data) const;
 
     std::vector<std::unique_ptr<cl_BaseActionTrigger>> m_triggers;
@@ -143,7 +149,7 @@ private:
     // The id of the character whose busy count the run holds; empty while it holds none.
     std::string m_countedCharacter;
     int m_hash = 0;
-    // Counts the runs started, so that a skip knows when a new one began under it.
+    // Counts the runs started, so that a walk over the running actions knows when a new one began under it.
     unsigned m_run = 0;
     bool m_stopped = false;
     bool m_started = false;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -54,6 +55,21 @@ protected:
             "</transition></state></scxml>",
             "owner.scxml"),
         "owner"};
+};
+
+// An action that runs a callback at each update it gets, and ends only when told.
+class CallingAction : public DrivenAction
+{
+public:
+    using DrivenAction::DrivenAction;
+
+    void Update(float) override
+    {
+        if (onUpdate)
+            onUpdate();
+    }
+
+    std::function<void()> onUpdate;
 };
 
 // A seed after which GameRand draws value first.
@@ -177,6 +193,33 @@ TEST_F(SequenceTest, ASkipLeavesAnActionThatHasEndedAlone)
     ASSERT_TRUE(sequence->FindAction("hold")->IsActivated()) << "the failed condition went on past A";
     sequence->Skip();
     EXPECT_EQ(Lua("order"), "string ") << "A is guarded by a condition that failed";
+}
+
+// An action updated first may play the sequence again (a script that restarts it on another layer): the
+// rest of that frame's updates belonged to the old run and must not move the new one forward.
+TEST_F(SequenceTest, ANewRunStartedWithinAFrameIsNotMovedOnByTheOldRunsUpdates)
+{
+    std::unique_ptr<cl_SequenceAsset> sequence =
+        Read("<asset id='s'><action id='hold' type='WaitAction' duration='2'/></asset>");
+    auto calling = std::make_unique<CallingAction>("restart");
+    CallingAction& restart = *calling;
+    sequence->AddAction(std::move(calling));
+    auto trigger = std::make_unique<cl_TimelineActionTrigger>("", cl_TimelineActionTrigger::ON_START);
+    trigger->AddInput(&restart);
+    trigger->AddOutput(sequence->FindAction("hold"));
+    sequence->AddTrigger(std::move(trigger));
+    sequence->SetStartId("restart");
+    sequence->Start();
+    ASSERT_TRUE(sequence->FindAction("hold")->IsActivated());
+
+    restart.onUpdate = [&]
+    {
+        restart.onUpdate = nullptr;
+        sequence->Start();
+    };
+    sequence->Update(1.5f);
+    sequence->Update(1.0f);
+    EXPECT_FALSE(sequence->FindAction("hold")->IsDone()) << "the new run's wait has had 1 s of its 2";
 }
 
 TEST_F(SequenceTest, ASequenceWithoutActionsEndsAtTheFirstCheckAndMayRunAgain)
