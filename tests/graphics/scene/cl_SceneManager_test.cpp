@@ -202,6 +202,14 @@ protected:
         return character ? character->GetName() : std::string();
     }
     bool Waiting() { return gui.GetIngameMenu().m_pointerFlags.wait; }
+    // A change is over in scene: the player may go on, nothing waits and the curtain is open.
+    void ExpectThePlayerFreeIn(const std::string& scene)
+    {
+        EXPECT_EQ(world.scenes.GetCurrentSceneName(), scene);
+        EXPECT_TRUE(world.scenes.IsIdle()) << "the player may go on";
+        EXPECT_FALSE(Waiting());
+        EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
+    }
     // Each scene of next, none of them current, asks for the scene it maps to while it is built: from its
     // init script (the last of the build), else as its triggers load (where a trigger loaded as triggered
     // runs its activate script).
@@ -462,9 +470,7 @@ TEST_F(DemoSwitch, AClickDuringTheWalkOutForNoSceneLeavesNothingPending)
     world.scenes.RequestSceneChange("scenes_nowhere");
     EXPECT_EQ(hero.GetInitiator(), nullptr);
     world.assets.Frames(120, 1.0f / 60.0f);
-    EXPECT_TRUE(world.scenes.IsIdle());
-    EXPECT_FALSE(Waiting());
-    EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_tower");
+    ExpectThePlayerFreeIn("scenes_tower");
 }
 
 TEST_F(DemoSwitch, ALeaveToNoSceneLeavesNothingPending)
@@ -475,8 +481,7 @@ TEST_F(DemoSwitch, ALeaveToNoSceneLeavesNothingPending)
     world.scenes.GoToScene("scenes_nowhere");
     EXPECT_EQ(world.characters.GetCharacter("characters_hero")->GetInitiator(), nullptr) << "no walk out";
     world.assets.Frames(120, 1.0f / 60.0f);
-    EXPECT_TRUE(world.scenes.IsIdle());
-    EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_tower");
+    ExpectThePlayerFreeIn("scenes_tower");
 }
 
 TEST_F(DemoSwitch, TheEffectsFadeOnlyWithTheCurtain)
@@ -523,11 +528,8 @@ TEST_F(DemoSwitch, AScriptOpeningTheCurtainWhileItClosesForAChangeOrASwitchDoesN
                                           c.seconds + ")");
         world.assets.Frames(250, 1.0f / 60.0f);
 
-        EXPECT_EQ(world.scenes.GetCurrentSceneName(), c.scene);
+        ExpectThePlayerFreeIn(c.scene);
         EXPECT_EQ(Current(), c.character);
-        EXPECT_TRUE(world.scenes.IsIdle()) << "the player may go on";
-        EXPECT_FALSE(Waiting());
-        EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
     }
 }
 
@@ -558,10 +560,7 @@ TEST_F(DemoSwitch, ACutsceneSkippedWhileItFadesAndSendsTheHeroOnDoesNotLeaveTheP
         world.hub.Interact();
         world.assets.Frames(250, 1.0f / 60.0f);
 
-        EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
-        EXPECT_TRUE(world.scenes.IsIdle()) << "the player may go on";
-        EXPECT_FALSE(Waiting());
-        EXPECT_TRUE(world.scenes.GetCurtain()->IsClear());
+        ExpectThePlayerFreeIn("scenes_yard");
     }
 }
 
