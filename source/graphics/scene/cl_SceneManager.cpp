@@ -565,23 +565,25 @@ void cl_SceneManager::NotifyFadedToBlack()
 void cl_SceneManager::NotifyFadedIn()
 {
     m_switching = false;
-    // A fade in asked for while the curtain closed for a change replaced that closing, whose black would
-    // have carried the change out; the walk out and a switch under way carry theirs out themselves.
-    if (m_changePending && m_curtain && !m_exitArmed && m_nestedSwitches == 0)
-    {
-        m_curtain->FadeToBlack(SCENE_FADE_SECONDS);
-        return;
-    }
-    // So for a switch gone behind the curtain; one whose turn in view still runs is finished by its end.
-    const cl_GameComponents* hub = cl_GameComponents::GetInstance();
-    const cl_Character* current = hub ? hub->GetCurrentCharacter() : nullptr;
-    if (m_characterSwitchPending && !m_changePending && m_curtain &&
-        (!current || current->GetInitiator() != this))
+    // A fade in asked for while the curtain closed for a change or a switch replaced that closing, whose
+    // black would have carried it out: the curtain closes again.
+    if (m_curtain && WaitsForTheCurtain())
     {
         m_curtain->FadeToBlack(SCENE_FADE_SECONDS);
         return;
     }
     ShowWaitPointer(false);
+}
+
+bool cl_SceneManager::WaitsForTheCurtain() const
+{
+    // The walk out and a switch under way carry a change out themselves.
+    if (m_changePending)
+        return !m_exitArmed && m_nestedSwitches == 0;
+    // A character switch whose turn in view still runs is finished by the turn's end.
+    const cl_GameComponents* hub = cl_GameComponents::GetInstance();
+    const cl_Character* current = hub ? hub->GetCurrentCharacter() : nullptr;
+    return m_characterSwitchPending && (!current || current->GetInitiator() != this);
 }
 
 void cl_SceneManager::NotifyChapterChanged()

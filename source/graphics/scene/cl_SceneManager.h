@@ -194,6 +194,9 @@ private:
     // Closes the curtain for a pending change: at once when it is not clear (the switch then runs inside this
     // call), else over a second, the scene's effects fading out with it.
     void CloseCurtainForChange();
+    // Whether a pending change, or a character switch gone behind the curtain, is carried out only by the
+    // curtain's black.
+    bool WaitsForTheCurtain() const;
     // Builds the target (kept under that name) and makes it the current scene.
     void EnterScene(cl_Scene& scene, const std::string& target, const std::string& backdrop, bool sendEvents,
                     bool placeCharacter);
