@@ -5,12 +5,37 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
+
+namespace
+{
+// Opens a new temporary file for writing. What an earlier write left at its name goes first: a link
+// standing there would carry the contents to the file it points at. The file is made anew and never
+// through a link, so one put there in between is refused. Null with errno set when it cannot be made.
+FILE* CreateTemporary(const std::string& temporary)
+{
+    // Failing that (a folder stands there), the exclusive open below says why.
+    unlink(temporary.c_str());
+    const int descriptor =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0)
+        return nullptr;
+    FILE* file = fdopen(descriptor, "wb");
+    if (!file)
+    {
+        const int error = errno;
+        close(descriptor);
+        errno = error;
+    }
+    return file;
+}
+} // namespace
 
 bool WriteFileSafely(const std::string& path, const std::string& contents)
 {
     const std::string temporary = path + TEMPORARY_SUFFIX;
-    FILE* file = std::fopen(temporary.c_str(), "wb");
+    FILE* file = CreateTemporary(temporary);
     if (!file)
     {
         LOG_ERROR("Couldn't write %s: %s", temporary.c_str(), std::strerror(errno));

@@ -5,9 +5,39 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
 namespace
 {
 namespace fs = boost::filesystem;
+
+// While it lives, no file of this process may grow past its first byte, as on a full disk: a write
+// beyond fails (EFBIG) instead of ending the process.
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit full = m_limit;
+        full.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &full);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit m_limit{};
+    void (*m_signal)(int) = SIG_DFL;
+};
 
 TEST(WriteFileSafely, ReplacesTheFileOnlyWhenTheWholeWriteSucceeded)
 {
@@ -16,7 +46,9 @@ TEST(WriteFileSafely, ReplacesTheFileOnlyWhenTheWholeWriteSucceeded)
     {
         FREE,
         BLOCKED,   // a folder: the file can't be made
-        FULL_DISK, // a link to a device that takes no byte
+        FULL_DISK, // free, but the disk takes no more than a byte
+        STALE,     // a file that a killed write left
+        LINK,      // a link to another file, which must stay as it is
     };
     struct Case
     {
@@ -31,6 +63,8 @@ TEST(WriteFileSafely, ReplacesTheFileOnlyWhenTheWholeWriteSucceeded)
         {"temporary file can't be made", "old", Temporary::BLOCKED, false, false},
         {"the disk is full", "old", Temporary::FULL_DISK, false, false},
         {"rename fails", nullptr, Temporary::FREE, true, false},
+        {"a killed write left its temporary file", "old", Temporary::STALE, false, true},
+        {"a link stands at the temporary name", "old", Temporary::LINK, false, true},
     };
     for (const Case& c : cases)
     {
@@ -38,23 +72,33 @@ TEST(WriteFileSafely, ReplacesTheFileOnlyWhenTheWholeWriteSucceeded)
         TemporaryFolder folder;
         LogCapture log;
         const std::string path = folder.PathOf("file.xml");
+        const std::string other = folder.PathOf("other.xml");
+        WriteTextFile(other, "other");
         if (c.old)
             WriteTextFile(path, c.old);
         if (c.temporary == Temporary::BLOCKED)
             fs::create_directories(path + ".tmp");
-        if (c.temporary == Temporary::FULL_DISK)
-            fs::create_symlink("/dev/full", path + ".tmp");
+        if (c.temporary == Temporary::STALE)
+            WriteTextFile(path + ".tmp", "half a save that was longer");
+        if (c.temporary == Temporary::LINK)
+            fs::create_symlink(other, path + ".tmp");
         if (c.targetIsFolder)
             WriteTextFile(path + "/inside", "x");
 
-        EXPECT_EQ(WriteFileSafely(path, "new"), c.written);
+        bool written = false;
+        {
+            std::unique_ptr<FullDisk> full(c.temporary == Temporary::FULL_DISK ? new FullDisk : nullptr);
+            written = WriteFileSafely(path, "new");
+        }
+        EXPECT_EQ(written, c.written);
         const char* expected = c.written ? "new" : c.old;
         if (expected)
         {
             EXPECT_EQ(ReadTextFile(path), expected);
         }
+        EXPECT_EQ(ReadTextFile(other), "other");
         EXPECT_EQ(log.Contains(path, cl_Logger::LEVEL_ERROR), !c.written);
-        EXPECT_EQ(fs::exists(path + ".tmp"), c.temporary == Temporary::BLOCKED);
+        EXPECT_EQ(fs::exists(fs::symlink_status(path + ".tmp")), c.temporary == Temporary::BLOCKED);
     }
 }
 } // namespace

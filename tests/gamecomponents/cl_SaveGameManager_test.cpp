@@ -49,16 +49,13 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -712,28 +709,6 @@ TEST_F(SaveGames, AFailedWriteLeavesThePreviousSave)
     EXPECT_FALSE(Exists(SaveFile("savegame1.tsg")));
 }
 
-// Reads from the pipe until count bytes came, the writer ended or a few seconds passed.
-size_t ReadFromPipe(int pipe, pid_t writer, size_t count)
-{
-    size_t total = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (total < count && std::chrono::steady_clock::now() < deadline)
-    {
-        char buffer[4096];
-        const ssize_t got = read(pipe, buffer, sizeof buffer);
-        if (got > 0)
-        {
-            total += static_cast<size_t>(got);
-            continue;
-        }
-        int status = 0;
-        if (waitpid(writer, &status, WNOHANG) == writer)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return total;
-}
-
 TEST_F(SaveGames, AGameKilledWhileSavingLeavesThePreviousSave)
 {
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
@@ -741,28 +716,26 @@ TEST_F(SaveGames, AGameKilledWhileSavingLeavesThePreviousSave)
     const SaveEntry before = Saves().GetEntries()[0];
     const std::string text = ReadTextFile(before.file);
 
-    // A game state far larger than a pipe holds, written through a pipe in place of the temporary file:
-    // the writer is still writing when it is killed, whatever the machine's speed.
+    // A game state far larger than the writer may write: the write past that limit kills it half-way
+    // through its file, whatever the machine's speed (without a core dump, as a player's kill would).
     Lua("_globals.big = string.rep('x', 4 * 1024 * 1024)");
-    const std::string temporary = before.file + ".tmp";
-    ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
-    const int pipe = open(temporary.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(pipe, 0);
+    const rlim_t written = 64 * 1024;
     const pid_t writer = fork();
     ASSERT_GE(writer, 0);
     if (writer == 0)
     {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = written;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, [](int) { kill(getpid(), SIGKILL); });
         Saves().SaveToSlot(0, "after");
         _exit(0);
     }
-    const size_t received = ReadFromPipe(pipe, writer, 64 * 1024);
-    kill(writer, SIGKILL);
     int status = 0;
     waitpid(writer, &status, 0);
-    close(pipe);
-    unlink(temporary.c_str());
-    EXPECT_GE(received, 64u * 1024u);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(boost::filesystem::file_size(before.file + ".tmp"), written);
 
     EXPECT_EQ(ReadTextFile(before.file), text);
     Saves().ScanSaveGames();
