@@ -2,6 +2,8 @@
 
 #include "common/LogCall.h"
 
+#include <boost/filesystem/path.hpp>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +31,20 @@ FILE* CreateTemporary(const std::string& temporary)
         errno = error;
     }
     return file;
+}
+
+// The rename is an entry of the folder: until the folder is on disk, a power cut may bring the old file
+// back, or leave none. Gives 0 or the error.
+int SyncFolderOf(const std::string& path)
+{
+    const boost::filesystem::path parent = boost::filesystem::path(path).parent_path();
+    const std::string folder = parent.empty() ? "." : parent.string();
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    const int error = fsync(descriptor) != 0 ? errno : 0;
+    close(descriptor);
+    return error;
 }
 } // namespace
 
@@ -58,6 +74,11 @@ bool WriteFileSafely(const std::string& path, const std::string& contents)
     {
         LOG_ERROR("Couldn't replace %s: %s", path.c_str(), std::strerror(errno));
         std::remove(temporary.c_str());
+        return false;
+    }
+    if ((error = SyncFolderOf(path)) != 0)
+    {
+        LOG_ERROR("Couldn't make the new %s last: %s", path.c_str(), std::strerror(error));
         return false;
     }
     return true;

@@ -6,12 +6,32 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
 namespace fs = boost::filesystem;
+
+// Told of every fsync of the process, before it runs, while a test sets it.
+std::function<void(int descriptor)> g_syncing;
+} // namespace
+
+extern "C" int fsync(int descriptor)
+{
+    if (g_syncing)
+        g_syncing(descriptor);
+    return static_cast<int>(syscall(SYS_fsync, descriptor));
+}
+
+namespace
+{
 
 // While it lives, no file of this process may grow past its first byte, as on a full disk: a write
 // beyond fails (EFBIG) instead of ending the process.
@@ -100,5 +120,28 @@ TEST(WriteFileSafely, ReplacesTheFileOnlyWhenTheWholeWriteSucceeded)
         EXPECT_EQ(log.Contains(path, cl_Logger::LEVEL_ERROR), !c.written);
         EXPECT_EQ(fs::exists(fs::symlink_status(path + ".tmp")), c.temporary == Temporary::BLOCKED);
     }
+}
+
+// The new name of a file lives in its folder: a save that said it was written was lost to a power cut
+// when the folder had not reached the disk.
+TEST(WriteFileSafely, PutsTheRenamedFilesFolderOnDiskBeforeSayingItWasWritten)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.PathOf("file.xml");
+    WriteTextFile(path, "old");
+    struct stat folderStatus = {};
+    ASSERT_EQ(stat(folder.Path().c_str(), &folderStatus), 0);
+    std::vector<std::string> synced; // what the file held each time its folder was synced
+    g_syncing = [&](int descriptor)
+    {
+        struct stat status = {};
+        if (fstat(descriptor, &status) == 0 && status.st_dev == folderStatus.st_dev &&
+            status.st_ino == folderStatus.st_ino)
+            synced.push_back(ReadTextFile(path));
+    };
+    const bool written = WriteFileSafely(path, "new");
+    g_syncing = nullptr;
+    EXPECT_TRUE(written);
+    EXPECT_EQ(synced, std::vector<std::string>{"new"});
 }
 } // namespace
