@@ -52,10 +52,10 @@ public:
     bool HasAutosave() const { return m_autosave.date.time != 0; }
 
     // Loads the entry's file: a file that cannot be read, is no save game, has an unknown version or no
-    // game state is refused with a log line before anything changes. Otherwise the music stops, the game
-    // state is replaced (in the entry's chapter, loaded first when another is), and the game goes on in
-    // its saved scene; the played time becomes the entry's. False when the load failed: the game is then
-    // in the main menu when it had got as far as stopping the old game.
+    // game state is refused with a log line before anything changes. Otherwise the music stops, a running
+    // minigame and dialog end, the game state is replaced (in the entry's chapter, loaded first when another
+    // is), and the game goes on in its saved scene; the played time becomes the entry's. False when the load
+    // failed: the game is then in the main menu when it had got as far as stopping the old game.
     bool LoadEntry(const SaveEntry& entry);
     // LoadEntry of the autosave entry when there is one; else false, with no failure to tell.
     bool LoadAutosave();

@@ -1071,6 +1071,46 @@ TEST_F(SaveGames, ALoadAskedForByLuaOutsideTheChartsWaitsForTheNextFrame)
 
 // A minigame keeps pointers to objects of its scene; a load or a new game from Lua, which takes the scene
 // down while the minigame runs, used to leave it updating freed objects.
+// A dialog of the old game went on after a load or a new game: its partner and topics held the player,
+// who could neither act nor have the game saved.
+TEST_F(SaveGames, ALoadOrANewGameEndsTheDialogThePlayerWasIn)
+{
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    m_app->SetMode(TarqApp::MODE_INGAME);
+    ASSERT_TRUE(Saves().Quicksave());
+    cl_DialogSystem& dialogs = cl_GameComponents::GetInstance()->GetDialogSystem();
+    auto& keeper =
+        dynamic_cast<cl_CharacterAsset&>(*cl_PoolManager::GetInstance()->FindAsset("characters_keeper"));
+    const struct
+    {
+        const char* name;
+        bool query; // else a dialog with the keeper
+        std::function<bool()> start;
+    } cases[] = {
+        {"a load during a dialog", false, [this] { return Saves().LoadEntry(Saves().GetQuicksaveEntry()); }},
+        {"a load during a choice query", true,
+         [this] { return Saves().LoadEntry(Saves().GetQuicksaveEntry()); }},
+        {"a new game during a dialog", false, [this] { return Saves().NewGame("chapter1", 0); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.query)
+        {
+            dialogs.AddChoice("wait", "texts_wait");
+            dialogs.QueryChoice(keeper.GetLogic());
+        }
+        else
+            dialogs.StartSubDialog(&keeper, nullptr);
+        ASSERT_TRUE(dialogs.IsDialogActive());
+        ASSERT_TRUE(c.start());
+        EXPECT_FALSE(dialogs.IsDialogActive());
+        EXPECT_EQ(dialogs.GetDialogPartner(), nullptr);
+        EXPECT_TRUE(Saves().IsSaveable());
+        dialogs.ExitDialog();
+    }
+}
+
 TEST_F(SaveGames, ALoadOrANewGameEndsTheRunningMinigameBeforeTheSceneGoes)
 {
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
