@@ -316,6 +316,8 @@ bool cl_SaveGameManager::LoadEntry(const SaveEntry& entry)
     CheckReferences(loaded.file);
     SetPlayedSeconds(loaded.played);
     m_playedAtLastSave = loaded.played;
+    // Counted in the old game's played time, the quiet time would keep the timer waiting for that moment.
+    m_quietSince = -1;
     m_current = loaded;
     return true;
 }
@@ -411,8 +413,10 @@ bool cl_SaveGameManager::NewGame(const std::string& chapterId, int difficulty)
     const bool started =
         chapterId.empty() ? StartChapter("chapter1", 0) : StartChapter(chapterId, difficulty);
     SetPlayedSeconds(0);
-    // The last save belongs to the old game: measured against it, the timer would wait out its played time.
+    // The last save and the quiet time belong to the old game: measured against them, the timer would wait
+    // out its played time.
     m_playedAtLastSave = 0;
+    m_quietSince = -1;
     return started;
 }
 

@@ -804,6 +804,38 @@ TEST_F(SaveGames, TheAutosaveTimerSavesOnceTheGameHasBeenQuietLongEnough)
     }
 }
 
+// The quiet time counted from the played time of the game before a load or a new game: going back to an
+// earlier save while the game was quiet kept the autosave from saving until the played time came back to
+// that moment, an hour later here.
+TEST_F(SaveGames, TheAutosaveTimerCountsInTheGameLoadedOrStarted)
+{
+    for (const bool load : {true, false})
+    {
+        SCOPED_TRACE(load ? "a load" : "a new game");
+        boost::filesystem::remove(SaveFile("_autosave.tsg"));
+        Saves().ScanSaveGames();
+        ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+        m_app->SetMode(TarqApp::MODE_INGAME);
+        GameTime().SetPlayedTime(100.0f);
+        ASSERT_TRUE(Saves().Quicksave());
+        cl_Config::GetInstance()->SetValue("autosave", "3600");
+        GameTime().SetPlayedTime(3500.0f);
+        GameTime().Update(0.0f);
+        ASSERT_FALSE(Saves().HasAutosave());
+
+        cl_Config::GetInstance()->SetValue("autosave", "10");
+        ASSERT_TRUE(load ? Saves().LoadEntry(Saves().GetQuicksaveEntry()) : Saves().NewGame("chapter1", 0));
+        const float start = load ? 100.0f : 0.0f;
+        for (float played = start; played <= start + 20.0f && !Saves().HasAutosave(); played += 1.0f)
+        {
+            GameTime().SetPlayedTime(played);
+            GameTime().Update(0.0f);
+        }
+        EXPECT_TRUE(Saves().HasAutosave());
+        EXPECT_EQ(Saves().GetAutosaveEntry().played, static_cast<int32_t>(start) + 11);
+    }
+}
+
 TEST_F(SaveGames, ABadAutosaveSettingIsNamedOnceNotEveryFrame)
 {
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
