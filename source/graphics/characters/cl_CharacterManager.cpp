@@ -8,6 +8,7 @@
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
+#include "common/XmlName.h"
 #include "common/cl_Argument.h"
 #include "common/cl_Command.h"
 #include "common/cl_GameTime.h"
@@ -371,7 +372,13 @@ void cl_CharacterManager::NotifyGameStateSaving(cl_GameState*)
         return;
     }
     for (const auto& entry : m_characters)
-        entry.second->SaveState(&FindOrAppendChild(*m_stateNode, entry.first));
+    {
+        // The id becomes an element's name: one that is none would leave a save no reader takes.
+        if (IsXmlName(entry.first))
+            entry.second->SaveState(&FindOrAppendChild(*m_stateNode, entry.first));
+        else
+            LOG_ERROR("The character '%s' is not saved: its id is no XML name.", entry.first.c_str());
+    }
     if (TiXmlElement* old = m_stateNode->FirstChildElement("speakermap"))
         m_stateNode->RemoveChild(old);
     TiXmlElement* map = AppendChild(*m_stateNode, "speakermap");

@@ -58,7 +58,8 @@ public:
     // Every character reads its child (or nothing) and takes its asset's visual state while active; the
     // speaker map is read afresh.
     void NotifyGameStateLoaded(cl_GameState* gameState) override;
-    // Without a loaded state: logged, nothing written. The speaker map is written afresh.
+    // Without a loaded state: logged, nothing written. A character whose id cannot name an element is
+    // logged and left out, so the save stays readable. The speaker map is written afresh.
     void NotifyGameStateSaving(cl_GameState* gameState) override;
 
     // Builds every character whose element is kept.

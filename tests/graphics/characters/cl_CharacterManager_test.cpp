@@ -2,6 +2,7 @@
 
 #include "assets/cl_ItemAsset.h"
 #include "assets/cl_SceneAsset.h"
+#include "common/StringHelpers.h"
 #include "common/cl_Command.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
@@ -317,6 +318,31 @@ TEST_F(CharacterManagerTest, SpeakersAndCharactersLiveInTheSavedGame)
     EXPECT_EQ(m_characters.GetCharacterForSpeaker("narrator"), keeper);
     EXPECT_EQ(hero->GetExamineDistance(), 120.0f);
     EXPECT_EQ(hero->GetLocationName(), "positions_start");
+}
+
+// A character's state is saved in an element named by his id; an id no element can be named by would make
+// the whole save unreadable, so that character alone is left out.
+TEST_F(CharacterManagerTest, ACharacterWhoseIdNamesNoElementLeavesTheSaveReadable)
+{
+    Parse(HERO_XML, "CHAPTERDATA");
+    for (const char* id : {"old keeper", "2nd_guard"})
+        Parse(Format(R"(<character assetref="%s"/>)", id).c_str(), "CHAPTERDATA");
+    m_characters.LoadChapterCharacters();
+    ASSERT_NE(m_characters.GetCharacter("old keeper"), nullptr);
+    m_characters.GetCharacter("characters_hero")->SetExamineDistance(120.0f);
+    m_characters.NotifyGameStateSaving(&m_world.gameState);
+    const std::string saved = m_world.SaveGameState();
+
+    TiXmlDocument document;
+    document.Parse(saved.c_str());
+    EXPECT_FALSE(document.Error()) << document.ErrorDesc() << "\n" << saved;
+    EXPECT_TRUE(m_world.log.Contains("The character 'old keeper' is not saved: its id is no XML name.",
+                                     cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(m_world.log.Contains("The character '2nd_guard' is not saved: its id is no XML name.",
+                                     cl_Logger::LEVEL_ERROR));
+    m_characters.GetCharacter("characters_hero")->SetExamineDistance(-1.0f);
+    ASSERT_TRUE(m_world.LoadGameState(saved));
+    EXPECT_EQ(m_characters.GetCharacter("characters_hero")->GetExamineDistance(), 120.0f);
 }
 
 TEST_F(CharacterManagerTest, UnloadingTheCurrentCharactersGroupLeavesNoCurrentCharacter)
