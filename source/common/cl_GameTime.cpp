@@ -7,6 +7,7 @@
 #include "common/cl_CommandDistributor.h"
 
 #include <cctype>
+#include <cmath>
 
 namespace
 {
@@ -79,11 +80,16 @@ bool cl_GameTime::ExecuteCmd(cl_Command& cmd)
 
     for (const auto& command : GROUP_COMMANDS)
     {
-        if (name == command.name)
-        {
+        if (name != command.name)
+            continue;
+        // Every listener of the group would get that number as its step, and the positions, fades and
+        // timers it moves would be lost for good.
+        if (!std::isfinite(value))
+            LOG_WARNING("The value for the group '%s' is no finite number: the group keeps its values.",
+                        groupName.c_str());
+        else
             GetTimeGroup(groupName).*command.value = value;
-            return false;
-        }
+        return false;
     }
     LOG_ERROR("Received unknown Cmd '%s'!", name.c_str());
     return false;

@@ -35,7 +35,8 @@ public:
 
     // The receiver "gametime", its commands in GROUP_COMMANDS of cl_GameTime.cpp (SETTIMEFLOW, SETMINCAP,
     // SETMAXCAP group value; the name compared upper-cased). group: a string, else "default" with a
-    // warning. value: an int or a double, else 1.0 with a warning. A group named here is created when it
+    // warning. value: an int or a double, else 1.0 with a warning; one that is not finite (nor as a float)
+    // is refused with a warning and the group keeps its values. A group named here is created when it
     // does not exist. Appends no results and answers false.
     bool ExecuteCmd(cl_Command& cmd) override;
 

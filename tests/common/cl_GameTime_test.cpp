@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -315,6 +316,8 @@ TEST_F(GameTime, CommandsWriteGroupsAndWarnOnBadArguments)
     const std::string noGroup = "A group name is expected as first argument but couldn't be found!" + site;
     const std::string noValue = "A value type is expected as second argument!" + site;
     const std::string badValue = "The second argument has to be an int or double value!" + site;
+    const std::string notFinite =
+        "The value for the group 'gui' is no finite number: the group keeps its values." + site;
     using Fill = std::function<void(cl_ArgList&)>;
     const Fill nothing = [](cl_ArgList&) {};
     const auto text = [](const char* value)
@@ -382,6 +385,20 @@ TEST_F(GameTime, CommandsWriteGroupsAndWarnOnBadArguments)
          "default",
          {1.0f, 1.0f, -1.0f},
          {{noGroup, 2}, {noValue, 2}}},
+        {"not a number refused",
+         "SETTIMEFLOW",
+         text("gui"),
+         number(std::nan("")),
+         "gui",
+         gui,
+         {{notFinite, 2}}},
+        {"a number no float holds refused",
+         "SETMAXCAP",
+         text("gui"),
+         number(1e300),
+         "gui",
+         gui,
+         {{notFinite, 2}}},
         {"unknown command",
          "Pause",
          text("gui"),
