@@ -430,6 +430,13 @@ void cl_IngameMenu::UpdateMousePointer()
 
 void cl_IngameMenu::SetPointerMaterial(const std::string& material)
 {
+    // A cursor loaded while the pointer is hidden would become current and show over the splash or the
+    // minigame that hid it: the pointer is chosen again once it shows.
+    if (m_hardwareCursor && m_mouseHidden)
+    {
+        SetShown(m_mouse, false);
+        return;
+    }
     // The pointer is chosen every frame: only a new one is passed on.
     const bool changed = material != m_pointerMaterial;
     m_pointerMaterial = material;

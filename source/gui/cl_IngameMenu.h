@@ -119,7 +119,8 @@ public:
     // dialog view. Every frame and when the object under the mouse changes.
     void UpdateMousePointer();
     // The drawn pointer's material (a missing one shows "gui/mp_none", logged once); with the hardware
-    // cursor the cursor pair named by the part after the first '/'.
+    // cursor the cursor pair named by the part after the first '/', and nothing while the pointer is
+    // hidden (the cursor is chosen again once it shows).
     void SetPointerMaterial(const std::string& material);
     const std::string& GetPointerMaterial() const { return m_pointerMaterial; }
     // The icon beside the pointer; empty hides it.

@@ -137,6 +137,20 @@ TEST(IngameMenu, TheHardwareCursorFollowsThePointerWordAndThePress)
     EXPECT_EQ(owner.m_calls, "load nofolder ");
 }
 
+TEST(IngameMenu, APointerChosenWhileTheHardwareCursorIsHiddenWaitsUntilItShows)
+{
+    RecordingCursorOwner owner;
+    cl_IngameMenu menu;
+    menu.SetCursorOwner(&owner);
+    menu.SetHardwareCursor(true);
+    menu.HideMouse();
+    menu.UpdateMousePointer();
+    EXPECT_EQ(owner.m_calls, "aside ") << "a cursor loaded now would be the current one and show";
+    menu.ShowMouse();
+    menu.UpdateMousePointer();
+    EXPECT_EQ(owner.m_calls, "aside restore load mp_none ");
+}
+
 TEST(IngameMenu, ResetShowsThePointerAgain)
 {
     cl_IngameMenu menu;
