@@ -228,6 +228,10 @@ void cl_IngameMenu::Reset()
     // while the menu is hidden: they would stand frozen over the main menu or a full-screen minigame.
     HideHotspots();
     m_hotspotsShown = false;
+    // The hardware cursor put aside comes back with the pointer: left aside, the next hiding would keep
+    // the cursor shown, and the showing after it would bring back this old one.
+    if (m_mouseHidden && m_hardwareCursor && m_cursorOwner)
+        m_cursorOwner->RestoreCursor();
     m_mouseHidden = false;
     HideHotspotsHint();
     if (m_currentHintElement)

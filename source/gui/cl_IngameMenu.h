@@ -55,7 +55,7 @@ public:
     bool IsShown() const { return m_shown; }
     // Clears what the game showed: the inventory allowed again and its row closed, the party view hidden,
     // the on-screen texts, the held item's icon, the mouse-over text, the hotspot markers and hint and the
-    // current hint gone, the pointer shown.
+    // current hint gone, the pointer shown (a hardware cursor put aside made current again).
     void Reset();
 
     // Hide and show the pointer. With the hardware cursor on they also put the cursor owner's current

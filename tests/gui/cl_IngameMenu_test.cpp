@@ -157,6 +157,16 @@ TEST(IngameMenu, ResetShowsThePointerAgain)
     menu.HideMouse();
     menu.Reset();
     EXPECT_FALSE(menu.IsMouseHidden());
+
+    // The hardware cursor put aside comes back too, so the next hiding can put the cursor aside again.
+    RecordingCursorOwner owner;
+    menu.SetCursorOwner(&owner);
+    menu.SetHardwareCursor(true);
+    menu.HideMouse();
+    menu.Reset();
+    menu.Reset();
+    menu.HideMouse();
+    EXPECT_EQ(owner.m_calls, "aside restore aside ");
 }
 } // namespace
 
