@@ -217,6 +217,9 @@ void cl_InventoryGui::Rebuild()
         inventory ? inventory->FindCharacterNode(inventory->GetCurrentCharacter()) : nullptr;
     if (!character || !m_background)
         return;
+    // The item on the pointer stays shown held; made anew as any other, it could be picked to use on itself.
+    const cl_GameComponents* hub = cl_GameComponents::GetInstance();
+    const cl_ItemAsset* held = hub ? hub->GetSelectedItem() : nullptr;
     for (const TiXmlElement* item = character->FirstChildElement("item"); item;
          item = item->NextSiblingElement("item"))
     {
@@ -229,7 +232,10 @@ void cl_InventoryGui::Rebuild()
                       inventory->GetCurrentCharacter().c_str(), id);
             continue;
         }
-        if (CreateItemPanel(id))
+        InventoryItemPanel* icon = CreateItemPanel(id);
+        if (icon && held && held->GetId() == id)
+            ShowHeld(*icon);
+        else if (icon)
             SetItemAlpha(id, 1.0f);
     }
 }
@@ -327,6 +333,12 @@ void cl_InventoryGui::ReleaseSelected(const std::string& keptId)
     }
 }
 
+void cl_InventoryGui::ShowHeld(InventoryItemPanel& icon)
+{
+    icon.selected = true;
+    SetItemAlpha(icon.itemId, HELD_ALPHA);
+}
+
 void cl_InventoryGui::PopUp(InventoryItemPanel* icon)
 {
     if (!icon)
@@ -365,10 +377,7 @@ void cl_InventoryGui::OnItemIconTagChanged(const std::string& itemId)
     if (!held)
         PopUp(icon);
     else if (icon)
-    {
-        icon->selected = true;
-        SetItemAlpha(itemId, HELD_ALPHA);
-    }
+        ShowHeld(*icon);
 }
 
 void cl_InventoryGui::OnInventoryChanged()

@@ -65,8 +65,8 @@ public:
     // Places and sizes every icon: at least 16 slots across the row, square in pixels, the icons centred
     // and standing on the row's bottom.
     void Layout();
-    // Makes the icons of the current character's items anew, in the order the character received them.
-    // An item listed twice gets one icon (logged).
+    // Makes the icons of the current character's items anew, in the order the character received them;
+    // the held item's stays shown held. An item listed twice gets one icon (logged).
     void Rebuild();
 
     // The icon of the item; null when it has none.
@@ -99,6 +99,8 @@ private:
     void DestroyItemPanels();
     // Moves the icon into the foreground panel or back into the row.
     void Raise(InventoryItemPanel& icon, bool raised);
+    // The icon as the held item's: half transparent, and not to be picked.
+    void ShowHeld(InventoryItemPanel& icon);
     // Starts the icon's pop-up, invisible at first; nothing for null.
     void PopUp(InventoryItemPanel* icon);
     // Releases every held icon but the one of keptId.

@@ -185,6 +185,20 @@ TEST_F(InventoryViewTest, TheHeldItemsIconIsHalfTransparentAndCannotBePicked)
     EXPECT_EQ(m_view.GetIdAt(Centre("items_key").first, y), "items_key");
 }
 
+// Clearing another character's items makes the row anew; the item on the pointer must not come back as
+// one that can be picked, to be used on itself.
+TEST_F(InventoryViewTest, TheHeldItemStaysHeldWhenTheRowIsMadeAnew)
+{
+    Open();
+    const auto [x, y] = Centre("items_cloth");
+    m_world.hub.SetSelectedItem(&m_world.Item("items_cloth"));
+    Inventory().AddItem("items_key", "characters_keeper");
+    Inventory().ClearInventory("characters_keeper");
+    ASSERT_EQ(m_world.hub.GetSelectedItem(), &m_world.Item("items_cloth"));
+    EXPECT_EQ(Alpha("items_cloth"), 0.5f);
+    EXPECT_EQ(m_view.GetIdAt(x, y), "");
+}
+
 TEST_F(InventoryViewTest, AnItemListedTwiceOrNamedLikeAnotherElementGetsOneIconOrNone)
 {
     std::string state = DemoNewGameState();
