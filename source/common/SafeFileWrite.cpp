@@ -34,7 +34,8 @@ FILE* CreateTemporary(const std::string& temporary)
 }
 
 // The rename is an entry of the folder: until the folder is on disk, a power cut may bring the old file
-// back, or leave none. Gives 0 or the error.
+// back, or leave none. Gives 0 or the error. A file system that cannot sync folders (EINVAL) keeps its
+// names as it will; the write has done what it can there, and failing it would fail every save.
 int SyncFolderOf(const std::string& path)
 {
     const boost::filesystem::path parent = boost::filesystem::path(path).parent_path();
@@ -42,7 +43,7 @@ int SyncFolderOf(const std::string& path)
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return errno;
-    const int error = fsync(descriptor) != 0 ? errno : 0;
+    const int error = fsync(descriptor) != 0 && errno != EINVAL ? errno : 0;
     close(descriptor);
     return error;
 }

@@ -5,6 +5,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -19,14 +20,18 @@ namespace
 {
 namespace fs = boost::filesystem;
 
-// Told of every fsync of the process, before it runs, while a test sets it.
-std::function<void(int descriptor)> g_syncing;
+// Told of every fsync of the process, before it runs, while a test sets it; an error it gives fails the
+// sync with that error instead.
+std::function<int(int descriptor)> g_syncing;
 } // namespace
 
 extern "C" int fsync(int descriptor)
 {
-    if (g_syncing)
-        g_syncing(descriptor);
+    if (const int error = g_syncing ? g_syncing(descriptor) : 0)
+    {
+        errno = error;
+        return -1;
+    }
     return static_cast<int>(syscall(SYS_fsync, descriptor));
 }
 
@@ -138,10 +143,43 @@ TEST(WriteFileSafely, PutsTheRenamedFilesFolderOnDiskBeforeSayingItWasWritten)
         if (fstat(descriptor, &status) == 0 && status.st_dev == folderStatus.st_dev &&
             status.st_ino == folderStatus.st_ino)
             synced.push_back(ReadTextFile(path));
+        return 0;
     };
     const bool written = WriteFileSafely(path, "new");
     g_syncing = nullptr;
     EXPECT_TRUE(written);
     EXPECT_EQ(synced, std::vector<std::string>{"new"});
+}
+
+// A file system that cannot sync folders at all must not fail every save; a folder that fails to reach
+// the disk must not be called written.
+TEST(WriteFileSafely, AFolderThatCannotBeSyncedFailsTheWriteOnlyWhenTheDiskFailed)
+{
+    const struct
+    {
+        const char* name;
+        int error;
+        bool written;
+    } cases[] = {
+        {"the file system syncs no folders", EINVAL, true},
+        {"the disk failed", EIO, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        LogCapture log;
+        const std::string path = folder.PathOf("file.xml");
+        g_syncing = [&](int descriptor)
+        {
+            struct stat status = {};
+            return fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode) ? c.error : 0;
+        };
+        const bool written = WriteFileSafely(path, "new");
+        g_syncing = nullptr;
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(ReadTextFile(path), "new");
+        EXPECT_EQ(log.Contains(path, cl_Logger::LEVEL_ERROR), !c.written);
+    }
 }
 } // namespace
