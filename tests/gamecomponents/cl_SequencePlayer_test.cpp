@@ -307,6 +307,67 @@ TEST_F(PlayerTest, OwnersMayPlayQueueAndAbortFromTheEventsOfTheirSequences)
                                      cl_Logger::LEVEL_WARNING));
 }
 
+TEST_F(PlayerTest, ASequenceEndedWhileItsActionsRunKeepsThemUntilTheyAreDone)
+{
+    // A script ends the sequence it runs in and sends it a new definition: the actions still on the stack,
+    // and those the skip has yet to move on, must outlive it. Once nothing of it runs, a definition is taken.
+    ASSERT_TRUE(m_world.script.ExecuteString(
+        R"(definition = "<asset><action type='ScriptAction'>order = order .. 'new '</action></asset>")"));
+    const std::string redefine = "sendcmd('poolmanager', 'SetAsset', sequence, definition)";
+    const std::string abort = "sendcmd('game', 'AbortSequence', -1) ";
+    const struct
+    {
+        const char* name;
+        std::string actions;
+        std::string onAbort; // run by the owner as it hears the abort
+        bool skip;           // else the sequence is only played
+    } cases[] = {
+        {"by its own script", "<action type='ScriptAction'>" + abort + redefine + "</action>" + Note("old"),
+         "", false},
+        {"by its owner hearing the abort", "<action type='ScriptAction'>" + abort + "</action>" + Note("old"),
+         "onAbort = function() onAbort = nil " + redefine + " end", false},
+        {"by the end of an action the skip moves on, before the next one",
+         "<action id='first' type='OnScreenTextAction' textref='texts_key'/>"
+         "<action id='second' type='OnScreenTextAction' textref='texts_key'/><action id='end' "
+         "type='ScriptAction'>" +
+             abort + redefine +
+             "</action><tarqstructure start='first'>"
+             "<trigger type='OnStart'><input actionid='first'/><output listenerid='second'/></trigger>"
+             "<trigger type='OnDone'><input actionid='first'/><output listenerid='end'/></trigger>"
+             "</tarqstructure>",
+         "", true},
+    };
+    cl_SequencePool& pool = *m_world.poolManager.GetSequencePool();
+    int number = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string id = "sequences_redefined_" + std::to_string(number++);
+        ASSERT_TRUE(pool.AddAsset(ReadSequence(pool, "<asset id='" + id + "'>" + c.actions + "</asset>")));
+        auto& sequence = dynamic_cast<cl_SequenceAsset&>(m_world.Asset(id));
+        sequence.SetOwnerLogic(&m_owner);
+        ASSERT_TRUE(
+            m_world.script.ExecuteString("order = '' onAbort = nil sequence = '" + id + "' " + c.onAbort));
+        m_world.log.Clear();
+
+        Player().PlaySequence(&sequence, -1, false);
+        if (c.skip)
+            Player().SkipForeground();
+        Frames(2, 0.1f);
+
+        EXPECT_FALSE(Player().IsForegroundPlaying());
+        EXPECT_EQ(Lua("order"), "string ") << "nothing of the sequence ran after its end";
+        EXPECT_TRUE(m_world.log.Contains(
+            "Sequence '" + id + "' is under way; its new definition is not taken.", cl_Logger::LEVEL_ERROR));
+        ASSERT_TRUE(m_world.script.ExecuteString(redefine));
+        ASSERT_EQ(sequence.GetActions().size(), 1u);
+        Player().PlaySequence(&sequence, -1, false);
+        Frames(1, 0.1f);
+        EXPECT_EQ(Lua("order"), "string new ");
+        EXPECT_FALSE(Player().IsForegroundPlaying());
+    }
+}
+
 TEST_F(PlayerTest, TheFlagsOfCharacterAndItemDecideWhetherAClickPlays)
 {
     auto refusal = std::make_unique<cl_SequenceAsset>();

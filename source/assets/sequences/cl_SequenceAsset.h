@@ -39,7 +39,7 @@ public:
     // added in.
     void AddAction(std::unique_ptr<cl_SeqAction> action);
     void AddTrigger(std::unique_ptr<cl_BaseActionTrigger> trigger);
-    // Deletes every trigger and action and forgets the running ones. Not while the sequence runs.
+    // Deletes every trigger and action and forgets the running ones. Not while the sequence is under way.
     void Clear();
     const std::vector<std::unique_ptr<cl_SeqAction>>& GetActions() const { return m_actions; }
     const std::vector<std::unique_ptr<cl_BaseActionTrigger>>& GetTriggers() const { return m_triggers; }
@@ -88,6 +88,9 @@ public:
     // Started and ended (finished or aborted) in this run.
     bool IsStarted() const { return m_started; }
     bool IsStopped() const { return m_stopped; }
+    // Started and not yet ended, or one of its actions or triggers is being run right now (a script of its
+    // own may end the run and go on): its actions and triggers must stay.
+    bool IsUnderWay() const { return (m_started && !m_stopped) || m_runningCalls > 0; }
     bool IsInterruptible() const { return m_interruptible; }
     void SetInterruptible(bool interruptible) { m_interruptible = interruptible; }
     // The player aborts the sequence at its next update of the layer.
@@ -151,6 +154,8 @@ private:
     int m_hash = 0;
     // Counts the runs started, so that a walk over the running actions knows when a new one began under it.
     unsigned m_run = 0;
+    // The calls under way that run actions or triggers of this sequence.
+    int m_runningCalls = 0;
     bool m_stopped = false;
     bool m_started = false;
     bool m_interruptible = false;

@@ -179,8 +179,9 @@ void cl_SequencePool::UpdateAsset(cl_Asset& asset, const TiXmlElement& element)
     auto* sequence = dynamic_cast<cl_SequenceAsset*>(&asset);
     if (!sequence)
         return;
-    // Its actions may be on the stack (a script of its own sends the definition) or held by a character.
-    if (sequence->IsStarted() && !sequence->IsStopped())
+    // Its actions may be on the stack (a script of its own sends the definition, also one that has just
+    // ended the run) or held by a character.
+    if (sequence->IsUnderWay())
     {
         LOG_ERROR("Sequence '%s' is under way; its new definition is not taken.", sequence->GetId().c_str());
         return;

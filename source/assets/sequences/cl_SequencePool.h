@@ -27,8 +27,9 @@ public:
     // cl_SequenceAsset (others are left alone). Bad data is logged with the sequence's id and left out:
     // an action of an unknown or missing type (the chain passes over it), a trigger input or output naming
     // no action (the trigger stays without it), a "Delayed" trigger's delay that is no number (it waits 0 s),
-    // a trigger of a missing or unknown type (silently). A sequence under way (started, not yet ended) keeps
-    // its actions and triggers; the element is refused with an error.
+    // a trigger of a missing or unknown type (silently). A sequence under way (started and not yet ended,
+    // or running an action or trigger right now) keeps its actions and triggers; the element is refused with
+    // an error.
     //
     // Implicit chaining: each action starts when the one before it is done or aborted, except that a
     // condition action guards exactly the one after it: success runs that one and then the next, failure
