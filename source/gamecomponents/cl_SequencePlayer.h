@@ -53,7 +53,8 @@ public:
     void AddListener(ISequencePlayerListener* listener) { m_listeners.Add(listener); }
     void RemoveListener(const ISequencePlayerListener* listener) { m_listeners.Remove(listener); }
 
-    // For every layer, lowest first: ended fronts go, the front is updated, ended fronts go again.
+    // For every layer, lowest first: ended fronts go, the front is updated, ended fronts go again. Nothing
+    // inside an update of its own.
     void Update(float dt) override;
 
     // Whether the foreground layer holds a sequence.
@@ -134,6 +135,8 @@ private:
     std::map<int, Queue> m_layers;
     // The layers as one frame's update walks them, kept so that no frame allocates.
     std::vector<int> m_updating;
+    // An update is under way.
+    bool m_inUpdate = false;
     ListenerList<ISequencePlayerListener> m_listeners;
     bool m_abortingAll = false;
     cl_GameTimeRegistration m_gameTime;

@@ -648,6 +648,57 @@ TEST_F(DemoSwitch, ACutsceneStartedAgainByTheSceneItsSkipLeadsToRunsAnew)
     player.AbortAll();
 }
 
+TEST_F(DemoSwitch, ACutsceneThatSendsTheHeroOnBehindTheBlackCurtainGoesOnWhileTheNextSceneIsBuilt)
+{
+    // The end of a wait sends the hero on while the curtain is black: the yard is built at once, inside the
+    // frame's sequence updates, and building it gives every frame listener a step of no time. Just before,
+    // the cutscene has begun more actions, or started more background sequences, than the frame began with.
+    const struct
+    {
+        const char* name;
+        const char* alsoBegun;     // outputs of the wait's end besides the script
+        const char* beforeLeaving; // Lua
+    } cases[] = {
+        {"more actions of the cutscene", "<output listenerid='listen'/><output listenerid='look'/>", ""},
+        {"background sequences on more layers", "",
+         R"(for layer = 7, 12 do sendcmd("game", "PlayBackgroundSequence", "scenes_tower", "ambience", layer) end)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Enter();
+        cl_SequencePool pool;
+        const std::unique_ptr<cl_SequenceAsset> cutscene = ReadSequence(
+            pool, std::string("<asset id='cutscene'><action id='dark' type='FadeToBlackAction' duration='0'/>"
+                              "<action id='hold' type='WaitAction' duration='0.2'/>"
+                              "<action id='watch' type='WaitAction' duration='5'/>"
+                              "<action id='listen' type='WaitAction' duration='5'/>"
+                              "<action id='look' type='WaitAction' duration='5'/>"
+                              "<action id='leave' type='ScriptAction'>") +
+                      c.beforeLeaving +
+                      R"( sendcmd("scenemanager", "GoToScene", "scenes_yard"))"
+                      "</action><tarqstructure start='dark'>"
+                      "<trigger type='OnDone'><input actionid='dark'/><output listenerid='hold'/></trigger>"
+                      "<trigger type='OnStart'><input actionid='hold'/><output listenerid='watch'/></trigger>"
+                      "<trigger type='OnDone'><input actionid='hold'/>" +
+                      c.alsoBegun + "<output listenerid='leave'/></trigger></tarqstructure></asset>");
+        const std::unique_ptr<cl_SequenceAsset> background =
+            ReadSequence(pool, "<asset id='background'><action type='WaitAction' duration='60'/></asset>");
+        cutscene->SetOwnerLogic(&world.assets.Logic("characters_hero"));
+        cl_SequencePlayer& player = world.hub.GetSequencePlayer();
+        player.PlaySequence(background.get(), 5, false);
+        player.PlaySequence(cutscene.get(), cl_SequencePlayer::FOREGROUND, false);
+        world.assets.Frames(30, 1.0f / 60.0f);
+
+        EXPECT_EQ(world.scenes.GetCurrentSceneName(), "scenes_yard");
+        EXPECT_FALSE(cutscene->IsStopped());
+        for (const char* waiting : {"watch", "listen", "look"})
+            EXPECT_FALSE(cutscene->FindAction(waiting)->IsDone()) << waiting;
+        EXPECT_FALSE(background->IsStopped());
+        player.AbortAll();
+    }
+}
+
 TEST_F(DemoSwitch, AChangeAskedForWhileASceneIsBuiltFollowsOnceItStands)
 {
     // A script run while the study is built sends the hero on to the yard: a trigger loaded as triggered
