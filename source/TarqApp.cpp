@@ -178,7 +178,9 @@ TarqApp::TarqApp(cl_GameComponents::Components components)
                         "the game's data: its .tdf files and the folders interface, sound and lang");
     WarnAboutDataFolder("pimbdata", m_config->GetPimbDataPath(),
                         "the chapters' logic (asset pools, state charts) and Functions.lua");
+    m_minigameManager->RefuseStarts(true);
     m_scriptSystem->LoadLuaFile(m_config->GetPimbDataPath() + "Functions.lua");
+    m_minigameManager->RefuseStarts(false);
     m_guiSystem->GetIngameMenu().SetCursorOwner(this);
     // State-chart scripts keep their line breaks, so no XML read from here on condenses whitespace.
     TiXmlBase::SetCondenseWhiteSpace(false);

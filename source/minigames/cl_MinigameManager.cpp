@@ -110,6 +110,11 @@ cl_Minigame* cl_MinigameManager::FindMinigame(const std::string& name) const
 
 void cl_MinigameManager::StartMinigame(const std::string& name, cl_AssetLogic* logic)
 {
+    if (m_startsRefused)
+    {
+        LOG_ERROR("The minigame '%s' cannot be started before the game's window is open.", name.c_str());
+        return;
+    }
     StopMinigame();
     cl_Minigame* minigame = FindMinigame(name);
     if (!minigame)

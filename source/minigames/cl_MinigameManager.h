@@ -47,8 +47,13 @@ public:
     cl_Minigame* FindMinigame(const std::string& name) const;
 
     // Ends the current minigame, then starts the one of that name (the built-in "default" for a name no
-    // minigame has, started under the asked name) with logic (not owned, may be null) for its events.
+    // minigame has, started under the asked name) with logic (not owned, may be null) for its events. While
+    // starts are refused, the name is logged and nothing changes.
     void StartMinigame(const std::string& name, cl_AssetLogic* logic);
+    // For the application's start-up Lua, which runs before the window opens and the data's minigames are
+    // read: a minigame it starts would have nothing to draw in, or be the default one in place of a name the
+    // data has not brought yet.
+    void RefuseStarts(bool refused) { m_startsRefused = refused; }
     // Ends the current minigame when there is one, and one that its end started; nothing while called from
     // the current minigame's End.
     void StopMinigame();
@@ -83,6 +88,7 @@ private:
     cl_Minigame* m_ending = nullptr; // whose End runs; null outside of one
     cl_AssetLogic* m_currentLogic = nullptr;
     float m_hiddenTimeFlow = -1.0f; // the "minigame" flow while hidden; negative when shown
+    bool m_startsRefused = false;
     cl_GameTimeRegistration m_timeRegistration;
     cl_ParserRegistration m_minigameParser;
 };

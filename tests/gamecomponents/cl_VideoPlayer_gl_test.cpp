@@ -10,6 +10,7 @@
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
+#include "minigames/cl_MinigameManager.h"
 #include "platform/TheoraClipWriter.h"
 #include "sound/cl_PlaybackObject.h"
 #include "sound/cl_Sound.h"
@@ -482,6 +483,38 @@ TEST_F(VideoOnScreen, AVideoAskedForByTheStartUpLuaIsRefusedAndTheGameStarts)
         std::string::npos);
     Video().Play("red.ogv");
     EXPECT_TRUE(Shows(RED));
+}
+
+TEST_F(VideoOnScreen, AMinigameAskedForByTheStartUpLuaIsRefusedAndTheGameStarts)
+{
+    // That Lua runs before OGRE is up and before the data's minigames are read: a built-in one would have
+    // nothing to draw in, and one from the data would be the default one in its place, left running.
+    static const char* const NAMES[] = {"chest_lock",
+                                        "default",
+                                        "minigames_test",
+                                        "screensaver",
+                                        "minigames_kopftopf",
+                                        "minigames_minigame_-_rezept",
+                                        "easy"};
+    const std::string functions = m_game.PathOf("pimb/Functions.lua");
+    std::string lua = ReadTextFile(functions);
+    for (const char* name : NAMES)
+        lua += std::string("\nsendcmd('game', 'StartMinigame', '") + name + "')";
+    WriteTextFile(functions, lua + "\n");
+    Start();
+    cl_MinigameManager& minigames = *cl_MinigameManager::GetInstance();
+    EXPECT_EQ(minigames.GetCurrentMinigame(), nullptr);
+    EXPECT_EQ(CameraShown(), "LocationCam");
+    const std::string log = ReadTextFile(m_game.UserFile("welk.log"));
+    for (const char* name : NAMES)
+        EXPECT_NE(log.find(std::string("The minigame '") + name +
+                           "' cannot be started before the game's window is open."),
+                  std::string::npos)
+            << name;
+    // Once the game runs, minigames start again.
+    cl_ScriptSystem::GetInstance()->ExecuteString("sendcmd('game', 'StartMinigame', 'default')");
+    EXPECT_NE(minigames.GetCurrentMinigame(), nullptr);
+    minigames.StopMinigame();
 }
 
 TEST_F(VideoOnScreen, EveryCommandTheStartUpLuaSendsLeavesTheGameToStart)
