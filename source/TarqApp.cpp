@@ -524,6 +524,9 @@ bool TarqApp::UpdateFrame(const Ogre::FrameEvent& event)
     {
         if (!m_minigameManager->IsRegistered("endsplash"))
             return false;
+        // The game is over: a video left behind the splash would bring back the game's menu and paused
+        // sounds over it when the Escape that skips the splash stopped the video.
+        m_gameComponents->GetVideoPlayer().Stop();
         SetMode(MODE_ENDSPLASH);
     }
     m_idleTime += event.timeSinceLastFrame;

@@ -28,6 +28,7 @@
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <OgreCamera.h>
 #include <OgreHardwarePixelBuffer.h>
@@ -715,6 +716,32 @@ TEST_F(VideoOnScreen, EveryCommandTheStartUpLuaSendsLeavesTheGameToStart)
     WriteTextFile(functions, lua + "\n");
     Start();
     EXPECT_EQ(CameraShown(), "LocationCam");
+}
+
+TEST_F(VideoOnScreen, QuittingDuringAVideoLeavesTheEndSplashAloneOnTheScreen)
+{
+    AddClip("long.ogv", Clip(64, 48, {RED}, 100));
+    Start();
+    TiXmlDocument endSplash;
+    endSplash.Parse("<minigame name='endsplash' type='splash' fadein='0.3' maxduration='1.5' fadeout='0.3' "
+                    "skiponinput='true'><image texsize='512' width='512' height='384'>splash_end1.png</image>"
+                    "</minigame>");
+    cl_MinigameManager::GetInstance()->ParseElement(endSplash.RootElement(), "test", false);
+    Video().Play("long.ogv");
+    ASSERT_TRUE(Shows(RED));
+
+    m_app->RequestQuit();
+    Frame();
+    ASSERT_EQ(m_app->GetMode(), TarqApp::MODE_ENDSPLASH);
+    EXPECT_FALSE(Video().IsPlaying());
+    // Escape skips the splash as any key does; the game's menu stays gone.
+    m_app->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_ESCAPE, 0));
+    EXPECT_FALSE(Menu().IsShown());
+    EXPECT_EQ(CameraShown(), "MinigameCam_endsplash");
+    int frames = 0;
+    while (m_app->GetRoot()->renderOneFrame(FRAME) && frames < 100)
+        ++frames;
+    EXPECT_LT(frames, 100) << "the game ends with its splash";
 }
 
 // The game heard through OpenAL Soft's wave driver, which is chosen once per process and before its first
