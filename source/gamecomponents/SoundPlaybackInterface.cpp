@@ -1,5 +1,7 @@
 #include "gamecomponents/SoundPlaybackInterface.h"
 
+#include "common/cl_GameTime.h"
+#include "gamecomponents/cl_VideoPlayer.h"
 #include "sound/cl_ManualPlaybackObject.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundMixer.h"
@@ -13,6 +15,13 @@ void SoundPlaybackInterface::insertData(const float* const* data, int nSamples)
     // warn of its id with every insert.
     if (m_streamId > 0 && sound && !sound->GetMixer().FillAudioStream(m_streamId, data, nSamples))
         m_streamId = 0;
+    // The picture follows the game's time flow, slow motion included. Sound heard at its own speed would
+    // run dry between the pieces the picture's pace hands over, and stutter.
+    cl_GameTime* time = cl_GameTime::GetInstance();
+    const float flow = time ? time->GetTimeGroupOrDefault(cl_VideoPlayer::TIME_GROUP).timeFlow : 1.0f;
+    cl_ManualPlaybackObject* stream = Stream();
+    if (stream && flow > 0.0f)
+        stream->SetSpeed(flow);
 }
 
 void SoundPlaybackInterface::stop()

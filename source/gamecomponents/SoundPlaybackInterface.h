@@ -13,6 +13,7 @@ public:
 
     // The first samples start the mixer's stream; when none can start (no sound system, no free source)
     // or it ends before the video (its source taken by a spoken line), the video stays silent until stop.
+    // The stream plays at the speed of the video's game time (slower, and lower, in slow motion).
     void insertData(const float* const* data, int nSamples) override;
     // Stops the stream; the next samples start a new one.
     void stop() override;

@@ -95,7 +95,7 @@ int TextureSide(int clipSide)
 }
 } // namespace
 
-cl_VideoPlayer::cl_VideoPlayer() : m_frames(cl_GameTime::GetInstance(), this, "default", 999) {}
+cl_VideoPlayer::cl_VideoPlayer() : m_frames(cl_GameTime::GetInstance(), this, TIME_GROUP, 999) {}
 
 // The manager stops its worker, then destroys the clip, whose sound stops with it; the sound factory goes
 // after the manager.

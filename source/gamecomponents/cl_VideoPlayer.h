@@ -22,6 +22,9 @@ class TheoraVideoManager;
 class cl_VideoPlayer : public IGameTimeListener
 {
 public:
+    // The game time group whose time a video follows.
+    static constexpr const char* TIME_GROUP = "default";
+
     // Registers with the game time (when there is one) in the group "default" with priority 999, after
     // every other listener, so a video advances only while the game's time flows. OGRE is not touched
     // until the first video.

@@ -32,6 +32,7 @@ void cl_ManualPlaybackObject::Play(uint32_t source, cl_SoundChannel* channel,
 {
     StartPlayback(source, channel, callback);
     alSourcei(source, AL_LOOPING, IsLooping() ? AL_TRUE : AL_FALSE);
+    alSourcef(source, AL_PITCH, m_speed);
     m_staged = 0;
 }
 
@@ -97,6 +98,15 @@ void cl_ManualPlaybackObject::SetPaused(bool paused)
         PlayQueued();
 }
 
+void cl_ManualPlaybackObject::SetSpeed(float speed)
+{
+    if (speed == m_speed)
+        return;
+    m_speed = speed;
+    if (HasSource())
+        alSourcef(GetSource(), AL_PITCH, speed);
+}
+
 void cl_ManualPlaybackObject::PlayQueued()
 {
     ALint state = AL_STOPPED;
@@ -116,7 +126,8 @@ void cl_ManualPlaybackObject::Release()
     if (HasSource())
     {
         alSourceStop(GetSource());
-        alSourcei(GetSource(), AL_BUFFER, 0); // takes every queued buffer off the source
+        alSourcei(GetSource(), AL_BUFFER, 0);   // takes every queued buffer off the source
+        alSourcef(GetSource(), AL_PITCH, 1.0f); // the next sound on it plays as recorded
     }
     if (!m_buffers.empty())
         alDeleteBuffers(static_cast<ALsizei>(m_buffers.size()), m_buffers.data());

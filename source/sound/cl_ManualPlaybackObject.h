@@ -27,6 +27,9 @@ public:
     int GetStagedCount() const { return m_staged; }
     // Holds the source where it is; samples queued meanwhile wait too. Resuming plays what is queued.
     void SetPaused(bool paused);
+    // Plays the samples at speed times their rate (and pitch); 1 is as recorded. The source goes back to
+    // its channel at 1.
+    void SetSpeed(float speed);
 
 private:
     void QueueStaged();
@@ -40,4 +43,5 @@ private:
     int16_t m_staging[STAGING_VALUES] = {};
     int m_staged = 0;
     bool m_paused = false;
+    float m_speed = 1.0f;
 };

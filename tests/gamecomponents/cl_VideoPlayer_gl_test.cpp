@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -750,6 +751,33 @@ class VideoSound : public VideoOnScreen
 {
 public:
     static void SetUpTestSuite() { WaveDriver::Recording(); }
+
+protected:
+    // The game's time in step with the clock, as the sound plays. No pictures are drawn: on a busy machine
+    // drawing one took longer than the video's sound handed over ahead of its time, and the sound broke off.
+    // Runs after one another continue the same clock.
+    void RunInStepWithTheClock(float seconds)
+    {
+        if (!m_last)
+            m_last = std::chrono::steady_clock::now();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const auto now = std::chrono::steady_clock::now();
+            cl_GameTime::GetInstance()->Update(std::chrono::duration<float>(now - *m_last).count());
+            m_last = now;
+        }
+    }
+    // What the player heard, once the game has ended.
+    Recording Heard()
+    {
+        m_log.reset();
+        m_app.reset();
+        return Recording::FromWave(WaveDriver::Recording());
+    }
+
+    std::optional<std::chrono::steady_clock::time_point> m_last;
 };
 
 TEST_F(VideoSound, TheVideosSoundIsHeardAtTheSpeechVolumeWhileTheMusicPauses)
@@ -775,30 +803,13 @@ TEST_F(VideoSound, TheVideosSoundIsHeardAtTheSpeechVolumeWhileTheMusicPauses)
     // The game's own music, as a location would play it (leaving the menu let the menu's music go).
     Mixer().PlayMusic("artefaktthema", 0.0f, true, false);
 
-    // The game's time in step with the clock, as the sound plays. No pictures are drawn: on a busy machine
-    // drawing one took longer than the video's sound handed over ahead of its time, and the sound broke off.
-    auto last = std::chrono::steady_clock::now();
-    const auto run = [&](float seconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const auto now = std::chrono::steady_clock::now();
-            cl_GameTime::GetInstance()->Update(std::chrono::duration<float>(now - last).count());
-            last = now;
-        }
-    };
-    run(0.5f);
+    RunInStepWithTheClock(0.5f);
     // The marker lines the recording up with the video's start.
     Mixer().PlaySound("common\\menue_klick_ok", nullptr, 3, 1.0f);
     Video().Play("tone.ogv");
-    run(3.4f);
+    RunInStepWithTheClock(3.4f);
     EXPECT_FALSE(Video().IsPlaying());
-    m_log.reset();
-    m_app.reset();
-
-    const Recording heard = Recording::FromWave(WaveDriver::Recording());
+    const Recording heard = Heard();
     const float start = heard.Onset(MARKER_PITCH, 0.05f);
     ASSERT_GE(start, 0.0f) << "no marker";
     EXPECT_GT(heard.ToneLevel(MUSIC_PITCH, start - 0.3f, 0.2f), 0.3f) << "the music before the video";
@@ -809,5 +820,23 @@ TEST_F(VideoSound, TheVideosSoundIsHeardAtTheSpeechVolumeWhileTheMusicPauses)
     // The music is back after the video's end.
     EXPECT_GT(heard.ToneLevel(MUSIC_PITCH, start + 2.9f, 0.3f), 0.3f);
     EXPECT_LT(heard.ToneLevel(VIDEO_PITCH, start + 2.9f, 0.3f), 0.01f);
+}
+
+TEST_F(VideoSound, AVideoInSlowMotionIsHeardAtItsSpeedWithoutGaps)
+{
+    AddClip("tone.ogv", Clip(64, 48, {BLUE}, 30)); // 1.2 s
+    Start();
+    cl_GameTime::GetInstance()->GetTimeGroup(cl_VideoPlayer::TIME_GROUP).timeFlow = 0.5f;
+    Video().Play("tone.ogv");
+    RunInStepWithTheClock(3.2f);
+    EXPECT_FALSE(Video().IsPlaying());
+
+    // At half the speed, half the pitch, through the 2.4 s the picture takes: in pieces a gap would show in.
+    const Recording heard = Heard();
+    const float slowed = VIDEO_PITCH / 2.0f;
+    const float start = heard.Onset(slowed, 0.05f);
+    ASSERT_GE(start, 0.0f) << "no slowed tone";
+    for (float at = start + 0.1f; at < start + 2.1f; at += 0.25f)
+        EXPECT_GT(heard.ToneLevel(slowed, at, 0.2f), 0.4f) << at - start << " s in";
 }
 } // namespace

@@ -156,6 +156,24 @@ TEST_F(Playbacks, PushedSamplesAreQueuedInBlocksOf4096Values)
     EXPECT_EQ(m_callback.ends.size(), 3u);
 }
 
+// A video's sound in slow motion plays slower; the next sound the channel plays on that source must not.
+TEST_F(Playbacks, PushedSamplesAtAnotherSpeedLeaveTheSourceAsRecorded)
+{
+    cl_ManualPlaybackObject playback(1, LoopbackAudio::RATE);
+    m_channel->Play(&playback, true, &m_callback);
+    const ALuint source = playback.GetSource();
+    const auto pitch = [source]
+    {
+        ALfloat value = 0.0f;
+        alGetSourcef(source, AL_PITCH, &value);
+        return value;
+    };
+    playback.SetSpeed(0.5f);
+    EXPECT_EQ(pitch(), 0.5f);
+    playback.Stop();
+    EXPECT_EQ(pitch(), 1.0f);
+}
+
 // A video's sound waits while the game's clock stands: samples pushed meanwhile must not start it again.
 TEST_F(Playbacks, PushedSamplesWaitWhilePaused)
 {
