@@ -342,7 +342,7 @@ TEST_F(Application, FramesEndSplashesAndQuit)
 TEST_F(Application, FramesDriveTheGameTime)
 {
     m_app->SetMode(TarqApp::MODE_INGAME);
-    const float played = cl_GameTime::GetInstance()->GetPlayedTime();
+    const double played = cl_GameTime::GetInstance()->GetPlayedTime();
     Frame(*m_app, 0.5f);
     EXPECT_FLOAT_EQ(cl_GameTime::GetInstance()->GetPlayedTime() - played, 0.5f);
 }

@@ -141,12 +141,12 @@ uint32_t cl_GameTime::CurrentMilliseconds()
     return time ? time->GetMilliseconds() : 0u;
 }
 
-void cl_GameTime::SetPlayedTime(float seconds)
+void cl_GameTime::SetPlayedTime(double seconds)
 {
     m_playedTime = seconds;
 }
 
-float cl_GameTime::GetPlayedTime() const
+double cl_GameTime::GetPlayedTime() const
 {
     return m_playedTime;
 }

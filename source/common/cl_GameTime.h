@@ -65,9 +65,10 @@ public:
     virtual uint32_t GetMilliseconds() const = 0;
     // The game time's millisecond clock; 0 while there is no game time. For timing a piece of work.
     static uint32_t CurrentMilliseconds();
-    // Seconds of play, restored from and written to save games.
-    virtual void SetPlayedTime(float seconds);
-    virtual float GetPlayedTime() const;
+    // Seconds of play, restored from and written to save games. A double: a float stops taking in a
+    // frame's time some hundred hours into a game.
+    virtual void SetPlayedTime(double seconds);
+    virtual double GetPlayedTime() const;
     // The current local date and time. False when the C library cannot break the time down; the record
     // then holds only the time.
     virtual bool GetLocalTime(platform::LocalTime& record) const;
@@ -105,5 +106,5 @@ private:
     std::map<std::string, TimeGroup> m_timeGroups;
     // Where the running update goes on; RemoveListener moves it past an entry it erases. End otherwise.
     ListenerMap::iterator m_next;
-    float m_playedTime = 0.0f;
+    double m_playedTime = 0.0;
 };

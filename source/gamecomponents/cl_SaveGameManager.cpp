@@ -80,7 +80,7 @@ int32_t PlayedSeconds()
 void SetPlayedSeconds(int32_t seconds)
 {
     if (cl_GameTime* gameTime = cl_GameTime::GetInstance())
-        gameTime->SetPlayedTime(static_cast<float>(seconds));
+        gameTime->SetPlayedTime(seconds);
 }
 
 void ClearLogRecord()

@@ -129,6 +129,20 @@ TEST_F(GameTime, PlayedTimeCountsUnscaledFrames)
     EXPECT_FLOAT_EQ(m_time.GetPlayedTime(), 100.5f);
 }
 
+TEST_F(GameTime, PlayedTimeKeepsCountingFramesOfALongGame)
+{
+    // Hours into a game, a sixtieth of a second still has to count, or the played time shown on the load
+    // page freezes and the autosave timer never runs out.
+    for (const double hours : {40.0, 150.0, 1000.0})
+    {
+        const double start = hours * 3600.0;
+        m_time.SetPlayedTime(start);
+        for (int frame = 0; frame < 60 * 60; ++frame)
+            Frame(1.0f / 60.0f);
+        EXPECT_NEAR(m_time.GetPlayedTime() - start, 60.0, 0.001) << hours << " hours in";
+    }
+}
+
 TEST_F(GameTime, AZeroStepReachesEveryListenerUncappedAndPlaysNoTime)
 {
     m_time.GetTimeGroup("gui") = {1.0f, -1.0f, 0.2f};
