@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <OgreArchiveManager.h>
 #include <OgreCamera.h>
 #include <OgreLogManager.h>
 #include <OgreMaterialManager.h>
@@ -257,18 +258,26 @@ TEST_F(ChapterLoading, LoadingAgainWithoutUnloadReplacesTheLeftGroups)
     EXPECT_TRUE(GroupExists("CHAPTERDATA"));
 }
 
-TEST_F(ChapterLoading, MissingArchivesAndUnknownChaptersAreLoggedAndPassedOver)
+TEST_F(ChapterLoading, MissingOrDamagedArchivesAndUnknownChaptersAreLoggedAndPassedOver)
 {
+    m_folder.WriteFile("gamedata/damaged.zip", "PK garbage");
     m_loader->ParseTdf("GAMEDATA",
                        "<tarqdata><chapterdata id='broken'><pimbdata>chapter1</pimbdata>"
                        "<resourcelocation type='Zip'>missing.zip</resourcelocation>"
+                       "<resourcelocation type='Zip'>damaged.zip</resourcelocation>"
                        "<resourcelocation>chapter1</resourcelocation>"
                        "<language>missing.csv</language>"
                        "</chapterdata></tarqdata>",
                        "chapters.tdf", false);
     EXPECT_TRUE(m_loader->LoadChapter("broken")) << "what is missing is passed over";
     EXPECT_TRUE(m_log.Contains("missing.zip", cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(m_log.Contains(m_folder.PathOf("gamedata/damaged.zip"), cl_Logger::LEVEL_ERROR));
     EXPECT_TRUE(m_log.Contains("missing.csv", cl_Logger::LEVEL_ERROR));
+    // A refused archive left with OGRE would stand for the mended file at the next chapter load.
+    Ogre::ArchiveManager::ArchiveMapIterator archives =
+        Ogre::ArchiveManager::getSingleton().getArchiveIterator();
+    while (archives.hasMoreElements())
+        EXPECT_EQ(archives.getNext()->getName().find(".zip"), std::string::npos);
     EXPECT_EQ(m_markers.Names(), (Names{"chapter", "chapter speech"}));
 
     m_loader->UnloadChapter("broken");
