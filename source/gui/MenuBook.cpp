@@ -369,6 +369,8 @@ void MenuBook::Update(float dt)
         m_zoomElapsed += dt;
         if (m_zoomElapsed > m_zoomDuration)
         {
+            // The frame that passed the end may have come long after the last step.
+            ApplyZoom(OPEN_ZOOM);
             m_zoomDuration = 0.0f;
             m_zoomElapsed = 0.0f;
         }

@@ -157,6 +157,16 @@ TEST_F(Book, TheClosedBookShowsItsCoverAndOpensWithTheFirstPage)
     EXPECT_EQ(cl_ControllerManager::GetInstance()->GetController("Omni03_controller"), nullptr);
 }
 
+TEST_F(Book, TheOpeningZoomEndsOpenWhateverTheLastFrame)
+{
+    Open("<mainmenu/>", "");
+    m_menu->OnMouseReleased(0);
+    // The frame that passes the zoom's end may be long (a slow frame, the one after a failed load).
+    Frame(0.5f);
+    Frame(0.6f);
+    EXPECT_EQ(m_menu->GetBook().GetZoom(), MenuBook::OPEN_ZOOM);
+}
+
 TEST_F(Book, TheBoxOfAnEntryUnderThePointerFollowsItsAlignment)
 {
     Open(R"(<mainmenu><page id="MainPage">
