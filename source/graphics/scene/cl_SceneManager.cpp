@@ -504,7 +504,11 @@ void cl_SceneManager::FinishCharacterSwitch(bool behindCurtain)
     if (behindCurtain)
     {
         if (previous)
+        {
+            // Its turn was the switch in view, which this one replaces.
+            previous->ReleaseAction(this);
             previous->AbortAll();
+        }
         if (next)
             next->AbortAll();
         if (previous && previousPlace)

@@ -838,6 +838,23 @@ TEST_F(DemoSwitch, TheCharacterHandingOverLooksAtTheOneTakingIt)
     EXPECT_EQ(hero.GetFocusControl()->GetGlanceAmplitude(), 40.0f);
 }
 
+TEST_F(DemoSwitch, AScriptsBlackCurtainDuringTheTurnFinishesTheSwitchBehindIt)
+{
+    Enter();
+    const cl_Character& hero = *world.characters.GetCharacter("characters_hero");
+    world.scenes.SwitchToCharacter("characters_keeper");
+    ASSERT_EQ(hero.GetInitiator(), &world.scenes) << "the hero turns";
+    world.assets.log.Clear();
+
+    world.assets.script.ExecuteString(R"(sendcmd("scenemanager", "FadeToBlack", 0))");
+    world.assets.Frames(200, 1.0f / 60.0f);
+
+    EXPECT_EQ(Current(), "characters_keeper");
+    EXPECT_EQ(hero.GetInitiator(), nullptr);
+    EXPECT_FALSE(world.assets.log.Contains("OnDone received and don't know what to do!"));
+    ExpectThePlayerFreeIn("scenes_tower");
+}
+
 TEST_F(DemoSwitch, AScriptsPositionForACharacterOutlastsTheScenesInBetween)
 {
     const char* const HALL = "scenes_tower";
