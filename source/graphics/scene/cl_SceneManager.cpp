@@ -437,8 +437,12 @@ void cl_SceneManager::SwitchToCharacter(const std::string& characterId)
     if (!hub || (gameState && gameState->GetCurrentCharacterId() == characterId))
         return;
     cl_SequencePlayer& sequences = hub->GetSequencePlayer();
+    m_openCurtainAfterSwitch = false;
     if (sequences.IsForegroundPlaying())
+    {
         sequences.RequestAbortForeground();
+        m_openCurtainAfterSwitch = m_curtain && m_curtain->IsBlack();
+    }
     cl_Character* current = hub->GetCurrentCharacter();
     if (!current || m_changePending)
     {
@@ -532,6 +536,10 @@ void cl_SceneManager::FinishCharacterSwitch(bool behindCurtain)
     m_switchCharacterName.clear();
     if (m_currentScene)
         m_currentScene->ApplyNavmesh();
+    // Only a curtain still black and still: a fade or a change under way decides how it opens.
+    if (m_openCurtainAfterSwitch && !behindCurtain && !m_changePending && m_curtain && m_curtain->IsBlack())
+        m_curtain->FadeFromBlack(SCENE_FADE_SECONDS);
+    m_openCurtainAfterSwitch = false;
 }
 
 void cl_SceneManager::NotifyFadedToBlack()

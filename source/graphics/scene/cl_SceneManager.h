@@ -227,6 +227,8 @@ private:
     int m_qualityLevel = 0;
     bool m_changePending = false;
     bool m_characterSwitchPending = false;
+    // The switch ended a cutscene behind the black curtain, whose fade in will now never come.
+    bool m_openCurtainAfterSwitch = false;
     bool m_interactionBlocked = false;
     bool m_switching = false;
     bool m_entering = false;

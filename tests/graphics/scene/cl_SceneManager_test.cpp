@@ -855,6 +855,35 @@ TEST_F(DemoSwitch, AScriptsBlackCurtainDuringTheTurnFinishesTheSwitchBehindIt)
     ExpectThePlayerFreeIn("scenes_tower");
 }
 
+TEST_F(DemoSwitch, ACutsceneThatHandsOverInTheDarkLeavesThePictureOpen)
+{
+    // The hand-over ends the cutscene, and with it the fade in that was to follow.
+    for (const char* seconds : {"0", "1"})
+    {
+        SCOPED_TRACE(seconds);
+        Enter();
+        cl_SequencePool pool;
+        const std::unique_ptr<cl_SequenceAsset> cutscene = ReadSequence(
+            pool,
+            std::string("<asset id='cutscene'><action id='dark' type='FadeToBlackAction' duration='") +
+                seconds +
+                "'/><action id='handover' type='ScriptAction'>"
+                R"(sendcmd("game", "SetCurrentCharacter", "characters_keeper"))"
+                "</action><action id='pause' type='WaitAction' duration='0.5'/>"
+                "<action id='light' type='FadeFromBlackAction' duration='1'/><tarqstructure start='dark'>"
+                "<trigger type='OnDone'><input actionid='dark'/><output listenerid='handover'/></trigger>"
+                "<trigger type='OnDone'><input actionid='handover'/><output listenerid='pause'/></trigger>"
+                "<trigger type='OnDone'><input actionid='pause'/><output listenerid='light'/></trigger>"
+                "</tarqstructure></asset>");
+        cutscene->SetOwnerLogic(&world.assets.Logic("characters_hero"));
+        world.hub.GetSequencePlayer().PlaySequence(cutscene.get(), cl_SequencePlayer::FOREGROUND, false);
+        world.assets.Frames(400, 1.0f / 60.0f);
+
+        EXPECT_EQ(Current(), "characters_keeper");
+        ExpectThePlayerFreeIn("scenes_tower");
+    }
+}
+
 TEST_F(DemoSwitch, AScriptsPositionForACharacterOutlastsTheScenesInBetween)
 {
     const char* const HALL = "scenes_tower";
