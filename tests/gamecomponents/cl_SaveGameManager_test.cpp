@@ -1101,8 +1101,6 @@ TEST_F(SaveGames, ALoadAskedForByLuaOutsideTheChartsWaitsForTheNextFrame)
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 0u);
 }
 
-// A minigame keeps pointers to objects of its scene; a load or a new game from Lua, which takes the scene
-// down while the minigame runs, used to leave it updating freed objects.
 // A dialog of the old game went on after a load or a new game: its partner and topics held the player,
 // who could neither act nor have the game saved.
 TEST_F(SaveGames, ALoadOrANewGameEndsTheDialogThePlayerWasIn)
@@ -1143,6 +1141,8 @@ TEST_F(SaveGames, ALoadOrANewGameEndsTheDialogThePlayerWasIn)
     }
 }
 
+// A minigame keeps pointers to objects of its scene; a load or a new game from Lua, which takes the scene
+// down while the minigame runs, used to leave it updating freed objects.
 TEST_F(SaveGames, ALoadOrANewGameEndsTheRunningMinigameBeforeTheSceneGoes)
 {
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
