@@ -34,18 +34,19 @@ FILE* CreateTemporary(const std::string& temporary)
 }
 
 // The rename is an entry of the folder: until the folder is on disk, a power cut may bring the old file
-// back, or leave none. Gives 0 or the error. A file system that cannot sync folders (EINVAL) keeps its
-// names as it will; the write has done what it can there, and failing it would fail every save.
+// back, or leave none. Gives the error only when the disk failed to take it. Where folders cannot be
+// synced at all (a file system without it, a folder the game may write but not read), the write has done
+// what it can, and failing it would fail every save there.
 int SyncFolderOf(const std::string& path)
 {
     const boost::filesystem::path parent = boost::filesystem::path(path).parent_path();
     const std::string folder = parent.empty() ? "." : parent.string();
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return errno;
-    const int error = fsync(descriptor) != 0 && errno != EINVAL ? errno : 0;
+        return 0;
+    const int error = fsync(descriptor) != 0 ? errno : 0;
     close(descriptor);
-    return error;
+    return error == EIO || error == ENOSPC || error == EDQUOT ? error : 0;
 }
 } // namespace
 

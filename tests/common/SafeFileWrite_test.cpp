@@ -151,8 +151,8 @@ TEST(WriteFileSafely, PutsTheRenamedFilesFolderOnDiskBeforeSayingItWasWritten)
     EXPECT_EQ(synced, std::vector<std::string>{"new"});
 }
 
-// A file system that cannot sync folders at all must not fail every save; a folder that fails to reach
-// the disk must not be called written.
+// A file system that cannot sync folders at all must not fail every save; a folder the disk failed to
+// take must not be called written.
 TEST(WriteFileSafely, AFolderThatCannotBeSyncedFailsTheWriteOnlyWhenTheDiskFailed)
 {
     const struct
@@ -162,7 +162,9 @@ TEST(WriteFileSafely, AFolderThatCannotBeSyncedFailsTheWriteOnlyWhenTheDiskFaile
         bool written;
     } cases[] = {
         {"the file system syncs no folders", EINVAL, true},
+        {"the file system has no such call", ENOSYS, true},
         {"the disk failed", EIO, false},
+        {"the disk is full", ENOSPC, false},
     };
     for (const auto& c : cases)
     {
