@@ -54,9 +54,9 @@ void cl_SequencePlayer::Update(float dt)
 {
     // A scene built at once by an action gives every frame listener a step of no time: the update under way
     // keeps walking the layers, and each front its running actions, as they were when it began.
-    if (m_inUpdate)
+    const NestingCap::Call update(m_updateNesting);
+    if (!update.Runs())
         return;
-    m_inUpdate = true;
     m_updating.clear();
     for (const auto& layer : m_layers)
         m_updating.push_back(layer.first);
@@ -67,7 +67,6 @@ void cl_SequencePlayer::Update(float dt)
             front->Update(dt);
         UpdateLayer(layer);
     }
-    m_inUpdate = false;
 }
 
 bool cl_SequencePlayer::IsForegroundPlaying() const

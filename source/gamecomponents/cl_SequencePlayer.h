@@ -2,6 +2,7 @@
 
 #include "common/IGameTimeListener.h"
 #include "common/ListenerList.h"
+#include "common/NestingCap.h"
 #include "common/cl_GameTimeRegistration.h"
 
 #include <deque>
@@ -135,8 +136,8 @@ private:
     std::map<int, Queue> m_layers;
     // The layers as one frame's update walks them, kept so that no frame allocates.
     std::vector<int> m_updating;
-    // An update is under way.
-    bool m_inUpdate = false;
+    // One update at a time; released however the update under way ends.
+    NestingCap m_updateNesting{1};
     ListenerList<ISequencePlayerListener> m_listeners;
     bool m_abortingAll = false;
     cl_GameTimeRegistration m_gameTime;
