@@ -436,11 +436,9 @@ void cl_GameComponents::Update(float)
     if (!m_gameOverRequested || !CanInteract())
         return;
     m_gameOverRequested = false;
-    // A minigame left running behind the menu would work on the scene, items and characters that closing the
-    // chapter unloads, and the menu's presses and keys still reach it; a load or a new game ends it first
-    // too.
-    if (cl_MinigameManager* minigames = cl_MinigameManager::GetInstance())
-        minigames->StopMinigameOfClosingGame();
+    // Left behind the menu, a minigame would work on what closing the chapter unloads (the menu's presses
+    // and keys still reach it), and a dialog would point at a partner of the closed chapter.
+    EndMinigameAndDialog();
     cl_SceneManager* scenes = cl_SceneManager::GetInstance();
     if (cl_Curtain* curtain = scenes ? scenes->GetCurtain() : nullptr)
         curtain->FadeFromBlack(0.0f);
@@ -448,6 +446,13 @@ void cl_GameComponents::Update(float)
         loader->CloseChapter();
     if (TarqApp* application = Application())
         application->SetMode(TarqApp::MODE_MAINMENU);
+}
+
+void cl_GameComponents::EndMinigameAndDialog()
+{
+    if (cl_MinigameManager* minigames = cl_MinigameManager::GetInstance())
+        minigames->StopMinigameOfClosingGame();
+    m_dialogSystem->ExitDialog();
 }
 
 void cl_GameComponents::OnChapterStartFailed(const std::string& chapter, const std::string& failure)

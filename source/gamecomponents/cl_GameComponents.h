@@ -154,6 +154,10 @@ public:
         m_requestedChapter.clear();
         m_gameOverRequested = false;
     }
+    // Before the running game is taken down (a game over, a new game, a load): a running minigame holds
+    // objects of the scene, a dialog its partner and topics and the player; nothing of what follows would
+    // end either.
+    void EndMinigameAndDialog();
     // What carries out a chapter start (the save games' new game). Without one no chapter can start.
     void SetChapterStarter(ChapterStarter starter) { m_chapterStarter = std::move(starter); }
 

@@ -54,17 +54,6 @@ void SetMode(int mode)
         application->SetMode(mode);
 }
 
-// A running minigame holds objects of the scene that a new game or a load takes down, and a dialog holds
-// its partner and topics and keeps the player from acting, which nothing of the new game would end: both
-// end first.
-void EndMinigameAndDialog()
-{
-    if (cl_MinigameManager* minigames = cl_MinigameManager::GetInstance())
-        minigames->StopMinigameOfClosingGame();
-    if (cl_GameComponents* hub = cl_GameComponents::GetInstance())
-        hub->GetDialogSystem().ExitDialog();
-}
-
 std::string CurrentChapterId()
 {
     const cl_TarqdataLoader* loader = cl_TarqdataLoader::GetInstance();
@@ -344,11 +333,13 @@ bool cl_SaveGameManager::ApplyGameState(const std::string& chapterId, std::uniqu
         SetMode(TarqApp::MODE_MAINMENU);
         return false;
     }
-    EndMinigameAndDialog();
     // A chapter start or game over that the old game asked for still waits for the player to act: it
     // would throw the loaded game away.
     if (cl_GameComponents* hub = cl_GameComponents::GetInstance())
+    {
+        hub->EndMinigameAndDialog();
         hub->DropRequests();
+    }
     if (!SwitchToChapter(chapterId))
     {
         SetMode(TarqApp::MODE_MAINMENU);
@@ -459,7 +450,8 @@ bool cl_SaveGameManager::StartChapter(const std::string& chapterId, int difficul
     cl_GameState* gameState = cl_GameState::GetInstance();
     if (!gamestate || !gameState)
         return false;
-    EndMinigameAndDialog();
+    if (cl_GameComponents* hub = cl_GameComponents::GetInstance())
+        hub->EndMinigameAndDialog();
     if (!SwitchToChapter(chapterId))
         return false;
     gameState->ReplaceTree(*gamestate);

@@ -1141,6 +1141,25 @@ TEST_F(SaveGames, ALoadOrANewGameEndsTheDialogThePlayerWasIn)
     }
 }
 
+// A game over asked for by a topic's script closed the chapter under the open dialog: behind the main menu
+// it went on holding the player and pointing at the chapter's partner.
+TEST_F(SaveGames, AGameOverDuringADialogEndsIt)
+{
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    m_app->SetMode(TarqApp::MODE_INGAME);
+    cl_GameComponents& hub = *cl_GameComponents::GetInstance();
+    cl_DialogSystem& dialogs = hub.GetDialogSystem();
+    dialogs.StartSubDialog(
+        &dynamic_cast<cl_CharacterAsset&>(*cl_PoolManager::GetInstance()->FindAsset("characters_keeper")),
+        nullptr);
+    ASSERT_TRUE(dialogs.IsDialogActive());
+    Lua("sendcmd('game', 'GameOver')");
+    hub.Update(0.0f);
+    ASSERT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
+    EXPECT_FALSE(dialogs.IsDialogActive());
+    EXPECT_EQ(dialogs.GetDialogPartner(), nullptr);
+}
+
 // A minigame keeps pointers to objects of its scene; a load or a new game from Lua, which takes the scene
 // down while the minigame runs, used to leave it updating freed objects.
 TEST_F(SaveGames, ALoadOrANewGameEndsTheRunningMinigameBeforeTheSceneGoes)
