@@ -294,7 +294,7 @@ bool cl_SaveGameManager::LoadEntry(const SaveEntry& entry)
     SaveGameFile::Convert(*savegame);
     ClearLogRecord();
     TiXmlElement& gamestate = *savegame->FirstChildElement("gamestate");
-    if (!ApplyGameState(loaded.chapter, std::move(document), gamestate))
+    if (!ApplyGameState(name, loaded.chapter, std::move(document), gamestate))
     {
         // Else the chapter's data failed to load, which the failure says already.
         if (m_failure.empty())
@@ -319,17 +319,25 @@ bool cl_SaveGameManager::LoadAutosave()
     return false;
 }
 
-bool cl_SaveGameManager::ApplyGameState(const std::string& chapterId, std::unique_ptr<TiXmlDocument> document,
-                                        TiXmlElement& gamestate)
+bool cl_SaveGameManager::ApplyGameState(const std::string& name, const std::string& chapterId,
+                                        std::unique_ptr<TiXmlDocument> document, TiXmlElement& gamestate)
 {
     if (cl_Sound* sound = cl_Sound::GetInstance())
         sound->GetMixer().PlayMusic("", 0.0f, true, false);
     SetMode(TarqApp::MODE_LOADING);
-    const cl_TarqdataLoader* loader = cl_TarqdataLoader::GetInstance();
+    cl_TarqdataLoader* loader = cl_TarqdataLoader::GetInstance();
     if (!loader || !loader->HasChapter(chapterId))
     {
         LOG_ERROR("The save game belongs to the chapter '%s', which does not exist", chapterId.c_str());
         // The old game is still there; the main menu can go back to it.
+        SetMode(TarqApp::MODE_MAINMENU);
+        return false;
+    }
+    // The scenes of the chapter running are known before anything of its game ends, those of another chapter
+    // only once it is loaded.
+    const bool otherChapter = chapterId != loader->GetCurrentChapterId();
+    if (!otherChapter && !HasSavedScene(name, chapterId, gamestate))
+    {
         SetMode(TarqApp::MODE_MAINMENU);
         return false;
     }
@@ -345,6 +353,12 @@ bool cl_SaveGameManager::ApplyGameState(const std::string& chapterId, std::uniqu
         SetMode(TarqApp::MODE_MAINMENU);
         return false;
     }
+    if (otherChapter && !HasSavedScene(name, chapterId, gamestate))
+    {
+        loader->CloseChapter();
+        SetMode(TarqApp::MODE_MAINMENU);
+        return false;
+    }
     cl_GameState* gameState = cl_GameState::GetInstance();
     if (gameState)
         gameState->AdoptTree(std::move(document), gamestate);
@@ -352,6 +366,26 @@ bool cl_SaveGameManager::ApplyGameState(const std::string& chapterId, std::uniqu
     if (gameState)
         ShowScene(gameState->GetCurrentSceneId(), gameState->GetCurrentBackdrop(), false);
     return true;
+}
+
+bool cl_SaveGameManager::HasSavedScene(const std::string& name, const std::string& chapterId,
+                                       const TiXmlElement& gamestate)
+{
+    const TiXmlElement* current = gamestate.FirstChildElement("currentscene");
+    const char* sceneId = current ? current->Attribute("sceneid") : nullptr;
+    const cl_PoolManager* pools = cl_PoolManager::GetInstance();
+    if (!sceneId || !pools || pools->GetScenePool()->FindAsset(sceneId))
+        return true;
+    // A chapter of logic alone has no scenes to judge the save by.
+    std::vector<cl_Asset*> scenes;
+    pools->GetScenePool()->GetAllAssets(scenes);
+    if (scenes.empty())
+        return true;
+    LOG_ERROR("The save game '%s' is in the scene '%s', which the chapter '%s' does not have", name.c_str(),
+              sceneId, chapterId.c_str());
+    m_failure = Format("The save game '%s' cannot be read: its scene '%s' is not in the chapter '%s'.",
+                       name.c_str(), sceneId, chapterId.c_str());
+    return false;
 }
 
 void cl_SaveGameManager::CheckReferences(const std::string& source)

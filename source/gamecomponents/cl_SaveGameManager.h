@@ -55,7 +55,8 @@ public:
     // game state is refused with a log line before anything changes. Otherwise the music stops, a running
     // minigame and dialog end, the game state is replaced (in the entry's chapter, loaded first when another
     // is), and the game goes on in its saved scene; the played time becomes the entry's. False when the load
-    // failed: the game is then in the main menu when it had got as far as stopping the old game.
+    // failed (a saved scene the chapter lacks fails it too): the game is then in the main menu when it had
+    // got as far as stopping the old game.
     bool LoadEntry(const SaveEntry& entry);
     // LoadEntry of the autosave entry when there is one; else false, with no failure to tell.
     bool LoadAutosave();
@@ -108,9 +109,13 @@ private:
     bool WriteEntry(SaveEntry& entry);
     // Music off, the loading mode, the chapter, the tree, the game mode and the saved scene. The game state
     // takes the save's document, which holds gamestate, as its tree. False in the main menu's mode, with
-    // the failure saying why, for an unknown chapter or one whose data fails to load.
-    bool ApplyGameState(const std::string& chapterId, std::unique_ptr<TiXmlDocument> document,
-                        TiXmlElement& gamestate);
+    // the failure saying why, for an unknown chapter, one whose data fails to load or a saved scene the
+    // chapter lacks (another chapter is closed again; the running one's game stays).
+    bool ApplyGameState(const std::string& name, const std::string& chapterId,
+                        std::unique_ptr<TiXmlDocument> document, TiXmlElement& gamestate);
+    // Whether the chapter's pools have the scene gamestate names (a chapter without scenes has any); else
+    // the failure says so, naming the save.
+    bool HasSavedScene(const std::string& name, const std::string& chapterId, const TiXmlElement& gamestate);
     // Logs the ids that the chapter's pools and the game state (read from source) name but no pool holds.
     void CheckReferences(const std::string& source);
     // Unloads the current chapter and loads chapterId when they differ. When its data fails to load, the

@@ -556,9 +556,9 @@ TEST_F(SaveGames, ASaveNamingWhatTheChapterLacksIsLoadedAndTheLogNamesTheFileAnd
     ASSERT_TRUE(Saves().SaveToSlot(-1, "edited"));
     const SaveEntry entry = Saves().GetEntries()[0];
     std::string text = ReadTextFile(entry.file);
-    for (const auto& edit :
-         std::map<std::string, std::string>{{"sceneid=\"scenes_tower\"", "sceneid=\"scenes_nowhere\""},
-                                            {"itemid=\"items_cloth\"", "itemid=\"items_nowhere\""}})
+    for (const auto& edit : std::map<std::string, std::string>{
+             {"currentscene=\"scenes_tower\"", "currentscene=\"scenes_nowhere\""},
+             {"itemid=\"items_cloth\"", "itemid=\"items_nowhere\""}})
     {
         const size_t at = text.find(edit.first);
         ASSERT_NE(at, std::string::npos) << edit.first;
@@ -568,8 +568,8 @@ TEST_F(SaveGames, ASaveNamingWhatTheChapterLacksIsLoadedAndTheLogNamesTheFileAnd
     m_log.Clear();
     ASSERT_TRUE(Saves().LoadEntry(entry));
     const std::string file = boost::filesystem::path(entry.file).filename().string();
-    EXPECT_TRUE(m_log.Contains(file + " names the scene 'scenes_nowhere', which no pool holds (first as the "
-                                      "current scene (sceneid); 1 time)",
+    EXPECT_TRUE(m_log.Contains(file + " names the scene 'scenes_nowhere', which no pool holds (first in the "
+                                      "state of the item 'items_key' (currentscene); 1 time)",
                                cl_Logger::LEVEL_WARNING));
     EXPECT_TRUE(m_log.Contains(file + " names the item 'items_nowhere', which no pool holds",
                                cl_Logger::LEVEL_WARNING));
@@ -676,6 +676,55 @@ TEST_F(SaveGames, AGameOfAChapterThatIsGoneGoesBackToTheMainMenu)
     EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
     EXPECT_EQ(Tree(), tree);
     EXPECT_EQ(GameTime().GetPlayedTime(), 42.0f);
+}
+
+// A save naming a scene its chapter lacks was loaded as if it worked: the game went on behind a black
+// curtain with a scene change that could never end, and the player could neither act nor save.
+TEST_F(SaveGames, AGameWhoseSceneIsNotInItsChapterIsRefused)
+{
+    // Another chapter over the same data, whose scenes are known only once it is loaded.
+    cl_TarqdataLoader::GetInstance()->ParseTdf(
+        "GAMEDATA",
+        "<tarqdata><chapterdata id='other'><pimbdata>chapter1</pimbdata></chapterdata></tarqdata>",
+        "other.tdf", false);
+    const struct
+    {
+        const char* chapter;
+        bool keepsGame; // else the chapter loaded for the save is closed again
+    } cases[] = {{"chapter1", true}, {"other", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chapter);
+        ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+        ASSERT_TRUE(Saves().Quicksave());
+        std::string text = ReadTextFile(SaveFile("_system.tsg"));
+        const std::string::size_type scene = text.find("sceneid=\"scenes_tower\"");
+        ASSERT_NE(scene, std::string::npos);
+        WriteTextFile(SaveFile("_system.tsg"), text.replace(scene, 22, "sceneid=\"scenes_nowhere\""));
+        SaveEntry entry = Saves().GetQuicksaveEntry();
+        entry.chapter = c.chapter;
+        Send("items_key", "character.Interact");
+        m_app->SetMode(TarqApp::MODE_INGAME);
+        GameTime().SetPlayedTime(42.0f);
+        const std::string tree = Tree();
+        m_log.Clear();
+
+        EXPECT_FALSE(Saves().LoadEntry(entry));
+        EXPECT_EQ(Saves().GetFailure(),
+                  "The save game 'Quicksave' cannot be read: its scene 'scenes_nowhere' is "
+                  "not in the chapter '" +
+                      std::string(c.chapter) + "'.");
+        EXPECT_TRUE(m_log.Contains("scenes_nowhere", cl_Logger::LEVEL_ERROR));
+        EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
+        if (c.keepsGame)
+        {
+            // The main menu's resume goes back to the game the player was in.
+            EXPECT_EQ(Tree(), tree);
+            EXPECT_EQ(GameTime().GetPlayedTime(), 42.0f);
+        }
+        else
+            EXPECT_EQ(Loader().GetCurrentChapterId(), "");
+    }
 }
 
 TEST_F(SaveGames, AFailedWriteLeavesThePreviousSave)
