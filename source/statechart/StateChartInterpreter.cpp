@@ -1,6 +1,7 @@
 #include "statechart/StateChartInterpreter.h"
 
 #include "common/LogCall.h"
+#include "common/ScopedCount.h"
 #include "statechart/IDataBinding.h"
 #include "statechart/IStateChartListener.h"
 
@@ -13,19 +14,6 @@
 namespace
 {
 const std::string NO_EVENT;
-
-// Counts one level of nested transitions for as long as it lives.
-class DepthCount
-{
-public:
-    explicit DepthCount(int& depth) : m_depth(depth) { ++m_depth; }
-    ~DepthCount() { --m_depth; }
-    DepthCount(const DepthCount&) = delete;
-    DepthCount& operator=(const DepthCount&) = delete;
-
-private:
-    int& m_depth;
-};
 
 // Calls visit for state and each state below it, depth-first in document order.
 template <typename Visit> void ForEachState(const BasicState& state, const Visit& visit)
@@ -460,7 +448,7 @@ void StateChartInterpreter::ExecuteTransition(const BasicState& source, const St
 {
     if (!MayTakeTransition(source, ownerId))
         return;
-    const DepthCount depth(m_transitionDepth);
+    const ScopedCount depth(m_transitionDepth);
 
     // Targets the chart could not resolve were logged when it was loaded; they are skipped. A transition
     // left without targets only runs its content.

@@ -4,6 +4,7 @@
 #include "assets/sequences/cl_BaseActionTrigger.h"
 #include "assets/sequences/cl_MarkerSeqAction.h"
 #include "assets/sequences/cl_SeqAction.h"
+#include "common/ScopedCount.h"
 #include "common/StringHelpers.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SequencePlayer.h"
@@ -21,19 +22,6 @@ namespace
 const char* const RANDOM = "random";
 // "random" and the one separator character the count follows.
 const size_t RANDOM_PREFIX = 7;
-
-// Counts one call that runs the sequence's actions or triggers, for as long as it lasts.
-class RunningCall
-{
-public:
-    explicit RunningCall(int& calls) : m_calls(calls) { ++m_calls; }
-    ~RunningCall() { --m_calls; }
-    RunningCall(const RunningCall&) = delete;
-    RunningCall& operator=(const RunningCall&) = delete;
-
-private:
-    int& m_calls;
-};
 } // namespace
 
 cl_SequenceAsset::cl_SequenceAsset() = default;
@@ -88,7 +76,7 @@ size_t cl_SequenceAsset::CountTriggersTo(const IActionTriggerListener& action) c
 
 void cl_SequenceAsset::Start()
 {
-    const RunningCall call(m_runningCalls);
+    const ScopedCount call(m_runningCalls);
     // A run started again before its end gives the count of the earlier run back first, and stops its
     // actions as an abort does: a walk, turn or line still under way would otherwise end the new run's.
     GiveBackCount();
@@ -112,7 +100,7 @@ void cl_SequenceAsset::Update(float dt)
 {
     if (!m_started || m_stopped)
         return;
-    const RunningCall call(m_runningCalls);
+    const ScopedCount call(m_runningCalls);
     OnFinished();
     if (m_stopped)
         return;
@@ -158,7 +146,7 @@ void cl_SequenceAsset::Skip()
 {
     if (!m_started || m_stopped)
         return;
-    const RunningCall call(m_runningCalls);
+    const ScopedCount call(m_runningCalls);
     const std::vector<cl_SeqAction*> running = m_running;
     const bool sameRun = WalkRun(running,
                                  [](cl_SeqAction& action)
@@ -206,7 +194,7 @@ void cl_SequenceAsset::ActivateAction(cl_SeqAction* action)
     // Further up the stack an activation is under way: it carries this one out after its own.
     if (m_activationQueue.size() != 1)
         return;
-    const RunningCall call(m_runningCalls);
+    const ScopedCount call(m_runningCalls);
     while (!m_activationQueue.empty())
     {
         m_activationQueue.front()->Activate();
