@@ -696,11 +696,10 @@ void cl_MGTable::RunTransitionStep()
         return;
     }
     FireEvent("part2");
-    if (!IsRunning())
-        return;
-    FireEvent("juhuu");
-    if (!IsRunning())
-        return;
+    if (IsRunning())
+        FireEvent("juhuu");
+    // The transition is over also for a chart that stopped the table on its words: only Lua keeps the stage,
+    // and without it the next start would run the transition and fire its words again.
     SetGameState(2);
 }
 

@@ -4,6 +4,7 @@
 #include "common/cl_ArgList.h"
 #include "common/cl_Argument.h"
 #include "statechart/StateChartTemplate.h"
+#include "support/FunctionReceiver.h"
 #include "support/MinigameEvents.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +405,41 @@ TEST_F(AltarTable, ATransitionLeftWhileTheCylinderRisesRunsAgainFromItsStart)
     Frames(8);
     EXPECT_EQ(m_table->GetGameState(), 2);
     EXPECT_EQ(m_events.Heard(), (Words{"start", "part2", "juhuu"}));
+}
+
+TEST_F(AltarTable, AChartThatStopsTheTableOnTheTransitionsLastWordsKeepsTheSecondStage)
+{
+    FunctionReceiver game(m_events.world.script, "game",
+                          [this](cl_Command&)
+                          {
+                              m_events.minigames.StopMinigame();
+                              return true;
+                          });
+    for (const char* word : {"part2", "juhuu"})
+    {
+        cl_AssetLogic stopping(
+            StateChartTemplate::LoadFromText(
+                std::string(R"(<scxml initialstate="on">
+  <state id="on"><transition event=")") +
+                    word +
+                    R"("><script>sendcmd("game", "StopMinigame")</script></transition></state>
+</scxml>)",
+                "altar_stopper"),
+            "altar_stopper");
+        stopping.BindState(&m_events.world.gameState);
+        stopping.Start();
+        Lua("_globals.mg_table_gamestate = 1");
+        m_events.minigames.StopMinigame();
+        m_events.minigames.StartMinigame("altar", &stopping);
+        m_table->OnSceneReady("altar");
+        Frames(8);
+        ASSERT_EQ(m_events.minigames.GetCurrentMinigame(), nullptr) << word;
+        EXPECT_EQ(LuaInt("gamestate"), 2) << "stopped on " << word;
+        // Back at the table, the risen cylinder and the second stage, not the transition once more.
+        m_events.minigames.StartMinigame("altar", m_logic);
+        m_table->OnSceneReady("altar");
+        EXPECT_EQ(m_table->GetGameState(), 2) << word;
+    }
 }
 
 TEST_F(AltarTable, ACountOutsideTheNineStepsCountsAsTheStepItTurnsTheDiscTo)
