@@ -3,6 +3,7 @@
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
+#include "graphics/characters/cl_ItemManager.h"
 #include "graphics/scene/cl_Scene.h"
 #include "minigames/MinigameServices.h"
 
@@ -16,6 +17,14 @@ namespace
 const char* const TABLE = "_globals.mg_mastermind";
 // The colour animations by the colour a peg steps to.
 const char* const PEG_ANIMATIONS[] = {"g_to_r", "r_to_y", "y_to_g"};
+
+// Whether the game has the peg's patch item: an animation started on none never ends, and the verdict would
+// wait for it for good.
+bool PegHasPatchItem(const st_ScoreboardItem& peg)
+{
+    const cl_ItemManager* items = cl_ItemManager::GetInstance();
+    return items && !peg.patchItem.empty() && items->GetPatchItem(peg.patchItem);
+}
 } // namespace
 
 cl_MGPanel::cl_MGPanel() = default;
@@ -71,8 +80,12 @@ void cl_MGPanel::LoadFromXml(const TiXmlElement* element)
                     m_scoreboard.size(), m_circles.size());
 }
 
-void cl_MGPanel::Start(const std::string&)
+void cl_MGPanel::Start(const std::string& name)
 {
+    for (const std::unique_ptr<st_ScoreboardItem>& peg : m_scoreboard)
+        if (!PegHasPatchItem(*peg))
+            LOG_WARNING("The panel '%s' finds no patch item '%s' for its peg '%s': the peg shows no colour.",
+                        name.c_str(), peg->patchItem.c_str(), peg->id.c_str());
     m_results.clear();
     EnterView(m_backdrop, m_shot);
     m_pendingEvent.clear();
@@ -320,7 +333,10 @@ void cl_MGPanel::UpdateScoreboard()
         if (peg.colour == m_results[i] || !peg.initiator.IsDone())
             continue;
         peg.colour = (peg.colour + 1) % 3;
-        peg.initiator.PlayPatchAnimation(peg.patchItem, PEG_ANIMATIONS[peg.colour]);
+        // Without its item the peg takes its steps in consecutive frames, as one whose item lacks the
+        // animation.
+        if (PegHasPatchItem(peg))
+            peg.initiator.PlayPatchAnimation(peg.patchItem, PEG_ANIMATIONS[peg.colour]);
         MinigameServices::PlaySound(m_scoreboardSound);
         MinigameServices::RunLua(peg.counterClockwiseScript);
     }

@@ -61,6 +61,8 @@ public:
     void KeyPressed(int key) override;
     // The attributes and the `circle` and `scoreboard` children; the circle and peg lists are replaced.
     void LoadFromXml(const TiXmlElement* element) override;
+    // Shows the panel's backdrop and shot and the circles as stored. A peg whose patch item the game lacks is
+    // logged; it takes its colour steps without an animation to wait for.
     void Start(const std::string& name) override;
     // Sets a circle still turning on its symbol, writes the circles to `_globals.mg_mastermind` and restores
     // the scene's backdrop and shot.

@@ -245,6 +245,21 @@ TEST_F(Panel, FewerPegsThanCirclesShowTheFirstResultsOnly)
     EXPECT_EQ(events.Heard(), (std::vector<std::string>{"win"}));
 }
 
+TEST_F(Panel, APegWithoutItsPatchItemIsLoggedAndTheVerdictDoesNotWaitForIt)
+{
+    std::string xml = Xml();
+    const std::string missing = "items_peg3";
+    xml.replace(xml.find(missing), missing.size(), "items_peg9");
+    world.assets.log.Clear();
+    cl_MGPanel& panel = Run(xml);
+    EXPECT_TRUE(world.assets.log.Contains("items_peg9", cl_Logger::LEVEL_WARNING));
+    Show(panel, {0, 0, 1});
+    Press(panel);
+    Frames(60);
+    EXPECT_EQ(panel.GetScoreboard()[2]->colour, 2) << "its colour steps on without an animation";
+    EXPECT_EQ(events.Heard(), (std::vector<std::string>{"win"}));
+}
+
 TEST_F(Panel, TheCirclesStayInTheGlobalsFromEndToTheNextStart)
 {
     world.assets.log.Clear();
