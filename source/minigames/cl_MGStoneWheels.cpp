@@ -157,7 +157,10 @@ void cl_MGStoneWheels::RestoreWheels()
 {
     for (const std::unique_ptr<st_StoneWheel>& wheel : m_wheels)
     {
+        // Without a stored symbol (a new game, or one saved before the lock was touched) the room shows the
+        // data's start symbol, whatever an earlier visit started from.
         int stored = 0;
+        wheel->startSymbol = wheel->builtSymbol;
         if (ReadStoredSymbol(WHEELS_TABLE, wheel->id, stored) && CarriesSymbol(*wheel, stored, "stored"))
             wheel->startSymbol = stored;
         wheel->currentSymbol = wheel->startSymbol;

@@ -303,6 +303,26 @@ TEST_F(StoneWheels, AWheelOfASceneBuiltAnewShowsItsStoredSymbol)
     }
 }
 
+TEST_F(StoneWheels, WithoutStoredWheelsANewGameStartsThemOnTheSymbolsTheirRoomShows)
+{
+    cl_MGStoneWheels& lock = Run(Xml(""));
+    Click(lock, "cm_a_forth");
+    events.minigames.StopMinigame();
+    // A second visit starts from the stored 9.
+    events.minigames.StartMinigame("mg", nullptr);
+    ASSERT_EQ(Symbol(lock, 0), 9);
+    events.minigames.StopMinigame();
+    // A new game (or a game saved before the lock was touched): nothing stored, the room as its file has it.
+    world.assets.script.ExecuteString("_globals = {}");
+    world.loader.ReloadScene(nullptr, cl_SceneLoader::QUALITY_HIGH);
+    events.minigames.StartMinigame("mg", nullptr);
+    EXPECT_EQ(Symbol(lock, 0), 2) << "the wheel counts the symbol it shows";
+    Click(lock, "cm_a_forth");
+    EXPECT_EQ(Symbol(lock, 0), 9);
+    EXPECT_NEAR(world.Scene().GetSceneNode("wheel_a")->getOrientation().getYaw().valueDegrees(), -120.0f,
+                0.01f);
+}
+
 TEST_F(StoneWheels, AStartSymbolTheWheelDoesNotCarryIsPassedOverSoTheWheelStillTurns)
 {
     const struct
