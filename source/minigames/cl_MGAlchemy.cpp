@@ -99,6 +99,17 @@ void AddToBusyCount(int change)
         character->SetBusyCount(character->GetBusyCount() + change);
 }
 
+// A noise from 0 to max under the name, linked so that only this one is changed and removed later.
+void AddNoise(const char* name, float max, float period, cl_FloatSourceLink& link)
+{
+    cl_ValueSourceManager* sources = ValueSources();
+    if (!sources)
+        return;
+    auto noise = std::make_unique<cl_FloatNoise>(0.0f, max, period);
+    link.Bind(noise.get());
+    sources->AddFloatSource(name, std::move(noise));
+}
+
 bool HasOverlayFactory(const std::string& type)
 {
     return Ogre::OverlayManager::getSingleton().getOverlayElementFactoryMap().count(type) > 0;
@@ -124,13 +135,8 @@ void cl_MGAlchemy::Start(const std::string& name)
     m_recipe = std::make_unique<cl_AlchemyRecipe>(static_cast<cl_AlchemyRecipe::Host&>(*this), *m_mixture);
     m_aspect = MinigameResources::ViewportAspect();
 
-    if (cl_ValueSourceManager* sources = ValueSources())
-    {
-        auto noise = std::make_unique<cl_FloatNoise>(0.0f, 0.2f, 3.0f);
-        m_mixtureNoise.Bind(noise.get());
-        sources->AddFloatSource(MIXTURE_NOISE, std::move(noise));
-        sources->AddFloatSource(POT_NOISE, std::make_unique<cl_FloatNoise>(0.0f, 0.5f, 10.0f));
-    }
+    AddNoise(MIXTURE_NOISE, 0.2f, 3.0f, m_mixtureNoise);
+    AddNoise(POT_NOISE, 0.5f, 10.0f, m_potNoise);
 
     m_recipe->Layout(m_aspect);
     if (m_sceneManager)
@@ -586,12 +592,12 @@ void cl_MGAlchemy::End()
         m_backdrop->Destroy();
     m_backdrop.reset();
 
-    if (cl_ValueSourceManager* sources = ValueSources())
+    for (cl_FloatSourceLink* noise : {&m_mixtureNoise, &m_potNoise})
     {
-        sources->RemoveFloatSource(m_mixtureNoise.Get());
-        sources->RemoveFloatSource(sources->GetFloatSource(POT_NOISE));
+        if (cl_ValueSourceManager* sources = ValueSources())
+            sources->RemoveFloatSource(noise->Get());
+        noise->Bind(nullptr);
     }
-    m_mixtureNoise.Bind(nullptr);
 
     if (m_mixture && m_mixture->GetParticleSystem())
         particles::ParticleSystemManager::getSingleton().destroyParticleSystem(m_mixture->GetParticleSystem(),

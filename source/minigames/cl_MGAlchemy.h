@@ -67,9 +67,11 @@ private:
     std::unique_ptr<cl_AlchemyRecipe> m_recipe;
     cl_LightPatch* m_potionLight = nullptr;
     std::unique_ptr<cl_Backdrop> m_backdrop;
-    // The noise this run registered as "mixture_noise"; empty once another source took the name (the
-    // manager deletes the noise then), so that a source of the author's under that name is left alone.
+    // The noises this run registered as "mixture_noise" and "topf_noise"; each empty once another source
+    // took its name (the manager deletes the noise then), so that a source of the author's under that name
+    // is left alone.
     cl_FloatSourceLink m_mixtureNoise;
+    cl_FloatSourceLink m_potNoise;
     Ogre::SceneNode* m_mixtureNode = nullptr;
     Ogre::Overlay* m_overlay = nullptr;
     Ogre::OverlayContainer* m_container = nullptr;

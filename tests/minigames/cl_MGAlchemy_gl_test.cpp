@@ -332,23 +332,28 @@ TEST_F(BrewingAtTheCauldron, AWrongIngredientSpoilsTheBrewAndTheCauldronBrewsAga
     }
 }
 
-TEST_F(BrewingAtTheCauldron, AnAuthorsNoiseTakingTheNameOfTheMixtureNoiseIsNeitherChangedNorRemoved)
+TEST_F(BrewingAtTheCauldron, AnAuthorsNoiseTakingTheNameOfACauldronNoiseIsNeitherChangedNorRemoved)
 {
-    Minigames().StartMinigame(NAME, nullptr);
-    for (int frame = 0; frame < 100 && State() != 0; ++frame)
-        Brewing().Update(0.1f);
-    // A scene's value sources may hold a noise of that name; this one stays at 0.7.
-    cl_ValueSourceManager& sources = *cl_ValueSourceManager::GetInstance();
-    sources.AddFloatSource("mixture_noise", std::make_unique<cl_FloatNoise>(0.7f, 0.7f, 0.0f));
-    Drop("items_geisterpilze"); // taken: the cauldron's own noise flickers stronger for a while
-    ASSERT_EQ(State(), 1);
-    for (int frame = 0; frame < 40; ++frame)
-        Brewing().Update(0.1f); // past the flash's end, which calms the cauldron's noise again
-    Frames(1);                  // the game's frame advances the value sources
-    EXPECT_FLOAT_EQ(sources.GetValue("mixture_noise"), 0.7f);
-    Minigames().StopMinigame();
-    Frames(1);
-    EXPECT_FLOAT_EQ(sources.GetValue("mixture_noise"), 0.7f) << "still there after the brewing";
+    // The potion's flicker and the pot's glow.
+    for (const char* name : {"mixture_noise", "topf_noise"})
+    {
+        SCOPED_TRACE(name);
+        Minigames().StartMinigame(NAME, nullptr);
+        for (int frame = 0; frame < 100 && State() != 0; ++frame)
+            Brewing().Update(0.1f);
+        // A scene's value sources may hold a noise of that name; this one stays at 0.7.
+        cl_ValueSourceManager& sources = *cl_ValueSourceManager::GetInstance();
+        sources.AddFloatSource(name, std::make_unique<cl_FloatNoise>(0.7f, 0.7f, 0.0f));
+        Drop("items_geisterpilze"); // taken: the cauldron's own noise flickers stronger for a while
+        ASSERT_EQ(State(), 1);
+        for (int frame = 0; frame < 40; ++frame)
+            Brewing().Update(0.1f); // past the flash's end, which calms the cauldron's noise again
+        Frames(1);                  // the game's frame advances the value sources
+        EXPECT_FLOAT_EQ(sources.GetValue(name), 0.7f);
+        Minigames().StopMinigame();
+        Frames(1);
+        EXPECT_FLOAT_EQ(sources.GetValue(name), 0.7f) << "still there after the brewing";
+    }
 }
 
 TEST_F(AlchemyInTheGame, AChartThatStartsTheBrewingAfreshOnAMistakeGetsANewCauldron)
