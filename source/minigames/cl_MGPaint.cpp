@@ -127,6 +127,10 @@ void cl_MGPaint::RestoreMenu() const
     menu->SetInventoryAllowed(true);
     // Shown again exactly when the party has more than one member.
     menu->GetPartyGui().Layout();
+    // The game sets no "use" pointer of its own: left set, a pot's pointer would stay over the game.
+    menu->m_pointerFlags.leave = false;
+    menu->m_pointerFlags.use = false;
+    menu->UpdateMousePointer();
 }
 
 std::string cl_MGPaint::HitObject(const cl_Scene& scene, float x, float y)

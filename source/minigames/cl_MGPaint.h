@@ -48,7 +48,7 @@ public:
     // After a load of the scene under the run, the canvas made anew shows the picture and the pots are hung
     // up again; then as every minigame.
     bool Update(float dt) override;
-    // The picture stays on the canvas; the inventory row and the party view come back.
+    // The picture stays on the canvas; the inventory row, the party view and the game's pointer come back.
     void End() override;
 
     void SetColour(const std::string& colour) { m_canvas.SetColour(colour); }

@@ -1,6 +1,8 @@
 #include "minigames/cl_MGPaint.h"
 
 #include "graphics/scene/cl_Scene.h"
+#include "gui/cl_GUISystem.h"
+#include "gui/cl_IngameMenu.h"
 #include "gui/cl_TarqTextAreaOverlayElementFactory.h"
 #include "minigames/PaintCanvas.h"
 #include "support/SceneWindow.h"
@@ -87,6 +89,9 @@ protected:
 
     SceneWindow m_window{400, 300};
     std::unique_ptr<Ogre::OverlaySystem> m_overlays = std::make_unique<Ogre::OverlaySystem>();
+    // Whose pointer the painting steers.
+    cl_GUISystem m_gui{m_window.script};
+    const PointerFlags& m_pointer = m_gui.GetIngameMenu().m_pointerFlags;
     cl_MGPaint m_painting;
 };
 } // namespace
@@ -151,6 +156,30 @@ TEST_F(StudyPainting, APotTakesItsColourAndRecoloursTheStrokeStillPending)
     m_painting.MouseReleased(CANVAS_X, BELOW_Y, 0);
     EXPECT_EQ(TexelOf(PaintCanvas::BUFFER, TEXEL_X, TEXEL_Y), "green");
     EXPECT_EQ(TexelOf(PaintCanvas::BUFFER, TEXEL_X, BELOW_TEXEL_Y), "green");
+}
+
+TEST_F(StudyPainting, ThePointerOfAPotOrOfTheBorderGoesWithThePainting)
+{
+    const struct
+    {
+        const char* what;
+        float x, y;
+        bool PointerFlags::*flag;
+    } places[] = {
+        {"over the red pot", 617.0f / 800.0f, 71.5f / 600.0f, &PointerFlags::use},
+        {"at the left border", 0.02f, 0.5f, &PointerFlags::leave},
+    };
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(place.what);
+        m_painting.MouseMoved(place.x, place.y);
+        ASSERT_TRUE(m_pointer.*place.flag);
+        m_painting.KeyPressed(ESCAPE);
+        m_painting.End();
+        EXPECT_FALSE(m_pointer.use) << "the game's pointer shows no pot";
+        EXPECT_FALSE(m_pointer.leave);
+        m_painting.Start("easel_painting");
+    }
 }
 
 TEST_F(StudyPainting, AnEndWithTheButtonHeldEndsTheStroke)
