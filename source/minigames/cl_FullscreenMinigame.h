@@ -13,6 +13,10 @@ class SceneNode;
 // classes call CreateScene from Start and DestroyScene from End.
 class cl_FullscreenMinigame : public cl_Minigame
 {
+public:
+    // The game scene lies hidden behind the minigame's own: none of its hotspots is marked.
+    void GetHotspots(HotSpots& hotSpots) override { hotSpots.clear(); }
+
 protected:
     // Scene manager "minigame_" + name with camera "MinigameCam_" + name and root node "_root_" + name, shown
     // in the main viewport; saves the "default" time flow and whether the in-game menu was shown, ends a

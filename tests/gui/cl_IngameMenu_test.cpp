@@ -229,6 +229,35 @@ TEST(IngameMenu, HeldSpaceMarksTheHotspotsOfTheSceneAndOfTheRunningMinigame)
 
 namespace
 {
+TEST(IngameMenu, HeldSpaceMarksNothingOfTheSceneHiddenBehindAFullScreenMinigame)
+{
+    LogCapture log;
+    HeadlessOgre ogre;
+    Ogre::OverlaySystem overlaySystem;
+    cl_TarqTextAreaOverlayElementFactory::AddTo(Ogre::OverlayManager::getSingleton());
+    Ogre::MaterialManager::getSingleton().create("gui/hs_take", "General");
+    cl_CommandDistributor distributor;
+    cl_SceneManager scenes(distributor);
+    auto scene = std::make_unique<SceneWithHotSpots>();
+    scene->m_hotSpots = {{0.2f, 0.5f, "take", "items_key"}};
+    scenes.SetLoadedScene(std::move(scene));
+    // A name no minigame has runs the empty full-screen scene; the cauldron and the scroll map, which keep
+    // the menu over their own scenes, hide the room the same way.
+    cl_MinigameManager minigames;
+    minigames.StartMinigame("elsewhere", nullptr);
+
+    cl_IngameMenu menu;
+    menu.CreateOverlays();
+    menu.PressSpace();
+    EXPECT_EQ(menu.GetHotspotMarkers()->Count(), 0u) << "the key lies in the room behind";
+    menu.ReleaseSpace(cl_IngameMenu::SPACE_KEY);
+    menu.DestroyOverlays();
+    minigames.StopMinigame();
+}
+} // namespace
+
+namespace
+{
 TEST(IngameMenu, TheInventoryRowOpensAtTheBottomEdgeWhenItHasIconsAndClosesAboveIt)
 {
     HeadlessOverlays ogre;
