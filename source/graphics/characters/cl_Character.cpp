@@ -954,12 +954,20 @@ void cl_Character::WarnIfActionRunning() const
         m_placementWarning.Warn("character", GetName(), m_initiator);
 }
 
-void cl_Character::SetLocation(Ogre::SceneNode* node)
+void cl_Character::BeginPlacement()
 {
     WarnIfActionRunning();
     ForgetPlayLocation();
     m_keepOnNavmesh = false;
+    // Else the next walk, planned before a frame has passed, would pull him from beside the mesh onto
+    // its border as if he had stepped off it.
+    m_onNavmesh = false;
     m_locationName.clear();
+}
+
+void cl_Character::SetLocation(Ogre::SceneNode* node)
+{
+    BeginPlacement();
     cl_SceneObject::SetLocation(node);
     ShowBlobShadowWherePlaced();
 }
@@ -971,10 +979,7 @@ void cl_Character::SetLocation(const std::string& locationName)
 
 bool cl_Character::SetLocation(const st_ObjectPlacement& placement)
 {
-    WarnIfActionRunning();
-    ForgetPlayLocation();
-    m_keepOnNavmesh = false;
-    m_locationName.clear();
+    BeginPlacement();
     const bool placed = cl_SceneObject::SetLocation(placement);
     ShowBlobShadowWherePlaced();
     return placed;

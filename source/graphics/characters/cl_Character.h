@@ -381,6 +381,9 @@ private:
     void WarnIfActionRunning() const;
     // An explicit placement ends the play position of an animation action.
     void ForgetPlayLocation();
+    // What an explicit placement ends besides: the play position, the keeping on the navigation mesh (he
+    // has not stood on it where he is put) and the location name.
+    void BeginPlacement();
     bool IsFocusEnabled() const;
 
     cl_Navmesh* m_navmesh = nullptr;

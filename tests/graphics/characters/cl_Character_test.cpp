@@ -261,6 +261,38 @@ TEST_F(Walk, LeavingTheSceneEndsTheWalk)
     EXPECT_EQ(m_hero->GetActivity(), cl_Character::ACTIVITY_IDLE);
 }
 
+TEST_F(Walk, APlacementBesideTheGroundAfterAWalkStartsTheNextWalkThere)
+{
+    struct Case
+    {
+        const char* name;
+        bool leaves; // the scene between the walk and the placement
+    } cases[] = {{"placed and sent at once", false}, {"placed as he comes back into the scene", true}};
+    const Vector3 beside(600, 0, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build();
+        RecordingInitiator first("first");
+        m_hero->MoveAlongPath(Vector3(0, 0, 300), &first);
+        UntilDone(first);
+        ASSERT_EQ(first.calls, (Calls{"started", "done 0"}));
+        if (c.leaves)
+        {
+            m_hero->SetActive(false);
+            m_hero->SetActive(true);
+        }
+        m_hero->SetLocation(st_ObjectPlacement{m_world.GameRoot(), beside});
+        RecordingInitiator second("second");
+        m_hero->MoveAlongPath(Vector3(0, 0, 0), &second);
+        m_world.Frames(1, FRAME);
+        // He walks onto the ground from where he was put, not from its border.
+        EXPECT_GT(Position().x, 580.0f) << Position();
+        UntilDone(second);
+        EXPECT_EQ(second.calls, (Calls{"started", "done 0"}));
+    }
+}
+
 TEST_F(Walk, TheScenesEnvironmentReachesTheControls)
 {
     struct Case
