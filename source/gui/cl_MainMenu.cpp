@@ -334,8 +334,9 @@ void cl_MainMenu::RenderPage(Page& entries, int position)
     for (MenuEntry& entry : entries)
     {
         // A list row shows its save game's or chapter's name as it stands, also one that reads like a
-        // dynamic key; only its selection follows the menu.
-        if (entry.generated)
+        // dynamic key, and the entry being typed into shows what is typed; only their selection follows
+        // the menu.
+        if (entry.generated || &entry == m_editEntry)
             UpdateSelection(entry);
         else if (!entry.dynamicKey.empty())
             UpdateDynamicEntry(entry);

@@ -759,6 +759,42 @@ TEST_F(MainMenu, TheWheelScrollsTheListsWhileANameIsTyped)
     EXPECT_EQ(m_menu.GetGameListOffset(), 0);
 }
 
+// A slot of the data's own that shows the selected save game's name and takes a new one: its name was put
+// back at every keystroke, so the typed name was lost, the save went under that name less its last letter,
+// and with no save game to show a keystroke ended the program.
+TEST_F(MainMenu, AnEditableDynamicSlotKeepsWhatIsTypedIntoIt)
+{
+    const struct
+    {
+        const char* name;
+        int saveGames;
+    } cases[] = {{"with no save game to show", 0}, {"over a save game's name", 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingMenu menu;
+        MenuWorld::Load(menu,
+                        "<mainmenu><page id='SaveGame'><entry left='0.5' top='0.5' event='selectgame:0' "
+                        "isEditable='true' isDynamic='true'>sg_title</entry></page></mainmenu>");
+        m_world.AddSaveGames(c.saveGames);
+        menu.GoToPage("SaveGame");
+        MenuEntry& slot = menu.FindPage("SaveGame")->at(0);
+        ASSERT_TRUE(slot.selected);
+        // The selected slot clicked: typing begins.
+        slot.highlighted = true;
+        menu.OnMouseReleased(0);
+        ASSERT_TRUE(menu.IsEditing());
+        for (const char* text : {"N", "e", "u"})
+            menu.AddText(text);
+        EXPECT_EQ(slot.item.text, "Neu_");
+        menu.OnKeyPressed(cl_MainMenu::KEY_BACKSPACE);
+        EXPECT_EQ(slot.item.text, "Ne_");
+        menu.EndTextEntry();
+        EXPECT_EQ(menu.GetSaveName(), "Ne");
+        EXPECT_EQ(slot.item.text, c.saveGames ? "Spiel 0" : "") << "the slot shows the save game again";
+    }
+}
+
 TEST_F(MainMenu, LoadingAGameNeedsASaveGameSelected)
 {
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
