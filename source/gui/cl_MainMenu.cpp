@@ -401,7 +401,9 @@ void cl_MainMenu::ReadPreferences()
     {
         SettingsSet& set = entry.second;
         const std::string value = config->GetValue(set.key);
-        const int found = value.empty() ? -1 : set.FindLastChoice(value);
+        // A setting without value shows the choice of the start: a choice dropped unsaved ("exitconfig")
+        // must not stay on the page as if it were in force.
+        const int found = value.empty() ? set.unsetIndex : set.FindLastChoice(value);
         if (found >= 0)
             set.index = found;
     }
@@ -662,7 +664,7 @@ SettingsSet cl_MainMenu::ResolutionSet(const std::vector<std::string>& modes, co
         if (!ReadInteger(SplitAtFirst(mode, " x ", height), width) || width < MIN_MODE_WIDTH)
             continue;
         if (value == current)
-            set.index = static_cast<int>(set.choices.size());
+            set.index = set.unsetIndex = static_cast<int>(set.choices.size());
         set.choices.push_back(SettingsChoice{mode, value});
     }
     return set;
@@ -675,7 +677,7 @@ SettingsSet cl_MainMenu::SmoothingSet(const std::vector<std::string>& levels, co
     for (size_t position = 0; position < levels.size() && position < SMOOTHING_LEVELS; ++position)
     {
         if (levels[position] == current)
-            set.index = static_cast<int>(position);
+            set.index = set.unsetIndex = static_cast<int>(position);
         set.choices.push_back(
             SettingsChoice{LocalizedText("$FSAA_" + levels[position] + "$"), levels[position]});
     }

@@ -37,6 +37,7 @@ public:
         startedChapters.push_back(chapter + " at " + std::to_string(GetDifficulty()));
     }
     void SetSelectedGame(int index) { m_selectedGame = index; }
+    void AddSettingsSet(const std::string& name, const SettingsSet& set) { m_settings[name] = set; }
 
     std::vector<std::string> startedChapters;
 };
@@ -363,6 +364,38 @@ TEST_F(MainMenu, OpeningThePreferencesReadsTheSettingsAgain)
     EXPECT_EQ(m_menu.GetSettings().at("music").index, 0);
     m_menu.GoToPage("Preferences");
     EXPECT_EQ(m_menu.GetSettings().at("music").index, 1);
+}
+
+// A setting that the file does not hold shows as at the start. The choice stepped to and then dropped by
+// "exitconfig" stayed on the page, and the player read a setting that was not in force.
+TEST_F(MainMenu, TheSettingsPageShowsAChoiceDroppedUnsavedNoMore)
+{
+    ASSERT_TRUE(Config().GetValue("hotspots").empty());
+    Load("<mainmenu><settings><set name='hotspots' preference='hotspots'>"
+         "<value preferencevalue='on'>an</value><value preferencevalue='off'>aus</value>"
+         "</set></settings></mainmenu>");
+    m_menu.AddSettingsSet("_resolution", cl_MainMenu::ResolutionSet(
+                                             {"1024 x 768 @ 32-bit colour", "1280 x 1024 @ 32-bit colour"},
+                                             "1280 x 1024 @ 32-bit colour", false));
+    m_menu.GoToPage("MainPage");
+    const struct
+    {
+        const char* set;
+        const char* setting;
+        int shown;
+    } cases[] = {{"hotspots", "hotspots", 0}, {"_resolution", "resolution", 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.set);
+        m_menu.GoToPage("Preferences");
+        m_menu.ExecuteEvent(std::string("change:") + c.set, false);
+        EXPECT_NE(m_menu.GetSettings().at(c.set).index, c.shown);
+        m_menu.ExecuteEvent("exitconfig", false);
+        EXPECT_EQ(Config().GetValue(c.setting), "");
+        m_menu.GoToPage("Preferences");
+        EXPECT_EQ(m_menu.GetSettings().at(c.set).index, c.shown);
+        m_menu.GoToPage("last");
+    }
 }
 
 TEST_F(MainMenu, SaveAndLoadPagesListTheSaveGamesFromTheOffset)
