@@ -63,12 +63,19 @@ float Fraction(int value, int size)
     return size > 0 ? static_cast<float>(value) / static_cast<float>(size) : 0.0f;
 }
 
+// Whether the character prints: no control character of ASCII (X types DEL for the Delete key) or of
+// those above it, which would sit in a save name unseen or break its line.
+bool IsPrintable(unsigned int character)
+{
+    return character >= 0x20 && !(character >= 0x7F && character < 0xA0);
+}
+
 // The texts a key press types into the main menu's entry: its character when printable, and for a
 // number-pad key its digit as well.
 std::vector<std::string> TypedTexts(int key, unsigned int text)
 {
     std::vector<std::string> texts;
-    if (text >= 32)
+    if (IsPrintable(text))
     {
         Ogre::UTFString character;
         character.push_back(static_cast<Ogre::UTFString::unicode_char>(text));

@@ -189,6 +189,9 @@ TEST_F(GUISystem, KeysAndTypedTextReachTheShownMainMenu)
         {"a number-pad digit without text once", 82, 0, {"key 82", "text 0"}},
         {"a key without text", 14, 0, {"key 14"}},
         {"a control character types nothing", 28, 13, {"key 28"}},
+        // X reports Delete with the character DEL: it went into the save name, unseen.
+        {"Delete's control character types nothing", 211, 0x7F, {"key 211"}},
+        {"nor one of the controls above ASCII, such as a line break", 28, 0x85, {"key 28"}},
     };
     m_gui->GetMainMenu().CreateScene("");
     for (const auto& c : cases)
