@@ -235,8 +235,9 @@ void cl_Credits::FadeMusicOut()
 
 bool cl_Credits::Update(float dt)
 {
+    // A roll that cannot show ends as one that has scrolled through: a chart waiting for its word goes on.
     if (m_refused)
-        return false;
+        return EndWithDone();
     StartMusicWhenFree();
     m_imageClock += dt;
     if (m_imageClock >= m_currentImage.time)
@@ -254,6 +255,11 @@ bool cl_Credits::Update(float dt)
         return true;
     }
     FadeMusicOut();
+    return EndWithDone();
+}
+
+bool cl_Credits::EndWithDone()
+{
     // A roll the chart started afresh on the word is not this one's to end.
     return !FireEventAndGoOn("done") && IsRunning();
 }

@@ -64,6 +64,8 @@ private:
     void StartMusicWhenFree();
     // Fades whatever music plays out over 3 s.
     static void FadeMusicOut();
+    // Fires "done"; the result for Update: whether this run goes on after the chart's reaction.
+    bool EndWithDone();
     // Loads the texture into "GAMEDATA" when OGRE does not know it yet; false (logged) when there is none
     // or OGRE cannot read its file.
     bool EnsureTexture(const std::string& texture) const;

@@ -250,6 +250,47 @@ TEST_F(CreditsTest, FewerThanTwoPicturesAreRefused)
     EXPECT_TRUE(m_world.log.Contains("'credits'", cl_Logger::LEVEL_ERROR));
 }
 
+TEST_F(CreditsTest, ARollThatCannotShowEndsAtItsFirstFrameWithDone)
+{
+    // The chart waiting for the roll's word (to bring the room's music back, to go on with the game) would
+    // wait for good.
+    const struct
+    {
+        const char* name;
+        const char* images;
+    } cases[] = {
+        {"one picture", "<image time='1' width='4' height='3'>one.png</image>"},
+        {"a picture that is nowhere", "<image time='1' width='4' height='3'>one.png</image>"
+                                      "<image time='1' width='4' height='3'>missing.png</image>"},
+    };
+    RollScreen screen;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cl_MinigameManager minigames;
+        cl_AssetLogic logic{StateChartTemplate::LoadFromText(R"(<scxml initialstate="rolling">
+  <state id="rolling"><transition event="done" target="done"/></state>
+  <state id="done"/>
+</scxml>)",
+                                                             "refused_chart"),
+                            "refused_asset"};
+        logic.Start();
+        auto credits = std::make_unique<cl_Credits>();
+        TiXmlDocument document;
+        document.Parse(
+            (std::string("<minigame name='credits' type='credits' duration='4'><music>roll</music>"
+                         "<credits width='300' height='1200' offset='0.5'>credits_text.png</credits>") +
+             c.images + "</minigame>")
+                .c_str());
+        credits->LoadFromXml(document.RootElement());
+        minigames.ReplaceMinigame("credits", std::move(credits));
+        minigames.StartMinigame("credits", &logic);
+        minigames.Update(0.1f);
+        EXPECT_FALSE(minigames.IsMinigameActive());
+        EXPECT_TRUE(logic.IsInState("done"));
+    }
+}
+
 TEST_F(CreditsTest, ADurationThatIsNoNumberAboveZeroIsLogged)
 {
     // Without one the text never scrolls through, and "done" never comes.
