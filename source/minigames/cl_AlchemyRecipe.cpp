@@ -238,12 +238,18 @@ void cl_AlchemyRecipe::DropIngredient(const std::string& itemId, const Ogre::Vec
     AdvanceRecipe();
 }
 
-bool cl_AlchemyRecipe::WrongOncePerState()
+void cl_AlchemyRecipe::TellWrongWhile(bool wrong)
 {
+    // Told once while it lasts; once mended (a step the right way), the next one is a mistake of its own.
+    if (!wrong)
+    {
+        m_wrongState = NO_STATE;
+        return;
+    }
     if (m_wrongState == m_state)
-        return true;
+        return;
     m_wrongState = m_state;
-    return m_host.OnWrong();
+    m_host.OnWrong();
 }
 
 void cl_AlchemyRecipe::SetColour(float red, float green, float blue)
@@ -365,8 +371,8 @@ void cl_AlchemyRecipe::AdvanceRecipe()
             m_stepTimer = 4.0f;
             m_state = 10;
         }
-        else if (m_stepTimer <= 0.0f)
-            WrongOncePerState();
+        else
+            TellWrongWhile(m_stepTimer <= 0.0f);
         return;
     case 10:
         if (m_stepTimer > 0.0f)
@@ -407,8 +413,8 @@ void cl_AlchemyRecipe::AdvanceRecipe()
             m_expected = SPECKMADEN;
             m_state = 21;
         }
-        else if (m_stepTimer <= 0.0f)
-            WrongOncePerState();
+        else
+            TellWrongWhile(m_stepTimer <= 0.0f);
         return;
     case 21:
         if (!arrived)
@@ -436,8 +442,8 @@ void cl_AlchemyRecipe::AdvanceRecipe()
             }
             ++m_state;
         }
-        else if (m_counterClockwise >= 3)
-            WrongOncePerState();
+        else
+            TellWrongWhile(m_counterClockwise >= 3);
         return;
     case 23:
         if (m_counterClockwise >= 2 * SECTORS - 1)
@@ -447,8 +453,8 @@ void cl_AlchemyRecipe::AdvanceRecipe()
             m_mixture.SetBubbleRate(5);
             m_state = 24;
         }
-        else if (m_clockwise >= 3)
-            WrongOncePerState();
+        else
+            TellWrongWhile(m_clockwise >= 3);
         return;
     case 26:
         if (std::fabs(angle) > 120.0f)

@@ -110,8 +110,9 @@ public:
 
 private:
     void SetSlotState(const std::string& itemId, int state);
-    // Calls the host's OnWrong once for a state that keeps waiting; false when the minigame ended.
-    bool WrongOncePerState();
+    // Calls the host's OnWrong when a timed or counted mistake begins, not again while it lasts in the
+    // same state. The caller returns right after: the minigame may have ended.
+    void TellWrongWhile(bool wrong);
     // Waits for timer <= 0 with a colour change.
     void AfterTimer(float red, float green, float blue, float nextTimer);
     void SetColour(float red, float green, float blue);

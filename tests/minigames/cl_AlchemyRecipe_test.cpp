@@ -239,6 +239,33 @@ TEST_F(AlchemyRecipeTest, StirringTheWrongWayTellsOnceWhileTheStateWaits)
     EXPECT_TRUE(StirUntil(23, true)) << "the right way still goes on";
 }
 
+TEST_F(AlchemyRecipeTest, EachNewStirringTheWrongWayTellsAgain)
+{
+    // A chart that lets the player go on after a "wrong" hears of every new mistake, not only the first.
+    PlayToState22();
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        int state;
+        bool wrongWayClockwise;
+    } cases[] = {{22, false}, {23, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        ASSERT_TRUE(StirUntil(c.state, true));
+        for (int mistake = 1; mistake <= 2; ++mistake)
+        {
+            m_host.wrongs = 0;
+            for (int step = 0; step < 6; ++step)
+                StirStep(c.wrongWayClockwise);
+            EXPECT_EQ(m_host.wrongs, 1) << "mistake " << mistake;
+            // Corrected: a step the right way starts the wrong way's count afresh.
+            StirStep(!c.wrongWayClockwise);
+            EXPECT_EQ(m_recipe.GetState(), c.state);
+        }
+    }
+}
+
 TEST_F(AlchemyRecipeTest, StirringCountsSectorsClockwiseFromTheTop)
 {
     m_recipe.Start(PLAIN);
