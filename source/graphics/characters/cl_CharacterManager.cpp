@@ -31,6 +31,20 @@ namespace
 const char* const CHARACTER_MANAGER_RECEIVER = "charactermanager";
 // Scene queries for characters use this mask.
 const uint32_t CHARACTER_QUERY_FLAGS = 2;
+// The state node's child that holds the speaker map, beside one child per character.
+const char* const SPEAKER_MAP = "speakermap";
+
+// Why the character of this id can have no element of his own in the state node; null when he can. An id
+// that is no XML name would leave a save no reader takes; the speaker map's element is replaced after the
+// characters are written.
+const char* UnsavableBecause(const std::string& id)
+{
+    if (!IsXmlName(id))
+        return "its id is no XML name";
+    if (id == SPEAKER_MAP)
+        return "its id names the speaker map";
+    return nullptr;
+}
 } // namespace
 
 cl_CharacterManager::cl_CharacterManager(cl_CommandDistributor& distributor)
@@ -353,7 +367,7 @@ void cl_CharacterManager::NotifyGameStateLoaded(cl_GameState* gameState)
             character.SetVisualState(asset->GetVisualisation());
     }
     m_speakers.clear();
-    const TiXmlElement* map = m_stateNode ? m_stateNode->FirstChildElement("speakermap") : nullptr;
+    const TiXmlElement* map = m_stateNode ? m_stateNode->FirstChildElement(SPEAKER_MAP) : nullptr;
     for (const TiXmlElement* entry = map ? map->FirstChildElement("entry") : nullptr; entry;
          entry = entry->NextSiblingElement("entry"))
     {
@@ -373,15 +387,14 @@ void cl_CharacterManager::NotifyGameStateSaving(cl_GameState*)
     }
     for (const auto& entry : m_characters)
     {
-        // The id becomes an element's name: one that is none would leave a save no reader takes.
-        if (IsXmlName(entry.first))
-            entry.second->SaveState(&FindOrAppendChild(*m_stateNode, entry.first));
+        if (const char* why = UnsavableBecause(entry.first))
+            LOG_ERROR("The character '%s' is not saved: %s.", entry.first.c_str(), why);
         else
-            LOG_ERROR("The character '%s' is not saved: its id is no XML name.", entry.first.c_str());
+            entry.second->SaveState(&FindOrAppendChild(*m_stateNode, entry.first));
     }
-    if (TiXmlElement* old = m_stateNode->FirstChildElement("speakermap"))
+    if (TiXmlElement* old = m_stateNode->FirstChildElement(SPEAKER_MAP))
         m_stateNode->RemoveChild(old);
-    TiXmlElement* map = AppendChild(*m_stateNode, "speakermap");
+    TiXmlElement* map = AppendChild(*m_stateNode, SPEAKER_MAP);
     for (const auto& speaker : m_speakers)
     {
         TiXmlElement* entry = AppendChild(*map, "entry");
@@ -391,10 +404,6 @@ void cl_CharacterManager::NotifyGameStateSaving(cl_GameState*)
 }
 
 // ---- Commands
-
-namespace
-{
-} // namespace
 
 cl_Character* cl_CharacterManager::CharacterOrLog(const CommandArguments& args, const char* failure) const
 {

@@ -321,28 +321,38 @@ TEST_F(CharacterManagerTest, SpeakersAndCharactersLiveInTheSavedGame)
 }
 
 // A character's state is saved in an element named by his id; an id no element can be named by would make
-// the whole save unreadable, so that character alone is left out.
-TEST_F(CharacterManagerTest, ACharacterWhoseIdNamesNoElementLeavesTheSaveReadable)
+// the whole save unreadable, and one that names the speaker map would have his state replaced by the map,
+// so that character alone is left out.
+TEST_F(CharacterManagerTest, ACharacterWhoseIdNamesNoElementOfHisOwnLeavesTheSaveReadable)
 {
+    const struct
+    {
+        const char* id;
+        const char* message;
+    } cases[] = {
+        {"old keeper", "The character 'old keeper' is not saved: its id is no XML name."},
+        {"2nd_guard", "The character '2nd_guard' is not saved: its id is no XML name."},
+        {"speakermap", "The character 'speakermap' is not saved: its id names the speaker map."},
+    };
     Parse(HERO_XML, "CHAPTERDATA");
-    for (const char* id : {"old keeper", "2nd_guard"})
-        Parse(Format(R"(<character assetref="%s"/>)", id).c_str(), "CHAPTERDATA");
+    for (const auto& c : cases)
+        Parse(Format(R"(<character assetref="%s"/>)", c.id).c_str(), "CHAPTERDATA");
     m_characters.LoadChapterCharacters();
     ASSERT_NE(m_characters.GetCharacter("old keeper"), nullptr);
     m_characters.GetCharacter("characters_hero")->SetExamineDistance(120.0f);
+    m_characters.MapSpeaker("narrator", "characters_hero");
     m_characters.NotifyGameStateSaving(&m_world.gameState);
     const std::string saved = m_world.SaveGameState();
 
     TiXmlDocument document;
     document.Parse(saved.c_str());
     EXPECT_FALSE(document.Error()) << document.ErrorDesc() << "\n" << saved;
-    EXPECT_TRUE(m_world.log.Contains("The character 'old keeper' is not saved: its id is no XML name.",
-                                     cl_Logger::LEVEL_ERROR));
-    EXPECT_TRUE(m_world.log.Contains("The character '2nd_guard' is not saved: its id is no XML name.",
-                                     cl_Logger::LEVEL_ERROR));
+    for (const auto& c : cases)
+        EXPECT_TRUE(m_world.log.Contains(c.message, cl_Logger::LEVEL_ERROR)) << c.message;
     m_characters.GetCharacter("characters_hero")->SetExamineDistance(-1.0f);
     ASSERT_TRUE(m_world.LoadGameState(saved));
     EXPECT_EQ(m_characters.GetCharacter("characters_hero")->GetExamineDistance(), 120.0f);
+    EXPECT_EQ(m_characters.GetCharacterForSpeaker("narrator"), m_characters.GetCharacter("characters_hero"));
 }
 
 TEST_F(CharacterManagerTest, UnloadingTheCurrentCharactersGroupLeavesNoCurrentCharacter)
