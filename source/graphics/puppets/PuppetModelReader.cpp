@@ -1,6 +1,7 @@
 #include "graphics/puppets/PuppetModelReader.h"
 
 #include "common/LogCall.h"
+#include "common/Orientation.h"
 #include "common/StringHelpers.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
@@ -50,12 +51,22 @@ void SetBounds(Ogre::Entity& entity, const TiXmlElement& bounds)
     entity.getMesh()->_setBounds(Ogre::AxisAlignedBox(low, high), true);
 }
 
-void ReadSubNode(const TiXmlElement& subNode, Ogre::SceneNode& node)
+// The transform of the submesh's node. A rotation of no length is logged, naming the submesh and its mesh
+// file, and the node keeps its orientation.
+void ReadSubNode(const TiXmlElement& subNode, const std::string& name, const char* meshFile,
+                 Ogre::SceneNode& node)
 {
     if (const TiXmlElement* position = subNode.FirstChildElement("position"))
         node.setPosition(ParseVector3(position));
     if (const TiXmlElement* rotation = subNode.FirstChildElement("rotation"))
-        node.setOrientation(ParseQuaternion(rotation));
+    {
+        const Ogre::Quaternion orientation = ParseQuaternion(rotation);
+        if (IsOrientation(orientation))
+            node.setOrientation(orientation);
+        else
+            LOG_WARNING("The rotation of the submesh '%s' (mesh file '%s') has no length and is ignored.",
+                        name.c_str(), meshFile);
+    }
     if (const TiXmlElement* scale = subNode.FirstChildElement("scale"))
         node.setScale(ParseVector3(scale));
 }
@@ -128,7 +139,7 @@ bool SubMeshFromXml(const TiXmlElement* element, cl_Puppet& puppet)
         subMesh.node->setVisible(IsTrueAttribute(*element, "visible"), true);
     subMesh.entity->setVisibilityFlags(IsTrueAttribute(*element, "refraction") ? 7 : 3);
     if (const TiXmlElement* subNode = element->FirstChildElement("subnode"))
-        ReadSubNode(*subNode, *subMesh.node);
+        ReadSubNode(*subNode, name, meshFile, *subMesh.node);
     if (const char* material = element->Attribute("material"))
         subMesh.entity->setMaterialName(material, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     if (const TiXmlElement* bounds = element->FirstChildElement("bounds"))

@@ -4,6 +4,7 @@
 #include "assets/cl_SceneAsset.h"
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
+#include "common/Orientation.h"
 #include "common/StringHelpers.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
@@ -40,7 +41,6 @@
 #include <tinyxml.h>
 
 #include <climits>
-#include <cmath>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -1198,8 +1198,7 @@ bool cl_SceneLoader::ReadQuaternion(const TiXmlElement& element, Ogre::Quaternio
     if (!ReadNumbers(element, NAMES, numbers))
         return false;
     const Ogre::Quaternion read(numbers[3], numbers[0], numbers[1], numbers[2]);
-    // A quaternion of length 0 is no rotation: OGRE would turn it into one of NaNs.
-    if (!(read.Norm() > 0.0f) || !std::isfinite(read.Norm()))
+    if (!IsOrientation(read))
         return false;
     value = read;
     return true;

@@ -135,6 +135,33 @@ TEST_F(ModelReader, ASubmeshElementSetsUpItsEntityAndNode)
     }
 }
 
+// OGRE normalises a node's orientation: one of no length would become NaNs that hide the submesh.
+TEST_F(ModelReader, ASubmeshRotationOfNoLengthKeepsTheIdentityWithAWarning)
+{
+    const struct
+    {
+        const char* name;
+        const char* rotation;
+    } cases[] = {
+        {"all zero", R"(w="0" x="0" y="0" z="0")"},
+        {"an unreadable number counts as its default", R"(w="0" x="nan")"},
+        {"too long to measure", R"(w="1e30" x="1e30" y="1e30" z="1e30")"},
+    };
+    for (const auto& c : cases)
+    {
+        m_log.Clear();
+        const std::unique_ptr<cl_Puppet> puppet =
+            Read(std::string(R"(<submeshes><submesh meshfile="prop.mesh" name="hat"><subnode><rotation )") +
+                 c.rotation + R"(/></subnode></submesh></submeshes>)");
+        const st_SubMesh hat = puppet->GetSubMesh("hat");
+        EXPECT_EQ(hat.node->getOrientation(), Quaternion::IDENTITY) << c.name;
+        EXPECT_TRUE(m_log.Contains("The rotation of the submesh 'hat' (mesh file 'prop.mesh') has no length "
+                                   "and is ignored.",
+                                   cl_Logger::LEVEL_WARNING))
+            << c.name;
+    }
+}
+
 TEST_F(ModelReader, WhatASubmeshCannotBeIsLoggedAndTheRestIsRead)
 {
     const std::unique_ptr<cl_Puppet> puppet = Read(
