@@ -2,9 +2,15 @@
 
 #include <OgreQuaternion.h>
 
+class TiXmlElement;
+
 // Orientations read from data. OGRE normalises what a node is given: a quaternion of no length, or one
 // whose length is no finite number, turns into NaNs that hide the node and poison the bounds of all that
 // hangs below it.
 
 // Whether the quaternion can be a node's orientation: its length finite and above 0.
 bool IsOrientation(const Ogre::Quaternion& quaternion);
+// Reads the attribute's text "w x y z", as OGRE writes a quaternion, into value. An absent attribute
+// leaves value as it is and gives true; false, with value untouched, when the text holds no four numbers
+// or they make no orientation.
+bool ReadOrientation(const TiXmlElement& element, const char* attribute, Ogre::Quaternion& value);

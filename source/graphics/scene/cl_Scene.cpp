@@ -9,6 +9,7 @@
 #include "assets/cl_ScenePool.h"
 #include "common/LogCall.h"
 #include "common/MeshHelpers.h"
+#include "common/Orientation.h"
 #include "common/StringHelpers.h"
 #include "common/XmlHelpers.h"
 #include "common/cl_GameTime.h"
@@ -866,11 +867,13 @@ void cl_Scene::SpawnAtmoObject(const TiXmlElement& atmoObject)
                     GetId().c_str(), parentName.c_str(), item.c_str());
         return;
     }
-    const st_ObjectPlacement placement{
+    st_ObjectPlacement placement{
         parent,
         Ogre::StringConverter::parseVector3(AttributeOrEmpty(atmoObject, "offset"), Ogre::Vector3::ZERO),
-        Ogre::StringConverter::parseQuaternion(AttributeOrEmpty(atmoObject, "rotation"),
-                                               Ogre::Quaternion::IDENTITY)};
+        Ogre::Quaternion::IDENTITY};
+    if (!ReadOrientation(atmoObject, "rotation", placement.orientation))
+        LOG_WARNING("The rotation '%s' of the item '%s' in the scene '%s' is no orientation and is ignored.",
+                    atmoObject.Attribute("rotation"), item.c_str(), GetId().c_str());
     cl_ItemManager* items = Items();
     if (!items)
         return;

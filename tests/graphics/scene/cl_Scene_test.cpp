@@ -4,6 +4,7 @@
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_SceneAsset.h"
 #include "assets/cl_ScenePool.h"
+#include "common/StringHelpers.h"
 #include "graphics/backdrop/cl_Patch.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
@@ -327,6 +328,29 @@ TEST_F(SceneA, AnAtmosphereItemWithoutItsParentStaysOut)
         "The scene 'scenes_a' has no node 'nowhere' to put the item 'items_lamp' under; the item stays out.",
         cl_Logger::LEVEL_WARNING));
     EXPECT_EQ(Item("items_lamp").GetSceneNode()->getParent(), nullptr);
+}
+
+// OGRE normalises a node's orientation: a stored one of no length would become NaNs that hide the item.
+TEST_F(SceneA, AnAtmosphereItemWhoseRotationIsNoOrientationIsNotTurned)
+{
+    for (const char* rotation : {"0 0 0 0", "nan 1 0 0"})
+    {
+        SCOPED_TRACE(rotation);
+        Load();
+        m_world.UnloadScene();
+        std::vector<const TiXmlElement*> atmoObjects;
+        Asset().GetAtmoObjects(atmoObjects);
+        const_cast<TiXmlElement*>(atmoObjects[0])->SetAttribute("rotation", rotation);
+        m_world.assets.log.Clear();
+        Load();
+        EXPECT_EQ(Item("items_lamp").GetSceneNode()->getOrientation(), Ogre::Quaternion::IDENTITY);
+        EXPECT_TRUE(m_world.assets.log.Contains(
+            Format("The rotation '%s' of the item 'items_lamp' in the scene 'scenes_a' is no orientation and "
+                   "is ignored.",
+                   rotation),
+            cl_Logger::LEVEL_WARNING));
+        m_world.UnloadScene();
+    }
 }
 
 TEST_F(SceneA, DebugViewsAndShadows)
