@@ -4,6 +4,7 @@
 #include "assets/sequences/cl_SeqAction.h"
 #include "assets/sequences/cl_SequenceAsset.h"
 #include "common/LogCall.h"
+#include "common/Orientation.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
 #include "common/cl_GameTime.h"
@@ -1372,8 +1373,10 @@ void cl_Character::LoadState(const TiXmlElement* element)
     if (!element)
         return;
     m_storedPosition = Ogre::StringConverter::parseVector3(AttributeOrEmpty(*element, "offset"));
-    m_storedOrientation = Ogre::StringConverter::parseQuaternion(AttributeOrEmpty(*element, "rotation"),
-                                                                 Ogre::Quaternion::IDENTITY);
+    m_storedOrientation = Ogre::Quaternion::IDENTITY;
+    if (!ReadOrientation(*element, "rotation", m_storedOrientation))
+        LOG_WARNING("The saved rotation '%s' of the character '%s' is no orientation and is ignored.",
+                    element->Attribute("rotation"), GetName().c_str());
     m_storedParentName = AttributeOrEmpty(*element, "parent");
     m_storedSceneName = AttributeOrEmpty(*element, "scene");
     m_hasStoredTransform = true;

@@ -1,6 +1,7 @@
 #include "graphics/characters/cl_Character.h"
 
 #include "assets/ISyncedActionInitiator.h"
+#include "common/StringHelpers.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlParse.h"
 #include "common/cl_LuaScriptSystem.h"
@@ -822,6 +823,26 @@ TEST_F(Act, WhatTheCharacterSavesComesBack)
 
 // The walker with a special animation control, in a loaded scene with the stage "positions_stage" at x 200.
 // Its stand clip "skeletal/turn/stand/0" steps in place for 1 s.
+// OGRE normalises a node's orientation: a saved one of no length would become NaNs that hide the character.
+TEST_F(Act, ASavedRotationThatIsNoOrientationLeavesHimUnturned)
+{
+    for (const char* rotation : {"0 0 0 0", "nan 1 0 0"})
+    {
+        SCOPED_TRACE(rotation);
+        TiXmlElement state("hero");
+        m_hero->SaveState(&state);
+        state.SetAttribute("rotation", rotation);
+        m_log.Clear();
+        m_hero->LoadState(&state);
+        EXPECT_EQ(m_hero->GetStoredOrientation(), Ogre::Quaternion::IDENTITY);
+        EXPECT_TRUE(
+            m_log.Contains(Format("The saved rotation '%s' of the character '%s' is no orientation and "
+                                  "is ignored.",
+                                  rotation, m_hero->GetName().c_str()),
+                           cl_Logger::LEVEL_WARNING));
+    }
+}
+
 class Animate : public testing::Test
 {
 public:
