@@ -11,6 +11,14 @@ bool IsOrientation(const Ogre::Quaternion& quaternion)
     return length > 0.0f && std::isfinite(length);
 }
 
+bool TurnAbout(const Ogre::Vector3& axis, Ogre::Radian angle, Ogre::Quaternion& value)
+{
+    if (!std::isfinite(angle.valueRadians()) || !std::isfinite(axis.squaredLength()) || axis.isZeroLength())
+        return false;
+    value = Ogre::Quaternion(angle, axis.normalisedCopy());
+    return true;
+}
+
 bool ReadOrientation(const TiXmlElement& element, const char* attribute, Ogre::Quaternion& value)
 {
     const char* text = element.Attribute(attribute);

@@ -86,18 +86,18 @@ void ReadSubMeshBounds(const TiXmlElement& bounds, const std::string& name, cl_P
 }
 
 // The slave node's turn: the text is the axis, "angle" the degrees about it. Without an angle or an axis
-// it turns nothing.
+// (or with one that is no finite number) it turns nothing.
 void ReadSlaveRotation(const TiXmlElement& rotation, Ogre::SceneNode& node)
 {
-    const Ogre::Vector3 axis = VectorOf(rotation.GetText());
     const char* degrees = rotation.Attribute("angle");
-    if (!degrees || axis.isZeroLength())
+    Ogre::Quaternion orientation;
+    if (!degrees ||
+        !TurnAbout(VectorOf(rotation.GetText()), Ogre::StringConverter::parseAngle(degrees), orientation))
     {
         LOG_WARNING("The rotation of a SlaveObject lacks its angle or axis and is ignored.");
         return;
     }
-    const Ogre::Radian angle = Ogre::StringConverter::parseAngle(degrees);
-    node.setOrientation(Ogre::Quaternion(angle, axis.normalisedCopy()));
+    node.setOrientation(orientation);
 }
 } // namespace
 

@@ -269,8 +269,11 @@ TEST_F(ModelReader, ASlaveObjectNeedsAMeshAnIdAPositionAndANewId)
                   <submesh meshfile="prop.mesh"/>
                   <slave id="turned" meshfile="prop.mesh" position="avatar"><rotation angle="90">0 0 0</rotation></slave>
                   <slave id="unturned" meshfile="prop.mesh" position="avatar"><rotation>0 1 0</rotation></slave>
+                  <slave id="nan axis" meshfile="prop.mesh" position="avatar"><rotation angle="90">nan 1 0</rotation></slave>
+                  <slave id="nan angle" meshfile="prop.mesh" position="avatar"><rotation angle="nan">0 1 0</rotation></slave>
                 </slaveobjects>)");
-    EXPECT_EQ(puppet->GetSlaveIds(), (std::vector<std::string>{"lamp", "turned", "unturned"}));
+    EXPECT_EQ(puppet->GetSlaveIds(),
+              (std::vector<std::string>{"lamp", "nan angle", "nan axis", "turned", "unturned"}));
     const st_SlaveObject lamp = puppet->GetSlave("lamp");
     EXPECT_EQ(lamp.position, "hook");
     EXPECT_EQ(lamp.assetRef, "items_lamp");
@@ -281,7 +284,9 @@ TEST_F(ModelReader, ASlaveObjectNeedsAMeshAnIdAPositionAndANewId)
     EXPECT_TRUE(lamp.entity->getMesh()->getBounds().getMaximum().positionEquals(Vector3(1.02f), 1e-4f));
     EXPECT_EQ(puppet->GetSlave("turned").node->getOrientation(), Quaternion::IDENTITY) << "no axis, no turn";
     EXPECT_EQ(puppet->GetSlave("unturned").node->getOrientation(), Quaternion::IDENTITY) << "no angle either";
-    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 2u) << "each rotation that turns nothing is logged";
+    for (const char* id : {"nan axis", "nan angle"})
+        EXPECT_EQ(puppet->GetSlave(id).node->getOrientation(), Quaternion::IDENTITY) << id;
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 4u) << "each rotation that turns nothing is logged";
     for (const char* line : {"SlaveObject definition lacks required attribute 'id'!",
                              "SlaveObject definition lacks required attribute 'meshfile'!",
                              "SlaveObject definition lacks required attribute 'position'!",
