@@ -1,6 +1,7 @@
 #include "assets/sequences/cl_PlayAnimationAction.h"
 
 #include "common/LogCall.h"
+#include "common/Orientation.h"
 #include "common/XmlHelpers.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/characters/cl_ItemManager.h"
@@ -62,6 +63,13 @@ cl_PlayAnimationAction::cl_PlayAnimationAction(const TiXmlElement* element) : cl
     {
         m_axis = Ogre::StringConverter::parseVector3(TextOf(rotation), Ogre::Vector3::UNIT_Y);
         m_angle = Ogre::StringConverter::parseAngle(AttributeOrEmpty(*rotation, "angle"), Ogre::Radian(0.0f));
+        if (!TurnAbout(m_axis, m_angle, m_rotation))
+        {
+            LOG_WARNING("The rotation of PlayAnimationAction '%s' is no turn and is ignored.",
+                        GetId().c_str());
+            m_axis = Ogre::Vector3::UNIT_Y;
+            m_angle = Ogre::Radian(0.0f);
+        }
     }
 }
 
@@ -121,8 +129,7 @@ void cl_PlayAnimationAction::Start()
     else if (m_parent.empty())
         target.object->StartAnimation(m_animation, this);
     else
-        target.object->PlayAnimation(m_animation, m_parent, m_offset, Ogre::Quaternion(m_angle, m_axis),
-                                     this);
+        target.object->PlayAnimation(m_animation, m_parent, m_offset, m_rotation, this);
     m_handingOver = false;
 }
 

@@ -13,7 +13,8 @@ class cl_PlayAnimationAction : public cl_NonInstantSeqAction
 {
 public:
     // Reads "animationname", the target ("item", else "character", else "avatar"), "skip", "parent" and
-    // the children "offset" (a vector) and "rotation" (the axis, with "angle").
+    // the children "offset" (a vector) and "rotation" (the axis, of any length, with "angle"); a rotation
+    // that is no turn (no axis, or a number that is none) is logged and turns nothing.
     explicit cl_PlayAnimationAction(const TiXmlElement* element);
     // An item's animation plays on after an abort; the item must not tell a deleted action of its end.
     ~cl_PlayAnimationAction() override;
@@ -50,6 +51,8 @@ private:
     Ogre::Vector3 m_offset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_axis = Ogre::Vector3::UNIT_Y;
     Ogre::Radian m_angle{0.0f};
+    // The turn of axis and angle, kept apart from them as these are written back as read.
+    Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
     bool m_running = false;
     bool m_skipRequested = false;
     // While Start hands the animation to the target.

@@ -35,8 +35,9 @@ public:
     }
 
     void PlayAnimation(const std::string& animation, const std::string&, const Ogre::Vector3&,
-                       const Ogre::Quaternion&, ISyncedActionInitiator* told) override
+                       const Ogre::Quaternion& turn, ISyncedActionInitiator* told) override
     {
+        rotation = turn;
         StartAnimation(animation, told);
     }
     void StartAnimation(const std::string& animation, ISyncedActionInitiator* told) override
@@ -51,6 +52,7 @@ public:
     void AbortAll() override {}
 
     std::string playing;
+    Ogre::Quaternion rotation;
     ISyncedActionInitiator* initiator = nullptr;
     int stops = 0;
     bool endsEarlier = false;
@@ -179,6 +181,38 @@ TEST_F(ScreenActions, ASkipBeforeTheAnimationBeganStopsItAsItBegins)
         EXPECT_TRUE(m_log.Contains("Animation ring started", cl_Logger::LEVEL_INFO));
         m_bell->initiator->OnDone(ISyncedActionInitiator::RESULT_FINISHED);
         EXPECT_TRUE(ring.IsDone());
+    }
+}
+
+// OGRE turns about an axis of length 1 only; a turn that is no number would place the animation nowhere.
+TEST_F(ScreenActions, AnAnimationAtANodeTurnsByItsAngleAboutItsAxisOrNotAtAll)
+{
+    const Ogre::Quaternion quarter(Ogre::Degree(90.0f), Ogre::Vector3::UNIT_Y);
+    const struct
+    {
+        const char* rotation;
+        Ogre::Quaternion expected;
+        bool warned;
+    } cases[] = {
+        {"<rotation angle='90'>0 2 0</rotation>", quarter, false},
+        {"<rotation angle='nan'>0 1 0</rotation>", Ogre::Quaternion::IDENTITY, true},
+        {"<rotation angle='90'>0 nan 0</rotation>", Ogre::Quaternion::IDENTITY, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rotation);
+        m_log.Clear();
+        ActionProbe ring(std::string("<action type='PlayItemAnimationAction' id='a' item='items_bell' "
+                                     "animationname='ring' parent='stage'>") +
+                         c.rotation + "</action>");
+        ring.Start();
+        Ogre::Quaternion placed = m_bell->rotation;
+        placed.normalise(); // as the node the animation plays at does
+        EXPECT_TRUE(placed.equals(c.expected, Ogre::Degree(0.01f))) << m_bell->rotation;
+        EXPECT_EQ(m_log.Contains("The rotation of PlayAnimationAction 'a' is no turn and is ignored.",
+                                 cl_Logger::LEVEL_WARNING),
+                  c.warned);
+        m_bell->initiator->OnDone(ISyncedActionInitiator::RESULT_FINISHED);
     }
 }
 
