@@ -196,8 +196,11 @@ void cl_CharacterManager::UnloadCharacter(const std::string& id)
 
 void cl_CharacterManager::RestoreCharacter(cl_Character& character) const
 {
-    if (m_stateNode)
-        character.LoadState(m_stateNode->FirstChildElement(character.GetName()));
+    if (!m_stateNode)
+        return;
+    // One the save leaves out has no element of his own: a new game's state, not the speaker map's.
+    const std::string& id = character.GetName();
+    character.LoadState(UnsavableBecause(id) ? nullptr : m_stateNode->FirstChildElement(id));
 }
 
 void cl_CharacterManager::AddCharacter(const std::string& id, const std::string& location)

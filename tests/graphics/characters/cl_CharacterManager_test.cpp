@@ -353,6 +353,8 @@ TEST_F(CharacterManagerTest, ACharacterWhoseIdNamesNoElementOfHisOwnLeavesTheSav
     ASSERT_TRUE(m_world.LoadGameState(saved));
     EXPECT_EQ(m_characters.GetCharacter("characters_hero")->GetExamineDistance(), 120.0f);
     EXPECT_EQ(m_characters.GetCharacterForSpeaker("narrator"), m_characters.GetCharacter("characters_hero"));
+    EXPECT_FALSE(m_characters.GetCharacter("speakermap")->HasStoredTransform())
+        << "the speaker map is no character's state";
 }
 
 TEST_F(CharacterManagerTest, UnloadingTheCurrentCharactersGroupLeavesNoCurrentCharacter)
