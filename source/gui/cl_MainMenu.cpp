@@ -1076,6 +1076,8 @@ void cl_MainMenu::DestroyScene()
 {
     if (!m_active)
         return;
+    // Keys pressed once the menu is back belong to its other pages, not to a name no longer shown.
+    EndTextEntry();
     m_active = false;
     m_failureMessage.clear();
     RequestMusic(m_previousMusic);

@@ -120,8 +120,8 @@ public:
     // page ("MainPage" during a game), that page with the opening zoom; "" shows the closed book.
     // Nothing when shown already. Without the book's textures only the menu's state changes.
     void CreateScene(const std::string& startPage);
-    // Closes the menu: the music from before comes back, the book and page stack go, the camera from
-    // before is restored. Nothing when not shown.
+    // Closes the menu: typing ends (the name typed is kept), the music from before comes back, the book
+    // and page stack go, the camera from before is restored. Nothing when not shown.
     void DestroyScene();
     // Takes the player back to the menu after a game that could not start or load: the menu mode, the menu
     // shown with its book open (at "MainPage" when it was closed), and the message, a sentence saying why,

@@ -828,6 +828,28 @@ TEST_F(MainMenu, AnEditableDynamicSlotKeepsWhatIsTypedIntoIt)
     }
 }
 
+// Escape back into the game while a name was typed left the typing on: the keys pressed on the menu's pages
+// after it came back went into the hidden name, and the next save was written under it.
+TEST_F(MainMenu, LeavingTheMenuEndsTheTypingOfASaveName)
+{
+    Load(PAGES);
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    m_menu.CreateScene("SaveGame");
+    Entry("SaveGame", 1).selected = true;
+    m_menu.BeginTextEntry(Entry("SaveGame", 1), "");
+    m_menu.AddText("Turm");
+    m_menu.DestroyScene();
+    EXPECT_FALSE(m_menu.IsEditing());
+    EXPECT_EQ(m_menu.GetSaveName(), "Turm") << "what was typed is kept, as by a click elsewhere";
+
+    m_menu.CreateScene("MainPage");
+    m_menu.AddText("q");
+    m_menu.GoToPage("SaveGame");
+    m_menu.ExecuteEvent("savegame", false);
+    ASSERT_EQ(Saves().GetEntries().size(), 1u);
+    EXPECT_EQ(Saves().GetEntries()[0].name, "Turm");
+}
+
 TEST_F(MainMenu, LoadingAGameNeedsASaveGameSelected)
 {
     ASSERT_TRUE(Saves().NewGame("chapter1", 0));
