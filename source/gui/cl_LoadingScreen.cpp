@@ -95,7 +95,8 @@ void cl_LoadingScreen::OnDataLoaded()
 
 void cl_LoadingScreen::Advance()
 {
-    m_progress += m_step;
+    // More groups or pools than the shares foresaw would draw the bar past its end.
+    m_progress = std::min(m_progress + m_step, 1.0f);
     OnProgress();
     Render();
 }

@@ -39,6 +39,7 @@ public:
     // the rest goes to scriptGroups groups parsed and loadGroups groups loaded (none: the groups move
     // nothing); dataLoads data loads report.
     void SetShares(float dataShare, int scriptGroups, int loadGroups, int dataLoads);
+    // From 0 to 1: steps beyond those the shares foresaw leave it at 1.
     float GetProgress() const { return m_progress; }
     // The time from the end of the last frame before a step is drawn: FRAME_GAP, or LOADING_PER_FRAME
     // times the last frame's time when that is longer.
@@ -71,7 +72,7 @@ public:
     virtual void OnEnd() = 0;
 
 private:
-    // Adds the step to the progress, then OnProgress and a render.
+    // Adds the step to the progress, at most up to 1, then OnProgress and a render.
     void Advance();
     // Sets the caption, then OnCaptionChanged and a render.
     void ChangeCaption(const std::string& caption);

@@ -63,6 +63,7 @@ TEST(LoadingScreen, EachGroupFillsItsShareOfTheBar)
         {"a chapter's two groups fill half", 0.5f, 2, 2, {3, 1}, {8, 2}, 0.5f},
         {"a group without scripts still adds its share", 0.0f, 1, 1, {0}, {}, 0.7f},
         {"a screen told of no groups does not move", 0.0f, 0, 0, {3}, {2}, 0.0f},
+        {"groups beyond those foreseen leave the bar full", 0.0f, 1, 1, {3, 2}, {4, 1}, 1.0f},
     };
     for (const auto& c : cases)
     {
@@ -126,15 +127,17 @@ TEST(LoadingScreen, ThePoolsOfAChapterFillTheDataShare)
         const size_t before = screen.progresses.size();
         screen.OnDataLoadStarted(c.count);
         EXPECT_EQ(screen.progresses.size(), before) << "the start of the data draws nothing";
-        for (int pool = 0; pool < c.count; ++pool)
-            screen.OnDataLoaded();
         screen.OnDataLoaded();
         EXPECT_NEAR(screen.progresses.back() - screen.progresses[screen.progresses.size() - 2], c.perPool,
                     1e-6f);
+        for (int pool = 1; pool < c.count; ++pool)
+            screen.OnDataLoaded();
         EXPECT_EQ(log.Contains("Not prepared to load additional data!", cl_Logger::LEVEL_ERROR), c.complains);
         if (c.count > 0)
         {
-            EXPECT_NEAR(screen.progresses[screen.progresses.size() - 2], 1.0f, 1e-5f);
+            EXPECT_NEAR(screen.progresses.back(), 1.0f, 1e-5f);
+            screen.OnDataLoaded();
+            EXPECT_NEAR(screen.progresses.back(), 1.0f, 1e-5f) << "a pool more than told of";
         }
     }
 }
