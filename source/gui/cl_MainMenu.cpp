@@ -977,7 +977,10 @@ void cl_MainMenu::OnMouseMoved(float x, float y, float wheel)
             {
                 const cl_CanvasItem& item = entry.item;
                 const float left = item.Left(item.width);
-                if (left < uv.x && uv.x < left + item.width && item.y < uv.y && uv.y < item.y + item.height)
+                // A long list row reaches over the arrows and buttons of the page; these keep the pointer.
+                const bool under = hit && !hit->generated && !hit->event.empty() && entry.generated;
+                if (!under && left < uv.x && uv.x < left + item.width && item.y < uv.y &&
+                    uv.y < item.y + item.height)
                     hit = &entry;
             }
         }

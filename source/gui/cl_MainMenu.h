@@ -104,7 +104,8 @@ public:
     // A key code: Backspace takes the character before the cursor while a name is typed.
     virtual void OnKeyPressed(int key);
     // The pointer moved to (x, y from 0 to 1 across the window); a wheel turned by wheel. The wheel
-    // scrolls the save lists; the entry under the pointer is highlighted.
+    // scrolls the save lists; the entry under the pointer is highlighted: the last entry there, but a
+    // list row does not take the pointer from an entry of the page's own that has an event.
     virtual void OnMouseMoved(float x, float y, float wheel);
 
     // Starts typing into entry (kept until EndTextEntry; it must stay in its page): its text becomes

@@ -200,6 +200,52 @@ TEST_F(Book, TheBoxOfAnEntryUnderThePointerFollowsItsAlignment)
         EXPECT_EQ(HighlightsAt(c.entry, c.u, c.v), c.highlighted) << c.name;
 }
 
+// The program's list rows stand behind the page's own entries: a long save-game name in the first or last
+// row reached over the scroll arrows, and the tenth chapter over "back", so the row took the click meant for
+// the arrow or "back" that the player saw there.
+TEST_F(Book, ThePagesOwnEntriesTakeThePointerOverTheRowsOfAList)
+{
+    Open(R"(<mainmenu><page id="MainPage">
+            <entry left="0.05" top="0.05" width="0.9" height="0.9" isImage="true">paper</entry>
+            <entry left="0.85" top="0.2" width="0.08" height="0.08" isImage="true" event="offsetgamelist:-1">arrow</entry>
+            <entry left="0.525" top="0.85" align="center" fontsize="0.07" event="back">Zurück</entry>
+        </page></mainmenu>)",
+         "MainPage");
+    cl_MainMenu::Page& page = *m_menu->FindPage("MainPage");
+    const auto row = [](const char* text, float y)
+    {
+        MenuEntry entry;
+        entry.item.text = text;
+        entry.event = "selectgame:0";
+        entry.generated = true;
+        entry.item.x = 0.525f;
+        entry.item.y = y;
+        entry.item.charHeight = 0.06f;
+        entry.item.alignment = cl_CanvasItem::ALIGN_CENTRE;
+        return entry;
+    };
+    page.push_back(row("VOR DEM TURM, DER ZWEITE VERSUCH", 0.2f));
+    page.push_back(row("Das zehnte Kapitel", 0.83f));
+    m_menu->RenderAllPages();
+    const cl_CanvasItem& longRow = page[3].item;
+    ASSERT_GT(longRow.Left(longRow.width) + longRow.width, 0.9f) << "the row reaches over the arrow";
+
+    const struct
+    {
+        const char* name;
+        size_t entry;
+        float u;
+        float v;
+    } cases[] = {
+        {"the arrow under a long row", 1, 0.88f, 0.23f},
+        {"\"back\" under the tenth row", 2, 0.525f, 0.87f},
+        {"the long row over the paper beside the arrow", 3, 0.5f, 0.23f},
+        {"the tenth row over the paper above \"back\"", 4, 0.525f, 0.845f},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(HighlightsAt(c.entry, c.u, c.v)) << c.name;
+}
+
 TEST_F(Book, APageFlipTurnsTheLeafToTheLeft)
 {
     Open("<mainmenu/>", "MainPage");
