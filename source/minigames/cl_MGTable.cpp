@@ -136,8 +136,8 @@ void cl_MGTable::OnSceneReady(const std::string& /*name*/)
         if (menu->GetPartyGui().IsShown())
             menu->GetPartyGui().Hide();
     }
-    FireEvent("start");
-    if (!IsRunning())
+    // A chart that ends the table on a word, or starts it afresh, leaves nothing more to this run.
+    if (!FireEventAndGoOn("start"))
         return;
     // Read after "start", with the buttons and discs: the data may put the table's state back there.
     ReadGameState();
@@ -524,8 +524,7 @@ void cl_MGTable::ClickCylinder()
     if (AssetInState("no1", CANDLE_HOLDER))
     {
         m_cylinderTaken = true;
-        FireEvent("zylinder");
-        if (!IsRunning())
+        if (!FireEventAndGoOn("zylinder"))
             return;
         if (Ogre::Entity* cylinder = FindObject(CYLINDER))
             cylinder->setVisible(false);
@@ -647,23 +646,17 @@ void cl_MGTable::Evaluate(bool first)
     {
         m_firstCombinationSeen = false;
         SetSubEntityMaterial(CYLINDER, "Altar_zylinder_top", 1);
-        if (first)
-        {
-            FireEvent("wrong_buttons");
-            if (!IsRunning())
-                return;
-        }
+        if (first && !FireEventAndGoOn("wrong_buttons"))
+            return;
         SetDiscMaterials(DARK, DARK, DARK);
         return;
     }
     SetSubEntityMaterial(CYLINDER, "Altar_zylinder_top_glow", 1);
-    FireEvent("buttons");
-    if (!IsRunning())
+    if (!FireEventAndGoOn("buttons"))
         return;
     if (!m_firstCombinationSeen)
     {
-        FireEvent("juhuu");
-        if (!IsRunning())
+        if (!FireEventAndGoOn("juhuu"))
             return;
         m_firstCombinationSeen = true;
     }
@@ -695,8 +688,7 @@ void cl_MGTable::RunTransitionStep()
         ++m_transitionStep;
         return;
     }
-    FireEvent("part2");
-    if (IsRunning())
+    if (FireEventAndGoOn("part2"))
         FireEvent("juhuu");
     // The transition is over also for a chart that stopped the table on its words: only Lua keeps the stage,
     // and without it the next start would run the transition and fire its words again.

@@ -461,3 +461,36 @@ TEST_F(AltarTable, ACountOutsideTheNineStepsCountsAsTheStepItTurnsTheDiscTo)
     m_table->OnSceneReady("altar");
     EXPECT_EQ(m_table->GetGameState(), 1);
 }
+
+TEST_F(AltarTable, AChartThatStartsTheTableAfreshOnAWordHearsNoMoreOfTheRunBefore)
+{
+    const struct
+    {
+        const char* word;
+        std::vector<int> pressed;
+        int stage;
+        const char* click; // after the table is set up; null for none
+        Words heard;
+        int stageAfter; // as Lua keeps it
+    } cases[] = {
+        {"start", {}, 0, nullptr, {"start"}, 0},
+        {"buttons", {2, 5, 7, 9, 10}, 0, nullptr, {"start", "buttons"}, 0},
+        {"juhuu", {2, 5, 7, 9}, 0, "co_button09", {"start", "wrong_buttons", "buttons", "juhuu"}, 0},
+        // The transition is over once its last words are said, whoever hears them.
+        {"part2", {}, 1, nullptr, {"start", "part2"}, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.word);
+        SetButtons(c.pressed);
+        Lua("_globals.mg_table_gamestate = " + std::to_string(c.stage) + " heard_words = {}");
+        m_events.RestartOn(c.word);
+        m_table->OnSceneReady("altar");
+        if (c.click)
+            m_table->ClickObject(c.click);
+        Frames(8);
+        EXPECT_EQ(m_events.Heard(), c.heard);
+        EXPECT_EQ(LuaInt("gamestate"), c.stageAfter);
+        EXPECT_FALSE(m_table->IsAnimating()) << "the new run waits for its scene";
+    }
+}

@@ -25,7 +25,8 @@ void MinigameEvents::Listen(const std::vector<std::string>& words)
     std::string chart = "<scxml initialstate='listening'><state id='listening'>";
     for (const std::string& word : words)
         chart += "<transition event='" + word + "'><script>heard_words[#heard_words + 1] = '" + word +
-                 "'</script></transition>";
+                 "' if restart_on == '" + word +
+                 "' then restart_on = nil sendcmd('game', 'StartMinigame') end</script></transition>";
     chart += "</state></scxml>";
     world.script.ExecuteString("heard_words = {}");
     m_logic = std::make_unique<cl_AssetLogic>(StateChartTemplate::LoadFromText(chart, "mg_listener"),
@@ -33,6 +34,19 @@ void MinigameEvents::Listen(const std::vector<std::string>& words)
     world.LoadGameState("<gamestate/>");
     m_logic->BindState(&world.gameState);
     m_logic->Start();
+}
+
+void MinigameEvents::RestartOn(const std::string& word)
+{
+    world.script.ExecuteString("restart_on = '" + word + "'");
+    if (m_game)
+        return;
+    m_game = std::make_unique<FunctionReceiver>(world.script, "game",
+                                                [this](cl_Command&)
+                                                {
+                                                    minigames.StartMinigame(m_name, m_logic.get());
+                                                    return true;
+                                                });
 }
 
 MinigameEvents::~MinigameEvents()

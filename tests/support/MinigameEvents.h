@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/AssetWorld.h"
+#include "support/FunctionReceiver.h"
 
 #include "minigames/cl_MinigameManager.h"
 
@@ -28,9 +29,14 @@ public:
     {
         Minigame& started = *minigame;
         minigames.ReplaceMinigame(name, std::move(minigame));
+        m_name = name;
         minigames.StartMinigame(name, m_logic.get());
         return started;
     }
+    // The next time the chart hears the word (one of the given words), it notes it and then starts the
+    // minigame last run afresh for itself, from inside the word, as a chart's sendcmd("game",
+    // "StartMinigame") does; only once, so that a run that fires the word at its start ends.
+    void RestartOn(const std::string& word);
     // The words heard so far, in order.
     std::vector<std::string> Heard();
 
@@ -39,6 +45,8 @@ private:
     void Listen(const std::vector<std::string>& words);
 
     std::unique_ptr<AssetWorld> m_ownWorld;
+    std::string m_name;
+    std::unique_ptr<FunctionReceiver> m_game;
 
 public:
     AssetWorld& world;
