@@ -359,8 +359,8 @@ bool cl_MGDance::Update(float dt)
     if (m_dancerMissing)
     {
         m_dancerMissing = false;
-        FireEvent("wrong");
-        if (!IsRunning())
+        // A chart that ends the dance on its verdict, or starts it afresh, leaves nothing more to this frame.
+        if (!FireEventAndGoOn("wrong"))
             return true;
     }
     if (m_musicTimer >= 0.0f)
@@ -615,10 +615,7 @@ void cl_MGDance::ShowMark(int number, bool shown) const
 
 bool cl_MGDance::FireIfAny(const std::string& word)
 {
-    if (word.empty())
-        return true;
-    FireEvent(word);
-    return IsRunning();
+    return word.empty() || FireEventAndGoOn(word);
 }
 
 cl_SceneObject* cl_MGDance::FindDancer(const std::string& name) const

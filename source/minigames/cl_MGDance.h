@@ -150,6 +150,8 @@ private:
     void UpdateRetiring(float dt);
     void DestroyPairs();
     void DestroyPair(DancePart& pair) const;
+    // Fires a step's word, when it names one; whether this run goes on (not when the chart ended the dance
+    // on it or started it afresh).
     bool FireIfAny(const std::string& word);
     void StartAnimation(const std::string& animation);
 

@@ -555,3 +555,34 @@ TEST_F(MGDanceTest, TheStripFitsTheWindowFromTheDatasOwnSizesAtEveryStart)
     EXPECT_FALSE(Ogre::OverlayManager::getSingleton().hasOverlayElement("_dance_part0"));
 }
 } // namespace
+
+TEST_F(MGDanceTest, ADanceItsChartStartsAfreshOnAWordBeginsAsAnyStartDoes)
+{
+    const struct
+    {
+        const char* word;
+        bool withDancer;
+    } cases[] = {{"wrong", false}, {"step_bad", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.word);
+        m_withDancer = c.withDancer;
+        cl_MGDance& dance = Start();
+        m_events.RestartOn(c.word);
+        const auto restarted = [this, &c]
+        {
+            const Words heard = m_events.Heard();
+            return !heard.empty() && heard.back() == c.word;
+        };
+        for (int frame = 0; frame < 40 && !restarted(); ++frame)
+            Frames(1);
+        ASSERT_TRUE(restarted());
+        // The first pair at the top of the strip; the second half a second later, not a frame earlier.
+        ASSERT_EQ(dance.GetActivePairs().size(), 1u);
+        EXPECT_EQ(dance.GetActivePairs()[0]->y, 0.0f);
+        Frames(1);
+        EXPECT_EQ(dance.GetActivePairs().size(), 1u);
+        m_events.minigames.StopMinigame();
+        m_events.world.script.ExecuteString("heard_words = {}");
+    }
+}
