@@ -225,9 +225,14 @@ void cl_MGLockpick::MousePressed(float x, float y, int /*button*/)
     }
 }
 
-void cl_MGLockpick::MouseReleased(float /*x*/, float /*y*/, int /*button*/)
+void cl_MGLockpick::MouseReleased(float x, float y, int /*button*/)
 {
+    if (!m_grabbed)
+        return;
     ReleasePin();
+    // The pointer moved on unseen while it was hidden and may show up in the border: its look tells what a
+    // press there does before the player makes one.
+    UpdatePointer(x, y);
 }
 
 void cl_MGLockpick::ReleasePin()

@@ -40,7 +40,7 @@ public:
     void MouseMoved(float x, float y) override;
     // Any button: in the border "lose"; in the lock area the pick is taken and the pointer hidden.
     void MousePressed(float x, float y, int button) override;
-    // Lets the pick go where it is and shows the pointer.
+    // Lets the pick go where it is and shows the pointer, with the look for where it stands.
     void MouseReleased(float x, float y, int button) override;
     // Lets go of a lock that went with its scene (logged), then counts the cheat window.
     bool Update(float dt) override;

@@ -8,6 +8,7 @@
 #include "graphics/scene/cl_Scene.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
+#include "gui/cl_IngameMenu.h"
 #include "minigames/cl_MinigameManager.h"
 #include "support/HallGame.h"
 #include "support/LogCapture.h"
@@ -244,4 +245,32 @@ TEST(LockPickInTheGame, AGameClosingOverTheLockBuildsNoSceneAndLeavesNoChangePen
     EXPECT_TRUE(log.Contains("chapter1/gamestate.xml", cl_Logger::LEVEL_ERROR));
     EXPECT_TRUE(minigames.IsMinigameActive()) << "the lock still runs for the game the menu goes back to";
     EXPECT_EQ(scenes.GetCurrentSceneName(), "scenes_lock");
+}
+
+TEST(LockPickInTheGame, APickLetGoShowsThePointerThatTellsWhatAPressWhereItStandsDoes)
+{
+    // The pointer moves on unseen while the pick is held: it may come back anywhere, the border too.
+    const struct
+    {
+        const char* where;
+        float x, y;
+        bool leave;
+        bool use;
+    } releases[] = {{"in the border", 0.97f, 0.5f, true, false}, {"over the lock", 0.5f, 0.5f, false, true}};
+    HallGame game;
+    cl_MinigameManager& minigames = *cl_MinigameManager::GetInstance();
+    minigames.StartMinigame("chest_lock", nullptr);
+    game.Frames(60);
+    auto& lock = dynamic_cast<cl_MGLockpick&>(*minigames.GetCurrentMinigame());
+    const cl_IngameMenu& menu = cl_GUISystem::GetInstance()->GetIngameMenu();
+    for (const auto& r : releases)
+    {
+        SCOPED_TRACE(r.where);
+        lock.MousePressed(0.5f, 0.5f, 0);
+        ASSERT_TRUE(lock.IsGrabbed());
+        lock.MouseReleased(r.x, r.y, 0);
+        EXPECT_EQ(menu.m_pointerFlags.leave, r.leave);
+        EXPECT_EQ(menu.m_pointerFlags.use, r.use);
+    }
+    minigames.StopMinigame();
 }
