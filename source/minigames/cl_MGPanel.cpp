@@ -59,6 +59,7 @@ void cl_MGPanel::LoadFromXml(const TiXmlElement* element)
             LOG_ERROR("The panel's circle '%s' has no symbols; it is left out.", read->id.c_str());
             continue;
         }
+        ReportMissingId(*element, TABLE, "circle", read->id, read->nodeName);
         m_circles.push_back(std::move(read));
     }
     m_scoreboard.clear();

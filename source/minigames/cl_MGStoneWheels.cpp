@@ -103,6 +103,7 @@ void cl_MGStoneWheels::LoadFromXml(const TiXmlElement* element)
         read->forthObject = AttributeOrEmpty(*wheel, "co_turn_right");
         wheel->QueryIntAttribute("startsymbol", &read->startSymbol);
         read->symbols = ReadSymbols(*wheel);
+        ReportMissingId(*element, WHEELS_TABLE, "wheel", read->id, read->nodeName);
         if (!CarriesSymbol(*read, read->startSymbol, "start"))
             read->startSymbol = read->symbols.front();
         read->currentSymbol = read->startSymbol;

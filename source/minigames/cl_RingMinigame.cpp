@@ -24,6 +24,9 @@ namespace
 // The integer field of the entry under id (Lua source) in the Lua table; false when any of them is missing.
 bool ReadStoredField(const std::string& table, const std::string& id, const char* field, int& value)
 {
+    // An empty id would make the chunk no Lua at all; the load has told the author.
+    if (id.empty())
+        return false;
     const std::string entry = table + "[" + id + "]";
     return MinigameServices::ReadLuaInteger("if " + table + " ~= nil and " + entry + " ~= nil then return " +
                                                 entry + "." + field + " end",
@@ -188,8 +191,20 @@ bool cl_RingMinigame::IsMadeAnew(const std::string& table, const std::string& id
 
 void cl_RingMinigame::StoreSymbol(const std::string& table, const std::string& id, int degree, int symbol)
 {
+    if (id.empty())
+        return;
     const std::string entry = table + "[" + id + "]";
     MinigameServices::RunLua(entry + " = {}");
     MinigameServices::RunLua(entry + ".degree = " + std::to_string(degree));
     MinigameServices::RunLua(entry + ".symbol = " + std::to_string(symbol));
+}
+
+void cl_RingMinigame::ReportMissingId(const TiXmlElement& minigame, const std::string& table,
+                                      const char* kind, const std::string& id, const std::string& nodeName)
+{
+    if (!id.empty())
+        return;
+    const char* name = minigame.Attribute("name");
+    LOG_ERROR("The minigame '%s': its %s on the node '%s' has no id, so %s keeps no symbol for it.",
+              name ? name : "", kind, nodeName.c_str(), table.c_str());
 }

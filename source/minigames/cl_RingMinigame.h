@@ -64,14 +64,18 @@ protected:
     // The text of the first `name` element inside the element's first `scripts` child; "" for none.
     static std::string ReadScript(const TiXmlElement& element, const char* name);
     // The symbol stored in the Lua table (a `_globals` field) under id (Lua source); false when the table
-    // or the entry is missing.
+    // or the entry is missing, or the id is empty.
     static bool ReadStoredSymbol(const std::string& table, const std::string& id, int& symbol);
     // Whether the node stands off the yaw stored with the entry's symbol: the scene made it anew since the
     // entry was written (after the room was left or a game loaded), as its file has it, unless the scene's
     // own script turned it back. False without a stored yaw.
     static bool IsMadeAnew(const std::string& table, const std::string& id, const Ogre::SceneNode& node);
-    // Writes { degree, symbol } under id into the Lua table.
+    // Writes { degree, symbol } under id into the Lua table; nothing for an empty id.
     static void StoreSymbol(const std::string& table, const std::string& id, int degree, int symbol);
+    // Logs a ring (kind: "wheel", "circle") of the minigame element whose id is empty: no entry of the Lua
+    // table keeps its symbol.
+    static void ReportMissingId(const TiXmlElement& minigame, const std::string& table, const char* kind,
+                                const std::string& id, const std::string& nodeName);
 
 private:
     std::string m_savedBackdrop;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -385,4 +386,30 @@ TEST_F(Panel, ACircleMadeAnewByItsSceneBetweenRunsShowsItsStoredSymbolAgain)
         Frames(21);
         EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), 0.0f, 0.01f);
     }
+}
+
+TEST_F(Panel, ACircleWithoutAnIdIsLoggedOnceAndTheOtherCirclesAreStillKept)
+{
+    std::string xml = Xml();
+    const std::string id = "id='2' ";
+    xml.erase(xml.find(id), id.size());
+    world.assets.log.Clear();
+    cl_MGPanel& panel = Run(xml);
+    Show(panel, {2});
+    events.minigames.StopMinigame();
+    events.minigames.StartMinigame("mg", nullptr);
+    events.minigames.StopMinigame();
+    const std::vector<LogCapture::Line>& lines = world.assets.log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const LogCapture::Line& line)
+                            {
+                                return line.level == cl_Logger::LEVEL_ERROR &&
+                                       line.text.find(
+                                           "The minigame 'mg': its circle on the node 'circle2' has no "
+                                           "id, so _globals.mg_mastermind keeps no symbol for it.") == 0;
+                            }),
+              1)
+        << "told once, at the load";
+    EXPECT_FALSE(world.assets.log.Contains("mg_mastermind[]")) << "no Lua is made of the empty id";
+    EXPECT_EQ(Lua("_globals.mg_mastermind[1].symbol"), "int 2");
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -410,4 +411,30 @@ TEST(StoneWheelsData, ARequirementNoWheelCanMeetIsLogged)
         else
             EXPECT_EQ(log.Count(cl_Logger::LEVEL_WARNING), 0u);
     }
+}
+
+TEST_F(StoneWheels, AWheelWithoutAnIdIsLoggedOnceAndTheOtherWheelsAreStillKept)
+{
+    std::string xml = Xml("");
+    const std::string id = "id='\"b\"' ";
+    xml.erase(xml.find(id), id.size());
+    world.assets.log.Clear();
+    cl_MGStoneWheels& lock = Run(xml);
+    Click(lock, "cm_a_back");
+    events.minigames.StopMinigame();
+    events.minigames.StartMinigame("mg", nullptr);
+    events.minigames.StopMinigame();
+    const std::vector<LogCapture::Line>& lines = world.assets.log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const LogCapture::Line& line)
+                            {
+                                return line.level == cl_Logger::LEVEL_ERROR &&
+                                       line.text.find(
+                                           "The minigame 'mg': its wheel on the node 'wheel_b' has no "
+                                           "id, so _globals.mg_stonewheels keeps no symbol for it.") == 0;
+                            }),
+              1)
+        << "told once, at the load";
+    EXPECT_FALSE(world.assets.log.Contains("mg_stonewheels[]")) << "no Lua is made of the empty id";
+    EXPECT_EQ(ReturnedText("return _globals.mg_stonewheels.a.symbol"), "int 7");
 }
