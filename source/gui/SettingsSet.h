@@ -15,8 +15,8 @@ struct SettingsSet
 {
     // The current choice.
     int index = 0;
-    // The choice that stands while the setting holds no value, as when the set was made: the first, or
-    // for a set from the render system its current option.
+    // The choice that stands while the setting holds no value or one no choice has, as when the set was
+    // made: the first, or for a set from the render system its current option.
     int unsetIndex = 0;
     // The setting (key of the settings file) that a change writes.
     std::string key;

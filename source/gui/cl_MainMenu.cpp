@@ -401,11 +401,10 @@ void cl_MainMenu::ReadPreferences()
     {
         SettingsSet& set = entry.second;
         const std::string value = config->GetValue(set.key);
-        // A setting without value shows the choice of the start: a choice dropped unsaved ("exitconfig")
-        // must not stay on the page as if it were in force.
-        const int found = value.empty() ? set.unsetIndex : set.FindLastChoice(value);
-        if (found >= 0)
-            set.index = found;
+        // A setting without value, or with one no choice holds, shows the choice of the start: a choice
+        // dropped unsaved ("exitconfig") must not stay on the page as if it were in force.
+        const int found = value.empty() ? -1 : set.FindLastChoice(value);
+        set.index = found >= 0 ? found : set.unsetIndex;
     }
 }
 

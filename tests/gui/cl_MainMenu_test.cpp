@@ -366,8 +366,9 @@ TEST_F(MainMenu, OpeningThePreferencesReadsTheSettingsAgain)
     EXPECT_EQ(m_menu.GetSettings().at("music").index, 1);
 }
 
-// A setting that the file does not hold shows as at the start. The choice stepped to and then dropped by
-// "exitconfig" stayed on the page, and the player read a setting that was not in force.
+// A setting that the file does not hold, or holds with a value no choice has, shows as at the start. The
+// choice stepped to and then dropped by "exitconfig" stayed on the page, and the player read a setting that
+// was not in force.
 TEST_F(MainMenu, TheSettingsPageShowsAChoiceDroppedUnsavedNoMore)
 {
     ASSERT_TRUE(Config().GetValue("hotspots").empty());
@@ -382,16 +383,24 @@ TEST_F(MainMenu, TheSettingsPageShowsAChoiceDroppedUnsavedNoMore)
     {
         const char* set;
         const char* setting;
+        const char* stored; // in the settings file
         int shown;
-    } cases[] = {{"hotspots", "hotspots", 0}, {"_resolution", "resolution", 1}};
+    } cases[] = {
+        {"hotspots", "hotspots", "", 0},
+        {"_resolution", "resolution", "", 1},
+        {"hotspots", "hotspots", "blinking", 0},
+        {"_resolution", "resolution", "640 x 480 @ 32-bit colour", 1},
+    };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.set);
+        SCOPED_TRACE(std::string(c.set) + " stored as '" + c.stored + "'");
+        Config().SetValue(c.setting, c.stored);
+        ASSERT_TRUE(Config().Save());
         m_menu.GoToPage("Preferences");
         m_menu.ExecuteEvent(std::string("change:") + c.set, false);
         EXPECT_NE(m_menu.GetSettings().at(c.set).index, c.shown);
         m_menu.ExecuteEvent("exitconfig", false);
-        EXPECT_EQ(Config().GetValue(c.setting), "");
+        EXPECT_EQ(Config().GetValue(c.setting), c.stored);
         m_menu.GoToPage("Preferences");
         EXPECT_EQ(m_menu.GetSettings().at(c.set).index, c.shown);
         m_menu.GoToPage("last");
