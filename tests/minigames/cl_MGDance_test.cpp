@@ -554,8 +554,6 @@ TEST_F(MGDanceTest, TheStripFitsTheWindowFromTheDatasOwnSizesAtEveryStart)
     EXPECT_FALSE(Ogre::OverlayManager::getSingleton().getByName("Minigame/Tanzen")->isVisible());
     EXPECT_FALSE(Ogre::OverlayManager::getSingleton().hasOverlayElement("_dance_part0"));
 }
-} // namespace
-
 TEST_F(MGDanceTest, ADanceItsChartStartsAfreshOnAWordBeginsAsAnyStartDoes)
 {
     const struct
@@ -586,3 +584,4 @@ TEST_F(MGDanceTest, ADanceItsChartStartsAfreshOnAWordBeginsAsAnyStartDoes)
         m_events.world.script.ExecuteString("heard_words = {}");
     }
 }
+} // namespace

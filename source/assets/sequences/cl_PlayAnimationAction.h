@@ -51,7 +51,8 @@ private:
     Ogre::Vector3 m_offset = Ogre::Vector3::ZERO;
     Ogre::Vector3 m_axis = Ogre::Vector3::UNIT_Y;
     Ogre::Radian m_angle{0.0f};
-    // The turn of axis and angle, kept apart from them as these are written back as read.
+    // The turn of axis and angle, kept apart from them as these are written back as read (a turn that is
+    // none as no turn at all).
     Ogre::Quaternion m_rotation = Ogre::Quaternion::IDENTITY;
     bool m_running = false;
     bool m_skipRequested = false;
