@@ -399,16 +399,10 @@ TEST_F(Panel, ACircleWithoutAnIdIsLoggedOnceAndTheOtherCirclesAreStillKept)
     events.minigames.StopMinigame();
     events.minigames.StartMinigame("mg", nullptr);
     events.minigames.StopMinigame();
-    const std::vector<LogCapture::Line>& lines = world.assets.log.Lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const LogCapture::Line& line)
-                            {
-                                return line.level == cl_Logger::LEVEL_ERROR &&
-                                       line.text.find(
-                                           "The minigame 'mg': its circle on the node 'circle2' has no "
-                                           "id, so _globals.mg_mastermind keeps no symbol for it.") == 0;
-                            }),
-              1)
+    EXPECT_EQ(world.assets.log.CountContaining("The minigame 'mg': its circle on the node 'circle2' has no "
+                                               "id, so _globals.mg_mastermind keeps no symbol for it.",
+                                               cl_Logger::LEVEL_ERROR),
+              1u)
         << "told once, at the load";
     EXPECT_FALSE(world.assets.log.Contains("mg_mastermind[]")) << "no Lua is made of the empty id";
     EXPECT_EQ(Lua("_globals.mg_mastermind[1].symbol"), "int 2");

@@ -424,16 +424,10 @@ TEST_F(StoneWheels, AWheelWithoutAnIdIsLoggedOnceAndTheOtherWheelsAreStillKept)
     events.minigames.StopMinigame();
     events.minigames.StartMinigame("mg", nullptr);
     events.minigames.StopMinigame();
-    const std::vector<LogCapture::Line>& lines = world.assets.log.Lines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const LogCapture::Line& line)
-                            {
-                                return line.level == cl_Logger::LEVEL_ERROR &&
-                                       line.text.find(
-                                           "The minigame 'mg': its wheel on the node 'wheel_b' has no "
-                                           "id, so _globals.mg_stonewheels keeps no symbol for it.") == 0;
-                            }),
-              1)
+    EXPECT_EQ(world.assets.log.CountContaining("The minigame 'mg': its wheel on the node 'wheel_b' has no "
+                                               "id, so _globals.mg_stonewheels keeps no symbol for it.",
+                                               cl_Logger::LEVEL_ERROR),
+              1u)
         << "told once, at the load";
     EXPECT_FALSE(world.assets.log.Contains("mg_stonewheels[]")) << "no Lua is made of the empty id";
     EXPECT_EQ(ReturnedText("return _globals.mg_stonewheels.a.symbol"), "int 7");

@@ -1,5 +1,7 @@
 #include "support/LogCapture.h"
 
+#include <algorithm>
+
 LogCapture::LogCapture()
 {
     if (!cl_Logger::GetInstance())
@@ -21,12 +23,16 @@ bool LogCapture::OnLog(const std::string& text, int level)
 
 bool LogCapture::Contains(const std::string& text, int level) const
 {
-    for (const Line& line : m_lines)
-    {
-        if ((level == 0 || line.level == level) && line.text.find(text) != std::string::npos)
-            return true;
-    }
-    return false;
+    return CountContaining(text, level) > 0;
+}
+
+size_t LogCapture::CountContaining(const std::string& text, int level) const
+{
+    return static_cast<size_t>(std::count_if(m_lines.begin(), m_lines.end(),
+                                             [&](const Line& line) {
+                                                 return (level == 0 || line.level == level) &&
+                                                        line.text.find(text) != std::string::npos;
+                                             }));
 }
 
 size_t LogCapture::Count(int level) const

@@ -25,6 +25,8 @@ public:
     const std::vector<Line>& Lines() const { return m_lines; }
     // Whether some line of exactly this level (or any level, with level 0) contains the text.
     bool Contains(const std::string& text, int level = 0) const;
+    // How many lines of exactly this level (or any level, with level 0) contain the text.
+    size_t CountContaining(const std::string& text, int level = 0) const;
     // How many lines have all bits of the level.
     size_t Count(int level) const;
     void Clear() { m_lines.clear(); }
