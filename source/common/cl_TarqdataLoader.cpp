@@ -265,14 +265,22 @@ bool cl_TarqdataLoader::ParseTdf(const std::string& group, const std::string& te
         if (node->ValueStr() == "tarqdata")
             root = node->ToElement();
     }
+    // A misspelt name would otherwise lose the author's data without a word; a broken file is told above.
     if (!root)
+    {
+        if (!document.Error())
+            LOG_WARNING("'%s' has no tarqdata element; none of it is read.", fileName.c_str());
         return true;
+    }
 
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement())
     {
         const auto found = m_parsers.find(child->ValueStr());
         if (found != m_parsers.end())
             found->second->ParseElement(child, group, skip);
+        else
+            LOG_WARNING("The element '%s' in '%s' (row %i) is no data element; it is passed over.",
+                        child->Value(), fileName.c_str(), child->Row());
     }
     return true;
 }

@@ -40,8 +40,9 @@ public:
     void parseScript(Ogre::DataStreamPtr& stream, const Ogre::String& groupName) override;
 
     // Parses one data file's text and routes the children of its first `tarqdata` element, in document
-    // order, to their parsers with group and skip; names without parser are passed over. A malformed file
-    // is logged with row and column, and what was read before the error is still routed. Returns true.
+    // order, to their parsers with group and skip; names without parser, and a file without `tarqdata`, are
+    // passed over with a warning. A malformed file is logged with row and column, and what was read before
+    // the error is still routed. Returns true.
     bool ParseTdf(const std::string& group, const std::string& text, const std::string& fileName, bool skip);
 
     // `chapterdata`: the record of its "id" (an element without id is logged and ignored) replaces any

@@ -115,6 +115,47 @@ TEST_F(TarqdataLoaderTest, MalformedFileIsLoggedWithRowAndColumnAndWhatWasReadIs
                   " -> source\\common\\cl_TarqdataLoader(#) <cl_TarqdataLoader::ParseTdf>");
 }
 
+TEST_F(TarqdataLoaderTest, WhatNoParserReadsIsNamedWithItsFile)
+{
+    // A misspelt root or element name loses the author's data: the log says which file and where.
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"a misspelt root",
+         "<tarqdat><alpha name='a'/></tarqdat>",
+         {"'slip.tdf' has no tarqdata element; none of it is read."}},
+        {"misspelt elements",
+         "<tarqdata>\n  <alpha name='a'/>\n  <alpah name='b'/>\n  <!--note-->\n  <gamma/>\n</tarqdata>",
+         {"The element 'alpah' in 'slip.tdf' (row 3) is no data element; it is passed over.",
+          "The element 'gamma' in 'slip.tdf' (row 5) is no data element; it is passed over."}},
+        {"only known elements", "<tarqdata><alpha name='a'/><beta name='b'/></tarqdata>", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_log.Clear();
+        m_loader.ParseTdf("GROUP", c.text, "slip.tdf", false);
+        std::vector<std::string> warnings;
+        for (const LogCapture::Line& line : m_log.Lines())
+        {
+            EXPECT_EQ(line.level, cl_Logger::LEVEL_WARNING);
+            warnings.push_back(line.text.substr(0, line.text.find(" -> ")));
+        }
+        EXPECT_EQ(warnings, c.warnings);
+    }
+}
+
+TEST_F(TarqdataLoaderTest, AnEmptyFileIsNamedOnceAsBroken)
+{
+    m_loader.ParseTdf("GROUP", "", "empty.tdf", false);
+    ASSERT_EQ(m_log.Lines().size(), 1u);
+    EXPECT_EQ(m_log.Lines()[0].level, cl_Logger::LEVEL_ERROR);
+    EXPECT_TRUE(m_log.Contains("'empty.tdf'"));
+}
+
 TEST_F(TarqdataLoaderTest, RegistryReplacesAndUnregistersOnlyTheRegisteredParser)
 {
     RecordingParser other;
