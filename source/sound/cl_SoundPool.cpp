@@ -47,7 +47,10 @@ void cl_SoundPool::ParseFolder(const TiXmlElement& element, Folder& folder)
         std::string name = definition.m_id;
         Folder& target = Walk(folder, name, true);
         definition.m_id = name;
-        target.definitions[name] = std::move(definition);
+        // The later one wins; an author who copied a line and forgot to rename it hears the wrong sound.
+        if (!target.definitions.insert_or_assign(name, std::move(definition)).second)
+            LOG_WARNING("The sound '%s' in row %i replaces an earlier sound of that id.",
+                        sound->Attribute("id"), sound->Row());
     }
     for (const TiXmlElement* node = element.FirstChildElement("node"); node;
          node = node->NextSiblingElement("node"))

@@ -119,9 +119,10 @@ TEST_F(SoundDefinitions, WhatTheReaderPassesOverIsLoggedOnce)
     for (const char* text : {"A sound without an id in row 5", "A sound without an id in row 6",
                              "A node without an id in row 31", "A node with an empty id in row 34",
                              "The sound 'params' has a src without a file name",
-                             "The sound 'params' has a param without a name or a value"})
+                             "The sound 'params' has a param without a name or a value",
+                             "The sound 'root_click' in row 37 replaces an earlier sound of that id"})
         EXPECT_TRUE(m_log.Contains(text)) << text;
-    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 7u);
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 8u);
 }
 
 TEST_F(SoundDefinitions, OnlyASoundsElementIsRead)
