@@ -12,6 +12,14 @@ const std::string* FindAttribute(const TiXmlElement& element, std::string_view n
     return nullptr;
 }
 
+std::string ElementPlace(const TiXmlElement& element)
+{
+    const TiXmlDocument* document = element.GetDocument();
+    const std::string file =
+        document && !document->ValueStr().empty() ? " in '" + document->ValueStr() + "'" : std::string();
+    return "element '" + element.ValueStr() + "'" + file + " (row " + std::to_string(element.Row()) + ")";
+}
+
 std::string AttributeOrEmpty(const TiXmlElement& element, const char* name)
 {
     const char* value = element.Attribute(name);

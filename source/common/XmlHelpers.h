@@ -11,6 +11,10 @@ class TiXmlElement;
 // answers a string needs the name as a string too: the readers of numbers ask for one per coordinate.
 const std::string* FindAttribute(const TiXmlElement& element, std::string_view name);
 
+// Where the element stands, for a log line: "element 'light' in 'lights.xml' (row 3)". The file is the
+// name its document was parsed under, left out for an element outside a document (a copy).
+std::string ElementPlace(const TiXmlElement& element);
+
 // The attribute's value, or the empty string when the element has no such attribute.
 std::string AttributeOrEmpty(const TiXmlElement& element, const char* name);
 

@@ -1,5 +1,6 @@
 #include "common/XmlNumbers.h"
 
+#include "common/LogCall.h"
 #include "common/XmlHelpers.h"
 
 #include <tinyxml.h>
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -108,12 +110,27 @@ std::string TextAttribute(const TiXmlElement& element, const char* name, const s
     return text ? *text : fallback;
 }
 
+namespace
+{
+// The data keeps working with the fallback; the author learns where the slip stands.
+void WarnNoNumber(const TiXmlElement& element, const char* name, const std::string& text,
+                  const std::string& fallback)
+{
+    LOG_WARNING("The attribute '%s' of the %s is '%s', which is no number; %s is taken.", name,
+                ElementPlace(element).c_str(), text.c_str(), fallback.c_str());
+}
+} // namespace
+
 float NumberAttribute(const TiXmlElement& element, const char* name, float fallback)
 {
     const std::string* text = FindAttribute(element, name);
     float number = fallback;
-    if (text)
-        ReadNumber(*text, number);
+    if (text && !ReadNumber(*text, number))
+    {
+        char fallbackText[32];
+        std::snprintf(fallbackText, sizeof fallbackText, "%g", static_cast<double>(fallback));
+        WarnNoNumber(element, name, *text, fallbackText);
+    }
     return number;
 }
 
@@ -121,7 +138,7 @@ int IntegerAttribute(const TiXmlElement& element, const char* name, int fallback
 {
     const std::string* text = FindAttribute(element, name);
     int number = fallback;
-    if (text)
-        ReadInteger(*text, number);
+    if (text && !ReadInteger(*text, number))
+        WarnNoNumber(element, name, *text, std::to_string(fallback));
     return number;
 }

@@ -25,7 +25,8 @@ std::string ExactNumberText(double number);
 
 // The attribute's text; fallback when the element has no such attribute.
 std::string TextAttribute(const TiXmlElement& element, const char* name, const std::string& fallback);
-// The attribute's number; fallback when it is absent or no number.
+// The attribute's number; fallback when it is absent or no number, the latter with a warning that says
+// where it stands.
 float NumberAttribute(const TiXmlElement& element, const char* name, float fallback);
-// The attribute's integer; fallback when it is absent or no integer.
+// The attribute's integer; fallback when it is absent or no integer, the latter with a warning.
 int IntegerAttribute(const TiXmlElement& element, const char* name, int fallback);

@@ -41,6 +41,8 @@ void ParseOwnText(TiXmlDocument& document, std::string& text, const std::string&
         return;
     }
     document.Parse(text.c_str());
+    // Readers that find a slip in an element name the file through its document.
+    document.SetValue(name);
 }
 
 void ParseCopy(TiXmlDocument& document, const std::string& text, const std::string& name, Rows rows)

@@ -1,6 +1,11 @@
 #include "common/XmlNumbers.h"
 
+#include "common/XmlParse.h"
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
+
+#include <tinyxml.h>
 
 #include <climits>
 #include <cmath>
@@ -89,6 +94,48 @@ TEST(XmlNumbers, IntegersPastAnIntAreRefusedOrClamped)
         int clamped = untouched;
         EXPECT_EQ(ReadClampedInteger(c.text, clamped), c.clamped != untouched) << "'" << c.text << "'";
         EXPECT_EQ(clamped, c.clamped) << "'" << c.text << "'";
+    }
+}
+
+// The attribute readers take the fallback for what is no number, and tell the author where it stands.
+TEST(XmlNumbers, AnAttributeThatIsNoNumberIsNamedWithItsPlace)
+{
+    TiXmlDocument document;
+    ParseXml(document, "<light\n power='bright' range='' count='3x' steps='many' near='2.5'/>", "lights.xml");
+    const TiXmlElement& light = *document.RootElement();
+    TiXmlElement detached(light);
+    const struct
+    {
+        const char* name;
+        const TiXmlElement& element;
+        const char* attribute;
+        float number; // what NumberAttribute gives with the fallback 7
+        int integer;  // what IntegerAttribute gives with the fallback 7
+        const char* warning;
+    } cases[] = {
+        {"a word", light, "power", 7.0f, 7,
+         "The attribute 'power' of the element 'light' in 'lights.xml' (row 1) is 'bright', which is no "
+         "number; "
+         "7 is taken."},
+        {"an empty value", light, "range", 7.0f, 7,
+         "The attribute 'range' of the element 'light' in 'lights.xml' (row 1) is '', which is no number; 7 "
+         "is "
+         "taken."},
+        {"a copy away from its file", detached, "steps", 7.0f, 7,
+         "The attribute 'steps' of the element 'light' (row 1) is 'many', which is no number; 7 is taken."},
+        {"a number with text behind it", light, "count", 3.0f, 3, nullptr},
+        {"a number", light, "near", 2.5f, 2, nullptr},
+        {"no attribute", light, "far", 7.0f, 7, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(NumberAttribute(c.element, c.attribute, 7.0f), c.number);
+        EXPECT_EQ(IntegerAttribute(c.element, c.attribute, 7), c.integer);
+        EXPECT_EQ(log.Count(cl_Logger::LEVEL_WARNING), c.warning ? 2u : 0u);
+        if (c.warning)
+            EXPECT_EQ(log.CountContaining(c.warning, cl_Logger::LEVEL_WARNING), 2u);
     }
 }
 

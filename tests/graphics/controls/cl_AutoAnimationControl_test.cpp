@@ -271,7 +271,9 @@ TEST_F(AutoAnimation, TheReaderSkipsIncompleteEntriesAndFlagsOnlyExactTrue)
     ASSERT_EQ(group.visualStates.count("U"), 1u);
     EXPECT_TRUE(group.visualStates.at("U").supported);
     EXPECT_FALSE(group.visualStates.at("U").enter);
-    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 4u);
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), 5u);
+    EXPECT_TRUE(
+        m_log.Contains("The attribute 'minrepeat' of the element 'animation'", cl_Logger::LEVEL_WARNING));
     EXPECT_TRUE(m_log.Contains("Skipping group missing mandatory argument!", cl_Logger::LEVEL_WARNING));
     EXPECT_TRUE(m_log.Contains("Skipping visualstate missing mandatory argument!", cl_Logger::LEVEL_WARNING));
     EXPECT_TRUE(m_log.Contains("Skipping animation missing mandatory argument!", cl_Logger::LEVEL_WARNING));

@@ -94,8 +94,14 @@ TEST_F(ReflectionEffect, TheCameraTakesNearFarAndFieldOfViewOnlyWhenTheyAreGiven
         EXPECT_FLOAT_EQ(camera->getFarClipDistance(), c.farClip) << c.attributes;
         m_world.Unload();
     }
-    EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), 3u) << "each number OGRE cannot take";
+    EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), 6u)
+        << "each number OGRE cannot take, each no number";
     EXPECT_TRUE(m_world.log.Contains("The effect 'tile': fov 180 must lie between 0 and 180; 60 is taken."));
+    for (const char* attribute : {"fov", "near", "far"})
+        EXPECT_EQ(m_world.log.CountContaining("The attribute '" + std::string(attribute) + "' of the element",
+                                              cl_Logger::LEVEL_WARNING),
+                  1u)
+            << attribute;
 }
 
 TEST_F(ReflectionEffect, SwitchedOffItNeitherRendersNorShows)
