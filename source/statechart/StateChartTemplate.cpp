@@ -32,20 +32,6 @@ StateKind KindOf(const TiXmlElement& element)
     return StateKind::State;
 }
 
-// The executable content of an onentry, onexit or transition element: the text of its first child
-// element when that is a `script` whose first node is text (CDATA included). Anything else is no content.
-std::unique_ptr<IAction> ReadContent(const TiXmlElement& element)
-{
-    const TiXmlElement* first = element.FirstChildElement();
-    if (!first || first->ValueStr() != "script")
-        return nullptr;
-    const TiXmlNode* node = first->FirstChild();
-    const TiXmlText* text = node ? node->ToText() : nullptr;
-    if (!text)
-        return nullptr;
-    return std::make_unique<cl_ScriptAction>(text->ValueStr());
-}
-
 // Builds one template from a parsed document. Targets are resolved after the whole file is read, since a
 // transition may name a state further down.
 class ChartReader
@@ -57,7 +43,11 @@ public:
 
 private:
     std::unique_ptr<BasicState> ReadState(const TiXmlElement& element);
-    std::unique_ptr<Transition> ReadTransition(const TiXmlElement& element);
+    std::unique_ptr<Transition> ReadTransition(const TiXmlElement& element, const std::string& stateId);
+    // The executable content of an onentry, onexit or transition element: the text of its first child
+    // element when that is a `script` whose first node is text (CDATA included). Anything else is no
+    // content; a first element of another name, a misspelt script most likely, is logged.
+    std::unique_ptr<IAction> ReadContent(const TiXmlElement& element, const std::string& stateId) const;
     void ResolveTargets();
     // The last state read with this id, or null (logged) when none has it.
     const BasicState* Resolve(const std::string& id, const std::string& where) const;
@@ -99,7 +89,13 @@ std::unique_ptr<BasicState> ChartReader::ReadState(const TiXmlElement& element)
 {
     const std::string* id = element.Attribute(std::string("id"));
     if (!id)
+    {
+        // A misspelt transition or onentry lands here too; without a word its behaviour would just vanish.
+        LOG_WARNING(
+            "State chart %s: the element '%s' in row %i has no id; it is passed over with all it holds",
+            m_chartName.c_str(), element.Value(), element.Row());
         return nullptr;
+    }
 
     auto state = std::make_unique<BasicState>(*id, KindOf(element));
     auto entry = m_ids.find(*id);
@@ -116,24 +112,45 @@ std::unique_ptr<BasicState> ChartReader::ReadState(const TiXmlElement& element)
     {
         const std::string& name = child->ValueStr();
         if (name == "transition")
-            state->AddTransition(ReadTransition(*child));
+            state->AddTransition(ReadTransition(*child, *id));
         else if (name == "onentry")
-            state->SetEntryAction(ReadContent(*child));
+            state->SetEntryAction(ReadContent(*child, *id));
         else if (name == "onexit")
-            state->SetExitAction(ReadContent(*child));
+            state->SetExitAction(ReadContent(*child, *id));
         else if (std::unique_ptr<BasicState> childState = ReadState(*child))
             state->AddChild(std::move(childState));
     }
     return state;
 }
 
-std::unique_ptr<Transition> ChartReader::ReadTransition(const TiXmlElement& element)
+std::unique_ptr<Transition> ChartReader::ReadTransition(const TiXmlElement& element,
+                                                        const std::string& stateId)
 {
-    auto transition = std::make_unique<Transition>(AttributeOrEmpty(element, "event"),
-                                                   AttributeOrEmpty(element, "cond"), ReadContent(element));
+    auto transition = std::make_unique<Transition>(
+        AttributeOrEmpty(element, "event"), AttributeOrEmpty(element, "cond"), ReadContent(element, stateId));
     if (const std::string* target = element.Attribute(std::string("target")))
         m_pendingTargets.emplace_back(transition.get(), *target);
     return transition;
+}
+
+std::unique_ptr<IAction> ChartReader::ReadContent(const TiXmlElement& element,
+                                                  const std::string& stateId) const
+{
+    const TiXmlElement* first = element.FirstChildElement();
+    if (!first)
+        return nullptr;
+    if (first->ValueStr() != "script")
+    {
+        LOG_WARNING("State chart %s: the %s of state '%s' (row %i) begins with the element '%s', not with a "
+                    "script; it runs nothing",
+                    m_chartName.c_str(), element.Value(), stateId.c_str(), element.Row(), first->Value());
+        return nullptr;
+    }
+    const TiXmlNode* node = first->FirstChild();
+    const TiXmlText* text = node ? node->ToText() : nullptr;
+    if (!text)
+        return nullptr;
+    return std::make_unique<cl_ScriptAction>(text->ValueStr());
 }
 
 void ChartReader::ResolveTargets()

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -280,6 +281,55 @@ TEST(StateChartTemplate, UnknownTargetsAreLoggedWithTheirState)
     EXPECT_TRUE(log.Contains("targets.scxml: initialstate names the unknown state 'nostart'",
                              cl_Logger::LEVEL_ERROR));
     EXPECT_EQ(Describe(*chart), "a:0[->a !], :5[->!]");
+}
+
+TEST(StateChartTemplate, WhatAMisspeltNameLosesIsNamedWithItsRow)
+{
+    struct Case
+    {
+        const char* name;
+        const char* xml;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"a misspelt transition",
+         "<scxml>\n<state id=\"a\">\n  <transtion event=\"go\" target=\"a\"/>\n</state></scxml>",
+         {"State chart slip.scxml: the element 'transtion' in row 3 has no id; it is passed over with all it "
+          "holds"}},
+        {"a state without id",
+         "<scxml><state><state id=\"inner\"/></state></scxml>",
+         {"State chart slip.scxml: the element 'state' in row 1 has no id; it is passed over with all it "
+          "holds"}},
+        {"a misspelt script in each kind of content",
+         "<scxml><state id=\"a\">\n<onentry><scirpt>x = 1</scirpt></onentry>\n"
+         "<onexit><log/></onexit>\n<transition "
+         "event=\"e\"><Script>go()</Script></transition></state></scxml>",
+         {"State chart slip.scxml: the onentry of state 'a' (row 2) begins with the element 'scirpt', not "
+          "with a script; "
+          "it runs nothing",
+          "State chart slip.scxml: the onexit of state 'a' (row 3) begins with the element 'log', not with a "
+          "script; it "
+          "runs nothing",
+          "State chart slip.scxml: the transition of state 'a' (row 4) begins with the element 'Script', not "
+          "with a "
+          "script; it runs nothing"}},
+        {"empty content and blank scripts are no slip",
+         "<scxml><state id=\"a\"><onentry/><onexit><script> </script></onexit><transition event=\"e\"/>"
+         "</state></scxml>",
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_TRUE(StateChartTemplate::LoadFromText(c.xml, "slip.scxml"));
+        std::vector<std::string> warnings;
+        for (const LogCapture::Line& line : log.Lines())
+        {
+            EXPECT_EQ(line.level, cl_Logger::LEVEL_WARNING);
+            warnings.push_back(line.text.substr(0, line.text.find(" -> ")));
+        }
+        EXPECT_EQ(warnings, c.warnings);
+    }
 }
 
 // States s1 to s<levels>, each inside the one before.
