@@ -1,5 +1,6 @@
 #include "minigames/cl_MinigameManager.h"
 
+#include "common/DataElementKey.h"
 #include "common/LogCall.h"
 #include "common/cl_GameTime.h"
 #include "minigames/MinigameFactory.h"
@@ -41,18 +42,20 @@ void cl_MinigameManager::ParseElement(const TiXmlElement* element, const std::st
 {
     if (skip || !element)
         return;
-    const char* name = element->Attribute("name");
-    if (!name)
+    const std::string key = DataElementKey(*element, "name");
+    if (key.empty())
         return;
+    const char* name = key.c_str();
     if (cl_Minigame* known = FindMinigame(name))
     {
         known->Reset();
         known->LoadFromXml(element);
         return;
     }
-    const char* type = element->Attribute("type");
-    if (!type)
+    const std::string typeWord = DataElementKey(*element, "type");
+    if (typeWord.empty())
         return;
+    const char* type = typeWord.c_str();
     if (cl_Minigame* created = CreateMinigame(type, name))
     {
         created->LoadFromXml(element);

@@ -161,6 +161,13 @@ TEST_F(Minigames, ElementsConfigureKnownNamesAndCreateOnlyByExactTypeWords)
     EXPECT_TRUE(m_world.log.Contains("'waltz'", cl_Logger::LEVEL_WARNING));
     EXPECT_TRUE(m_world.log.Contains("'Dance'", cl_Logger::LEVEL_WARNING));
     EXPECT_TRUE(m_world.log.Contains("'quiz'", cl_Logger::LEVEL_WARNING));
+    // A misspelt name or type attribute is told with the file, as nothing else would show the lost game.
+    for (const char* attribute : {"type", "name"})
+        EXPECT_TRUE(m_world.log.Contains("The element 'minigame' in 'minigames.tdf' (row 1) has no " +
+                                             std::string(attribute) +
+                                             "; it defines nothing and is passed over.",
+                                         cl_Logger::LEVEL_WARNING))
+            << attribute;
 }
 
 TEST_F(Minigames, ASecondRegistrationUnderANameIsRefusedAndTheFirstStays)

@@ -5,6 +5,7 @@
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_SceneAsset.h"
 #include "common/CommandArguments.h"
+#include "common/DataElementKey.h"
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
@@ -69,7 +70,7 @@ void cl_CharacterManager::Init(Ogre::SceneManager* sceneManager)
 
 void cl_CharacterManager::ParseElement(const TiXmlElement* element, const std::string& group, bool)
 {
-    const std::string id = element ? AttributeOrEmpty(*element, "assetref") : std::string();
+    const std::string id = element ? DataElementKey(*element, "assetref") : std::string();
     if (id.empty())
         return;
     m_elements[id].reset(element->Clone()->ToElement());

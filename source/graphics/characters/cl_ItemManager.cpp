@@ -4,6 +4,7 @@
 #include "assets/cl_ItemAsset.h"
 #include "assets/cl_ItemPool.h"
 #include "assets/cl_PoolManager.h"
+#include "common/DataElementKey.h"
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
@@ -82,7 +83,7 @@ void cl_ItemManager::Init(Ogre::SceneManager* sceneManager)
 
 void cl_ItemManager::ParseElement(const TiXmlElement* element, const std::string& group, bool skip)
 {
-    const std::string id = element && !skip ? AttributeOrEmpty(*element, "assetref") : std::string();
+    const std::string id = element && !skip ? DataElementKey(*element, "assetref") : std::string();
     if (id.empty())
         return;
     std::vector<std::string> names = Aliases(*element);

@@ -4,6 +4,7 @@
 #include "assets/cl_ItemAsset.h"
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_ScenePool.h"
+#include "common/DataElementKey.h"
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
 #include "common/cl_Argument.h"
@@ -116,7 +117,7 @@ void cl_SceneManager::notifyRenderSingleObject(Ogre::Renderable*, const Ogre::Pa
 
 void cl_SceneManager::ParseElement(const TiXmlElement* element, const std::string&, bool)
 {
-    const std::string id = element ? AttributeOrEmpty(*element, "assetref") : std::string();
+    const std::string id = element ? DataElementKey(*element, "assetref") : std::string();
     if (id.empty())
         return;
     std::unique_ptr<cl_Scene>& scene = m_scenes[id];

@@ -123,6 +123,11 @@ TEST_F(CharacterManagerTest, BuildsEachCharacterOnceFromItsKeptElement)
 TEST_F(CharacterManagerTest, WhatCannotBeBuiltIsLogged)
 {
     cl_CharacterManager& characters = m_characters;
+    Parse(R"(<character assetrf="characters_hero"/>)", "CHAPTERDATA");
+    EXPECT_TRUE(m_world.log.Contains(
+        "The element 'character' (row 1) has no assetref; it defines nothing and is passed over.",
+        cl_Logger::LEVEL_WARNING));
+
     Parse(R"(<item assetref="characters_hero"/>)", "CHAPTERDATA");
     EXPECT_EQ(characters.LoadCharacter("characters_hero"), nullptr);
     EXPECT_TRUE(m_world.log.Contains(

@@ -273,6 +273,16 @@ TEST_F(ItemManager, AnItemNamingAMissingMeshIsLoggedAndTheRestLoads)
     EXPECT_NE(world.items.LoadItem("items_key"), nullptr);
 }
 
+TEST_F(ItemManager, AnItemOrPatchItemWithoutAssetrefIsNamedWithItsRow)
+{
+    Parse("<tarqdata>\n<item assetrf='items_lost'/>\n<patchitem asset='items_torn'/>\n</tarqdata>");
+    for (const char* place : {"element 'item' (row 2)", "element 'patchitem' (row 3)"})
+        EXPECT_TRUE(world.assets.log.Contains(std::string("The ") + place +
+                                                  " has no assetref; it defines nothing and is passed over.",
+                                              cl_Logger::LEVEL_WARNING))
+            << place;
+}
+
 TEST_F(ItemManager, TheIconMaterialIsMadeOnceUnlitUnshadowedOverItsTexture)
 {
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();

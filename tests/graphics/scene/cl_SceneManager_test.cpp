@@ -94,6 +94,16 @@ TEST_F(SceneSwitch, AChangeToASceneThatDoesNotExistIsNamedAndTheSceneStays)
     EXPECT_TRUE(TowerIn("lit"));
 }
 
+TEST_F(SceneSwitch, ASceneElementWithoutAssetrefIsNamedWithItsRow)
+{
+    TiXmlDocument document;
+    document.Parse("<tarqdata>\n<scene asset='scenes_cellar'/>\n</tarqdata>");
+    scenes.ParseElement(document.RootElement()->FirstChildElement("scene"), "CHAPTERDATA", false);
+    EXPECT_TRUE(world.log.Contains(
+        "The element 'scene' (row 2) has no assetref; it defines nothing and is passed over.",
+        cl_Logger::LEVEL_WARNING));
+}
+
 TEST_F(SceneSwitch, ARequestedChangeGoesThroughItsPhasesBehindTheCurtain)
 {
     // Phases of a change from the tower to the hall: what the switch flags say and whether the manager
