@@ -4,6 +4,7 @@
 #include "assets/sequences/cl_BaseActionTrigger.h"
 #include "assets/sequences/cl_MarkerSeqAction.h"
 #include "assets/sequences/cl_SeqAction.h"
+#include "common/LogCall.h"
 #include "common/ScopedCount.h"
 #include "common/StringHelpers.h"
 #include "gamecomponents/cl_GameComponents.h"
@@ -186,6 +187,9 @@ void cl_SequenceAsset::GoToMarker(const std::string& name)
             return;
         }
     }
+    // A misspelt marker would otherwise end a loop or skip a branch without a word.
+    LOG_WARNING("The go-to of the sequence '%s' names the marker '%s', which the sequence lacks; it goes on.",
+                GetId().c_str(), marker.c_str());
 }
 
 void cl_SequenceAsset::ActivateAction(cl_SeqAction* action)

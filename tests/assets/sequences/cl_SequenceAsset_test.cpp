@@ -243,12 +243,15 @@ TEST_F(SequenceTest, AGoToJumpsToTheMarkerItNamesOrToARandomOne)
         const char* target;
         int drawn;
         const char* jumped;
+        const char* warning = nullptr; // told when no marker has the name
     } cases[] = {
         {"a marker by name", "door", 32767, "string to door"},
-        {"a name no marker has", "nowhere", 0, "string nil"},
+        {"a name no marker has", "nowhere", 0, "string nil",
+         "The go-to of the sequence 's' names the marker 'nowhere', which the sequence lacks; it goes on."},
         {"the lowest of three", "random_3", 0, "string to 0"},
         {"the middle of three", "random_3", 16384, "string to 1"},
-        {"the top draw names the count itself, no marker", "random_3", 32767, "string nil"},
+        {"the top draw names the count itself, no marker", "random_3", 32767, "string nil",
+         "The go-to of the sequence 's' names the marker '3', which the sequence lacks; it goes on."},
         {"no count is two", "random", 0, "string to 0"},
         {"no count, the top draw", "random", 32767, "string to 2"},
         {"an empty count is two", "random_", 16384, "string to 1"},
@@ -272,8 +275,12 @@ TEST_F(SequenceTest, AGoToJumpsToTheMarkerItNamesOrToARandomOne)
         }
         std::unique_ptr<cl_SequenceAsset> sequence = Read(xml + structure + "</tarqstructure></asset>");
         SeedDrawing(c.drawn);
+        m_world.log.Clear();
         sequence->Start();
         EXPECT_EQ(Lua("tostring(jumped)"), c.jumped);
+        EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), c.warning ? 1u : 0u);
+        if (c.warning)
+            EXPECT_TRUE(m_world.log.Contains(c.warning, cl_Logger::LEVEL_WARNING));
         EXPECT_TRUE(sequence->FindAction("go")->IsDone()) << "a go-to finishes whether it jumped or not";
         sequence->Update(0.0f);
         EXPECT_TRUE(sequence->IsStopped());
