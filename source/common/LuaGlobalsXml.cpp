@@ -28,8 +28,45 @@ struct Key
     std::string name;
     const char* type = nullptr;
     bool hasText = false;
-    std::string text; // the attribute K, when hasText
+    std::string text;      // the attribute K, when hasText
+    lua_Number number = 0; // the key itself, when it is a number
 };
+
+// Where a write is: the tables it is inside of, and the keys of the entries that hold them, outermost
+// first (the `_globals` table has none).
+struct Walk
+{
+    LuaValues::TablePath tables;
+    std::vector<const Key*> keys;
+};
+
+bool IsIdentifier(const std::string& text)
+{
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    return !text.empty() && isLetter(text[0]) &&
+           std::all_of(text.begin(), text.end(),
+                       [&](char c) { return isLetter(c) || (c >= '0' && c <= '9'); });
+}
+
+// The entry as a script names it ("_globals.a[2]["b c"]"), for the author to find what was left out.
+std::string ScriptName(const Walk& walk, const Key* last)
+{
+    std::string name = "_globals";
+    std::vector<const Key*> keys = walk.keys;
+    if (last)
+        keys.push_back(last);
+    for (const Key* key : keys)
+    {
+        const std::string& text = key->hasText ? key->text : key->name;
+        if (key->type[0] == 'N')
+            name += "[" + ExactNumberText(key->number) + "]";
+        else if (IsIdentifier(text))
+            name += "." + text;
+        else
+            name += "[\"" + text + "\"]";
+    }
+    return name;
+}
 
 // What the reader of this file takes for an element name: a letter or '_', then letters, digits, '_',
 // '-' and '.'. Other bytes (':' included, and anything beyond ASCII) go into the K attribute instead.
@@ -57,6 +94,7 @@ bool DescribeKey(lua_State* L, int index, Key& key)
     {
         const lua_Number number = lua_tonumber(L, index);
         key.type = "N";
+        key.number = number;
         key.name = Format("n%f", number);
         if (std::strtod(key.name.c_str() + 1, nullptr) != number)
         {
@@ -162,18 +200,18 @@ void WriteText(TiXmlElement& element, const std::string& text)
     element.LinkEndChild(node);
 }
 
-void WriteEntries(lua_State* L, int table, EntryWriter& entries, LuaValues::TablePath& path);
+void WriteEntries(lua_State* L, int table, EntryWriter& entries, Walk& walk);
 
 // Writes the table at index into element, whose entries it becomes.
-void WriteTable(lua_State* L, int table, TiXmlElement& element, LuaValues::TablePath& path)
+void WriteTable(lua_State* L, int table, TiXmlElement& element, Walk& walk)
 {
     EntryWriter entries(element);
-    WriteEntries(L, table, entries, path);
+    WriteEntries(L, table, entries, walk);
     entries.Finish();
 }
 
 // The entry whose key is at -2 and whose value is at -1.
-void WriteEntry(lua_State* L, EntryWriter& entries, LuaValues::TablePath& path)
+void WriteEntry(lua_State* L, EntryWriter& entries, Walk& walk)
 {
     Key key;
     if (!DescribeKey(L, -2, key))
@@ -192,13 +230,17 @@ void WriteEntry(lua_State* L, EntryWriter& entries, LuaValues::TablePath& path)
     case LUA_TTABLE:
     {
         const int table = lua_gettop(L);
-        if (!path.Enter(L, table))
+        if (!walk.tables.Enter(L, table))
             break;
-        WriteTable(L, table, entries.Entry(key, "T"), path);
-        path.Leave();
+        walk.keys.push_back(&key);
+        WriteTable(L, table, entries.Entry(key, "T"), walk);
+        walk.keys.pop_back();
+        walk.tables.Leave();
         break;
     }
     default:
+        LOG_WARNING("The script variable %s holds a %s, which a save cannot keep; it is left out.",
+                    ScriptName(walk, &key).c_str(), luaL_typename(L, -1));
         break;
     }
 }
@@ -221,7 +263,7 @@ struct SortedKey
 
 // In the order of the keys (numbers, then strings), whatever order Lua keeps them in: the same globals
 // always give the same file.
-void WriteEntries(lua_State* L, int table, EntryWriter& entries, LuaValues::TablePath& path)
+void WriteEntries(lua_State* L, int table, EntryWriter& entries, Walk& walk)
 {
     std::vector<SortedKey> keys;
     lua_pushnil(L);
@@ -236,6 +278,9 @@ void WriteEntries(lua_State* L, int table, EntryWriter& entries, LuaValues::Tabl
             const char* text = lua_tolstring(L, -1, &length);
             keys.push_back(SortedKey{false, 0, std::string_view(text, length)});
         }
+        else
+            LOG_WARNING("The script table %s has a %s key, which a save cannot keep; its entry is left out.",
+                        ScriptName(walk, nullptr).c_str(), luaL_typename(L, -1));
     }
     std::sort(keys.begin(), keys.end());
     for (const SortedKey& key : keys)
@@ -246,7 +291,7 @@ void WriteEntries(lua_State* L, int table, EntryWriter& entries, LuaValues::Tabl
             lua_pushlstring(L, key.text.data(), key.text.size());
         lua_pushvalue(L, -1);
         lua_rawget(L, table);
-        WriteEntry(L, entries, path);
+        WriteEntry(L, entries, walk);
         lua_pop(L, 2);
     }
 }
@@ -365,10 +410,10 @@ void ReadEntries(lua_State* L, const TiXmlElement& element, LuaValues::TablePath
 
 void WriteGlobals(lua_State* L, int index, TiXmlElement& parent)
 {
-    LuaValues::TablePath path;
+    Walk walk;
     EntryWriter globals(parent);
-    if (path.Enter(L, index))
-        WriteTable(L, index, globals.Entry(Key{"_globals", "S", false, std::string()}, "T"), path);
+    if (walk.tables.Enter(L, index))
+        WriteTable(L, index, globals.Entry(Key{"_globals", "S", false, std::string()}, "T"), walk);
     globals.Finish();
 }
 

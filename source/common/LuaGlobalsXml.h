@@ -17,8 +17,8 @@ namespace LuaGlobalsXml
 // Makes the table at index the element `_globals`, the only child of parent (none when it is no table).
 // What stands in parent already as it would be written is kept, so a save costs less where few entries
 // changed since the last. Entries with other keys than numbers and strings, or other values than
-// numbers, booleans, strings and tables, are left out, and so is a table that contains itself or lies
-// too deep (with an error log).
+// numbers, booleans, strings and tables, are left out with a warning that names them as a script does,
+// and a table that contains itself or lies too deep is left out with an error log.
 void WriteGlobals(lua_State* L, int index, TiXmlElement& parent);
 
 // Pushes a new table filled from the child elements of element (the `_globals` element). Entries that

@@ -198,6 +198,46 @@ TEST_F(GlobalsXml, TablesThatContainThemselvesOrNestTooDeepAreCut)
     EXPECT_TRUE(m_capture.Contains("Tables nested deeper than 200 levels are cut off.", 1));
 }
 
+TEST_F(GlobalsXml, WhatASaveCannotKeepIsNamedAndTheRestIsKept)
+{
+    const struct
+    {
+        const char* what;
+        const char* globals; // beside the entries keep = 1 and t = {x = 'y'}
+        const char* warning;
+    } cases[] = {
+        {"a function", "_globals.f = print",
+         "The script variable _globals.f holds a function, which a save cannot keep; it is left out."},
+        {"a userdata deep in a list", "_globals.t.list = {1, {io.stdout}}",
+         "The script variable _globals.t.list[2][1] holds a userdata, which a save cannot keep; it is left "
+         "out."},
+        {"a coroutine under a key that is no name",
+         "_globals['a b'] = {[0.5] = coroutine.create(function() end)}",
+         "The script variable _globals[\"a b\"][0.5] holds a thread, which a save cannot keep; it is left "
+         "out."},
+        {"a boolean key", "_globals[true] = 1",
+         "The script table _globals has a boolean key, which a save cannot keep; its entry is left out."},
+        {"a table key", "_globals.t[{}] = 1",
+         "The script table _globals.t has a table key, which a save cannot keep; its entry is left out."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Run("_globals = {keep = 1, t = {x = 'y'}}");
+        Run(c.globals);
+        m_capture.Clear();
+        TiXmlElement binding("databinding");
+        m_system.GlobalsToXml(binding);
+        ExpectBalanced();
+        ASSERT_EQ(m_capture.Lines().size(), 1u);
+        EXPECT_EQ(m_capture.Lines()[0].level, 2);
+        EXPECT_EQ(m_capture.Lines()[0].text.substr(0, m_capture.Lines()[0].text.find(" -> ")), c.warning);
+
+        m_system.GlobalsFromXml(binding);
+        EXPECT_TRUE(IsTrue("_globals.keep == 1 and _globals.t.x == 'y'"));
+    }
+}
+
 TEST_F(GlobalsXml, NothingIsWrittenWithoutATable)
 {
     for (const char* globals : {"5", "nil"})
