@@ -3,21 +3,43 @@
 #include "common/LogCall.h"
 #include "common/cl_Command.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
-// The text of the argument list item at the start of item, without the spaces around it.
+// The text of the argument list item at the start of item, without the spaces and brackets around it.
 std::string ItemText(const char* item)
 {
     const size_t length = std::strcspn(item, ",");
     size_t begin = 0;
     size_t end = length;
-    while (begin < end && item[begin] == ' ')
+    while (begin < end && (item[begin] == ' ' || item[begin] == '['))
         ++begin;
-    while (end > begin && item[end - 1] == ' ')
+    while (end > begin && (item[end - 1] == ' ' || item[end - 1] == ']'))
         --end;
     return std::string(item + begin, end - begin);
+}
+
+// The start of the item after the one at item (the end of the list after the last).
+const char* NextItem(const char* item)
+{
+    item += std::strcspn(item, ",");
+    return *item == ',' ? item + 1 : item;
+}
+
+bool IsNumberKind(const std::string& item)
+{
+    const std::string kind = item.substr(0, item.find(' '));
+    return kind == "double" || kind == "float" || kind == "number";
+}
+
+// An int, or a double that a float holds as a finite number; arguments of other kinds are the getters'.
+bool IsUsableNumber(const cl_Argument& argument)
+{
+    return argument.GetType() != cl_Argument::TYPE_DOUBLE ||
+           std::fabs(argument.GetDouble()) <= std::numeric_limits<float>::max();
 }
 } // namespace
 
@@ -36,9 +58,27 @@ bool CommandArguments::Require(const char* arguments) const
                         m_cmd.m_name.c_str(), ItemText(item).c_str());
             return false;
         }
-        item += std::strcspn(item, ",");
-        if (*item == ',')
-            ++item;
+        item = NextItem(item);
+    }
+    return true;
+}
+
+bool CommandArguments::AreFinite(const char* arguments) const
+{
+    const char* item = arguments;
+    for (int index = 0; *item && index < Count(); ++index, item = NextItem(item))
+    {
+        const std::string text = ItemText(item);
+        if (IsNumberKind(text) && !IsUsableNumber(Any(index)))
+        {
+            // Without the sign that a NaN may carry, which means nothing to the author.
+            const double number = Any(index).GetDouble();
+            LOG_WARNING(
+                "Receiver '%s' refused the command '%s': the argument '%s' is %g, no number it can use.",
+                m_receiver, m_cmd.m_name.c_str(), text.c_str(),
+                std::isnan(number) ? std::fabs(number) : number);
+            return false;
+        }
     }
     return true;
 }

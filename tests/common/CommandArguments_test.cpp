@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -56,6 +57,44 @@ TEST(CommandArguments, OnlyAMissingRequiredArgumentRefusesWithOneLineNamingIt)
                                      c.missing + "' is missing.",
                                  cl_Logger::LEVEL_WARNING))
             << c.name << ": " << log.Lines()[0].text;
+    }
+}
+
+TEST(CommandArguments, ANumberThatIsNoNumberItCanUseRefusesWithOneLineNamingIt)
+{
+    const auto number = [](double value) { return [value](cl_Argument& a) { a.SetDouble(value); }; };
+    const auto whole = [](cl_Argument& a) { a.SetInt(2); };
+    const auto text = [](cl_Argument& a) { a.SetString("a"); };
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const struct
+    {
+        const char* name;
+        cl_Command cmd;
+        const char* arguments;
+        const char* refusal; // null when the command is accepted
+    } cases[] = {
+        {"finite numbers", MakeCommand({text, number(1.5), whole}), "string id, double x, number y", nullptr},
+        {"no number", MakeCommand({text, number(nan)}), "string id, double x",
+         "the argument 'double x' is nan"},
+        {"an infinity among the optional ones", MakeCommand({number(1), number(-inf)}), "float a, [number b]",
+         "the argument 'number b' is -inf"},
+        {"too large for a float", MakeCommand({number(1e300)}), "[double x]",
+         "the argument 'double x' is 1e+300"},
+        {"an int kind is truncated, not refused", MakeCommand({number(nan)}), "int layer", nullptr},
+        {"other kinds are not looked at", MakeCommand({number(inf)}), "any value", nullptr},
+        {"absent ones are not looked at", MakeCommand({}), "[double x]", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log;
+        EXPECT_EQ(CommandArguments(c.cmd, "game").AreFinite(c.arguments), c.refusal == nullptr) << c.name;
+        EXPECT_EQ(log.Lines().size(), c.refusal ? 1u : 0u) << c.name;
+        if (c.refusal)
+            EXPECT_TRUE(log.Contains(std::string("Receiver 'game' refused the command 'Cmd': ") + c.refusal +
+                                         ", no number it can use.",
+                                     cl_Logger::LEVEL_WARNING))
+                << c.name << ": " << log.Lines()[0].text;
     }
 }
 

@@ -451,7 +451,7 @@ bool RunSceneManagerCommand(cl_SceneManager& scenes, cl_Command& cmd)
 {
     const CommandArguments args(cmd, SCENE_COMMANDS_RECEIVER);
     const SceneCommandRow* row = args.Find(SCENE_COMMANDS, false);
-    if (!row)
+    if (!row || !args.AreFinite(row->arguments))
         return false;
     row->run(scenes, args, cmd);
     return true;

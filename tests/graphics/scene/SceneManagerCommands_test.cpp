@@ -2,6 +2,7 @@
 
 #include "assets/cl_AssetLogic.h"
 #include "assets/cl_SceneAsset.h"
+#include "common/cl_Logger.h"
 #include "graphics/backdrop/cl_AnimatedPatch.h"
 #include "graphics/backdrop/cl_Backdrop.h"
 #include "graphics/backdrop/cl_Patch.h"
@@ -250,6 +251,52 @@ TEST_F(SceneManagerCommands, EveryCommandFromLuaOnTheHall)
                                             "<parameter name='spot' assetid='items_cloth'/></logic>");
         EXPECT_EQ(ReturnedText(std::string("return sendcmd('scenemanager', ") + c.arguments + ")"), c.answer);
         c.check();
+    }
+}
+
+TEST_F(SceneManagerCommands, ANumberThatIsNoNumberRefusesTheCommandAndNamesTheArgument)
+{
+    const struct
+    {
+        const char* arguments;
+        const char* refusal;
+    } cases[] = {
+        {"'SetSceneNodePosition', 'op_door', 1, 0/0, 3",
+         "Receiver 'scenemanager' refused the command 'SetSceneNodePosition': the argument 'double y' is "
+         "nan"},
+        {"'MoveSceneNode', 'op_door', 1/0, 0, 0, false, false",
+         "Receiver 'scenemanager' refused the command 'MoveSceneNode': the argument 'double x' is inf"},
+        {"'RotateSceneNode', 'op_door', 0, 0, -1/0, true",
+         "Receiver 'scenemanager' refused the command 'RotateSceneNode': the argument 'double z' is -inf"},
+        {"'ScaleSceneObject', 'characters_keeper', 0/0",
+         "Receiver 'scenemanager' refused the command 'ScaleSceneObject': the argument 'double factor' is "
+         "nan"},
+        {"'ScaleSceneObject', 'characters_keeper', 1e300",
+         "Receiver 'scenemanager' refused the command 'ScaleSceneObject': the argument 'double factor' is "
+         "1e+300"},
+        {"'FadeToBlack', 0/0",
+         "Receiver 'scenemanager' refused the command 'FadeToBlack': the argument 'double seconds' is nan"},
+        {"'SetFogParams', 0.5, 10, 20, 1, 0, 0/0",
+         "Receiver 'scenemanager' refused the command 'SetFogParams': the argument 'double blue' is nan"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        EnterHall();
+        const Ogre::Vector3 door = Node("op_door").getPosition();
+        const Ogre::Quaternion doorTurn = Node("op_door").getOrientation();
+        const Ogre::ColourValue fog = world.SceneManager().getFogColour();
+        const bool black = world.scenes.GetCurtain()->IsBlack();
+        EXPECT_EQ(ReturnedText(std::string("return sendcmd('scenemanager', ") + c.arguments + ")"), "");
+        EXPECT_EQ(world.assets.log.Lines().size(), 1u);
+        EXPECT_TRUE(world.assets.log.Contains(std::string(c.refusal) + ", no number it can use.",
+                                              cl_Logger::LEVEL_WARNING));
+        EXPECT_EQ(Node("op_door").getPosition(), door);
+        EXPECT_EQ(Node("op_door").getOrientation(), doorTurn);
+        EXPECT_TRUE(Near(Keeper().GetPuppet()->GetSceneNode()->getScale(), {1, 1, 1}));
+        EXPECT_FALSE(world.scenes.GetCurtain()->IsFading());
+        EXPECT_EQ(world.scenes.GetCurtain()->IsBlack(), black);
+        EXPECT_EQ(world.SceneManager().getFogColour(), fog);
     }
 }
 
