@@ -142,7 +142,7 @@ bool RunItemManagerCommand(cl_ItemManager& items, cl_Command& cmd)
 {
     const CommandArguments args(cmd, ITEM_COMMANDS_RECEIVER);
     const ItemCommandRow* row = args.Find(ITEM_COMMANDS, true);
-    if (!row)
+    if (!row || !args.AreFinite(row->arguments))
         return false;
     row->run(items, args, row->name);
     return true;

@@ -96,7 +96,7 @@ bool cl_CharacterManager::ExecuteCmd(cl_Command& cmd)
 {
     const CommandArguments args(cmd, CHARACTER_MANAGER_RECEIVER);
     const CommandEntry* command = args.Find(COMMANDS, true);
-    return command && (this->*command->run)(args);
+    return command && args.AreFinite(command->arguments) && (this->*command->run)(args);
 }
 
 void cl_CharacterManager::LoadChapterCharacters()

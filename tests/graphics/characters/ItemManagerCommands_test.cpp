@@ -135,6 +135,15 @@ TEST_F(ItemManagerCommands, EveryCommandFromLuaOnTheHall)
          [&] { EXPECT_TRUE(Logged("Scaling character failed. Insufficient arguments.", ERROR)); }},
         {"a scale of an item never built", "'Scale', 'items_ghost', 2",
          [&] { EXPECT_TRUE(Logged("Scaling item 'items_ghost' failed.", ERROR)); }},
+        {"a scale that is no number", "'Scale', 'items_key', 0/0",
+         [&]
+         {
+             EXPECT_EQ(Item("items_key").GetSceneNode()->getScale(), Ogre::Vector3(1, 1, 1));
+             EXPECT_TRUE(
+                 Logged("Receiver 'itemmanager' refused the command 'Scale': the argument 'float factor' "
+                        "is nan, no number it can use.",
+                        WARNING));
+         }},
         {"the key's material", "'ChangeCertainMaterial', 'items_key', 'key', 0, 'BaseWhite'",
          [&] { EXPECT_EQ(KeyEntity().getSubEntity(0)->getMaterialName(), "BaseWhite"); }},
         {"a slave the key lacks changes nothing",

@@ -457,4 +457,35 @@ TEST_F(CharacterManagerTest, EveryCommandFromLua)
         EXPECT_TRUE(c.holds());
     }
 }
+
+TEST_F(CharacterManagerTest, ANumberThatIsNoNumberRefusesTheCommandAndNamesTheArgument)
+{
+    Parse(HERO_XML, "CHAPTERDATA");
+    m_characters.LoadChapterCharacters();
+    cl_Character& hero = *m_characters.GetCharacter("characters_hero");
+    const float distance = hero.GetExamineDistance();
+    const struct
+    {
+        const char* call;
+        const char* refusal;
+    } cases[] = {
+        {"'Scale', 'characters_hero', 0/0, 1", "'Scale': the argument 'float factor' is nan"},
+        {"'Scale', 'characters_hero', 2, 1/0", "'Scale': the argument 'float time' is inf"},
+        {"'Scale', 'characters_hero', -1e300, 1", "'Scale': the argument 'float factor' is -1e+300"},
+        {"'SetExamineDistance', 'characters_hero', 0/0",
+         "'SetExamineDistance': the argument 'float distance' is nan"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        m_world.log.Clear();
+        EXPECT_TRUE(m_world.script.ExecuteString(std::string("sendcmd('charactermanager', ") + c.call + ")"));
+        EXPECT_EQ(m_world.log.Lines().size(), 1u);
+        EXPECT_TRUE(m_world.log.Contains(std::string("Receiver 'charactermanager' refused the command ") +
+                                             c.refusal + ", no number it can use.",
+                                         cl_Logger::LEVEL_WARNING));
+        EXPECT_FALSE(hero.IsScaleFading());
+        EXPECT_EQ(hero.GetExamineDistance(), distance);
+    }
+}
 } // namespace
