@@ -738,7 +738,7 @@ bool cl_PoolManager::ExecuteCmd(cl_Command& cmd)
 {
     const CommandArguments args(cmd, RECEIVER);
     const CommandRow* row = args.Find(COMMANDS, true);
-    if (!row)
+    if (!row || !args.AreFinite(row->arguments))
         return false;
     cl_Asset* subject = FindSubject(*this, row->subject, args);
     if (row->runsWithout || (subject && (!row->needsLogic || subject->GetLogic())))

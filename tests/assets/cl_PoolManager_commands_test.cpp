@@ -282,6 +282,21 @@ TEST_F(PoolManagerCommands, DelayedEventsWaitOrGoAtOnce)
     EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), 1u);
 }
 
+TEST_F(PoolManagerCommands, ADelayThatIsNoNumberRefusesTheSendAndNamesTheDelay)
+{
+    for (const char* delay : {"0/0", "1/0", "-1/0"})
+    {
+        SCOPED_TRACE(delay);
+        m_world.log.Clear();
+        Send(std::string("'SendToAssetDelayed', 'items_door', 'knock', '', ") + delay);
+        Send(std::string("'SendToAssetDelayedOnce', 'items_door', 'knock', '', ") + delay);
+        EXPECT_EQ(m_world.PendingEvents(), 0u);
+        EXPECT_EQ(m_world.log.Lines().size(), 2u);
+        EXPECT_EQ(m_world.log.CountContaining("the argument 'number delay' is ", cl_Logger::LEVEL_WARNING),
+                  2u);
+    }
+}
+
 TEST_F(PoolManagerCommands, AssetsAreReadFromTheirFileAndUpdated)
 {
     const std::string text = Send("'GetAsset', 'items_key'");
