@@ -471,7 +471,15 @@ void UpdateAssetFromText(cl_Asset& asset, const std::string& text)
     const TiXmlElement* element = document.FirstChildElement("asset");
     if (!element && document.RootElement())
         element = document.RootElement()->FirstChildElement("asset");
-    if (element && asset.GetPool())
+    // A broken text leaves what TinyXML read up to the fault, which is no whole definition.
+    if (document.Error() || !element)
+    {
+        LOG_ERROR("SetAsset: the new definition of asset '%s' is not read (%s); the asset stays as it was.",
+                  asset.GetId().c_str(),
+                  document.Error() ? document.ErrorDesc() : "it has no element 'asset'");
+        return;
+    }
+    if (asset.GetPool())
         asset.GetPool()->UpdateAsset(asset, *element);
 }
 

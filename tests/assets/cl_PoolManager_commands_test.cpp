@@ -314,6 +314,33 @@ TEST_F(PoolManagerCommands, AssetsAreReadFromTheirFileAndUpdated)
     EXPECT_TRUE(m_world.log.Contains("Asset 'items_none' not found.", cl_Logger::LEVEL_ERROR));
 }
 
+TEST_F(PoolManagerCommands, ANewDefinitionThatIsNoAssetIsReportedAndChangesNothing)
+{
+    const std::string before = Send("'GetAsset', 'items_key'");
+    const struct
+    {
+        const char* definition;
+        const char* why;
+    } cases[] = {
+        {"<asset id=\"items_key\" name=\"texts_x\"><logic/>", "Error reading Element value."},
+        {"", "Error document empty."},
+        {"<item/>", "it has no element 'asset'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.definition);
+        m_world.log.Clear();
+        Send(std::string("'SetAsset', 'items_key', '") + c.definition + "'");
+        EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), 1u);
+        EXPECT_TRUE(
+            m_world.log.Contains(std::string("SetAsset: the new definition of asset 'items_key' is not "
+                                             "read (") +
+                                     c.why + "); the asset stays as it was.",
+                                 cl_Logger::LEVEL_ERROR));
+        EXPECT_EQ(Send("'GetAsset', 'items_key'"), before);
+    }
+}
+
 // A sequence under way keeps the actions it runs, also when its own script sends it a new definition;
 // once it has ended, a new definition is taken.
 TEST_F(PoolManagerCommands, ARunningSequenceKeepsItsDefinitionUntilItEnds)
