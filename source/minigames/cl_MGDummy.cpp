@@ -24,6 +24,9 @@ const char* const LIST = "mg_dummy_overlay_text_";
 const char* const DUMMY_FONT = "FormalOutline";
 const float DUMMY_CHAR_HEIGHT = 0.0275f;
 const float SPACING_OFFSET = -0.002f;
+// Over the in-game menu's portraits, texts and side bars (600..630), which the list would otherwise hide, and
+// under its hotspot markers, the pointer and the curtain (648..650).
+const unsigned short DUMMY_Z_ORDER = 640;
 
 void SetInventoryAllowed(bool allowed)
 {
@@ -205,6 +208,7 @@ void cl_MGDummy::BuildOverlay(const std::string& name)
         return;
     }
     m_overlay = overlays->create(DUMMY_OVERLAY + name);
+    m_overlay->setZOrder(DUMMY_Z_ORDER);
     m_container =
         static_cast<Ogre::OverlayContainer*>(overlays->createOverlayElement("Panel", CONTAINER + name));
     m_container->setDimensions(0.5f, 0.5f);

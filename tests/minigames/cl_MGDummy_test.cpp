@@ -3,6 +3,7 @@
 #include "assets/cl_AssetLogic.h"
 #include "common/cl_Command.h"
 #include "common/cl_TarqdataLoader.h"
+#include "gui/cl_IngameMenu.h"
 #include "gui/cl_TarqTextAreaOverlayElementFactory.h"
 #include "minigames/cl_MinigameManager.h"
 #include "statechart/StateChartTemplate.h"
@@ -131,6 +132,23 @@ TEST_F(DummyMinigameTest, ShowsItsNameAndEventsUnderTheStartedNameUntilItEnds)
     m_dummy.Start("minigames_board");
     EXPECT_TRUE(OverlayShown("mg_dummy_overlay_minigames_board"));
     m_dummy.End();
+}
+
+// The list starts at the screen's left, where the party's portraits stand: the player must read it over
+// them and over the in-game texts, and still see the pointer and the markers on top.
+TEST_F(DummyMinigameTest, ItsTextLiesOverTheInGameMenuAndUnderThePointer)
+{
+    cl_IngameMenu menu;
+    menu.CreateOverlays();
+    Load({"win"});
+    m_dummy.Start("minigames_board");
+    const unsigned short dummy = Overlays().getByName("mg_dummy_overlay_minigames_board")->getZOrder();
+    for (const char* below : {"_ingamemenu_bg", "_ingamemenu", "_ol_pillarbox"})
+        EXPECT_GT(dummy, Overlays().getByName(below)->getZOrder()) << below;
+    for (const char* above : {"_ol_hotspots", "_ol_mousetag", "_ol_mouse"})
+        EXPECT_LT(dummy, Overlays().getByName(above)->getZOrder()) << above;
+    m_dummy.End();
+    menu.DestroyOverlays();
 }
 
 TEST_F(DummyMinigameTest, NumberKeysFireTheirEventsAndAnEleventhHasNone)
