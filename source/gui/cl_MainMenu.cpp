@@ -310,6 +310,11 @@ void cl_MainMenu::GoToPage(const std::string& name)
         if (m_pageStack.size() < MenuBook::PAGE_POSITIONS)
             flip = FLIP_OPENING;
     }
+    // The pages moved under the pointer: what it was over is no longer there, and a page left lit by
+    // its last click would take the next click before a move finds what is under the pointer now.
+    for (auto& page : m_pages)
+        for (MenuEntry& entry : page.second)
+            entry.highlighted = false;
     if (name == "Preferences")
         ReadPreferences();
     else if (name == "SaveGame")

@@ -659,6 +659,45 @@ TEST_F(MainMenu, ClicksOpenTheBookSelectSlotsTypeAndSave)
     EXPECT_EQ(Stack(), "MainPageIngame_left,MainPageIngame") << "back a spread after saving";
 }
 
+// An entry stayed lit after its click: the page showed it lit when it came back, and a click before the
+// pointer moved ran it, wherever the pointer was; "Weiter" took the player back into the game.
+TEST_F(MainMenu, APageTurnedLeavesNoEntryLitAndAClickBeforeAMoveRunsNone)
+{
+    Load(PAGES);
+    const auto lit = [this]
+    {
+        std::vector<std::string> texts;
+        for (const auto& page : m_menu.GetPages())
+            for (const MenuEntry& entry : page.second)
+                if (entry.highlighted)
+                    texts.push_back(page.first + ": " + entry.item.text);
+        return texts;
+    };
+    const auto click = [&](const std::string& page, size_t index)
+    {
+        Entry(page, index).highlighted = true;
+        m_menu.OnMouseReleased(0);
+    };
+    m_menu.CreateScene("");
+    m_menu.OnMouseReleased(0);
+    click("MainPage", 1);
+    ASSERT_EQ(Stack(), "MainPage_left,MainPage,LoadGame_left,LoadGame");
+    EXPECT_EQ(lit(), std::vector<std::string>{}) << "the page turned under the pointer";
+    m_menu.DestroyScene();
+
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    m_app->SetMode(TarqApp::MODE_MAINMENU);
+    m_menu.CreateScene("MainPage");
+    click("MainPageIngame", 0);
+    ASSERT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
+    m_menu.DestroyScene();
+    m_app->SetMode(TarqApp::MODE_MAINMENU);
+    m_menu.CreateScene("MainPage");
+    EXPECT_EQ(lit(), std::vector<std::string>{}) << "the menu opened again";
+    m_menu.OnMouseReleased(0);
+    EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU) << "the pointer is over no entry until it moves";
+}
+
 // A save moves its game to the top of the list, newest first. The selection stayed at the number, on the
 // save game that took its place: saving again wrote over that one.
 TEST_F(MainMenu, SavingAgainGoesIntoTheSameSaveGameThoughItMovedToTheTop)
