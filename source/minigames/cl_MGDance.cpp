@@ -557,8 +557,8 @@ bool cl_MGDance::Hit(std::unique_ptr<DancePart> pair)
     // Only pairs still to be judged come here, and the fail-out retires them all.
     const DanceStep& step = m_steps[pair->step];
     Retire(std::move(pair), Ogre::ColourValue::Green);
-    MinigameServices::RunLua(step.script);
-    if (!IsRunning())
+    // A step whose Lua ends the dance or starts it afresh leaves no hit to count in any run.
+    if (!RunLuaAndGoOn(step.script))
         return false;
     ++m_hits;
     MinigameServices::PlaySound(HIT_SOUND);

@@ -1,6 +1,7 @@
 #include "minigames/cl_Minigame.h"
 
 #include "assets/cl_AssetLogic.h"
+#include "minigames/MinigameServices.h"
 #include "minigames/cl_MinigameManager.h"
 
 namespace
@@ -53,6 +54,13 @@ bool cl_Minigame::FireEventAndGoOn(const std::string& word)
 {
     const int run = m_starts;
     FireEvent(word);
+    return IsRunning() && m_starts == run;
+}
+
+bool cl_Minigame::RunLuaAndGoOn(const std::string& script)
+{
+    const int run = m_starts;
+    MinigameServices::RunLua(script);
     return IsRunning() && m_starts == run;
 }
 

@@ -59,6 +59,8 @@ public:
     // FireEvent, then whether this run goes on: not when the chart ended the minigame on the word, nor when
     // it started it afresh (what the run built is freed then).
     bool FireEventAndGoOn(const std::string& word);
+    // Runs the Lua text of the minigame's data, then whether this run goes on, as FireEventAndGoOn.
+    bool RunLuaAndGoOn(const std::string& script);
 
     // Set by the manager before Start, cleared after End; not owned, may be null.
     void SetStartingLogic(cl_AssetLogic* logic) { m_startingLogic = logic; }

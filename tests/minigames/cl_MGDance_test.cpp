@@ -584,4 +584,21 @@ TEST_F(MGDanceTest, ADanceItsChartStartsAfreshOnAWordBeginsAsAnyStartDoes)
         m_events.world.script.ExecuteString("heard_words = {}");
     }
 }
+
+// The hit of the step whose Lua started the dance afresh was counted in the new run, with its sound and
+// its word, so that run could be won a step short.
+TEST_F(MGDanceTest, AStepWhoseLuaStartsTheDanceAfreshCountsNoHitInTheNewRun)
+{
+    std::string xml = DANCE;
+    const std::string script = "hits = (hits or 0) + 1";
+    xml.replace(xml.find(script), script.size(), "sendcmd('game', 'StartMinigame')");
+    cl_MGDance& dance = Start(xml);
+    m_events.RestartOn("win"); // for its receiver "game"; no run here is won
+    Frames(9);                 // the first pair at 0.5625
+    Chord(dance, {LEFT, RIGHT});
+    ASSERT_EQ(dance.GetActivePairs().size(), 1u);
+    EXPECT_EQ(dance.GetActivePairs()[0]->y, 0.0f) << "the new run's first pair";
+    EXPECT_EQ(dance.GetHits(), 0);
+    EXPECT_TRUE(m_events.Heard().empty()) << "no step_ok for the new run";
+}
 } // namespace
