@@ -592,6 +592,10 @@ void TarqApp::EnterMode(int mode)
     switch (mode)
     {
     case MODE_MAINMENU:
+        // Only a load or chapter start that failed brings the menu during a video. Held behind the book, the
+        // video would keep the menu's music paused, and the Escape that leaves the menu would stop it
+        // instead, bringing the game's menu back over the book.
+        m_gameComponents->GetVideoPlayer().Stop();
         if (ingameMenu.IsShown())
             ingameMenu.Hide();
         m_guiSystem->GetMainMenu().CreateScene(m_scenes->GetCurrentSceneName().empty() ? "" : "MainPage");

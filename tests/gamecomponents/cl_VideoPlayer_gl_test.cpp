@@ -6,6 +6,7 @@
 #include "common/cl_Logger.h"
 #include "common/cl_ScriptSystem.h"
 #include "gamecomponents/cl_GameComponents.h"
+#include "gamecomponents/cl_SaveGameManager.h"
 #include "graphics/scene/cl_Curtain.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
@@ -743,6 +744,31 @@ TEST_F(VideoOnScreen, QuittingDuringAVideoLeavesTheEndSplashAloneOnTheScreen)
     while (m_app->GetRoot()->renderOneFrame(FRAME) && frames < 100)
         ++frames;
     EXPECT_LT(frames, 100) << "the game ends with its splash";
+}
+
+// A quickload from Lua during a video that could not load took the player to the main menu with the video
+// held behind the book: the Escape meant to go back into the game stopped the video instead, and brought the
+// game's menu back over the book.
+TEST_F(VideoOnScreen, AFailedLoadDuringAVideoShowsTheMainMenuWithoutTheVideo)
+{
+    AddClip("long.ogv", Clip(64, 48, {RED}, 100));
+    Start();
+    cl_SaveGameManager& saves = m_app->GetSaveGameManager();
+    std::ofstream(saves.GetQuicksaveEntry().file)
+        << "<savegame version='1.03'><name>Quicksave</name><chapter>gone</chapter><datetime>1000</datetime>"
+           "<played>5</played><gamestate/></savegame>";
+    saves.ScanSaveGames();
+    Video().Play("long.ogv");
+    ASSERT_TRUE(Shows(RED));
+
+    cl_ScriptSystem::GetInstance()->ExecuteString("sendcmd('tarq', 'quickload')");
+    Frame();
+    ASSERT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
+    EXPECT_FALSE(Video().IsPlaying());
+    EXPECT_EQ(CameraShown(), "MenuCam");
+    m_app->keyPressed(OIS::KeyEvent(nullptr, OIS::KC_ESCAPE, 0));
+    EXPECT_FALSE(Menu().IsShown()) << "the game's menu stays off the book";
+    EXPECT_EQ(CameraShown(), "MenuCam");
 }
 
 // The game heard through OpenAL Soft's wave driver, which is chosen once per process and before its first
