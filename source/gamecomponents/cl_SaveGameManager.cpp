@@ -342,11 +342,13 @@ bool cl_SaveGameManager::ApplyGameState(const std::string& name, const std::stri
         return false;
     }
     // A chapter start or game over that the old game asked for still waits for the player to act: it
-    // would throw the loaded game away.
+    // would throw the loaded game away. A video of the old game (a load asked for from Lua while it plays)
+    // would go on over the loaded game and keep its sounds paused.
     if (cl_GameComponents* hub = cl_GameComponents::GetInstance())
     {
         hub->EndMinigameAndDialog();
         hub->DropRequests();
+        hub->GetVideoPlayer().Stop();
     }
     if (!SwitchToChapter(chapterId))
     {

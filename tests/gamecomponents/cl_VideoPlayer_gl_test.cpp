@@ -771,6 +771,30 @@ TEST_F(VideoOnScreen, AFailedLoadDuringAVideoShowsTheMainMenuWithoutTheVideo)
     EXPECT_EQ(CameraShown(), "MenuCam");
 }
 
+// A quickload from Lua during a video that loaded left the old game's video playing over the loaded game,
+// the game's menu drawn over it, and the sounds of the loaded game paused until the video ended.
+TEST_F(VideoOnScreen, ALoadDuringAVideoShowsTheLoadedGameWithoutTheVideo)
+{
+    AddClip("long.ogv", Clip(64, 48, {RED}, 100));
+    Start();
+    cl_SaveGameManager& saves = m_app->GetSaveGameManager();
+    ASSERT_TRUE(saves.NewGame("chapter1", 0));
+    ASSERT_TRUE(saves.Quicksave());
+    Video().Play("long.ogv");
+    ASSERT_TRUE(Shows(RED));
+
+    cl_ScriptSystem::GetInstance()->ExecuteString("sendcmd('tarq', 'quickload')");
+    Frame();
+    ASSERT_EQ(m_app->GetMode(), TarqApp::MODE_INGAME);
+    EXPECT_FALSE(Video().IsPlaying());
+    EXPECT_EQ(CameraShown(), "LocationCam");
+    EXPECT_EQ(CameraRecorded(), "none");
+    EXPECT_FALSE(Near(Screen().At(Width() / 2, Height() / 2), RED)) << "the video is gone from the screen";
+    EXPECT_TRUE(Menu().IsShown());
+    EXPECT_TRUE(Curtain().IsShown());
+    EXPECT_EQ(m_log->Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
 // The game heard through OpenAL Soft's wave driver, which is chosen once per process and before its first
 // OpenAL call: a suite of its own, which the test run starts in a program of its own.
 class VideoSound : public VideoOnScreen
