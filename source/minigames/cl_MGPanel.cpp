@@ -339,6 +339,8 @@ void cl_MGPanel::UpdateScoreboard()
         if (PegHasPatchItem(peg))
             peg.initiator.PlayPatchAnimation(peg.patchItem, PEG_ANIMATIONS[peg.colour]);
         MinigameServices::PlaySound(m_scoreboardSound);
-        MinigameServices::RunLua(peg.counterClockwiseScript);
+        // A peg whose Lua ends the panel or starts it afresh leaves the pegs of the run that stands alone.
+        if (!RunLuaAndGoOn(peg.counterClockwiseScript))
+            return;
     }
 }

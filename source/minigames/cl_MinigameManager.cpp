@@ -118,6 +118,15 @@ void cl_MinigameManager::StartMinigame(const std::string& name, cl_AssetLogic* l
         LOG_ERROR("The minigame '%s' cannot be started before the game's window is open.", name.c_str());
         return;
     }
+    // Data whose start starts a minigame again, itself or one that starts it in turn, would nest without
+    // end, until Lua refused to go deeper and the minigames' own Lua failed with it.
+    const NestingCap::Call start(m_nestedStarts);
+    if (start.Cuts())
+        LOG_WARNING("The minigame '%s' is not started: minigames keep starting from inside their starts, %i "
+                    "deep. The one running goes on.",
+                    name.c_str(), MAX_START_DEPTH);
+    if (!start.Runs())
+        return;
     StopMinigame();
     cl_Minigame* minigame = FindMinigame(name);
     if (!minigame)

@@ -3,6 +3,7 @@
 #include "ISingleton.h"
 #include "common/IGameTimeListener.h"
 #include "common/ITarqdataParser.h"
+#include "common/NestingCap.h"
 #include "common/cl_GameTimeRegistration.h"
 #include "common/cl_ParserRegistration.h"
 
@@ -21,6 +22,10 @@ class cl_MinigameManager : public ISingleton<cl_MinigameManager>,
                            public ITarqdataParser
 {
 public:
+    // How deep starts may nest, each asked for from inside another (by a minigame's data that its Start or
+    // End runs).
+    static constexpr int MAX_START_DEPTH = 16;
+
     cl_MinigameManager();
     ~cl_MinigameManager() override;
 
@@ -48,7 +53,9 @@ public:
 
     // Ends the current minigame, then starts the one of that name (the built-in "default" for a name no
     // minigame has, started under the asked name) with logic (not owned, may be null) for its events. While
-    // starts are refused, the name is logged and nothing changes.
+    // starts are refused, the name is logged and nothing changes. A start nested MAX_START_DEPTH deep in
+    // others is refused with a warning naming it, and so is every start until the outermost one returns:
+    // the minigame running then goes on.
     void StartMinigame(const std::string& name, cl_AssetLogic* logic);
     // For the application's start-up Lua, which runs before the window opens and the data's minigames are
     // read: a minigame it starts would have nothing to draw in, or be the default one in place of a name the
@@ -89,6 +96,7 @@ private:
     cl_AssetLogic* m_currentLogic = nullptr;
     float m_hiddenTimeFlow = -1.0f; // the "minigame" flow while hidden; negative when shown
     bool m_startsRefused = false;
+    NestingCap m_nestedStarts{MAX_START_DEPTH};
     cl_GameTimeRegistration m_timeRegistration;
     cl_ParserRegistration m_minigameParser;
 };

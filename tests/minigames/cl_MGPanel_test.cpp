@@ -407,3 +407,29 @@ TEST_F(Panel, ACircleWithoutAnIdIsLoggedOnceAndTheOtherCirclesAreStillKept)
     EXPECT_FALSE(world.assets.log.Contains("mg_mastermind[]")) << "no Lua is made of the empty id";
     EXPECT_EQ(Lua("_globals.mg_mastermind[1].symbol"), "int 2");
 }
+
+// A peg whose Lua starts the panel afresh started it again from the new run's first scoring, start in
+// start, until Lua refused to nest deeper.
+TEST_F(Panel, APegWhoseLuaAlwaysStartsThePanelAfreshIsCutAndThePanelGoesOn)
+{
+    std::string xml = Xml();
+    for (const char* peg : {"p1", "p2", "p3"})
+    {
+        const std::string script = std::string("steps = (steps or '') .. '") + peg + " '";
+        xml.replace(xml.find(script), script.size(), "sendcmd('game', 'StartMinigame', 'mg')");
+    }
+    world.assets.log.Clear();
+    cl_MGPanel& panel = Run(xml);
+    EXPECT_EQ(world.assets.log.CountContaining("'mg'", cl_Logger::LEVEL_WARNING), 1u);
+    ASSERT_TRUE(panel.IsRunning());
+    // The run that stands took one step towards its start's score (green, green, red) as any start does:
+    // the second peg one, the first none yet, as it waits for the animation the run before began.
+    std::vector<int> colours;
+    for (const std::unique_ptr<st_ScoreboardItem>& peg : panel.GetScoreboard())
+        colours.push_back(peg->colour);
+    EXPECT_EQ(colours, (std::vector<int>{0, 1, 0}));
+    Frames(10);
+    panel.ClickObject("cm_circle1", 1);
+    Frames(21);
+    EXPECT_EQ(panel.GetCircles()[0]->currentIndex, 1) << "the player still plays";
+}

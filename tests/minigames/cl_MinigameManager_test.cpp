@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +290,50 @@ TEST_F(Minigames, AMinigameWhoseEndStartsOrStopsAnotherIsEndedOnceAndLeavesNoneB
         m_puzzle->m_onEnd = nullptr;
         EXPECT_EQ(m_seen, c.seen);
         EXPECT_EQ(m_manager.GetCurrentMinigame(), m_manager.FindMinigame(c.current));
+    }
+}
+
+// A start whose data starts a minigame again, itself or one whose start starts it in turn, nested start in
+// start until the stack overflowed.
+TEST_F(Minigames, StartsThatKeepStartingMinigamesAreCutAndTheLastOneStartedRuns)
+{
+    const struct
+    {
+        const char* name;
+        const char* puzzleStarts; // what the Lua of each start asks for; "" nothing
+        const char* otherStarts;
+    } cases[] = {
+        {"a start that starts itself", "puzzle", ""},
+        {"two starts that start each other", "other", "puzzle"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_manager.StopMinigame();
+        m_seen.clear();
+        m_world.log.Clear();
+        const auto starting = [this](const std::string& name)
+        {
+            return [this, name](RecordingMinigame&)
+            {
+                if (!name.empty())
+                    m_world.script.ExecuteString("sendcmd('game', 'StartMinigame', '" + name + "')");
+            };
+        };
+        m_puzzle->m_onStart = starting(c.puzzleStarts);
+        m_other->m_onStart = starting(c.otherStarts);
+        m_manager.StartMinigame("puzzle", nullptr);
+        m_puzzle->m_onStart = nullptr;
+        m_other->m_onStart = nullptr;
+        EXPECT_EQ(m_world.log.CountContaining("'puzzle'", cl_Logger::LEVEL_WARNING), 1u);
+        EXPECT_EQ(std::count_if(m_seen.begin(), m_seen.end(),
+                                [](const std::string& seen)
+                                { return seen.find(" start ") != std::string::npos; }),
+                  cl_MinigameManager::MAX_START_DEPTH);
+        EXPECT_NE(m_manager.GetCurrentMinigame(), nullptr);
+
+        m_manager.StartMinigame("other", nullptr);
+        EXPECT_EQ(m_manager.GetCurrentMinigame(), m_other) << "the next start runs as ever";
     }
 }
 

@@ -7,6 +7,8 @@
 void RecordingMinigame::Start(const std::string& name)
 {
     Note("start " + name);
+    if (m_onStart)
+        m_onStart(*this);
 }
 
 void RecordingMinigame::Hide()

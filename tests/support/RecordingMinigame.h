@@ -14,6 +14,7 @@ class RecordingMinigame final : public cl_Minigame
 public:
     RecordingMinigame(const std::string& name, std::vector<std::string>& seen) : m_name(name), m_seen(seen) {}
 
+    // Notes "start <name>", then runs m_onStart when set.
     void Start(const std::string& name) override;
     void Hide() override;
     void Show() override;
@@ -33,6 +34,7 @@ public:
     HotSpots m_hotSpots;
     bool m_noteUpdates = false;
     bool m_done = false;
+    std::function<void(RecordingMinigame&)> m_onStart;
     std::function<void(RecordingMinigame&)> m_onUpdate;
     std::function<void(RecordingMinigame&)> m_onEnd;
 
