@@ -29,17 +29,26 @@ const char* NextItem(const char* item)
     return *item == ',' ? item + 1 : item;
 }
 
-bool IsNumberKind(const std::string& item)
+std::string KindOf(const std::string& item)
 {
-    const std::string kind = item.substr(0, item.find(' '));
-    return kind == "double" || kind == "float" || kind == "number";
+    return item.substr(0, item.find(' '));
 }
 
-// An int, or a double that a float holds as a finite number; arguments of other kinds are the getters'.
-bool IsUsableNumber(const cl_Argument& argument)
+bool IsNumberKind(const std::string& kind)
 {
-    return argument.GetType() != cl_Argument::TYPE_DOUBLE ||
-           std::fabs(argument.GetDouble()) <= std::numeric_limits<float>::max();
+    return kind == "double" || kind == "float" || kind == "number" || kind == "int";
+}
+
+// An int, or a double that the argument's kind can use: a float's finite range for the fractional kinds,
+// any finite number for an int (it is truncated, beyond the int range to its end). A NaN or an infinity
+// would otherwise become an int that acts on something the author never named, such as layer 0.
+// Arguments of other kinds are the getters'.
+bool IsUsableNumber(const std::string& kind, const cl_Argument& argument)
+{
+    if (argument.GetType() != cl_Argument::TYPE_DOUBLE)
+        return true;
+    const double number = argument.GetDouble();
+    return kind == "int" ? std::isfinite(number) : std::fabs(number) <= std::numeric_limits<float>::max();
 }
 } // namespace
 
@@ -69,7 +78,8 @@ bool CommandArguments::AreFinite(const char* arguments) const
     for (int index = 0; *item && index < Count(); ++index, item = NextItem(item))
     {
         const std::string text = ItemText(item);
-        if (IsNumberKind(text) && !IsUsableNumber(Any(index)))
+        const std::string kind = KindOf(text);
+        if (IsNumberKind(kind) && !IsUsableNumber(kind, Any(index)))
         {
             // Without the sign that a NaN may carry, which means nothing to the author.
             const double number = Any(index).GetDouble();

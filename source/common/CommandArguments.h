@@ -43,10 +43,11 @@ public:
     // given arguments are not looked at.
     bool Require(const char* arguments) const;
     // True when no given argument that `arguments` lists as a number ("double", "float" or "number", also
-    // among the optional ones) is a NaN, an infinity or beyond a float's range; otherwise one warning
-    // naming the receiver, the command and the argument, and false. A receiver that hands such numbers to
-    // OGRE asks this before it runs a command, for OGRE stops the program on a position, turn or scale
-    // that is no number.
+    // among the optional ones) is a NaN, an infinity or beyond a float's range, and none listed as an "int"
+    // is a NaN or an infinity; otherwise one warning naming the receiver, the command and the argument, and
+    // false. A receiver that hands such numbers to OGRE or reads such ints asks this before it runs a
+    // command, for OGRE ends the program on a position, turn or scale that is no number, and such an int
+    // would be truncated to one the author never meant.
     bool AreFinite(const char* arguments) const;
     // The row of a receiver's command table (rows with the members `name` and `arguments`) whose name is
     // the command's, compared whole and case-sensitive, when the command has that row's required

@@ -497,8 +497,9 @@ void cl_GameComponents::Reset()
 bool cl_GameComponents::ExecuteCmd(cl_Command& cmd)
 {
     // An unknown name is answered false without a log line.
-    const CommandEntry* command = Arguments(cmd).Find(COMMANDS, false);
-    if (!command)
+    const CommandArguments args = Arguments(cmd);
+    const CommandEntry* command = args.Find(COMMANDS, false);
+    if (!command || !args.AreFinite(command->arguments))
         return false;
     (this->*command->run)(cmd);
     return command->answer;

@@ -81,7 +81,12 @@ TEST(CommandArguments, ANumberThatIsNoNumberItCanUseRefusesWithOneLineNamingIt)
          "the argument 'number b' is -inf"},
         {"too large for a float", MakeCommand({number(1e300)}), "[double x]",
          "the argument 'double x' is 1e+300"},
-        {"an int kind is truncated, not refused", MakeCommand({number(nan)}), "int layer", nullptr},
+        {"an int kind that is no number", MakeCommand({number(nan)}), "int layer",
+         "the argument 'int layer' is nan"},
+        {"an int kind given an infinity", MakeCommand({whole, number(inf)}), "int a, int layer",
+         "the argument 'int layer' is inf"},
+        {"an int kind beyond a float is truncated, not refused", MakeCommand({number(1e300)}), "int layer",
+         nullptr},
         {"other kinds are not looked at", MakeCommand({number(inf)}), "any value", nullptr},
         {"absent ones are not looked at", MakeCommand({}), "[double x]", nullptr},
     };

@@ -1395,6 +1395,32 @@ TEST_F(GameCommandTest, AMissingRequiredArgumentRefusesTheCommandWithOneLineNami
     }
 }
 
+TEST_F(GameCommandTest, ANumberThatIsNoNumberRefusesTheCommandWithOneLineNamingIt)
+{
+    const struct
+    {
+        const char* arguments; // after "game"
+        const char* refusal;
+    } cases[] = {
+        {R"("AbortSequence", 0/0)", "the argument 'int layer' is nan"},
+        {R"("GetSequenceCaller", math.huge)", "the argument 'int layer' is inf"},
+        {R"("PlayBackgroundSequence", "characters_hero", "sequence", -math.huge)",
+         "the argument 'int layer' is -inf"},
+        {R"("SetLocalSurfaceId", "navmesh_tower", 7, 0/0, 2, 3, 0.5, 0.5, 0.5)",
+         "the argument 'number x' is nan"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        Restart("front");
+        EXPECT_FALSE(Answer(c.arguments));
+        const std::string name =
+            std::string(c.arguments).substr(1, std::string(c.arguments).find('"', 1) - 1);
+        EXPECT_EQ(Effects(), "log Receiver 'game' refused the command '" + name + "': " + c.refusal +
+                                 ", no number it can use.");
+    }
+}
+
 TEST_F(GameCommandTest, TheLastChapterStartOfAFrameWinsWithItsDifficulty)
 {
     Restart("");
