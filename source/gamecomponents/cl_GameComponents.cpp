@@ -849,7 +849,12 @@ void cl_GameComponents::CmdSetQuestTitle(cl_Command& cmd)
 
 void cl_GameComponents::CmdAddCharacterToParty(cl_Command& cmd)
 {
-    m_party->AddMember(Arguments(cmd).String(0));
+    // A member that is no character of the chapter would be saved and shown as a portrait of nothing.
+    const std::string characterId = Arguments(cmd).String(0);
+    if (characterId.empty())
+        LOG_WARNING("%s: no character id; nothing done", cmd.GetName().c_str());
+    else if (FindIn<cl_CharacterAsset>(cmd, &cl_PoolManager::GetCharacterPool, characterId))
+        m_party->AddMember(characterId);
 }
 
 void cl_GameComponents::CmdRemoveCharacterFromParty(cl_Command& cmd)

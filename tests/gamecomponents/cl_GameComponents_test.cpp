@@ -1421,6 +1421,28 @@ TEST_F(GameCommandTest, ANumberThatIsNoNumberRefusesTheCommandWithOneLineNamingI
     }
 }
 
+TEST_F(GameCommandTest, OnlyACharacterOfTheChapterJoinsTheParty)
+{
+    const struct
+    {
+        const char* id;
+        std::string effects;
+    } cases[] = {
+        {"", "log AddCharacterToParty: no character id; nothing done"},
+        {"characters_nobody",
+         "log AddCharacterToParty: the pool 'characters' has no asset 'characters_nobody'; nothing done"},
+        {"items_key",
+         "log AddCharacterToParty: the pool 'characters' has no asset 'items_key'; nothing done"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        Restart("");
+        EXPECT_FALSE(Answer(std::string(R"("AddCharacterToParty", ")") + c.id + "\""));
+        EXPECT_EQ(Effects(), c.effects);
+    }
+}
+
 TEST_F(GameCommandTest, TheLastChapterStartOfAFrameWinsWithItsDifficulty)
 {
     Restart("");
