@@ -11,6 +11,24 @@
 
 #include <tinyxml.h>
 
+#include <cctype>
+
+namespace
+{
+// Whether the Lua text's first word is the keyword "return", so that it returns a value of its own; a name
+// that only begins with it ("returned", "return_value") is an expression to return.
+bool StartsWithReturn(const std::string& code)
+{
+    static const std::string KEYWORD = "return";
+    const size_t start = code.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || code.compare(start, KEYWORD.size(), KEYWORD) != 0)
+        return false;
+    const size_t after = start + KEYWORD.size();
+    return after == code.size() ||
+           !(std::isalnum(static_cast<unsigned char>(code[after])) || code[after] == '_');
+}
+} // namespace
+
 cl_SeqAction::cl_SeqAction(const TiXmlElement* element)
 {
     if (!element)
@@ -109,7 +127,7 @@ bool cl_SeqAction::EvaluateCondition(const std::string& condition)
     cl_ScriptSystem* script = cl_ScriptSystem::GetInstance();
     if (!script)
         return false;
-    const std::string code = condition.compare(0, 6, "return") == 0 ? condition : "return " + condition;
+    const std::string code = StartsWithReturn(condition) ? condition : "return " + condition;
     cl_ArgList results;
     script->ExecuteString(code, results);
     const cl_Argument* first = results.GetArg(0);

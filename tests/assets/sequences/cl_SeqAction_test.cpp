@@ -31,7 +31,7 @@ std::unique_ptr<cl_StubSeqAction> ActionWithCondition(const std::string& conditi
 
 TEST_F(SeqActionTest, AConditionLetsTheActionBeActivatedOnlyWhenItsFirstResultIsTrue)
 {
-    Run("ready = true");
+    Run("ready = true; returned = true; return_value = true");
     const struct
     {
         const char* condition;
@@ -48,6 +48,10 @@ TEST_F(SeqActionTest, AConditionLetsTheActionBeActivatedOnlyWhenItsFirstResultIs
         {"nil", false, true}, // the script system cannot hand nil over
         {"missing.field", false, true},
         {"return", false, false},
+        {"return(ready)", true, false},
+        {"returned", true, false},
+        {"return_value and ready", true, false},
+        {"\n  return ready\n", true, false},
     };
     for (const auto& c : cases)
     {
