@@ -52,7 +52,7 @@ std::unique_ptr<cl_Controller> BuildScript(Ogre::SceneManager*, const TiXmlEleme
         LOG_ERROR("The script controller '%s' has no script text: skipped.", name.c_str());
         return nullptr;
     }
-    return std::make_unique<cl_ScriptController>(script);
+    return std::make_unique<cl_ScriptController>(name, script);
 }
 
 // The passes of LoadFromXml, in their order: every child of the first element name, then of the second...

@@ -185,14 +185,19 @@ TEST_F(Controllers, RemoveByXmlDeletesOnlyTheNamedControllers)
     EXPECT_TRUE(IsTrue("a == 1 and b == 2"));
 }
 
-TEST_F(Controllers, ScriptControllerRunsEveryFrameAndSurvivesScriptErrors)
+TEST_F(Controllers, ScriptControllerRunsEveryFrameAndSaysItsErrorOnce)
 {
-    Load(
-        R"(<script name="count">frames = (frames or 0) + 1</script><script name="broken">error("boom")</script>)");
+    Load(R"(<script name="count">frames = (frames or 0) + 1</script>
+            <script name="broken">tries = (tries or 0) + 1; error("boom")</script>
+            <script name="other">error("bang")</script>)");
     for (int frame = 0; frame < 3; ++frame)
         m_time.Update(0.0f);
     EXPECT_TRUE(IsTrue("frames == 3"));
+    EXPECT_TRUE(IsTrue("tries == 3")) << "a failing script still runs every frame";
+    ASSERT_EQ(m_capture.Count(cl_Logger::LEVEL_ERROR), 2u) << "once for each failing script";
+    EXPECT_TRUE(m_capture.Contains("The script controller 'broken' fails", cl_Logger::LEVEL_ERROR));
     EXPECT_TRUE(m_capture.Contains("boom", cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(m_capture.Contains("The script controller 'other' fails", cl_Logger::LEVEL_ERROR));
 }
 
 TEST_F(Controllers, ChildrenWithMissingAttributesAreLoggedAndSkipped)
