@@ -124,7 +124,7 @@ bool cl_GUISystem::ExecuteCmd(cl_Command& cmd)
 {
     const CommandArguments args(cmd, "gui");
     const GuiCommandRow* row = args.Find(GUI_COMMANDS, false);
-    if (!row)
+    if (!row || !args.AreFinite(row->arguments))
         return false;
     row->run(*this, args);
     return row->answer;

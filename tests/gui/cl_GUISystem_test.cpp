@@ -154,6 +154,34 @@ TEST_F(GUISystem, CommandsReadTheirArgumentsAndOnlyPrintAnswersTrue)
     }
 }
 
+TEST_F(GUISystem, ANumberFromLuaThatIsNoNumberRefusesTheCommandWithOneLineNamingIt)
+{
+    const struct
+    {
+        const char* lua;
+        const char* refusal;
+    } cases[] = {
+        {"sendcmd('gui', 'setfontsize', 0/0)", "'setfontsize': the argument 'number size' is nan"},
+        {"sendcmd('gui', 'setfontsize', -math.huge)", "'setfontsize': the argument 'number size' is -inf"},
+        {"sendcmd('gui', 'bindkey', 0/0, 'bound = true')", "'bindkey': the argument 'int key' is nan"},
+        {"sendcmd('gui', 'addCustomOverlay', 'panel', 'dimout', 0, math.huge, 1, 1)",
+         "'addCustomOverlay': the argument 'number top' is inf"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.lua);
+        m_gui->GetIngameMenu().SetFontSize(0.0375f);
+        m_capture.Clear();
+        Run(c.lua);
+        EXPECT_FLOAT_EQ(m_gui->GetIngameMenu().GetFontSize(), 0.0375f);
+        ASSERT_EQ(m_capture.Lines().size(), 1u);
+        EXPECT_EQ(m_capture.Lines()[0].text.substr(0, m_capture.Lines()[0].text.find(" -> ")),
+                  std::string("Receiver 'gui' refused the command ") + c.refusal + ", no number it can use.");
+    }
+    m_gui->ExecuteKeyBinding(0);
+    EXPECT_EQ(Value("bound"), "nil") << "no key is bound";
+}
+
 TEST_F(GUISystem, BoundKeysRunTheirLuaOnlyWhenAsked)
 {
     EXPECT_FALSE(Execute("bindkey", {Int(59), Text("bound = 'first'")}));
