@@ -879,7 +879,7 @@ bool TarqApp::ExecuteCmd(cl_Command& cmd)
     // A command that is not listed has no effect.
     const CommandArguments args(cmd, "tarq");
     const auto* command = args.Find(COMMANDS, false);
-    if (!command)
+    if (!command || !args.AreFinite(command->arguments))
         return false;
     command->run(*this, args, cmd);
     return command->answer;

@@ -507,6 +507,8 @@ TEST_F(StartedGame, FocusSetsAndClearsTheTargetOfTheCurrentCharactersFocusContro
     EXPECT_TRUE(hero->IsFocusing());
     lua.ExecuteString("sendcmd('tarq', 'focus', 40)");
     EXPECT_EQ(focus->GetTargetPosition(), Ogre::Vector3(10, 170.5f, -200)) << "refused";
+    lua.ExecuteString("sendcmd('tarq', 'focus', 0/0, 170.5, math.huge)");
+    EXPECT_EQ(focus->GetTargetPosition(), Ogre::Vector3(10, 170.5f, -200)) << "no number: refused";
 
     // Left alone with a glance due, he keeps looking where he was told.
     hero->UpdateGlances();
