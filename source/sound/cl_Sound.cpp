@@ -247,7 +247,8 @@ void cl_Sound::Update(float dt)
 bool cl_Sound::ExecuteCmd(cl_Command& cmd)
 {
     const CommandArguments args(cmd, SOUND_RECEIVER);
-    if (const SoundCommandRow* row = args.Find(SOUND_COMMANDS, true))
+    const SoundCommandRow* row = args.Find(SOUND_COMMANDS, true);
+    if (row && args.AreFinite(row->arguments))
         row->run(*this, args, cmd);
     return cmd.m_name == "PlaySound";
 }

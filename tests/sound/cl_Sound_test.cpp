@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,27 @@ TEST_F(SoundSystem, SoundCommandsReadTheirArgumentsByCount)
          "",
          {"is not a 'bool'"},
          "theme"},
+        {"an infinite volume",
+         "PlaySound",
+         {"nosuch", HUGE_VAL},
+         true,
+         "",
+         {"the argument 'number volume or x' is inf, no number it can use"},
+         ""},
+        {"a position that is no number",
+         "PlaySound",
+         {"nosuch", 1.0, std::nan(""), 3.0},
+         true,
+         "",
+         {"the argument 'number y' is nan, no number it can use"},
+         ""},
+        {"music fading out for no number of seconds",
+         "PlayMusic",
+         {"theme", std::nan(""), true, false},
+         false,
+         "",
+         {"the argument 'number fade-out seconds' is nan, no number it can use"},
+         ""},
         {"an unknown command", "StopSound", {"x"}, false, "", {"has no command 'StopSound'"}, ""},
     };
     for (const auto& c : cases)
