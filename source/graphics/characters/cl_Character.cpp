@@ -1367,6 +1367,8 @@ void cl_Character::SaveState(TiXmlElement* element) const
 void cl_Character::LoadState(const TiXmlElement* element)
 {
     AbortAll();
+    // The old game's scale fade would go on over the loaded scale.
+    m_scaleFadeRunning = false;
     cl_SceneObject::RestoreState(element);
     // A new game's characters have no script's position.
     m_customObjectPosition.clear();

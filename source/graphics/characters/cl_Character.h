@@ -161,10 +161,10 @@ public:
     // target), "customOP", "exDist", the "focus" child and the "controls" child with one child per control
     // named after it; children already there are reused.
     void SaveState(TiXmlElement* element) const override;
-    // Aborts everything, restores the body and reads back what SaveState wrote (missing values take their
-    // defaults; "focus" only with "bone" and "slave" both set); the character is placed at the stored
-    // transform when its scene is the loaded one and the parent node exists. A control child naming no
-    // control is logged and the rest is read. Nothing but the abort for a null element.
+    // Aborts everything (a scale fade too), restores the body and reads back what SaveState wrote (missing
+    // values take their defaults; "focus" only with "bone" and "slave" both set); the character is placed at
+    // the stored transform when its scene is the loaded one and the parent node exists. A control child
+    // naming no control is logged and the rest is read. Nothing but the abort for a null element.
     void LoadState(const TiXmlElement* element);
     // Appends a "vs" child per visual-state name the character or its idle, auto action and auto animation
     // controls know, each name once, the controls' ones in byte order.

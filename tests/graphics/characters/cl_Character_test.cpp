@@ -821,6 +821,31 @@ TEST_F(Act, WhatTheCharacterSavesComesBack)
     EXPECT_EQ(m_hero->GetActivity(), cl_Character::ACTIVITY_IDLE);
 }
 
+TEST_F(Act, AGameLoadedDuringAScaleFadeKeepsTheLoadedScale)
+{
+    struct Case
+    {
+        const char* name;
+        const char* savedScale;
+        float scale;
+    } cases[] = {{"saved scale", "1.5", 1.5f}, {"no saved scale", nullptr, 2.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_hero->SetScale(2.0f);
+        TiXmlElement state("hero");
+        m_hero->SaveState(&state);
+        state.RemoveAttribute("scale");
+        if (c.savedScale)
+            state.SetAttribute("scale", c.savedScale);
+        m_hero->StartScaleFade(4.0f, 1.0f);
+        m_hero->LoadState(&state);
+        m_world.Frames(45, 1.0f / 30.0f);
+        EXPECT_FALSE(m_hero->IsScaleFading());
+        EXPECT_FLOAT_EQ(m_hero->GetSceneNode()->getScale().x, c.scale);
+    }
+}
+
 // The walker with a special animation control, in a loaded scene with the stage "positions_stage" at x 200.
 // Its stand clip "skeletal/turn/stand/0" steps in place for 1 s.
 // OGRE normalises a node's orientation: a saved one of no length would become NaNs that hide the character.
