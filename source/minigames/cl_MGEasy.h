@@ -1,16 +1,11 @@
 #pragma once
 
-#include "minigames/cl_FullscreenMinigame.h"
+#include "minigames/cl_DefaultMinigame.h"
 
 // The application's "easy" mode: an empty fullscreen scene that ends at the frame after Escape.
-class cl_MGEasy : public cl_FullscreenMinigame
+class cl_MGEasy : public cl_DefaultMinigame
 {
 public:
-    void Start(const std::string& name) override;
+    // Counts no cheat time.
     bool Update(float dt) override;
-    void KeyPressed(int key) override;
-    void End() override;
-
-private:
-    bool m_done = false;
 };

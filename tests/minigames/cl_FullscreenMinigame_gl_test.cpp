@@ -116,18 +116,24 @@ TEST_F(MinigamesInTheGame, AFullscreenMinigameSetUpWhileTheGameStoodStillLeavesT
     }
 }
 
-TEST_F(MinigamesInTheGame, EasyEndsOnEscapeAtTheNextFrameAndTakesItsSceneAlong)
+// The empty screen standing in for a minigame the data lacks would otherwise hold the player for good: the
+// game's Escape does nothing while a minigame runs.
+TEST_F(MinigamesInTheGame, EasyAndTheStandInForAMissingMinigameEndOnEscapeAtTheNextFrameWithTheirScene)
 {
-    Minigames().StartMinigame("easy", nullptr);
-    Frames(2);
-    Minigames().GetCurrentMinigame()->KeyPressed(KEY_SPACE);
-    Frames(2);
-    ASSERT_TRUE(Minigames().IsMinigameActive()) << "only Escape ends it";
-    Minigames().GetCurrentMinigame()->KeyPressed(KEY_ESCAPE);
-    EXPECT_TRUE(Minigames().IsMinigameActive());
-    Frames(1);
-    EXPECT_FALSE(Minigames().IsMinigameActive());
-    EXPECT_FALSE(m_hall.App().GetRoot()->hasSceneManager("minigame_easy"));
+    for (const std::string name : {"easy", "nowhere"})
+    {
+        SCOPED_TRACE(name);
+        Minigames().StartMinigame(name, nullptr);
+        Frames(2);
+        Minigames().GetCurrentMinigame()->KeyPressed(KEY_SPACE);
+        Frames(2);
+        ASSERT_TRUE(Minigames().IsMinigameActive()) << "only Escape ends it";
+        Minigames().GetCurrentMinigame()->KeyPressed(KEY_ESCAPE);
+        EXPECT_TRUE(Minigames().IsMinigameActive());
+        Frames(1);
+        EXPECT_FALSE(Minigames().IsMinigameActive());
+        EXPECT_FALSE(m_hall.App().GetRoot()->hasSceneManager("minigame_" + name));
+    }
 }
 
 TEST_F(MinigamesInTheGame, ASceneMinigameGoesToItsSceneBehindTheCurtainAndBack)
