@@ -1,6 +1,7 @@
 #include "graphics/scene/cl_SceneLoader.h"
 
 #include "assets/cl_GameState.h"
+#include "assets/cl_PoolManager.h"
 #include "assets/cl_SceneAsset.h"
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
@@ -387,9 +388,16 @@ void cl_SceneLoader::LoadClickObjects(const TiXmlElement& definition)
          clickObject; clickObject = clickObject->NextSiblingElement("clickobject"))
     {
         std::string name, position, asset;
-        if (Required(*clickObject, "name", name) && Required(*clickObject, "position", position) &&
-            Required(*clickObject, "asset", asset))
-            m_scene->SetClickObject(asset + position, name);
+        if (!Required(*clickObject, "name", name) || !Required(*clickObject, "position", position) ||
+            !Required(*clickObject, "asset", asset))
+            continue;
+        // The asset is looked up only when an item is placed, where a misspelt one would go unseen; the
+        // entry stays, as what the game places is not the loader's to judge.
+        const cl_PoolManager* pools = cl_PoolManager::GetInstance();
+        if (pools && !pools->FindAsset(asset))
+            Warn(*clickObject,
+                 Format("the asset '%s' is in no pool, so no item is clicked through it", asset.c_str()));
+        m_scene->SetClickObject(asset + position, name);
     }
 }
 
@@ -1253,4 +1261,10 @@ void cl_SceneLoader::Refuse(const TiXmlElement& element, const std::string& why)
 {
     LOG_ERROR("Scene '%s', %s: %s.", m_scene ? m_scene->GetId().c_str() : "", Describe(element).c_str(),
               why.c_str());
+}
+
+void cl_SceneLoader::Warn(const TiXmlElement& element, const std::string& what) const
+{
+    LOG_WARNING("Scene '%s', %s: %s.", m_scene ? m_scene->GetId().c_str() : "", Describe(element).c_str(),
+                what.c_str());
 }

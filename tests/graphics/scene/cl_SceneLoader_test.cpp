@@ -206,6 +206,38 @@ TEST_F(SceneLoading, AnElementWithoutARequiredAttributeIsLeftOutNamingSceneAndEl
     }
 }
 
+// The item is looked up only when it is placed, so a misspelt asset left the click object unused unseen.
+TEST_F(SceneLoading, AClickObjectWhoseAssetNoPoolHoldsIsNamedAndKept)
+{
+    const struct
+    {
+        const char* name;
+        const char* asset;
+        const char* logged; // nullptr: nothing is logged
+    } cases[] = {
+        {"an item of the chapter", "items_key", nullptr},
+        {"a character of the chapter", "characters_keeper", nullptr},
+        {"a misspelt item", "items_kye",
+         "Scene 'scenes_a', clickobject 'co_x': the asset 'items_kye' is in no pool, so no item is clicked "
+         "through it."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_world.assets.log.Clear();
+        const cl_Scene& scene = m_world.LoadScene(SceneA(R"(<clickobjects><clickobject name="co_x" asset=")" +
+                                                         std::string(c.asset) + R"(" position="b"/>
+               </clickobjects>)"));
+        EXPECT_EQ(scene.GetClickObjects(),
+                  (std::map<std::string, std::string>{{std::string(c.asset) + "b", "co_x"}}));
+        EXPECT_EQ(m_world.assets.log.CountContaining("clickobject", cl_Logger::LEVEL_WARNING),
+                  c.logged ? 1u : 0u);
+        if (c.logged)
+            EXPECT_TRUE(m_world.assets.log.Contains(c.logged, cl_Logger::LEVEL_WARNING));
+        m_world.UnloadScene();
+    }
+}
+
 TEST_F(SceneLoading, ARepeatedBackdropNameReplacesTheFirstBackdrop)
 {
     const std::string backdrop = R"(<backdrop name="default" width="800" height="600" cam="cam"/>)";
