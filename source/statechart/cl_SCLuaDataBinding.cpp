@@ -84,7 +84,9 @@ bool cl_SCLuaDataBinding::EvaluateCondition(const std::string& condition, const 
         if (result.GetType() == cl_Argument::TYPE_BOOL)
             return result.GetBool();
     }
-    LOG_ERROR("A condition could not be evaluated: %s", condition.c_str());
+    // Many charts, triggers and sequences share a condition text: the owner says whose failed.
+    const std::string owner = ownerId.empty() ? std::string() : " (in the logic of '" + ownerId + "')";
+    LOG_ERROR("A condition could not be evaluated: %s%s", condition.c_str(), owner.c_str());
     return true;
 }
 

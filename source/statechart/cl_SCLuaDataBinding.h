@@ -22,8 +22,8 @@ public:
 
     // Runs "return " + condition; the first boolean among the results (the last returned value comes
     // first) is the answer. Without a boolean (no value, a number, a string, a Lua error) the error
-    // "A condition could not be evaluated: ..." is logged and the answer is true, so the transition or
-    // trigger fires. False while disabled.
+    // "A condition could not be evaluated: ..." is logged, naming the owner, and the answer is true, so the
+    // transition or trigger fires. False while disabled.
     bool EvaluateCondition(const std::string& condition, const cl_Argument* eventData,
                            std::string ownerId) override;
     // Runs the Lua text of a cl_ScriptAction; other kinds of action (and null) are ignored. A Lua error is

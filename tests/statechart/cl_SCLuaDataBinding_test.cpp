@@ -78,7 +78,7 @@ TEST_F(LuaDataBinding, TheFirstBooleanResultDecidesAndWithoutOneTheConditionHold
         if (c.reported)
         {
             EXPECT_EQ(line, "A condition could not be evaluated: " + std::string(c.condition) +
-                                " -> source\\statechart\\cl_SCLuaDataBinding(#) "
+                                " (in the logic of 'door') -> source\\statechart\\cl_SCLuaDataBinding(#) "
                                 "<cl_SCLuaDataBinding::EvaluateCondition>")
                 << c.name;
         }
