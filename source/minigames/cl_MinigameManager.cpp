@@ -121,7 +121,9 @@ void cl_MinigameManager::StartMinigame(const std::string& name, cl_AssetLogic* l
     // Data whose start starts a minigame again, itself or one that starts it in turn, would nest without
     // end, until Lua refused to go deeper and the minigames' own Lua failed with it.
     const NestingCap::Call start(m_nestedStarts);
-    if (start.Cuts())
+    // Data that does so does it again at every turn (a panel's stepping pegs, every frame): once is enough,
+    // until a start goes through whole.
+    if (start.Cuts() && m_cutStartsTold.insert(name).second)
         LOG_WARNING("The minigame '%s' is not started: minigames keep starting from inside their starts, %i "
                     "deep. The one running goes on.",
                     name.c_str(), MAX_START_DEPTH);
@@ -143,6 +145,8 @@ void cl_MinigameManager::StartMinigame(const std::string& name, cl_AssetLogic* l
     minigame->CountStart();
     minigame->Start(name);
     minigame->ResetCheat();
+    if (!m_nestedStarts.IsCut())
+        m_cutStartsTold.clear();
 }
 
 void cl_MinigameManager::StopMinigame()

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class cl_AssetLogic;
@@ -55,7 +56,8 @@ public:
     // minigame has, started under the asked name) with logic (not owned, may be null) for its events. While
     // starts are refused, the name is logged and nothing changes. A start nested MAX_START_DEPTH deep in
     // others is refused with a warning naming it, and so is every start until the outermost one returns:
-    // the minigame running then goes on.
+    // the minigame running then goes on. The warning is given once for a name until a start goes through
+    // without a cut.
     void StartMinigame(const std::string& name, cl_AssetLogic* logic);
     // For the application's start-up Lua, which runs before the window opens and the data's minigames are
     // read: a minigame it starts would have nothing to draw in, or be the default one in place of a name the
@@ -97,6 +99,8 @@ private:
     float m_hiddenTimeFlow = -1.0f; // the "minigame" flow while hidden; negative when shown
     bool m_startsRefused = false;
     NestingCap m_nestedStarts{MAX_START_DEPTH};
+    // The names whose cut starts were told since the last start that went through uncut.
+    std::set<std::string> m_cutStartsTold;
     cl_GameTimeRegistration m_timeRegistration;
     cl_ParserRegistration m_minigameParser;
 };

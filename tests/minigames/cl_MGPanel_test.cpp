@@ -432,4 +432,6 @@ TEST_F(Panel, APegWhoseLuaAlwaysStartsThePanelAfreshIsCutAndThePanelGoesOn)
     panel.ClickObject("cm_circle1", 1);
     Frames(21);
     EXPECT_EQ(panel.GetCircles()[0]->currentIndex, 1) << "the player still plays";
+    EXPECT_EQ(world.assets.log.CountContaining("'mg'", cl_Logger::LEVEL_WARNING), 1u)
+        << "the pegs that keep stepping cut their starts without telling it again";
 }
