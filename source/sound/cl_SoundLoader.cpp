@@ -271,6 +271,12 @@ bool cl_SoundLoader::FileExists(const std::string& name)
     return !GroupOf(name).empty();
 }
 
+bool cl_SoundLoader::CanTellFiles()
+{
+    const Ogre::ResourceGroupManager* groups = Ogre::ResourceGroupManager::getSingletonPtr();
+    return groups && groups->resourceGroupExists(SOUND_GROUPS[0]);
+}
+
 std::vector<float> cl_SoundLoader::LoudnessLevels(const uint8_t* data, size_t bytes, int channels, int bits,
                                                   int rate)
 {

@@ -41,6 +41,8 @@ public:
 
     // Whether "GAMEDATA", else "SPEACHDATA", holds the file.
     static bool FileExists(const std::string& name);
+    // Whether FileExists can tell yet: the game data's resource group is there.
+    static bool CanTellFiles();
     // The loudness per window of rate / 100 frames, from the first channel of interleaved PCM of 8-bit
     // (unsigned) or 16-bit (signed) samples: the mean distance from silence over full scale. The last
     // window is left out, whole or not; a rate below 100 gives none.

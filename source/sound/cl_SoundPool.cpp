@@ -44,6 +44,16 @@ void cl_SoundPool::ParseFolder(const TiXmlElement& element, Folder& folder)
             LOG_WARNING("A sound without an id in row %i is passed over.", sound->Row());
             continue;
         }
+        // Else a misspelt file is told only when the sound first plays, perhaps deep in the game.
+        if (cl_SoundLoader::CanTellFiles())
+        {
+            for (const std::string& file : definition.m_files)
+            {
+                if (!cl_SoundLoader::FileExists(file))
+                    LOG_WARNING("The sound '%s' in row %i names the file '%s', which no sound folder holds.",
+                                sound->Attribute("id"), sound->Row(), file.c_str());
+            }
+        }
         std::string name = definition.m_id;
         Folder& target = Walk(folder, name, true);
         definition.m_id = name;

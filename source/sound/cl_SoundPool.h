@@ -28,7 +28,8 @@ public:
     cl_SoundPool& operator=(const cl_SoundPool&) = delete;
 
     // Reads a `sounds` element: its `sound` children and, below `node` elements, folders of them. False,
-    // with nothing read, for an element of another name.
+    // with nothing read, for an element of another name. Once the game data's resources are set up, each
+    // file that no sound folder holds is named in a warning; its sound is kept.
     bool Load(const TiXmlElement& element);
     // The counterpart of Load for the sound system's set-up and tear-down: true for a `sounds` element,
     // false for another. The definitions stay; they live as long as the pool.

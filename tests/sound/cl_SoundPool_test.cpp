@@ -265,6 +265,42 @@ TEST_F(PlaybackKinds, FilesLoopCountAndStreamingChooseTheKind)
     EXPECT_TRUE(m_log.Contains("Sound Definition 'nosuch' not found."));
 }
 
+// A misspelt file was told only when the sound first played, perhaps deep in the game.
+TEST_F(PlaybackKinds, AFileNoSoundFolderHoldsIsNamedWhenTheSoundsAreRead)
+{
+    m_files.AddGameFile("a.wav", ToneWav(ToneSpec()));
+    m_files.AddGameFile("music/theme.ogg", ToneOgg(ToneSpec()));
+    m_files.AddSpeechFile("line7.wav", ToneWav(ToneSpec()));
+    const struct
+    {
+        const char* name;
+        const char* sound; // the attributes and children of one `sound` element with id "s"
+        const char* logged;
+    } cases[] = {
+        {"a file of the game data", "src='a.wav'", ""},
+        {"a file in a folder", "src='music\\theme.ogg' streamed='true'", ""},
+        {"a spoken line", "src='line7.wav'", ""},
+        {"a misspelt file", "src='a.wva'",
+         "The sound 's' in row 2 names the file 'a.wva', which no sound folder holds."},
+        {"a misspelt streamed file", "src='music\\them.ogg' streamed='true'",
+         "The sound 's' in row 2 names the file 'music\\them.ogg', which no sound folder holds."},
+        {"the second of two files", "src='a.wav'><src>b.wav</src",
+         "The sound 's' in row 2 names the file 'b.wav', which no sound folder holds."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cl_SoundLoader loader;
+        cl_SoundPool pool(loader);
+        TiXmlDocument document;
+        document.Parse(("<sounds>\n<sound id='s' " + std::string(c.sound) + "></sound></sounds>").c_str());
+        m_log.Clear();
+        ASSERT_TRUE(pool.Load(*document.RootElement()));
+        EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), *c.logged ? 1u : 0u);
+        EXPECT_TRUE(!*c.logged || m_log.Contains(c.logged, cl_Logger::LEVEL_WARNING));
+    }
+}
+
 TEST_F(PlaybackKinds, ThePoolDestroysWhatItMadeAndDeletesWhatItDidNot)
 {
     auto* stranger = new cl_ManualPlaybackObject(1, 22050);
