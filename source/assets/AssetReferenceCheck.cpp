@@ -1,5 +1,6 @@
 #include "assets/AssetReferenceCheck.h"
 
+#include "assets/cl_AssetLogic.h"
 #include "assets/cl_AssetPool.h"
 #include "assets/cl_CharacterAsset.h"
 #include "assets/cl_CharacterPool.h"
@@ -14,6 +15,7 @@
 
 #include <tinyxml.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -41,7 +43,10 @@ const char* AttributeOrNone(const TiXmlElement& element, const char* name)
 }
 } // namespace
 
-AssetReferenceCheck::AssetReferenceCheck(const cl_PoolManager& pools) : m_pools(pools) {}
+AssetReferenceCheck::AssetReferenceCheck(const cl_PoolManager& pools, MinigameTest isMinigame)
+    : m_pools(pools), m_isMinigame(std::move(isMinigame))
+{
+}
 
 int AssetReferenceCheck::Check(const TiXmlElement& gamestate, const std::string& source)
 {
@@ -79,6 +84,20 @@ void AssetReferenceCheck::CheckPools()
         Note(topic->GetPlayerCharRef(), CHARACTER, source, place, "playercharref");
         Note(topic->GetFileTitleRef(), TEXT, source, place, "titleref");
         Note(topic->GetFileSequenceRef(), SEQUENCE, source, place, "sequenceref");
+    }
+    // Every pool is read by now, so a parameter naming an asset of a pool read later is found.
+    for (const cl_AssetPool* pool : m_pools.GetPools())
+    {
+        pool->GetAllAssets(assets);
+        for (const cl_Asset* asset : assets)
+        {
+            const cl_AssetLogic* logic = asset->GetLogic();
+            if (!logic)
+                continue;
+            for (const auto& parameter : logic->GetParams())
+                Note(parameter.second, ASSET_OR_MINIGAME, SourceOf(asset->GetSourceFile(), *pool),
+                     Place{"in the logic parameters of", asset->GetId().c_str()}, parameter.first.c_str());
+        }
     }
     const cl_CharacterPool& characterPool = *m_pools.GetCharacterPool();
     characterPool.GetAllAssets(assets);
@@ -184,6 +203,10 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
         return m_pools.GetTextPool()->FindAsset(id) != nullptr;
     case TOPIC:
         return m_pools.GetTopicPool()->FindAsset(id) != nullptr;
+    case ASSET_OR_MINIGAME:
+        if (m_isMinigame && m_isMinigame(id))
+            return true;
+        break;
     case ANY_ASSET:
         break;
     }
@@ -213,6 +236,8 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         return "text";
     case TOPIC:
         return "topic";
+    case ASSET_OR_MINIGAME:
+        return "asset or minigame";
     case ANY_ASSET:
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -9,7 +10,8 @@ class cl_AssetPool;
 class cl_PoolManager;
 
 // Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player
-// character, title, sequence), the characters' topic lists and a game-state tree (the current scene and
+// character, title, sequence), the characters' topic lists, the logic parameters of every asset (which
+// may name a minigame instead) and a game-state tree (the current scene and
 // character; the scenes, used items, sequences and texts that the items' states name; the scene, topic and
 // logic states; the inventories and the party). A game would run past each of them without a word, so an
 // author could not find the slip.
@@ -19,7 +21,10 @@ class cl_PoolManager;
 class AssetReferenceCheck
 {
 public:
-    explicit AssetReferenceCheck(const cl_PoolManager& pools);
+    // Tells whether an id names a minigame, which a logic parameter may name in place of an asset.
+    using MinigameTest = std::function<bool(const std::string& id)>;
+
+    AssetReferenceCheck(const cl_PoolManager& pools, MinigameTest isMinigame);
 
     // Checks the pools' own references and the tree (the root `gamestate`), which came from source (a file
     // name for the log). Returns how many unknown ids were logged.
@@ -35,6 +40,7 @@ private:
         TEXT,
         TOPIC,
         ANY_ASSET,
+        ASSET_OR_MINIGAME,
     };
     // Where an id is named, for the log: the text, then the name in quotes when there is one ("in the
     // state of the item 'items_key'"). Most ids are found, so the whole text is put together only for an
@@ -63,6 +69,7 @@ private:
     static std::string SourceOf(const std::string& assetFile, const cl_AssetPool& pool);
 
     const cl_PoolManager& m_pools;
+    MinigameTest m_isMinigame;
     // Per source file, per unknown id.
     std::map<std::string, std::map<std::string, Unknown>> m_unknown;
 };

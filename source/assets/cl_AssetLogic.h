@@ -61,6 +61,8 @@ public:
 
     // The asset id a parameter names; empty for a name that is no parameter.
     const std::string& GetParam(const std::string& name) const;
+    // Every parameter: its name, then the id it names.
+    const std::map<std::string, std::string>& GetParams() const { return m_parameters; }
     const std::string& GetAssetId() const { return m_assetId; }
     bool HasStateChart() const { return m_interpreter != nullptr; }
 

@@ -395,7 +395,13 @@ void cl_SaveGameManager::CheckReferences(const std::string& source)
     const cl_PoolManager* pools = cl_PoolManager::GetInstance();
     cl_GameState* gameState = cl_GameState::GetInstance();
     if (pools && gameState && gameState->GetRoot())
-        AssetReferenceCheck(*pools).Check(*gameState->GetRoot(), source);
+    {
+        // Without the minigames' data a name there cannot be judged, so it is taken.
+        const cl_MinigameManager* minigames = cl_MinigameManager::GetInstance();
+        const auto isMinigame = [minigames](const std::string& id)
+        { return !minigames || minigames->IsRegistered(id); };
+        AssetReferenceCheck(*pools, isMinigame).Check(*gameState->GetRoot(), source);
+    }
 }
 
 bool cl_SaveGameManager::SwitchToChapter(const std::string& chapterId)

@@ -1,6 +1,8 @@
 #include "assets/AssetReferenceCheck.h"
 
 #include "common/cl_Logger.h"
+#include "common/cl_TarqdataLoader.h"
+#include "minigames/cl_MinigameManager.h"
 #include "support/AssetWorld.h"
 #include "support/TemporaryFolder.h"
 
@@ -22,6 +24,27 @@ std::string ReplacedEverywhere(std::string text, const std::string& from, const 
     return text;
 }
 
+// The minigames the demo's data defines and those the program has built in, as the game knows them once
+// its chapter is read.
+class DemoMinigames
+{
+public:
+    DemoMinigames()
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(QUILLMERE_DEMO_DIR "data"))
+        {
+            if (entry.path().extension() == ".tdf")
+                m_loader.ParseTdf("CHAPTERDATA", ReadTextFile(entry.path().string()),
+                                  entry.path().filename().string(), false);
+        }
+    }
+    bool Has(const std::string& id) const { return m_minigames.IsRegistered(id); }
+
+private:
+    cl_TarqdataLoader m_loader;
+    cl_MinigameManager m_minigames;
+};
+
 // The check over a copy of the demo's chapter, each case damaging one file of it, with the new game's
 // state as the damaged chapter holds it.
 TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
@@ -33,6 +56,7 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
         const char* from; // "": the file is removed
         const char* to;
         const char* logged; // "": nothing is logged
+        int files = 1;      // how many files name the unknown id, each with its line
     } cases[] = {
         {"the demo as it is", "topics.xml", "parentref", "parentref", ""},
         {"a topic for a player character no pool holds", "topics.xml", "playercharref=\"characters_hero\"",
@@ -55,9 +79,16 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "'characters_hero' (itemid); 1 time)"},
         {"a topic's sequence no pool holds", "gamestate.xml", "sequenceref=\"sequences_keeper_key\"",
          "sequenceref=\"sequences_nowhere\"", "gamestate.xml names the sequence 'sequences_nowhere'"},
+        {"a logic parameter no pool holds", "items/door.xml", "assetid=\"texts_door_wait\"",
+         "assetid=\"texts_door_wiat\"",
+         "names the asset or minigame 'texts_door_wiat', which no pool holds (first in the logic parameters "
+         "of 'items_door' (wait); 1 time)"},
+        {"a logic parameter that names no minigame", "items/panel.xml", "assetid=\"mg_panel\"",
+         "assetid=\"mg_pannel\"", "names the asset or minigame 'mg_pannel', which no pool holds"},
         {"a removed pool file, its id named in many places", "items/key.xml", "", "",
          "gamestate.xml names the item 'items_key', which no pool holds (first in the state of the item "
-         "'items_door' (item); "},
+         "'items_door' (item); ",
+         4}, // and the logic parameters of the door, the hero and the tower room
     };
     for (const auto& c : cases)
     {
@@ -72,19 +103,18 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
             std::filesystem::remove(damaged);
 
         AssetWorld world;
+        const DemoMinigames minigames;
         world.LoadChapter(chapter.string() + "/");
         ASSERT_TRUE(world.LoadGameState(ReadTextFile((chapter / "gamestate.xml").string())));
         world.log.Clear();
-        const int logged = AssetReferenceCheck(world.poolManager)
+        const int logged = AssetReferenceCheck(world.poolManager, [&minigames](const std::string& id)
+                                               { return minigames.Has(id); })
                                .Check(*world.gameState.GetRoot(), (chapter / "gamestate.xml").string());
-        EXPECT_EQ(logged, *c.logged ? 1 : 0);
+        EXPECT_EQ(logged, *c.logged ? c.files : 0);
         ASSERT_EQ(world.log.Lines().size(), static_cast<size_t>(logged));
+        EXPECT_EQ(world.log.Count(cl_Logger::LEVEL_WARNING), static_cast<size_t>(logged));
         if (logged)
-        {
-            EXPECT_EQ(world.log.Lines()[0].level, cl_Logger::LEVEL_WARNING);
-            EXPECT_NE(world.log.Lines()[0].text.find(c.logged), std::string::npos)
-                << world.log.Lines()[0].text;
-        }
+            EXPECT_TRUE(world.log.Contains(c.logged, cl_Logger::LEVEL_WARNING)) << world.log.Lines()[0].text;
     }
 }
 } // namespace

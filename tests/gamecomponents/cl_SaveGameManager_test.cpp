@@ -73,7 +73,14 @@ protected:
         cl_GameState::GetInstance()->SwitchChapter(cl_Config::GetInstance()->GetPimbDataPath() + "chapter1/",
                                                    "", nullptr);
         Loader().SetCurrentChapterId("chapter1");
-        Loader().ParseTdf("CHAPTERDATA", ReadTextFile("data/chapter1/scenes.tdf"), "scenes.tdf", false);
+        Loader().ParseTdf("GAMEDATA", ReadTextFile("data/screensaver/minigames.tdf"), "minigames.tdf", false);
+        // The chapter's minigames too, which its items' logic parameters name.
+        for (const auto& entry : boost::filesystem::directory_iterator("data/chapter1"))
+        {
+            if (entry.path().extension() == ".tdf")
+                Loader().ParseTdf("CHAPTERDATA", ReadTextFile(entry.path().string()),
+                                  entry.path().filename().string(), false);
+        }
         Scenes().CreateCurtain(nullptr, nullptr);
         Saves().ScanSaveGames();
     }
