@@ -6,6 +6,7 @@
 #include "assets/cl_SceneAsset.h"
 #include "common/CommandArguments.h"
 #include "common/DataElementKey.h"
+#include "common/ElementCopy.h"
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
@@ -73,7 +74,7 @@ void cl_CharacterManager::ParseElement(const TiXmlElement* element, const std::s
     const std::string id = element ? DataElementKey(*element, "assetref") : std::string();
     if (id.empty())
         return;
-    m_elements[id].reset(element->Clone()->ToElement());
+    m_elements[id] = std::make_unique<ElementCopy>(*element);
     m_groups[id] = group;
 }
 
@@ -121,7 +122,7 @@ cl_Character* cl_CharacterManager::LoadCharacter(const std::string& id)
     const auto found = m_elements.find(id);
     if (found == m_elements.end())
         return nullptr;
-    const TiXmlElement& element = *found->second;
+    const TiXmlElement& element = found->second->Get();
     const std::string name = AttributeOrEmpty(element, "assetref");
     if (element.ValueStr() != "character" || name.empty())
     {

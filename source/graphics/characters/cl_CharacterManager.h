@@ -14,6 +14,7 @@
 #include <vector>
 
 class CommandArguments;
+class ElementCopy;
 class TiXmlElement;
 class cl_Character;
 class cl_Navmesh;
@@ -152,7 +153,7 @@ private:
     void RestoreCharacter(cl_Character& character) const;
 
     Ogre::SceneManager* m_sceneManager = nullptr;
-    std::map<std::string, std::unique_ptr<TiXmlElement>> m_elements;
+    std::map<std::string, std::unique_ptr<ElementCopy>> m_elements;
     std::map<std::string, std::string> m_groups;
     std::map<std::string, std::unique_ptr<cl_Character>> m_characters;
     EnvironmentType m_environmentType = ENVIRONMENT_OPEN;

@@ -5,6 +5,7 @@
 #include "assets/cl_ItemPool.h"
 #include "assets/cl_PoolManager.h"
 #include "common/DataElementKey.h"
+#include "common/ElementCopy.h"
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
 #include "common/XmlHelpers.h"
@@ -90,11 +91,11 @@ void cl_ItemManager::ParseElement(const TiXmlElement* element, const std::string
     names.insert(names.begin(), id);
     for (const std::string& name : names)
     {
-        m_definitions[name].reset(element->Clone()->ToElement());
+        m_definitions[name] = std::make_unique<ElementCopy>(*element);
         m_groups[name] = group;
     }
     if (cl_ItemEntry* built = Listed(id))
-        Rebuild(*built, id, *m_definitions[id]);
+        Rebuild(*built, id, m_definitions[id]->Get());
 }
 
 void cl_ItemManager::Rebuild(cl_ItemEntry& entry, const std::string& id, const TiXmlElement& definition)
@@ -279,7 +280,7 @@ cl_ItemEntry* cl_ItemManager::Build(const std::string& id)
     const auto definition = m_definitions.find(id);
     if (definition == m_definitions.end())
         return nullptr;
-    const TiXmlElement& element = *definition->second;
+    const TiXmlElement& element = definition->second->Get();
     const std::string assetRef = AttributeOrEmpty(element, "assetref");
     LOG_INFO("Loading Item '%s'", assetRef.c_str());
     auto built = std::make_unique<cl_ItemEntry>();

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class ElementCopy;
+class TiXmlElement;
 class cl_PatchItem;
 class cl_SceneObject;
 struct st_ObjectPlacement;
@@ -184,7 +186,7 @@ private:
     Ogre::SceneManager* m_sceneManager = nullptr;
     std::vector<std::unique_ptr<cl_ItemEntry>> m_entries;
     std::map<std::string, cl_ItemEntry*> m_items;
-    std::map<std::string, std::unique_ptr<TiXmlElement>> m_definitions;
+    std::map<std::string, std::unique_ptr<ElementCopy>> m_definitions;
     std::map<std::string, std::string> m_groups;
     // The game state's "itemmanager" element; null while no state is loaded.
     TiXmlElement* m_stateNode = nullptr;

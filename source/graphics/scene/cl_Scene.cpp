@@ -7,6 +7,7 @@
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_SceneAsset.h"
 #include "assets/cl_ScenePool.h"
+#include "common/ElementCopy.h"
 #include "common/LogCall.h"
 #include "common/MeshHelpers.h"
 #include "common/Orientation.h"
@@ -135,7 +136,7 @@ template <class Place> void Timed(const char* what, const std::string& id, const
 }
 } // namespace
 
-cl_Scene::cl_Scene(const TiXmlElement& definition) : m_definition(std::make_unique<TiXmlElement>(definition))
+cl_Scene::cl_Scene(const TiXmlElement& definition) : m_definition(std::make_unique<ElementCopy>(definition))
 {
 }
 
@@ -146,10 +147,15 @@ void cl_Scene::MarkBuilt(bool built)
     m_serial = built ? ++g_sceneBuilds : 0;
 }
 
+const TiXmlElement& cl_Scene::GetDefinition() const
+{
+    return m_definition->Get();
+}
+
 void cl_Scene::SetDefinition(const TiXmlElement& definition)
 {
-    if (&definition != m_definition.get())
-        m_definition = std::make_unique<TiXmlElement>(definition);
+    if (&definition != &m_definition->Get())
+        m_definition = std::make_unique<ElementCopy>(definition);
 }
 
 cl_SceneAsset* cl_Scene::GetAsset() const
@@ -161,7 +167,7 @@ cl_SceneAsset* cl_Scene::GetAsset() const
 
 std::string cl_Scene::GetId() const
 {
-    return AttributeOrEmpty(*m_definition, "assetref");
+    return AttributeOrEmpty(m_definition->Get(), "assetref");
 }
 
 Ogre::RaySceneQuery* cl_Scene::PrepareRayQuery(float x, float y, uint32_t mask) const
@@ -387,7 +393,7 @@ void cl_Scene::Preload()
     if (m_preloaded)
         return;
     cl_ItemManager* items = Items();
-    const TiXmlElement* preload = m_definition->FirstChildElement("preload");
+    const TiXmlElement* preload = m_definition->Get().FirstChildElement("preload");
     for (const TiXmlElement* patchItem = preload ? preload->FirstChildElement("patchitem") : nullptr;
          patchItem && items; patchItem = patchItem->NextSiblingElement("patchitem"))
     {
@@ -395,9 +401,9 @@ void cl_Scene::Preload()
             items->LoadItem(id);
     }
     if (cl_CharacterManager* characters = Characters())
-        characters->LoadSceneIncludes(m_definition->FirstChildElement("characters"));
+        characters->LoadSceneIncludes(m_definition->Get().FirstChildElement("characters"));
     if (items)
-        items->LoadSceneIncludes(m_definition->FirstChildElement("items"));
+        items->LoadSceneIncludes(m_definition->Get().FirstChildElement("items"));
     m_preloaded = true;
 }
 

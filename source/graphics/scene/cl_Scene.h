@@ -28,6 +28,7 @@ class SceneNode;
 class WireBoundingBox;
 } // namespace Ogre
 
+class ElementCopy;
 class TiXmlElement;
 class cl_Backdrop;
 class cl_ItemAsset;
@@ -85,7 +86,8 @@ public:
     cl_Scene(const cl_Scene&) = delete;
     cl_Scene& operator=(const cl_Scene&) = delete;
 
-    const TiXmlElement& GetDefinition() const { return *m_definition; }
+    // The scene's own copy of its element; warnings about it still name the file it came from.
+    const TiXmlElement& GetDefinition() const;
     // Replaces the scene's element by a copy of definition (a reload with changed data).
     void SetDefinition(const TiXmlElement& definition);
     // The scene asset the definition names, looked up in the pool manager's scenes pool at each call;
@@ -333,7 +335,7 @@ private:
     // Destroys the ray query and the pick box.
     void ForgetPicking();
 
-    std::unique_ptr<TiXmlElement> m_definition;
+    std::unique_ptr<ElementCopy> m_definition;
     std::uint64_t m_serial = 0;
     bool m_overlay = false;
     bool m_preloaded = false;

@@ -5,10 +5,13 @@
 #include "assets/cl_SceneAsset.h"
 #include "assets/cl_ScenePool.h"
 #include "common/StringHelpers.h"
+#include "common/XmlNumbers.h"
+#include "common/XmlParse.h"
 #include "graphics/backdrop/cl_Patch.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/scene/cl_SceneObject.h"
+#include "support/LogCapture.h"
 #include "support/SceneWorld.h"
 
 #include <gtest/gtest.h>
@@ -404,4 +407,24 @@ TEST_F(SceneTest, APreloadReadsTheItemFilesOnce)
     for (const LogCapture::Line& line : m_world.assets.log.Lines())
         reads += line.text.find("no_items.tdf") != std::string::npos;
     EXPECT_EQ(reads, 1u);
+}
+
+// The scene keeps its definition past the file's parsed document: a slip in it found at a later load
+// still names the file, as it does while the file is read.
+TEST(SceneDefinition, ASlipFoundInTheKeptDefinitionNamesItsFile)
+{
+    std::unique_ptr<cl_Scene> scene;
+    {
+        TiXmlDocument document;
+        ParseXml(document, "<scene assetref='scenes_a'>\n  <environment navmeshrim='wide'/>\n</scene>",
+                 "scenes.tdf");
+        scene = std::make_unique<cl_Scene>(*document.RootElement());
+    }
+    LogCapture log;
+    EXPECT_EQ(NumberAttribute(*scene->GetDefinition().FirstChildElement("environment"), "navmeshrim", 0.0f),
+              0.0f);
+    EXPECT_TRUE(
+        log.Contains("The attribute 'navmeshrim' of the element 'environment' in 'scenes.tdf' (row 2) is "
+                     "'wide', which is no number; 0 is taken.",
+                     cl_Logger::LEVEL_WARNING));
 }
