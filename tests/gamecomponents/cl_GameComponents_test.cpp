@@ -27,6 +27,7 @@
 #include "gui/cl_GUISystem.h"
 #include "minigames/cl_Minigame.h"
 #include "minigames/cl_MinigameManager.h"
+#include "statechart/StateChartTemplate.h"
 #include "support/ArgumentText.h"
 #include "support/AssetWorld.h"
 #include "support/DemoWorkingFolder.h"
@@ -55,6 +56,12 @@
 
 namespace
 {
+// Goes from "listening" to "heard" at the first click it is told of.
+const char* const LISTENING_HERO = R"(<scxml initialstate="listening">
+  <state id="listening"><transition event="character.Interact" target="heard"/></state>
+  <state id="heard"/>
+</scxml>)";
+
 // The hub over the demo chapter's new game, with recording stand-ins for its sequence player and dialog
 // system, and the scene manager, the GUI and the localizer it reaches through their singletons.
 class HubTest : public testing::Test
@@ -271,6 +278,10 @@ TEST_F(HubTest, ALeftClickUsesTheDialogEntryOrTheObjectUnderTheMouse)
         {"a running sequence is asked to abort first", "items_door", "", false, -1, true, true,
          "RequestAbortForeground; VisualizeInteraction items_door null; UpdateLayer -1", "null", true},
     };
+    // A hero who shows by his state that he heard of the click: the demo's hero answers only some clicks.
+    m_world.Asset("characters_hero")
+        .SetLogic(std::make_unique<cl_AssetLogic>(StateChartTemplate::LoadFromText(LISTENING_HERO, "hero"),
+                                                  "characters_hero"));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -284,7 +295,7 @@ TEST_F(HubTest, ALeftClickUsesTheDialogEntryOrTheObjectUnderTheMouse)
         EXPECT_EQ(m_hub.Interact(), c.used);
         EXPECT_EQ(CallsMade(), c.calls);
         EXPECT_EQ(IdOf(m_hub.GetSelectedItem()), c.heldAfter);
-        EXPECT_EQ(m_world.Logic("characters_hero").IsInState("talking"), c.heroInteracted);
+        EXPECT_EQ(m_world.Logic("characters_hero").IsInState("heard"), c.heroInteracted);
     }
 }
 

@@ -347,4 +347,33 @@ TEST_F(StateChartScenario, DemoChartsPlayTheTowerDoorAndItsKey)
     EXPECT_EQ(Value("_globals.key_taken and _globals.key_used"), "true");
     EXPECT_TRUE(m_capture.Lines().empty());
 }
+
+TEST_F(StateChartScenario, DemoHeroTalksOnlyToPeopleAndTakesTheKeyAfterAnyOtherClick)
+{
+    const std::string hero = "characters_hero";
+    Start(DEMO_CHARTS + "hero.scxml", hero);
+    std::string asked;
+    const auto note = [&asked](cl_Command& cmd)
+    {
+        asked += cmd.m_name + " " + cmd.m_arguments.GetArg(0)->GetString() + " ";
+        return true;
+    };
+    const FunctionReceiver scenes(m_system, "scenemanager", note);
+    const FunctionReceiver inventory(m_system, "inventory", note);
+    const auto standing = [this, &hero] { return m_interpreters.at(hero)->IsInState("standing", hero); };
+
+    for (const char* thing : {"items_door", "items_chest", "items_noticeboard"})
+    {
+        Send("character.Interact", TextData(thing), hero);
+        EXPECT_TRUE(standing()) << "a click on " << thing << " is no talk";
+    }
+    Send("character.Interact", TextData("items_key"), hero);
+    EXPECT_EQ(asked, "RemoveItemFromScene items_key AddItem items_key ") << "the key is taken all the same";
+
+    Send("character.Interact", TextData("characters_keeper"), hero);
+    EXPECT_TRUE(m_interpreters.at(hero)->IsInState("talking", hero)) << "a person is talked to";
+    Send("topic.Exit", nullptr, hero);
+    EXPECT_TRUE(standing());
+    EXPECT_TRUE(m_capture.Lines().empty());
+}
 } // namespace
