@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The golden key taken with a click, as a player on an 800 x 600 screen: chapter 1 is started from Lua and
 # the hall shows in its shot "default", the keeper sent out of the hall, and the key on the floor shows
-# (its gold about backdrop 685..720, 535..551). The pointer on the key and a click: the hero's chart hears
-# "character.Interact" with the key and sends "scenemanager" "RemoveItemFromScene" and "inventory"
-# "AddItem", so the key's gold leaves its region of the hall. The inventory row, opened with the pointer on
+# (its gold about backdrop 685..720, 535..551). The pointer on the key and a click: the hero walks over, and the key's
+# sequence sends "scenemanager" "RemoveItemFromScene" and "inventory" "AddItem", so the key's gold leaves
+# its region of the hall. The inventory row, opened with the pointer on
 # the screen's last pixel row, shows the key's icon. A quicksave holds the key in the hero's inventory, no
 # element for it under "itemmanager", where the lamp, still in the hall, has its own, and no place for it
 # in the hall. A quickload leaves the floor there empty. Once the key is used up (taken from the inventory), a
@@ -43,6 +43,9 @@ xdotool click 1
 e2e_await_shot taken 20 key_gone || e2e_fail "the key clicked is still in the hall"
 xdotool mousemove --window "$E2E_WINDOW" 400 599
 e2e_await_shot row 20 icon_in_row || e2e_fail "the inventory row shows no key"
+# The hero walked over before the key left the hall: a key pocketed first leaves the walk without a target.
+! grep -q "the InteractionTarget is in the inventory" "$(e2e_user_file welk.log)" ||
+    e2e_fail "the key was pocketed before the hero walked to it"
 
 saves=$(e2e_user_file savegames)
 # quicksave NAME: the quicksave, kept as NAME in the test's folder.

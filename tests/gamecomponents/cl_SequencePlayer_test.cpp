@@ -549,10 +549,12 @@ TEST_F(PlayerTest, ADemoClickOnTheKeyPutsItIntoTheHerosPocket)
     EXPECT_TRUE(m_world.log.Contains("'take' :: 'items_key'", cl_Logger::TOPIC_DIALOG));
     EXPECT_FALSE(Player().IsForegroundPlaying());
     EXPECT_EQ(m_characters.GetCharacter("characters_hero")->GetBusyCount(), 0);
-    // The hero's chart pockets the key at the click, so there is nothing left to walk to: the walk says
-    // so and the take goes on.
-    EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
-    EXPECT_TRUE(m_world.log.Contains("the InteractionTarget is in the inventory", cl_Logger::LEVEL_WARNING));
+    // The key lies in the hall until the take: the walk sets out for it (and, with no scene here to walk
+    // in, says so) instead of finding it pocketed already.
+    EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), 1u);
+    EXPECT_TRUE(m_world.log.Contains("MoveToInteractionTargetAction failed to positon the avatar!",
+                                     cl_Logger::LEVEL_ERROR));
+    EXPECT_FALSE(m_world.log.Contains("the InteractionTarget is in the inventory", cl_Logger::LEVEL_WARNING));
 }
 
 TEST_F(PlayerTest, TheDemoDoorsSequenceRunsDownEitherBranchAndCountsTheTryHalfASecondLater)

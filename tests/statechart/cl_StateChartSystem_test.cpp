@@ -348,7 +348,7 @@ TEST_F(StateChartScenario, DemoChartsPlayTheTowerDoorAndItsKey)
     EXPECT_TRUE(m_capture.Lines().empty());
 }
 
-TEST_F(StateChartScenario, DemoHeroTalksOnlyToPeopleAndTakesTheKeyAfterAnyOtherClick)
+TEST_F(StateChartScenario, DemoHeroTalksOnlyToPeopleAndSpinsTheWheelAfterAnyOtherClick)
 {
     const std::string hero = "characters_hero";
     Start(DEMO_CHARTS + "hero.scxml", hero);
@@ -358,8 +358,7 @@ TEST_F(StateChartScenario, DemoHeroTalksOnlyToPeopleAndTakesTheKeyAfterAnyOtherC
         asked += cmd.m_name + " " + cmd.m_arguments.GetArg(0)->GetString() + " ";
         return true;
     };
-    const FunctionReceiver scenes(m_system, "scenemanager", note);
-    const FunctionReceiver inventory(m_system, "inventory", note);
+    const FunctionReceiver game(m_system, "game", note);
     const auto standing = [this, &hero] { return m_interpreters.at(hero)->IsInState("standing", hero); };
 
     for (const char* thing : {"items_door", "items_chest", "items_noticeboard"})
@@ -367,13 +366,46 @@ TEST_F(StateChartScenario, DemoHeroTalksOnlyToPeopleAndTakesTheKeyAfterAnyOtherC
         Send("character.Interact", TextData(thing), hero);
         EXPECT_TRUE(standing()) << "a click on " << thing << " is no talk";
     }
-    Send("character.Interact", TextData("items_key"), hero);
-    EXPECT_EQ(asked, "RemoveItemFromScene items_key AddItem items_key ") << "the key is taken all the same";
+    Send("character.Interact", TextData("items_wheel"), hero);
+    EXPECT_EQ(asked, "StartMinigame items_wheel ") << "the wheel spins all the same";
 
     Send("character.Interact", TextData("characters_keeper"), hero);
     EXPECT_TRUE(m_interpreters.at(hero)->IsInState("talking", hero)) << "a person is talked to";
     Send("topic.Exit", nullptr, hero);
     EXPECT_TRUE(standing());
+    EXPECT_TRUE(m_capture.Lines().empty());
+}
+
+TEST_F(StateChartScenario, DemoHeroIsFreeForTheWheelOnceHisTalkWithTheKeeperEnds)
+{
+    const std::string hero = "characters_hero";
+    const std::string keeper = "characters_keeper";
+    Start(DEMO_CHARTS + "hero.scxml", hero);
+    Start(DEMO_CHARTS + "keeper.scxml", keeper);
+    // The pool manager delivers at once what the charts send each other.
+    const FunctionReceiver pools(m_system, "poolmanager",
+                                 [this](cl_Command& cmd)
+                                 {
+                                     const std::string owner = cmd.m_arguments.GetArg(0)->GetString();
+                                     if (cmd.m_name == "SendToAsset")
+                                         m_interpreters.at(owner)->SendEvent(
+                                             cmd.m_arguments.GetArg(1)->GetString(), nullptr, owner);
+                                     return true;
+                                 });
+    std::string started;
+    const FunctionReceiver game(m_system, "game",
+                                [&started](cl_Command& cmd)
+                                {
+                                    started +=
+                                        cmd.m_name + " " + cmd.m_arguments.GetArg(0)->GetString() + " ";
+                                    return true;
+                                });
+
+    Send("character.Interact", TextData(keeper), hero);
+    // The dialog system tells only the partner that the talk is over.
+    Send("character.DialogExit", nullptr, keeper);
+    Send("character.Interact", TextData("items_wheel"), hero);
+    EXPECT_EQ(started, "StartMinigame items_wheel ");
     EXPECT_TRUE(m_capture.Lines().empty());
 }
 } // namespace
