@@ -13,6 +13,7 @@
 #include "common/cl_Config.h"
 #include "common/cl_Localizer.h"
 #include "common/cl_ScriptSystem.h"
+#include "common/cl_TextureStandIn.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_SequencePlayer.h"
 #include "graphics/backdrop/cl_PatchMaterials.h"
@@ -103,6 +104,7 @@ private:
 // Creates the group afresh, adds the locations in order, then initialises it (which parses its ".tdf"
 // files) and loads it. A location OGRE refuses (a missing archive) is logged and passed over; false when
 // the group itself failed (a broken resource stops OGRE half-way, leaving the group's data incomplete).
+// A texture that no location holds is loaded as a stand-in and named in a warning.
 bool LoadResourceGroup(const std::string& group, const std::vector<Location>& locations)
 {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
@@ -128,6 +130,8 @@ bool LoadResourceGroup(const std::string& group, const std::vector<Location>& lo
         }
     }
     const WorkNote work;
+    // One missing picture would otherwise fail the whole group and with it the chapter.
+    cl_TextureStandIn standIns;
     try
     {
         groups.initialiseResourceGroup(group);

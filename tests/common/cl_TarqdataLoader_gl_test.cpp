@@ -297,6 +297,25 @@ TEST_F(ChapterLoading, AChapterWhoseResourceGroupFailsIsReportedAsNotLoaded)
     EXPECT_TRUE(m_log.Contains("in damaged.material", cl_Logger::LEVEL_ERROR)) << "the file is named";
 }
 
+TEST_F(ChapterLoading, ATextureNoFolderHoldsIsDrawnWithAStandInAndNamedOnce)
+{
+    m_folder.WriteFile("gamedata/chapter1/grass.material",
+                       "material grass\n{\n technique\n {\n  pass\n  {\n   texture_unit\n   {\n"
+                       "    texture gras.png\n   }\n  }\n }\n}\n"
+                       "material moss\n{\n technique\n {\n  pass\n  {\n   texture_unit\n   {\n"
+                       "    texture gras.png\n   }\n  }\n }\n}\n");
+    EXPECT_TRUE(m_loader->LoadChapter("chapter1")) << "the rest of the chapter goes on";
+
+    const Ogre::TexturePtr texture =
+        Ogre::TextureManager::getSingleton().getByName("gras.png", "CHAPTERDATA");
+    ASSERT_TRUE(texture);
+    EXPECT_TRUE(texture->isLoaded());
+    EXPECT_GT(texture->getWidth(), 0u) << "something is drawn";
+    EXPECT_EQ(m_log.CountContaining("'gras.png'"), 1u);
+    EXPECT_TRUE(m_log.Contains("'gras.png'", cl_Logger::LEVEL_WARNING));
+    EXPECT_TRUE(m_log.Contains("grass.material", cl_Logger::LEVEL_WARNING)) << "the file naming it";
+}
+
 // A game over while the hero walks in a background sequence that walks him back afterwards. Leaving the
 // chapter takes him out of the scene and deletes him, and each reports the walk's end; the sequence must be
 // stopped by then, or its next walk starts on a character out of the scene and fails, and so on to its end.
