@@ -5,6 +5,7 @@
 # Usage: contributing_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
+e2e_display
 root=$(realpath "$(dirname "$0")/../..")
 guide="$root/CONTRIBUTING.md"
 

@@ -6,10 +6,12 @@
 #   e2e_copy_demo                  replaces the game's folder by a fresh copy of the demo, whose frame cap
 #                                  is E2E_FRAME_CAP (20 when unset)
 #   e2e_fresh_game                 e2e_copy_demo, and an empty HOME with the game's save folder
-#   e2e_launch [WRAPPER...]        starts the game (through the wrapper command when one is given, e.g.
-#                                  a debugger with "--args", or env) without waiting (E2E_PID); its
-#                                  standard output goes to $E2E_ROOT/output.txt, its standard error to
-#                                  $E2E_ROOT/errors.txt
+#   e2e_display                    without a display, makes one: an Xvfb screen of QUILLMERE_SCREEN's
+#                                  size (1280x1024 when unset), as e2e_screen
+#   e2e_launch [WRAPPER...]        e2e_display, then starts the game (through the wrapper command when one
+#                                  is given, e.g. a debugger with "--args", or env) without waiting
+#                                  (E2E_PID); its standard output goes to $E2E_ROOT/output.txt, its
+#                                  standard error to $E2E_ROOT/errors.txt
 #   e2e_wait_window [WRAPPER...]   waits for the window of the game so started (E2E_WINDOW)
 #   e2e_start [WRAPPER...]         e2e_launch, then e2e_wait_window
 #   e2e_wait_log TEXT [SECONDS]    waits until the game's log holds the text (fails after the time)
@@ -225,7 +227,12 @@ e2e_fail() {
 # the unit tests keep the leak check on for our own code.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 
+e2e_display() {
+    [[ -n "${DISPLAY:-}" ]] || e2e_screen "${QUILLMERE_SCREEN:-1280x1024}"
+}
+
 e2e_launch() {
+    e2e_display
     (cd "$E2E_GAME" && HOME="$E2E_HOME" exec "$@" "$E2E_BINARY") >"$E2E_ROOT/output.txt" 2>"$E2E_ROOT/errors.txt" &
     E2E_PID=$!
 }
