@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -47,8 +48,7 @@ float ScaledStep(const TimeGroup& group, float dt)
 } // namespace
 
 cl_GameTime::cl_GameTime(cl_CommandDistributor& distributor)
-    : m_distributor(distributor), m_registered(distributor.RegisterCmdReceiver(RECEIVER_NAME, this)),
-      m_next(m_listeners.end())
+    : m_distributor(distributor), m_registered(distributor.RegisterCmdReceiver(RECEIVER_NAME, this))
 {
 }
 
@@ -99,6 +99,10 @@ void cl_GameTime::Update(float dt)
 {
     m_playedTime += dt;
     CallListeners(dt, true);
+    // A frame's time started from inside a listener has reached everyone: the outer pass would hand it
+    // out again.
+    for (ListenerMap::iterator& next : m_passes)
+        next = m_listeners.end();
 }
 
 void cl_GameTime::NotifyZeroStep()
@@ -109,15 +113,18 @@ void cl_GameTime::NotifyZeroStep()
 
 void cl_GameTime::CallListeners(float dt, bool scaled)
 {
-    m_next = m_listeners.begin();
-    while (m_next != m_listeners.end())
+    // By index: a pass started from inside a listener may grow the list of passes.
+    const size_t pass = m_passes.size();
+    m_passes.push_back(m_listeners.begin());
+    while (m_passes[pass] != m_listeners.end())
     {
         // Step on before the call: the listener may erase its own entry or the next one.
-        const ListenerEntry& entry = m_next->second;
-        ++m_next;
+        const ListenerEntry& entry = m_passes[pass]->second;
+        ++m_passes[pass];
         IGameTimeListener* listener = entry.listener;
         listener->Update(scaled ? ScaledStep(GetTimeGroupOrDefault(entry.groupName), dt) : dt);
     }
+    m_passes.pop_back();
 }
 
 void cl_GameTime::UpdateWhileLoading()
@@ -176,10 +183,12 @@ bool cl_GameTime::RemoveListener(IGameTimeListener* listener)
     {
         if (entry->second.listener != listener)
             continue;
-        if (entry == m_next)
-            m_next = m_listeners.erase(entry);
-        else
-            m_listeners.erase(entry);
+        for (ListenerMap::iterator& next : m_passes)
+        {
+            if (next == entry)
+                next = std::next(entry);
+        }
+        m_listeners.erase(entry);
         return true;
     }
     return false;

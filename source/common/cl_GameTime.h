@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class IGameTimeListener;
 class cl_CommandDistributor;
@@ -45,6 +46,7 @@ public:
     // remove listeners (themselves included) while they are called: a removed listener is not called
     // any more, and an added one is called in this pass only when it lands behind the listener the pass
     // calls next. An update started from inside a listener runs a whole pass and ends the outer one.
+    // A zero step started from inside one (NotifyZeroStep) leaves the outer pass to go on.
     virtual void Update(float dt);
     // Calls every listener once with a step of 0, whatever its group (loaders call it after each piece
     // they build, so that listeners show a new piece at once). The played time stays.
@@ -104,7 +106,8 @@ private:
     ListenerMap m_listeners;
     ListenerList<IGameTimeListener> m_zeroTimeListeners;
     std::map<std::string, TimeGroup> m_timeGroups;
-    // Where the running update goes on; RemoveListener moves it past an entry it erases. End otherwise.
-    ListenerMap::iterator m_next;
+    // Where each running pass goes on, the innermost last; RemoveListener moves them past an entry it
+    // erases.
+    std::vector<ListenerMap::iterator> m_passes;
     double m_playedTime = 0.0;
 };

@@ -157,6 +157,36 @@ TEST_F(GameTime, AZeroStepReachesEveryListenerUncappedAndPlaysNoTime)
     EXPECT_EQ(m_time.GetPlayedTime(), 0.0f);
 }
 
+TEST_F(GameTime, AZeroStepFromInsideAListenerLeavesTheFrameToRunOn)
+{
+    // The scene loader steps by zero after each piece it builds, and the curtain, once black, builds the
+    // next scene in the middle of a frame: the listeners behind it (the camera) must still get that frame.
+    const struct
+    {
+        const char* name;
+        bool lastLeavesInTheZeroStep;
+        Calls expected;
+    } cases[] = {
+        {"the listeners behind get the frame too", false, Calls{"a", "b", "a", "b", "c", "c"}},
+        {"one that leaves in the zero step is not called again", true, Calls{"a", "b", "a", "b", "c"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TimeRecorder first("a", m_calls), loader("b", m_calls), last("c", m_calls);
+        m_time.AddListener(&first, "default", 0);
+        m_time.AddListener(&loader, "default", 1);
+        m_time.AddListener(&last, "default", 2);
+        loader.once = [this] { m_time.NotifyZeroStep(); };
+        if (c.lastLeavesInTheZeroStep)
+            last.once = [this, &last] { m_time.RemoveListener(&last); };
+        EXPECT_EQ(Frame(0.5f), c.expected);
+        EXPECT_EQ(last.steps.back(), c.lastLeavesInTheZeroStep ? 0.0f : 0.5f);
+        for (TimeRecorder* listener : {&first, &loader, &last})
+            m_time.RemoveListener(listener);
+    }
+}
+
 TEST_F(GameTime, ListenersRunByPriorityThenRegistration)
 {
     const struct
