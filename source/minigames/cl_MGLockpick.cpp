@@ -177,6 +177,9 @@ bool cl_MGLockpick::KeepsLock()
     DestroyPin();
     m_pin = LockPin();
     ReleasePin();
+    // The pointer shows again where it moved unseen: its look tells what a press there does.
+    if (const cl_GUISystem* gui = cl_GUISystem::GetInstance())
+        UpdatePointer(gui->GetMouseX(), gui->GetMouseY());
     return false;
 }
 

@@ -274,3 +274,40 @@ TEST(LockPickInTheGame, APickLetGoShowsThePointerThatTellsWhatAPressWhereItStand
     }
     minigames.StopMinigame();
 }
+
+TEST(LockPickInTheGame, ALockThatGoesUnderAHeldPickShowsThePointerForWhereItStands)
+{
+    // The pointer moved on unseen while the pick was held; once the lock is gone a press does nothing but
+    // in the border, and its look says so before the next move.
+    const struct
+    {
+        const char* where;
+        int x;
+        bool leave;
+    } pointers[] = {{"in the border", 776, true}, {"over where the lock was", 400, false}};
+    HallGame game;
+    cl_MinigameManager& minigames = *cl_MinigameManager::GetInstance();
+    const cl_IngameMenu& menu = cl_GUISystem::GetInstance()->GetIngameMenu();
+    for (const auto& p : pointers)
+    {
+        SCOPED_TRACE(p.where);
+        minigames.StartMinigame("chest_lock", nullptr);
+        game.Frames(60);
+        auto& lock = dynamic_cast<cl_MGLockpick&>(*minigames.GetCurrentMinigame());
+        lock.MousePressed(0.5f, 0.5f, 0);
+        ASSERT_TRUE(lock.IsGrabbed());
+        OIS::MouseState state;
+        state.width = 800;
+        state.height = 600;
+        state.X.abs = p.x;
+        state.Y.abs = 300;
+        cl_GUISystem::GetInstance()->MouseMoved(OIS::MouseEvent(nullptr, state));
+        game.ChangeQuality();
+        game.Frames(1);
+        ASSERT_FALSE(lock.IsGrabbed());
+        EXPECT_EQ(menu.m_pointerFlags.leave, p.leave);
+        EXPECT_FALSE(menu.m_pointerFlags.use) << "no pick can be taken";
+        minigames.StopMinigame();
+        game.Frames(60);
+    }
+}
