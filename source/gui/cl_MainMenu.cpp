@@ -455,7 +455,7 @@ void cl_MainMenu::UpdateDynamicEntry(MenuEntry& entry)
     }
     else if (key == "sg_title")
     {
-        saveDetail([](const SaveEntry& game) { return game.name; });
+        saveDetail([](const SaveEntry& game) { return RowName(game); });
     }
     else if (key == "sg_illu")
     {

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -1077,6 +1078,44 @@ TEST_F(MainMenu, ASaveGameWithoutANameToShowIsListedUnderItsFileName)
     ASSERT_TRUE(Saves().SaveToSlot(-1, " "));
     m_menu.GoToPage("SaveGame");
     EXPECT_EQ(Texts("SaveGame").at(2), "savegame2.tsg") << "the new save, newest first";
+}
+
+// The details of a picked save game name it as its row does: a damaged one or one without a name showed no
+// title. A damaged one has no played time to tell.
+TEST_F(MainMenu, TheDetailsOfASaveGameWithoutANameToShowNameItAsItsRowDoes)
+{
+    Load(PAGES);
+    boost::filesystem::create_directories(m_game.UserFile("savegames"));
+    WriteTextFile(m_game.UserFile("savegames/savegame7.tsg"), "<savegame version=\"1.03\"><name>Tu");
+    WriteTextFile(m_game.UserFile("savegames/savegame1.tsg"),
+                  "<savegame version=\"1.03\"><name>   </name><chapter>chapter1</chapter>"
+                  "<datetime>1700000000</datetime><played>3660</played><gamestate/></savegame>");
+    Saves().ScanSaveGames();
+    const struct
+    {
+        const char* file;
+        const char* title;
+        const char* played;
+    } cases[] = {{"savegame1.tsg", "savegame1.tsg", "1 Stunde, 1 Minute"},
+                 {"savegame7.tsg", "savegame7.tsg", ""}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::vector<SaveEntry>& entries = Saves().GetEntries();
+        const auto found =
+            std::find_if(entries.begin(), entries.end(),
+                         [&](const SaveEntry& entry)
+                         { return boost::filesystem::path(entry.file).filename().string() == c.file; });
+        ASSERT_NE(found, entries.end());
+        m_menu.SetSelectedGame(static_cast<int>(found - entries.begin()));
+        for (const auto& [key, text] : {std::pair{"sg_title", c.title}, std::pair{"sg_played", c.played}})
+        {
+            MenuEntry detail;
+            detail.dynamicKey = key;
+            m_menu.UpdateDynamicEntry(detail);
+            EXPECT_EQ(detail.item.text, text) << key;
+        }
+    }
 }
 
 // A click on a save slot copies its label as the name the next save writes. A damaged save's label carried
