@@ -27,7 +27,6 @@ const char* const CREDITS_OVERLAY = "credits_overlay";
 const char* const NEXT = "credits_background_next";
 const char* const IMAGE = "credits_background";
 const char* const TEXT = "credits_text";
-const int KEY_ESCAPE = 1; // OIS::KC_ESCAPE
 const float MUSIC_FADE_OUT = 3.0f;
 
 cl_SoundMixer* CreditsMixer()

@@ -1,10 +1,5 @@
 #include "minigames/cl_DefaultMinigame.h"
 
-namespace
-{
-constexpr int DEFAULT_KEY_ESCAPE = 1; // OIS::KC_ESCAPE
-}
-
 void cl_DefaultMinigame::Start(const std::string& name)
 {
     CreateScene(name);
@@ -18,7 +13,7 @@ bool cl_DefaultMinigame::Update(float dt)
 
 void cl_DefaultMinigame::KeyPressed(int key)
 {
-    if (key == DEFAULT_KEY_ESCAPE)
+    if (key == KEY_ESCAPE)
         m_left = true;
 }
 

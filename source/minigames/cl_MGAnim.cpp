@@ -8,11 +8,6 @@
 #include <OgreEntity.h>
 #include <tinyxml.h>
 
-namespace
-{
-constexpr int ANIM_KEY_ESCAPE = 1; // OIS::KC_ESCAPE
-}
-
 void cl_MGAnim::LoadFromXml(const TiXmlElement* element)
 {
     m_entries.clear();
@@ -89,7 +84,7 @@ bool cl_MGAnim::Update(float dt)
 
 void cl_MGAnim::KeyPressed(int key)
 {
-    if (key == ANIM_KEY_ESCAPE)
+    if (key == KEY_ESCAPE)
         FireEvent("cancel");
 }
 

@@ -62,8 +62,6 @@ struct DancePart
 class cl_MGDance : public cl_Minigame, public ISyncedActionInitiator
 {
 public:
-    static constexpr int KEY_ESCAPE = 1; // OIS::KC_ESCAPE
-
     enum class Verdict
     {
         Hit,

@@ -17,8 +17,7 @@
 
 namespace
 {
-constexpr int FORTUNE_KEY_ESCAPE = 1; // OIS::KC_ESCAPE
-constexpr int KEY_1 = 2;              // OIS::KC_1; KC_2 to KC_4 follow
+constexpr int KEY_1 = 2; // OIS::KC_1; KC_2 to KC_4 follow
 constexpr int KEY_4 = 5;
 constexpr int MAX_FIELDS = 3600; // more than any wheel shows
 const char* const TICK_SOUND = "chapter2\\part2\\gluecksrad_drehen";
@@ -263,7 +262,7 @@ void cl_MGFortune::ShowRoll()
 
 void cl_MGFortune::KeyPressed(int key)
 {
-    if (key == FORTUNE_KEY_ESCAPE)
+    if (key == KEY_ESCAPE)
     {
         if (cl_MinigameManager* minigames = cl_MinigameManager::GetInstance())
             minigames->StopMinigame();

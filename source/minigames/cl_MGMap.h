@@ -20,8 +20,6 @@ class OverlayElement;
 class cl_MGMap : public cl_Minigame
 {
 public:
-    static constexpr int KEY_ESCAPE = 1; // OIS::KC_ESCAPE
-
     ~cl_MGMap() override;
 
     void MouseMoved(float x, float y) override;

@@ -20,7 +20,6 @@
 
 namespace
 {
-const int ESCAPE_KEY = 1; // OIS::KC_ESCAPE
 const uint32_t CANVAS_QUERY_MASK = 0xFFFFFFFF;
 // The buttons whose releases come to the minigame (OIS's left and right): only they hold a stroke.
 const int LEFT_BUTTON = 0;
@@ -206,7 +205,7 @@ void cl_MGPaint::MouseReleased(float /*x*/, float /*y*/, int /*button*/)
 
 void cl_MGPaint::KeyPressed(int key)
 {
-    if (key == ESCAPE_KEY)
+    if (key == KEY_ESCAPE)
     {
         Finish();
         return;

@@ -188,7 +188,7 @@ void cl_MGPanel::MouseReleased(float x, float y, int button)
 
 void cl_MGPanel::KeyPressed(int key)
 {
-    if (key == ESCAPE_KEY)
+    if (key == KEY_ESCAPE)
         FireEvent("exit");
 }
 

@@ -24,8 +24,7 @@ class OverlayElement;
 class cl_MGScrollMap : public cl_FullscreenMinigame
 {
 public:
-    static constexpr int KEY_ESCAPE = 1; // OIS::KC_ESCAPE
-    static constexpr int KEY_D = 32;     // OIS::KC_D
+    static constexpr int KEY_D = 32; // OIS::KC_D
 
     ~cl_MGScrollMap() override;
 

@@ -262,7 +262,7 @@ void cl_MGStoneWheels::MouseReleased(float x, float y, int)
 
 void cl_MGStoneWheels::KeyPressed(int key)
 {
-    if (key == ESCAPE_KEY && !IsTurning())
+    if (key == KEY_ESCAPE && !IsTurning())
         FireEvent("exit");
 }
 

@@ -23,7 +23,6 @@
 
 namespace
 {
-const int SYMBOL_LOCK_ESCAPE_KEY = 1; // OIS::KC_ESCAPE
 const uint32_t SYMBOL_LOCK_PICK_MASK = 1;
 const int SYMBOL_LOCK_SOUND_CHANNEL = 2;
 const float ROLL_DEGREES = 45.0f;
@@ -290,7 +289,7 @@ void cl_MGSymbolLock::TakeNote()
 
 void cl_MGSymbolLock::KeyPressed(int key)
 {
-    if (key == SYMBOL_LOCK_ESCAPE_KEY && !m_rolling)
+    if (key == KEY_ESCAPE && !m_rolling)
         FireEvent("lose");
 }
 

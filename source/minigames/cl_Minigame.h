@@ -17,6 +17,8 @@ class cl_Minigame
 public:
     // Three releases of this key inside the cheat window fire "_cheat" (the same key in every minigame).
     static constexpr int CHEAT_KEY = 0x58; // OIS::KC_F12
+    // Escape, which leaves or ends most minigames (OIS::KC_ESCAPE).
+    static constexpr int KEY_ESCAPE = 1;
 
     virtual ~cl_Minigame() = default;
 

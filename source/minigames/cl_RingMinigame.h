@@ -27,7 +27,6 @@ public:
     // Replaces the list with one "use" marker for the object that starts the check (when the scene has it).
     void GetHotspots(HotSpots& hotSpots) override;
 
-    static constexpr int ESCAPE_KEY = 1;
     static constexpr unsigned QUERY_MASK = 4;
     // The id of the check marker, shared by both minigames.
     static constexpr const char* HOTSPOT_ID = "mg_stonewheels_startbutton";

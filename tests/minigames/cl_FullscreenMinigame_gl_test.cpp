@@ -19,7 +19,6 @@
 
 namespace
 {
-constexpr int KEY_ESCAPE = 1;
 constexpr int KEY_SPACE = 57;
 
 // A scene minigame that notes when its scene is ready.
@@ -128,7 +127,7 @@ TEST_F(MinigamesInTheGame, EasyAndTheStandInForAMissingMinigameEndOnEscapeAtTheN
         Minigames().GetCurrentMinigame()->KeyPressed(KEY_SPACE);
         Frames(2);
         ASSERT_TRUE(Minigames().IsMinigameActive()) << "only Escape ends it";
-        Minigames().GetCurrentMinigame()->KeyPressed(KEY_ESCAPE);
+        Minigames().GetCurrentMinigame()->KeyPressed(cl_Minigame::KEY_ESCAPE);
         EXPECT_TRUE(Minigames().IsMinigameActive());
         Frames(1);
         EXPECT_FALSE(Minigames().IsMinigameActive());

@@ -18,7 +18,6 @@
 namespace
 {
 using Words = std::vector<std::string>;
-constexpr int KEY_ESCAPE = 1;
 constexpr float ANIM_FRAME = 0.0625f;
 
 // The scene's entities stand in as one animation-state set: "item/anim" names a state.
@@ -189,7 +188,7 @@ TEST(MGAnim, EscapeCancelsWhileTheAnimationsGoOn)
     door->setLoop(false);
     MinigameEvents events({"done", "cancel"});
     cl_MGAnim& anim = events.Run(MakeAnim(states, "<item anim='open'>ao_door</item>"));
-    anim.KeyPressed(KEY_ESCAPE);
+    anim.KeyPressed(cl_Minigame::KEY_ESCAPE);
     events.minigames.Update(ANIM_FRAME);
     EXPECT_EQ(events.Heard(), Words{"cancel"});
     EXPECT_TRUE(events.minigames.IsMinigameActive());

@@ -17,7 +17,6 @@
 
 namespace
 {
-constexpr int FORTUNE_KEY_ESCAPE = 1;
 constexpr int FORTUNE_KEY_1 = 2; // OIS::KC_1; KC_2 to KC_4 follow
 
 std::string Wheel(int startField, float speed, float maxFieldSpeed, int colours = 4, int repeats = 3,
@@ -393,7 +392,7 @@ TEST(MGFortune, AnUnknownNodeIsLoggedAndEndsTheRunAndEscapeStopsIt)
     EXPECT_FALSE(events.minigames.IsMinigameActive());
 
     cl_MGFortune& wheel = events.Run(MakeWheel(Wheel(0, 1.0f, 2.0f)));
-    wheel.KeyPressed(FORTUNE_KEY_ESCAPE);
+    wheel.KeyPressed(cl_MGFortune::KEY_ESCAPE);
     EXPECT_FALSE(events.minigames.IsMinigameActive());
     EXPECT_TRUE(events.Heard().empty());
 }

@@ -284,7 +284,7 @@ TEST_F(Panel, TheCirclesStayInTheGlobalsFromEndToTheNextStart)
 TEST_F(Panel, EscapeOrAClickInTheMarginFiresExit)
 {
     cl_MGPanel& panel = Run();
-    panel.KeyPressed(cl_MGPanel::ESCAPE_KEY);
+    panel.KeyPressed(cl_MGPanel::KEY_ESCAPE);
     panel.MouseReleased(0.02f, 0.5f, 0);
     panel.MouseReleased(0.5f, 0.99f, 0); // the bottom strip is no margin
     EXPECT_EQ(events.Heard(), (std::vector<std::string>{"exit", "exit"}));
@@ -296,7 +296,7 @@ TEST_F(Panel, ACircleLeftInMidTurnStandsOnItsSymbolAtTheNextStart)
     const Ogre::SceneNode& node = *panel.GetCircles()[0]->ring.GetNode();
     panel.ClickObject("cm_circle1", 1); // forth to index 1: -120 degrees
     Frames(5);                          // a quarter of the turn
-    panel.KeyPressed(cl_MGPanel::ESCAPE_KEY);
+    panel.KeyPressed(cl_MGPanel::KEY_ESCAPE);
     events.minigames.StopMinigame();
     EXPECT_EQ(Lua("math.abs(_globals.mg_mastermind[1].degree + 120) <= 1"), "bool true");
     EXPECT_NEAR(node.getOrientation().getYaw().valueDegrees(), -120.0f, 0.01f);

@@ -151,14 +151,14 @@ TEST_F(StoneWheels, NeitherEscapeNorTheMarginLeavesWhileAWheelTurns)
     cl_MGStoneWheels& lock = Run(Xml(""));
     lock.ClickObject("cm_b_forth");
     EXPECT_TRUE(lock.IsTurning());
-    lock.KeyPressed(cl_MGStoneWheels::ESCAPE_KEY);
+    lock.KeyPressed(cl_MGStoneWheels::KEY_ESCAPE);
     lock.MouseReleased(0.02f, 0.5f, 0);
     lock.ClickObject("cm_a_back");
     EXPECT_TRUE(events.Heard().empty());
     EXPECT_EQ(Symbol(lock, 0), 2) << "clicks wait for the turn";
     Frames(11);
     EXPECT_FALSE(lock.IsTurning());
-    lock.KeyPressed(cl_MGStoneWheels::ESCAPE_KEY);
+    lock.KeyPressed(cl_MGStoneWheels::KEY_ESCAPE);
     lock.MouseReleased(0.02f, 0.5f, 0);
     EXPECT_EQ(events.Heard(), (std::vector<std::string>{"exit", "exit"}));
 }
@@ -235,7 +235,7 @@ TEST_F(StoneWheels, AWheelSpeedNotAboveZeroIsLoggedAndTheWheelsTurnAtTheDefaultS
         lock.ClickObject("cm_a_back");
         Frames(21); // one step a second
         EXPECT_FALSE(lock.IsTurning()) << "a wheel that never stops would hold every click and Escape";
-        lock.KeyPressed(cl_MGStoneWheels::ESCAPE_KEY);
+        lock.KeyPressed(cl_MGStoneWheels::KEY_ESCAPE);
         EXPECT_EQ(events.Heard(), std::vector<std::string>{"exit"});
         events.minigames.StopMinigame();
         world.assets.script.ExecuteString("heard_words = {} _globals = {}");
