@@ -376,13 +376,20 @@ bool cl_SaveGameManager::HasSavedScene(const std::string& name, const std::strin
     const TiXmlElement* current = gamestate.FirstChildElement("currentscene");
     const char* sceneId = current ? current->Attribute("sceneid") : nullptr;
     const cl_PoolManager* pools = cl_PoolManager::GetInstance();
-    if (!sceneId || !pools || pools->GetScenePool()->FindAsset(sceneId))
+    if (!pools || (sceneId && pools->GetScenePool()->FindAsset(sceneId)))
         return true;
     // A chapter of logic alone has no scenes to judge the save by.
     std::vector<cl_Asset*> scenes;
     pools->GetScenePool()->GetAllAssets(scenes);
     if (scenes.empty())
         return true;
+    if (!sceneId || !*sceneId)
+    {
+        // Loaded, it would show nothing to play in.
+        LOG_ERROR("The save game '%s' names no current scene", name.c_str());
+        m_failure = Format("The save game '%s' cannot be read: it names no scene.", name.c_str());
+        return false;
+    }
     LOG_ERROR("The save game '%s' is in the scene '%s', which the chapter '%s' does not have", name.c_str(),
               sceneId, chapterId.c_str());
     m_failure = Format("The save game '%s' cannot be read: its scene '%s' is not in the chapter '%s'.",

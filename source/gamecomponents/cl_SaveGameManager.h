@@ -113,8 +113,8 @@ private:
     // chapter lacks (another chapter is closed again; the running one's game stays).
     bool ApplyGameState(const std::string& name, const std::string& chapterId,
                         std::unique_ptr<TiXmlDocument> document, TiXmlElement& gamestate);
-    // Whether the chapter's pools have the scene gamestate names (a chapter without scenes has any); else
-    // the failure says so, naming the save.
+    // Whether the chapter's pools have the scene gamestate names (a chapter without scenes has any, and
+    // a save naming none only then); else the failure says so, naming the save.
     bool HasSavedScene(const std::string& name, const std::string& chapterId, const TiXmlElement& gamestate);
     // Logs the ids that the chapter's pools and the game state (read from source) name but no pool holds.
     void CheckReferences(const std::string& source);

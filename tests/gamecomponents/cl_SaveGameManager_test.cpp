@@ -686,7 +686,8 @@ TEST_F(SaveGames, AGameOfAChapterThatIsGoneGoesBackToTheMainMenu)
 }
 
 // A save naming a scene its chapter lacks was loaded as if it worked: the game went on behind a black
-// curtain with a scene change that could never end, and the player could neither act nor save.
+// curtain with a scene change that could never end, and the player could neither act nor save. A save
+// naming no scene at all was loaded into nothing the same way.
 TEST_F(SaveGames, AGameWhoseSceneIsNotInItsChapterIsRefused)
 {
     // Another chapter over the same data, whose scenes are known only once it is loaded.
@@ -696,41 +697,62 @@ TEST_F(SaveGames, AGameWhoseSceneIsNotInItsChapterIsRefused)
         "other.tdf", false);
     const struct
     {
+        const char* name;
+        const char* fixture; // the save file; null: the quicksave with its scene replaced
+        const char* why;     // after "cannot be read: ", CHAPTER standing for the chapter loaded
+        const char* logged;
+    } saves[] = {
+        {"a scene the chapter lacks", nullptr, "its scene 'scenes_nowhere' is not in the chapter 'CHAPTER'.",
+         "scenes_nowhere"},
+        {"no current scene", "no_scene.tsg", "it names no scene.", "names no current scene"},
+    };
+    const struct
+    {
         const char* chapter;
         bool keepsGame; // else the chapter loaded for the save is closed again
-    } cases[] = {{"chapter1", true}, {"other", false}};
-    for (const auto& c : cases)
+    } chapters[] = {{"chapter1", true}, {"other", false}};
+    for (const auto& save : saves)
     {
-        SCOPED_TRACE(c.chapter);
-        ASSERT_TRUE(Saves().NewGame("chapter1", 0));
-        ASSERT_TRUE(Saves().Quicksave());
-        std::string text = ReadTextFile(SaveFile("_system.tsg"));
-        const std::string::size_type scene = text.find("sceneid=\"scenes_tower\"");
-        ASSERT_NE(scene, std::string::npos);
-        WriteTextFile(SaveFile("_system.tsg"), text.replace(scene, 22, "sceneid=\"scenes_nowhere\""));
-        SaveEntry entry = Saves().GetQuicksaveEntry();
-        entry.chapter = c.chapter;
-        Send("items_key", "character.Interact");
-        m_app->SetMode(TarqApp::MODE_INGAME);
-        GameTime().SetPlayedTime(42.0f);
-        const std::string tree = Tree();
-        m_log.Clear();
-
-        EXPECT_FALSE(Saves().LoadEntry(entry));
-        EXPECT_EQ(Saves().GetFailure(),
-                  "The save game 'Quicksave' cannot be read: its scene 'scenes_nowhere' is "
-                  "not in the chapter '" +
-                      std::string(c.chapter) + "'.");
-        EXPECT_TRUE(m_log.Contains("scenes_nowhere", cl_Logger::LEVEL_ERROR));
-        EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
-        if (c.keepsGame)
+        for (const auto& c : chapters)
         {
-            // The main menu's resume goes back to the game the player was in.
-            EXPECT_EQ(Tree(), tree);
-            EXPECT_EQ(GameTime().GetPlayedTime(), 42.0f);
+            SCOPED_TRACE(std::string(save.name) + " in " + c.chapter);
+            ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+            ASSERT_TRUE(Saves().Quicksave());
+            std::string text =
+                save.fixture
+                    ? ReadTextFile(QUILLMERE_TEST_DATA "gamecomponents/saves/" + std::string(save.fixture))
+                    : ReadTextFile(SaveFile("_system.tsg"));
+            if (!save.fixture)
+            {
+                const std::string::size_type scene = text.find("sceneid=\"scenes_tower\"");
+                ASSERT_NE(scene, std::string::npos);
+                text.replace(scene, 22, "sceneid=\"scenes_nowhere\"");
+            }
+            WriteTextFile(SaveFile("_system.tsg"), text);
+            SaveEntry entry = Saves().GetQuicksaveEntry();
+            entry.chapter = c.chapter;
+            Send("items_key", "character.Interact");
+            m_app->SetMode(TarqApp::MODE_INGAME);
+            GameTime().SetPlayedTime(42.0f);
+            const std::string tree = Tree();
+            m_log.Clear();
+
+            EXPECT_FALSE(Saves().LoadEntry(entry));
+            std::string failure = std::string("The save game 'Quicksave' cannot be read: ") + save.why;
+            if (const std::string::size_type at = failure.find("CHAPTER"); at != std::string::npos)
+                failure.replace(at, 7, c.chapter);
+            EXPECT_EQ(Saves().GetFailure(), failure);
+            EXPECT_TRUE(m_log.Contains(save.logged, cl_Logger::LEVEL_ERROR));
+            EXPECT_EQ(m_app->GetMode(), TarqApp::MODE_MAINMENU);
+            if (c.keepsGame)
+            {
+                // The main menu's resume goes back to the game the player was in.
+                EXPECT_EQ(Tree(), tree);
+                EXPECT_EQ(GameTime().GetPlayedTime(), 42.0f);
+            }
+            else
+                EXPECT_EQ(Loader().GetCurrentChapterId(), "");
         }
-        else
-            EXPECT_EQ(Loader().GetCurrentChapterId(), "");
     }
 }
 
