@@ -2,6 +2,7 @@
 
 #include "TarqApp.h"
 #include "assets/AssetReferenceCheck.h"
+#include "assets/cl_CharacterPool.h"
 #include "assets/cl_GameState.h"
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_ScenePool.h"
@@ -18,6 +19,7 @@
 #include "gamecomponents/SaveGameFile.h"
 #include "gamecomponents/cl_DialogSystem.h"
 #include "gamecomponents/cl_GameComponents.h"
+#include "gamecomponents/cl_Party.h"
 #include "gamecomponents/cl_VideoPlayer.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
@@ -302,6 +304,7 @@ bool cl_SaveGameManager::LoadEntry(const SaveEntry& entry)
                                name.c_str(), loaded.chapter.c_str());
         return false;
     }
+    DropGhostMembers(loaded.file);
     CheckReferences(loaded.file);
     SetPlayedSeconds(loaded.played);
     m_playedAtLastSave = loaded.played;
@@ -395,6 +398,38 @@ bool cl_SaveGameManager::HasSavedScene(const std::string& name, const std::strin
     m_failure = Format("The save game '%s' cannot be read: its scene '%s' is not in the chapter '%s'.",
                        name.c_str(), sceneId, chapterId.c_str());
     return false;
+}
+
+void cl_SaveGameManager::DropGhostMembers(const std::string& source)
+{
+    const cl_PoolManager* pools = cl_PoolManager::GetInstance();
+    cl_GameComponents* hub = cl_GameComponents::GetInstance();
+    const TiXmlElement* members = hub ? hub->GetParty().GetPartyElement() : nullptr;
+    if (!pools || !members)
+        return;
+    // Before the chapter's characters are read (or in a chapter without any) no id can be judged.
+    std::vector<cl_Asset*> characters;
+    pools->GetCharacterPool()->GetAllAssets(characters);
+    if (characters.empty())
+        return;
+    std::vector<std::string> ghosts;
+    for (const TiXmlElement* member = members->FirstChildElement("member"); member;
+         member = member->NextSiblingElement("member"))
+    {
+        const char* id = member->Attribute("characterid");
+        if (id && *id && !pools->GetCharacterPool()->FindAsset(id) &&
+            std::find(ghosts.begin(), ghosts.end(), id) == ghosts.end())
+            ghosts.emplace_back(id);
+    }
+    cl_Party& party = hub->GetParty();
+    for (const std::string& ghost : ghosts)
+    {
+        LOG_WARNING("%s has the party member '%s', which is no character of the chapter: it is left out",
+                    source.c_str(), ghost.c_str());
+        while (party.RemoveMember(ghost))
+        {
+        }
+    }
 }
 
 void cl_SaveGameManager::CheckReferences(const std::string& source)

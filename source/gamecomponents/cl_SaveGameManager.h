@@ -116,6 +116,10 @@ private:
     // Whether the chapter's pools have the scene gamestate names (a chapter without scenes has any, and
     // a save naming none only then); else the failure says so, naming the save.
     bool HasSavedScene(const std::string& name, const std::string& chapterId, const TiXmlElement& gamestate);
+    // Takes out of the party, with a warning naming source, each member id that no character of the
+    // chapter has: an older build could save such a ghost, and the party view would show it as a portrait of
+    // nothing. Called once the loaded chapter's characters exist; a chapter without characters drops none.
+    void DropGhostMembers(const std::string& source);
     // Logs the ids that the chapter's pools and the game state (read from source) name but no pool holds.
     void CheckReferences(const std::string& source);
     // Unloads the current chapter and loads chapterId when they differ. When its data fails to load, the

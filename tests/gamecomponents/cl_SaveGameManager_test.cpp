@@ -1350,4 +1350,34 @@ TEST_F(PartyOfTwoAtStart, ShowsBothPortraitsOnceTheGameIsPlayed)
         EXPECT_TRUE(ColumnVisible());
     }
 }
+
+// An older build could save a party member that no character of the chapter is: the party view showed a
+// portrait of nothing for it.
+TEST_F(PartyOfTwoAtStart, ASavedMemberThatIsNoCharacterIsLeftOutWithAWarning)
+{
+    // The chapter's pools as its load reads them; there is no window to load the whole chapter behind.
+    cl_GameState::GetInstance()->SwitchChapter(cl_Config::GetInstance()->GetPimbDataPath() + "chapter1/", "",
+                                               nullptr);
+    cl_TarqdataLoader::GetInstance()->SetCurrentChapterId("chapter1");
+    LogCapture log;
+    SaveEntry entry;
+    entry.file = QUILLMERE_TEST_DATA "gamecomponents/saves/ghost_party.tsg";
+    entry.name = "Ghost";
+    entry.chapter = "chapter1";
+    m_app->SetMode(TarqApp::MODE_INGAME);
+    ASSERT_TRUE(m_app->GetSaveGameManager().LoadEntry(entry));
+
+    const cl_Party& party = cl_GameComponents::GetInstance()->GetParty();
+    EXPECT_FALSE(party.IsMember("characters_ghost"));
+    EXPECT_EQ(PartyView().FindPortrait("characters_ghost"), nullptr);
+    for (const char* member : {"characters_hero", "characters_keeper"})
+    {
+        EXPECT_TRUE(party.IsMember(member)) << member;
+        EXPECT_NE(PartyView().FindPortrait(member), nullptr) << member;
+    }
+    EXPECT_TRUE(ColumnVisible());
+    EXPECT_EQ(log.CountContaining("characters_ghost"), 1u);
+    EXPECT_EQ(log.CountContaining("characters_ghost", cl_Logger::LEVEL_WARNING), 1u);
+    EXPECT_TRUE(log.Contains("ghost_party.tsg", cl_Logger::LEVEL_WARNING));
+}
 } // namespace
