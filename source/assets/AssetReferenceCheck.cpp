@@ -7,6 +7,7 @@
 #include "assets/cl_ItemPool.h"
 #include "assets/cl_PoolManager.h"
 #include "assets/cl_ScenePool.h"
+#include "assets/cl_SpokentextPool.h"
 #include "assets/cl_TextPool.h"
 #include "assets/cl_TopicAsset.h"
 #include "assets/cl_TopicPool.h"
@@ -43,8 +44,9 @@ const char* AttributeOrNone(const TiXmlElement& element, const char* name)
 }
 } // namespace
 
-AssetReferenceCheck::AssetReferenceCheck(const cl_PoolManager& pools, MinigameTest isMinigame)
-    : m_pools(pools), m_isMinigame(std::move(isMinigame))
+AssetReferenceCheck::AssetReferenceCheck(const cl_PoolManager& pools, MinigameTest isMinigame,
+                                         MovieTest hasMovie)
+    : m_pools(pools), m_isMinigame(std::move(isMinigame)), m_hasMovie(std::move(hasMovie))
 {
 }
 
@@ -58,8 +60,8 @@ int AssetReferenceCheck::Check(const TiXmlElement& gamestate, const std::string&
     {
         for (const auto& unknown : file.second)
         {
-            LOG_WARNING("%s names the %s '%s', which no pool holds (first %s; %i time%s).",
-                        file.first.c_str(), unknown.second.kind, unknown.first.c_str(),
+            LOG_WARNING("%s names the %s '%s', which no %s holds (first %s; %i time%s).", file.first.c_str(),
+                        unknown.second.kind, unknown.first.c_str(), unknown.second.holder,
                         unknown.second.firstPlace.c_str(), unknown.second.count,
                         unknown.second.count == 1 ? "" : "s");
             ++logged;
@@ -110,6 +112,19 @@ void AssetReferenceCheck::CheckPools()
             Note(topicId, TOPIC, SourceOf(character->GetSourceFile(), characterPool),
                  Place{"in the topics of the character", character->GetId().c_str()});
     }
+    CheckSequences();
+}
+
+void AssetReferenceCheck::CheckSequences()
+{
+    const cl_SequencePool& sequencePool = *m_pools.GetSequencePool();
+    sequencePool.VisitActionReferences(
+        [this, &sequencePool](const cl_Asset& sequence, const std::string& actionId,
+                              const ActionReference& reference)
+        {
+            Note(reference.id, KindOf(reference.kind), SourceOf(sequence.GetSourceFile(), sequencePool),
+                 Place{"in the action", actionId.c_str(), sequence.GetId().c_str()}, reference.attribute);
+        });
 }
 
 void AssetReferenceCheck::CheckTree(const TiXmlElement& gamestate, const std::string& source)
@@ -180,9 +195,13 @@ void AssetReferenceCheck::Note(std::string_view id, Kind kind, const std::string
     if (unknown.count++ > 0)
         return;
     unknown.kind = KindName(kind);
+    if (kind == MOVIE)
+        unknown.holder = "resource location";
     unknown.firstPlace = place.text;
     if (place.name)
         unknown.firstPlace += std::string(" '") + place.name + "'";
+    if (place.sequence)
+        unknown.firstPlace += std::string(" of the sequence '") + place.sequence + "'";
     if (attribute)
         unknown.firstPlace += std::string(" (") + attribute + ")";
 }
@@ -193,6 +212,8 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
     {
     case ITEM_OR_CHARACTER:
         return m_pools.FindItemOrCharacter(id) != nullptr;
+    case ITEM:
+        return m_pools.GetItemPool()->FindAsset(id) != nullptr;
     case CHARACTER:
         return m_pools.GetCharacterPool()->FindAsset(id) != nullptr;
     case SCENE:
@@ -201,6 +222,10 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
         return m_pools.GetSequencePool()->FindAsset(id) != nullptr;
     case TEXT:
         return m_pools.GetTextPool()->FindAsset(id) != nullptr;
+    case SPOKEN_TEXT:
+        return m_pools.GetSpokentextPool()->FindAsset(id) != nullptr;
+    case MOVIE:
+        return !m_hasMovie || m_hasMovie(id);
     case TOPIC:
         return m_pools.GetTopicPool()->FindAsset(id) != nullptr;
     case ASSET_OR_MINIGAME:
@@ -225,6 +250,7 @@ const char* AssetReferenceCheck::KindName(Kind kind)
     switch (kind)
     {
     case ITEM_OR_CHARACTER:
+    case ITEM:
         return "item";
     case CHARACTER:
         return "character";
@@ -234,6 +260,10 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         return "sequence";
     case TEXT:
         return "text";
+    case SPOKEN_TEXT:
+        return "spoken text";
+    case MOVIE:
+        return "movie";
     case TOPIC:
         return "topic";
     case ASSET_OR_MINIGAME:
@@ -242,6 +272,26 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         break;
     }
     return "asset";
+}
+
+AssetReferenceCheck::Kind AssetReferenceCheck::KindOf(ActionReference::Kind kind)
+{
+    switch (kind)
+    {
+    case ActionReference::CHARACTER:
+        return CHARACTER;
+    case ActionReference::ITEM:
+        return ITEM;
+    case ActionReference::ITEM_OR_CHARACTER:
+        return ITEM_OR_CHARACTER;
+    case ActionReference::TEXT:
+        return TEXT;
+    case ActionReference::SPOKEN_TEXT:
+        return SPOKEN_TEXT;
+    case ActionReference::MOVIE:
+        break;
+    }
+    return MOVIE;
 }
 
 std::string AssetReferenceCheck::SourceOf(const std::string& assetFile, const cl_AssetPool& pool)

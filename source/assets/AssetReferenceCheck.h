@@ -1,5 +1,7 @@
 #pragma once
 
+#include "assets/ActionReference.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -11,7 +13,8 @@ class cl_PoolManager;
 
 // Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player
 // character, title, sequence), the characters' topic lists, the logic parameters of every asset (which
-// may name a minigame instead) and a game-state tree (the current scene and
+// may name a minigame instead), the actions of the sequences (texts, spoken texts, characters, items and
+// movies, which a resource location holds) and a game-state tree (the current scene and
 // character; the scenes, used items, sequences and texts that the items' states name; the scene, topic and
 // logic states; the inventories and the party). A game would run past each of them without a word, so an
 // author could not find the slip.
@@ -23,8 +26,11 @@ class AssetReferenceCheck
 public:
     // Tells whether an id names a minigame, which a logic parameter may name in place of an asset.
     using MinigameTest = std::function<bool(const std::string& id)>;
+    // Tells whether a movie file is there to be played.
+    using MovieTest = std::function<bool(const std::string& file)>;
 
-    AssetReferenceCheck(const cl_PoolManager& pools, MinigameTest isMinigame);
+    // Without hasMovie every movie is taken as there.
+    AssetReferenceCheck(const cl_PoolManager& pools, MinigameTest isMinigame, MovieTest hasMovie = nullptr);
 
     // Checks the pools' own references and the tree (the root `gamestate`), which came from source (a file
     // name for the log). Returns how many unknown ids were logged.
@@ -34,30 +40,37 @@ private:
     enum Kind
     {
         ITEM_OR_CHARACTER,
+        ITEM,
         CHARACTER,
         SCENE,
         SEQUENCE,
         TEXT,
+        SPOKEN_TEXT,
+        MOVIE,
         TOPIC,
         ANY_ASSET,
         ASSET_OR_MINIGAME,
     };
     // Where an id is named, for the log: the text, then the name in quotes when there is one ("in the
-    // state of the item 'items_key'"). Most ids are found, so the whole text is put together only for an
+    // state of the item 'items_key'") and the sequence holding it ("in the action 'talk' of the sequence
+    // 'sequences_keeper_talk'"). Most ids are found, so the whole text is put together only for an
     // unknown one.
     struct Place
     {
         std::string_view text;
         const char* name = nullptr;
+        const char* sequence = nullptr;
     };
     struct Unknown
     {
-        const char* kind = ""; // as the first place names it
+        const char* kind = "";       // as the first place names it
+        const char* holder = "pool"; // what would hold it
         std::string firstPlace;
         int count = 0;
     };
 
     void CheckPools();
+    void CheckSequences();
     void CheckTree(const TiXmlElement& gamestate, const std::string& source);
     // Notes the id when it names nothing of the kind; place and the attribute (when not null) say where,
     // for the log.
@@ -65,11 +78,13 @@ private:
               const char* attribute = nullptr);
     bool Holds(const std::string& id, Kind kind) const;
     static const char* KindName(Kind kind);
+    static Kind KindOf(ActionReference::Kind kind);
     // The file an asset of the pool came from: its asset file, else the pool's index file.
     static std::string SourceOf(const std::string& assetFile, const cl_AssetPool& pool);
 
     const cl_PoolManager& m_pools;
     MinigameTest m_isMinigame;
+    MovieTest m_hasMovie;
     // Per source file, per unknown id.
     std::map<std::string, std::map<std::string, Unknown>> m_unknown;
 };

@@ -442,7 +442,8 @@ void cl_SaveGameManager::CheckReferences(const std::string& source)
         const cl_MinigameManager* minigames = cl_MinigameManager::GetInstance();
         const auto isMinigame = [minigames](const std::string& id)
         { return !minigames || minigames->IsRegistered(id); };
-        AssetReferenceCheck(*pools, isMinigame).Check(*gameState->GetRoot(), source);
+        AssetReferenceCheck(*pools, isMinigame, &cl_VideoPlayer::HasVideo)
+            .Check(*gameState->GetRoot(), source);
     }
 }
 

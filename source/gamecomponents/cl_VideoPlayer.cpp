@@ -169,6 +169,12 @@ void cl_VideoPlayer::Play(const std::string& fileName)
     m_clip->play();
 }
 
+bool cl_VideoPlayer::HasVideo(const std::string& fileName)
+{
+    return !Ogre::ResourceGroupManager::getSingletonPtr() ||
+           OgreTheoraDataStream::Open(fileName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+}
+
 void cl_VideoPlayer::PrepareTexture(int clipWidth, int clipHeight)
 {
     const int width = TextureSide(clipWidth);

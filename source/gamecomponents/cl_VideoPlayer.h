@@ -43,6 +43,8 @@ public:
     // resources, from its start; the picture is black until the first frame arrives. A file that is
     // missing or holds no video is logged with its name and the game comes back at once (End).
     virtual void Play(const std::string& fileName);
+    // Whether Play would find the file; true while OGRE's resources are not up to be asked.
+    static bool HasVideo(const std::string& fileName);
     // Destroys the clip and gives back what Begin set aside. Nothing happens when no video plays.
     virtual void Stop();
     virtual bool IsPlaying() const { return m_clip != nullptr; }

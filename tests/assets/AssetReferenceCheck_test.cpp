@@ -13,6 +13,9 @@
 
 namespace
 {
+// The one video of the demo, which its build makes.
+const char* const DEMO_VIDEO = "welk_teaser_high.ogv";
+
 // Every occurrence of from in text replaced; the test fails when there is none, as the damage would not
 // be made.
 std::string ReplacedEverywhere(std::string text, const std::string& from, const std::string& to)
@@ -85,10 +88,30 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "of 'items_door' (wait); 1 time)"},
         {"a logic parameter that names no minigame", "items/panel.xml", "assetid=\"mg_panel\"",
          "assetid=\"mg_pannel\"", "names the asset or minigame 'mg_pannel', which no pool holds"},
+        {"a sequence's spoken text no pool holds", "sequences.xml", "textref=\"spokentexts_keeper_tower\"",
+         "textref=\"spokentexts_keeper_towr\"",
+         "sequences.xml names the spoken text 'spokentexts_keeper_towr', which no pool holds (first in the "
+         "action 'answer' of the sequence 'sequences_keeper_tower' (textref); 1 time)"},
+        {"a sequence's on-screen text no pool holds", "sequences/hall_tale.xml",
+         "textref=\"texts_bell_sign\"", "textref=\"texts_bell_sing\"",
+         "hall_tale.xml names the text 'texts_bell_sing', which no pool holds (first in the action 'sign' of "
+         "the sequence 'sequences_hall_tale' (textref); 1 time)"},
+        {"a sequence's character no pool holds", "sequences/hall_tale.xml",
+         "charref=\"characters_keeper\" offsettype", "charref=\"characters_kepper\" offsettype",
+         "hall_tale.xml names the character 'characters_kepper', which no pool holds (first in the action "
+         "'above' of the sequence 'sequences_hall_tale' (charref); 1 time)"},
+        {"a sequence's item no pool holds", "sequences.xml", "itemref=\"items_door\" handitemref",
+         "itemref=\"items_dor\" handitemref",
+         "sequences.xml names the item 'items_dor', which no pool holds (first in the action 'unlock' of the "
+         "sequence 'sequences_unlock_door' (itemref); 1 time)"},
+        {"a sequence's movie no resource location holds", "sequences/hall_tale.xml",
+         "movieref=\"welk_teaser_high.ogv\"", "movieref=\"welk_teaser_low.ogv\"",
+         "hall_tale.xml names the movie 'welk_teaser_low.ogv', which no resource location holds (first in "
+         "the action 'teaser' of the sequence 'sequences_hall_tale' (movieref); 1 time)"},
         {"a removed pool file, its id named in many places", "items/key.xml", "", "",
          "gamestate.xml names the item 'items_key', which no pool holds (first in the state of the item "
          "'items_door' (item); ",
-         4}, // and the logic parameters of the door, the hero and the tower room
+         5}, // and the logic parameters of the door, the hero and the tower room, and the sequences
     };
     for (const auto& c : cases)
     {
@@ -107,9 +130,11 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
         world.LoadChapter(chapter.string() + "/");
         ASSERT_TRUE(world.LoadGameState(ReadTextFile((chapter / "gamestate.xml").string())));
         world.log.Clear();
-        const int logged = AssetReferenceCheck(world.poolManager, [&minigames](const std::string& id)
-                                               { return minigames.Has(id); })
-                               .Check(*world.gameState.GetRoot(), (chapter / "gamestate.xml").string());
+        const int logged =
+            AssetReferenceCheck(
+                world.poolManager, [&minigames](const std::string& id) { return minigames.Has(id); },
+                [](const std::string& file) { return file == DEMO_VIDEO; })
+                .Check(*world.gameState.GetRoot(), (chapter / "gamestate.xml").string());
         EXPECT_EQ(logged, *c.logged ? c.files : 0);
         ASSERT_EQ(world.log.Lines().size(), static_cast<size_t>(logged));
         EXPECT_EQ(world.log.Count(cl_Logger::LEVEL_WARNING), static_cast<size_t>(logged));

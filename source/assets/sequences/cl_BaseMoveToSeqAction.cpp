@@ -24,6 +24,11 @@ void cl_BaseMoveToSeqAction::WriteXml(TiXmlElement& element) const
         element.SetAttribute("movingcharacter", m_movingCharacter);
 }
 
+void cl_BaseMoveToSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    AddCharacterReference(references, "movingcharacter", m_movingCharacter);
+}
+
 void cl_BaseMoveToSeqAction::OnDone(int result)
 {
     if (IsDone())

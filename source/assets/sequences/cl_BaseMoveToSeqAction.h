@@ -19,6 +19,7 @@ public:
     explicit cl_BaseMoveToSeqAction(const TiXmlElement* element);
 
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
     void Skip() override {}
     void OnDone(int result) override;
     void Stop(bool aborted) override;

@@ -34,6 +34,11 @@ void cl_EmotionSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("strength", Format("%f", m_strength));
 }
 
+void cl_EmotionSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    AddCharacterReference(references, "charref", m_charRef);
+}
+
 void cl_EmotionSeqAction::Start()
 {
     NotifyStarted();

@@ -12,6 +12,7 @@ public:
 
     std::string GetTypeName() const override { return "EmotionAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     // A character without face is logged; the action finishes at once either way.

@@ -21,6 +21,11 @@ void cl_EyeSweepAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("eyesweepangle", Format("%f", m_angle));
 }
 
+void cl_EyeSweepAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    AddCharacterReference(references, "charref", m_charRef);
+}
+
 void cl_EyeSweepAction::Start()
 {
     NotifyStarted();

@@ -11,6 +11,7 @@ public:
 
     std::string GetTypeName() const override { return "EyeSweepAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     // An unknown character changes nothing.

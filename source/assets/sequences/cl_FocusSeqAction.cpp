@@ -42,6 +42,11 @@ void cl_FocusSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("sweepangle", Format("%f", m_sweepAngle));
 }
 
+void cl_FocusSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    AddCharacterReference(references, "charref", m_charRef);
+}
+
 void cl_FocusSeqAction::Start()
 {
     NotifyStarted();

@@ -18,6 +18,7 @@ public:
 
     std::string GetTypeName() const override { return "FocusAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
     // The focus is on target, has given up, or was replaced by another: finished with success. The end of a
     // focus the run before started (an action not activated in this run) is not heard.
     void OnDone(int result) override;

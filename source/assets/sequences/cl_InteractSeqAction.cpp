@@ -28,6 +28,12 @@ void cl_InteractSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("interactionmode", m_interactionMode);
 }
 
+void cl_InteractSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back({"itemref", ActionReference::ITEM, m_itemRef});
+    references.push_back({"handitemref", ActionReference::ITEM_OR_CHARACTER, m_handItemRef});
+}
+
 void cl_InteractSeqAction::Start()
 {
     NotifyStarted();

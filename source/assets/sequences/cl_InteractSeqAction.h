@@ -12,6 +12,7 @@ public:
     std::string GetTypeName() const override;
     // The base's attributes and the three of the action.
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     // Reports started, sends the event at once when the items pool has the item (its data "handitemref"

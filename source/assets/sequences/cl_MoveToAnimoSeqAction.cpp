@@ -27,6 +27,11 @@ void cl_MoveToAnimoSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("exactMatch", m_exactMatch ? "true" : "false");
 }
 
+void cl_MoveToAnimoSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    AddCharacterReference(references, "movingchar", m_movingChar);
+}
+
 void cl_MoveToAnimoSeqAction::Start()
 {
     if (cl_Character* character = FindCharacter(m_movingChar))

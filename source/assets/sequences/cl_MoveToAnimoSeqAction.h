@@ -13,6 +13,7 @@ public:
 
     std::string GetTypeName() const override { return "MoveToAnimoAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
     void Skip() override {}
     void OnDone(int result) override;
     void Stop(bool aborted) override;

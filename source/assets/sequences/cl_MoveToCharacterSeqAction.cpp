@@ -27,6 +27,12 @@ void cl_MoveToCharacterSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("characterref", m_characterRef);
 }
 
+void cl_MoveToCharacterSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    cl_BaseMoveToSeqAction::GetReferences(references);
+    AddCharacterReference(references, "characterref", m_characterRef);
+}
+
 void cl_MoveToCharacterSeqAction::Start()
 {
     const cl_Scene* scene = cl_Camera::CurrentScene();

@@ -12,6 +12,7 @@ public:
 
     std::string GetTypeName() const override { return "MoveToCharacterAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     void Start() override;

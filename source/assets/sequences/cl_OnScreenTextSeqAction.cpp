@@ -32,6 +32,11 @@ void cl_OnScreenTextSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("textref", m_textRef);
 }
 
+void cl_OnScreenTextSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back({"textref", ActionReference::TEXT, m_textRef});
+}
+
 void cl_OnScreenTextSeqAction::WriteReferencedAssets(TiXmlElement& element) const
 {
     const cl_PoolManager* pools = cl_PoolManager::GetInstance();

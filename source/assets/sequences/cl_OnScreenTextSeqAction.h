@@ -12,6 +12,7 @@ public:
 
     std::string GetTypeName() const override { return "OnScreenTextAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
     void WriteReferencedAssets(TiXmlElement& element) const override;
     void Update(float dt) override;
     // Hides the text at once; there is no lock.

@@ -18,6 +18,11 @@ void cl_PlayMovieAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("movieref", m_movieRef);
 }
 
+void cl_PlayMovieAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back({"movieref", ActionReference::MOVIE, m_movieRef});
+}
+
 void cl_PlayMovieAction::Start()
 {
     NotifyStarted();

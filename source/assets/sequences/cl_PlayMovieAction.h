@@ -12,6 +12,7 @@ public:
 
     std::string GetTypeName() const override { return "PlayMovieAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
     void Update(float dt) override;
     void Skip() override {}
 

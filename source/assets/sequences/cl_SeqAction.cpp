@@ -15,6 +15,12 @@
 
 namespace
 {
+// Whether a character id stands for the current character.
+bool NamesCurrentCharacter(const std::string& id)
+{
+    return id.empty() || id == "avatar";
+}
+
 // Whether the Lua text's first word is the keyword "return", so that it returns a value of its own; a name
 // that only begins with it ("returned", "return_value") is an expression to return.
 bool StartsWithReturn(const std::string& code)
@@ -92,6 +98,8 @@ void cl_SeqAction::WriteXml(TiXmlElement& element) const
 
 void cl_SeqAction::WriteReferencedAssets(TiXmlElement&) const {}
 
+void cl_SeqAction::GetReferences(std::vector<ActionReference>&) const {}
+
 void cl_SeqAction::WriteUsedAsset(const cl_AssetPool* pool, const std::string& id, TiXmlElement& element)
 {
     if (const cl_Asset* asset = pool ? pool->FindAsset(id) : nullptr)
@@ -146,11 +154,18 @@ std::string cl_SeqAction::TextOf(const TiXmlElement* element)
 
 cl_Character* cl_SeqAction::FindCharacter(const std::string& id)
 {
-    if (id.empty() || id == "avatar")
+    if (NamesCurrentCharacter(id))
     {
         const cl_GameComponents* hub = cl_GameComponents::GetInstance();
         return hub ? hub->GetCurrentCharacter() : nullptr;
     }
     const cl_CharacterManager* characters = cl_CharacterManager::GetInstance();
     return characters ? characters->GetCharacter(id) : nullptr;
+}
+
+void cl_SeqAction::AddCharacterReference(std::vector<ActionReference>& references, const char* attribute,
+                                         const std::string& id)
+{
+    if (!NamesCurrentCharacter(id))
+        references.push_back({attribute, ActionReference::CHARACTER, id});
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "assets/ActionReference.h"
 #include "assets/sequences/IActionTriggerListener.h"
 #include "common/ListenerList.h"
 
 #include <string>
+#include <vector>
 
 class IActionListener;
 class TiXmlElement;
@@ -53,6 +55,9 @@ public:
     virtual void WriteXml(TiXmlElement& element) const;
     // Writes the assets the action refers to into element as used things, for export. Nothing here.
     virtual void WriteReferencedAssets(TiXmlElement& element) const;
+    // Appends the ids the action names that the chapter must hold, empty ones too; a character named as
+    // the current one ("" or "avatar") is left out. Nothing here.
+    virtual void GetReferences(std::vector<ActionReference>& references) const;
 
     // The sequence sets itself when it adopts the action.
     void SetSequence(cl_SequenceAsset* sequence) { m_sequence = sequence; }
@@ -90,6 +95,9 @@ protected:
     // The value of the element's first text node (its content beside any child elements); empty when it
     // has none or the element is null.
     static std::string TextOf(const TiXmlElement* element);
+    // Appends the character reference unless id names the current character, as FindCharacter reads it.
+    static void AddCharacterReference(std::vector<ActionReference>& references, const char* attribute,
+                                      const std::string& id);
     // The pool's asset of that id written into element as a used thing; nothing when pool or asset lack.
     static void WriteUsedAsset(const cl_AssetPool* pool, const std::string& id, TiXmlElement& element);
 

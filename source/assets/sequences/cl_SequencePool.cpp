@@ -249,6 +249,27 @@ bool cl_SequencePool::ReadActions(cl_SequenceAsset& sequence, const TiXmlElement
     return unknownMet;
 }
 
+void cl_SequencePool::VisitActionReferences(const ReferenceVisit& visit) const
+{
+    std::vector<cl_Asset*> assets;
+    GetAllAssets(assets);
+    std::vector<ActionReference> references;
+    for (const cl_Asset* asset : assets)
+    {
+        const auto* sequence = dynamic_cast<const cl_SequenceAsset*>(asset);
+        if (!sequence)
+            continue;
+        for (const auto& action : sequence->GetActions())
+        {
+            references.clear();
+            action->GetReferences(references);
+            const std::string actionId = action->GetId();
+            for (const ActionReference& reference : references)
+                visit(*sequence, actionId, reference);
+        }
+    }
+}
+
 std::unique_ptr<cl_SeqAction> cl_SequencePool::ActionFromNode(const TiXmlElement& element)
 {
     const std::string word = AttributeOrEmpty(element, "type");

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "assets/ActionReference.h"
 #include "assets/cl_AssetPool.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class cl_BaseActionTrigger;
@@ -45,6 +48,12 @@ public:
     // to the interaction target and then the interaction. The pool owns it, outside its id index, until a
     // later call finds it stopped.
     cl_SequenceAsset* CreateInteractionSequence(bool walkFirst);
+
+    // Hands visit each id that an action of the pool's sequences names and the chapter must hold, with the
+    // sequence and the action's id.
+    using ReferenceVisit =
+        std::function<void(const cl_Asset& sequence, const std::string& actionId, const ActionReference&)>;
+    void VisitActionReferences(const ReferenceVisit& visit) const;
 
     // The action of the element's type word; null, with an error, for an unknown or missing word.
     static std::unique_ptr<cl_SeqAction> ActionFromNode(const TiXmlElement& element);

@@ -27,6 +27,11 @@ void cl_SpeachPositionAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("offsetY", Format("%f", m_offsetY));
 }
 
+void cl_SpeachPositionAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    AddCharacterReference(references, "charref", m_charRef);
+}
+
 void cl_SpeachPositionAction::Start()
 {
     NotifyStarted();

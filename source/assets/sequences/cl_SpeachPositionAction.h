@@ -12,6 +12,7 @@ public:
 
     std::string GetTypeName() const override { return "SpeachPositionAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     // An unknown character changes nothing. An unknown "offsettype" keeps the character's mode, with a

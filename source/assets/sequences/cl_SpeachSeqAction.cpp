@@ -63,6 +63,11 @@ void cl_SpeachSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("skip", m_skippable ? "true" : "false");
 }
 
+void cl_SpeachSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back({"textref", ActionReference::SPOKEN_TEXT, m_textId});
+}
+
 void cl_SpeachSeqAction::WriteReferencedAssets(TiXmlElement& element) const
 {
     const cl_PoolManager* pools = cl_PoolManager::GetInstance();

@@ -19,6 +19,7 @@ public:
 
     std::string GetTypeName() const override { return "SpeachAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
     void WriteReferencedAssets(TiXmlElement& element) const override;
     void Update(float dt) override;
     // Ends a begun, skippable line once the skip lock has run out: voice, subtitle and speaking stop.

@@ -29,6 +29,11 @@ void cl_TurnToSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("turntolerance", Format("%f", m_turnTolerance));
 }
 
+void cl_TurnToSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    AddCharacterReference(references, "charref", m_charRef);
+}
+
 void cl_TurnToSeqAction::Start()
 {
     cl_Character* character = FindCharacter(m_charRef);

@@ -12,6 +12,7 @@ public:
 
     std::string GetTypeName() const override { return "TurnToAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
     // A failed turn (2) is logged; the action finishes with success either way.
     void OnDone(int result) override;
     // Gives the sync token back and ends the character's turn when it still is this action's.

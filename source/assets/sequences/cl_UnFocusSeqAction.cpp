@@ -18,6 +18,11 @@ void cl_UnFocusSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("charref", m_charRef);
 }
 
+void cl_UnFocusSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    AddCharacterReference(references, "charref", m_charRef);
+}
+
 void cl_UnFocusSeqAction::Start()
 {
     NotifyStarted();

@@ -11,6 +11,7 @@ public:
 
     std::string GetTypeName() const override { return "UnFocusAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     // An unknown character is logged; the action finishes either way.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+// An id that a sequence's action names in its file and that the chapter must hold, as the check of a
+// starting or loaded game looks it up: the action itself would find nothing only when it plays.
+struct ActionReference
+{
+    enum Kind
+    {
+        CHARACTER,
+        ITEM,
+        ITEM_OR_CHARACTER,
+        TEXT,
+        SPOKEN_TEXT,
+        MOVIE,
+    };
+    const char* attribute;
+    Kind kind;
+    std::string_view id; // into the action, which must outlive the reference
+};
