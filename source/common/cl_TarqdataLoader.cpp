@@ -454,15 +454,22 @@ void cl_TarqdataLoader::CloseChapter()
         gameState->Clear();
 }
 
+std::string cl_TarqdataLoader::SpeechFolder()
+{
+    const cl_Config* config = cl_Config::GetInstance();
+    std::string language = config ? config->GetValue("language") : std::string();
+    if (language.empty())
+        language = DEFAULT_LANGUAGE;
+    const std::string gameData = config ? config->GetGameDataPath() : std::string();
+    return Ogre::StringUtil::standardisePath(gameData + "lang/" + language);
+}
+
 bool cl_TarqdataLoader::LoadChapterData(const cl_Chapter& chapter, ILoadingProgress& progress)
 {
     const cl_Config* config = cl_Config::GetInstance();
     const std::string gameData = config ? config->GetGameDataPath() : std::string();
     const std::string pimbData = config ? config->GetPimbDataPath() : std::string();
-    std::string language = config ? config->GetValue("language") : std::string();
-    if (language.empty())
-        language = DEFAULT_LANGUAGE;
-    const std::string speech = Ogre::StringUtil::standardisePath(gameData + "lang/" + language);
+    const std::string speech = SpeechFolder();
 
     if (cl_GameState* gameState = cl_GameState::GetInstance())
         gameState->SwitchChapter(pimbData + chapter.m_pimbData + "/", pimbData + "common/", &progress);

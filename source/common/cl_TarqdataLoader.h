@@ -51,6 +51,10 @@ public:
     // Chapter records stay until the loader is destroyed, whatever group they came from.
     void UnloadGroup(const std::string& group) override;
 
+    // The folder of the configured language ("<game data>lang/<language>/", "de" when none is set), below
+    // which every chapter's speech locations lie.
+    static std::string SpeechFolder();
+
     // The record of the id, or an empty record (no record is added for an unknown id). Valid until the next
     // `chapterdata` of that id is parsed.
     const cl_Chapter& GetChapter(const std::string& id) const;

@@ -2,6 +2,8 @@
 
 #include "common/LogCall.h"
 #include "common/StringHelpers.h"
+#include "common/cl_TarqdataLoader.h"
+#include "sound/SpeechArchives.h"
 #include "sound/cl_ManualPlaybackObject.h"
 #include "sound/cl_MultiFilePlaybackObject.h"
 #include "sound/cl_SoundLoader.h"
@@ -24,7 +26,12 @@ bool cl_SoundPool::Load(const TiXmlElement& element)
 {
     if (element.ValueStr() != "sounds")
         return false;
-    ParseFolder(element, m_root);
+    // The sounds are read before any chapter is loaded; the speech of every chapter is looked at, as a
+    // spoken line plays from the speech of the chapter then loaded.
+    std::unique_ptr<SpeechArchives> speech;
+    if (cl_SoundLoader::CanTellFiles())
+        speech = std::make_unique<SpeechArchives>(cl_TarqdataLoader::SpeechFolder());
+    ParseFolder(element, m_root, speech.get());
     return true;
 }
 
@@ -33,7 +40,7 @@ bool cl_SoundPool::Unload(const TiXmlElement& element) const
     return element.ValueStr() == "sounds";
 }
 
-void cl_SoundPool::ParseFolder(const TiXmlElement& element, Folder& folder)
+void cl_SoundPool::ParseFolder(const TiXmlElement& element, Folder& folder, const SpeechArchives* speech)
 {
     for (const TiXmlElement* sound = element.FirstChildElement("sound"); sound;
          sound = sound->NextSiblingElement("sound"))
@@ -45,11 +52,11 @@ void cl_SoundPool::ParseFolder(const TiXmlElement& element, Folder& folder)
             continue;
         }
         // Else a misspelt file is told only when the sound first plays, perhaps deep in the game.
-        if (cl_SoundLoader::CanTellFiles())
+        if (speech)
         {
             for (const std::string& file : definition.m_files)
             {
-                if (!cl_SoundLoader::FileExists(file))
+                if (!cl_SoundLoader::FileExists(file) && !speech->Holds(file))
                     LOG_WARNING("The sound '%s' in row %i names the file '%s', which no sound folder holds.",
                                 sound->Attribute("id"), sound->Row(), file.c_str());
             }
@@ -76,7 +83,7 @@ void cl_SoundPool::ParseFolder(const TiXmlElement& element, Folder& folder)
             LOG_WARNING("A node with an empty id in row %i adds no folder to its sounds.", node->Row());
         if (path.empty() || path.back() != '\\')
             path += '\\';
-        ParseFolder(*node, Walk(folder, path, true));
+        ParseFolder(*node, Walk(folder, path, true), speech);
     }
 }
 

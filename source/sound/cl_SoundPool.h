@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class SpeechArchives;
 class TiXmlElement;
 class cl_ManualPlaybackObject;
 class cl_PlaybackObject;
@@ -29,7 +30,7 @@ public:
 
     // Reads a `sounds` element: its `sound` children and, below `node` elements, folders of them. False,
     // with nothing read, for an element of another name. Once the game data's resources are set up, each
-    // file that no sound folder holds is named in a warning; its sound is kept.
+    // file that no sound folder holds, nor any chapter's speech, is named in a warning; its sound is kept.
     bool Load(const TiXmlElement& element);
     // The counterpart of Load for the sound system's set-up and tear-down: true for a `sounds` element,
     // false for another. The definitions stay; they live as long as the pool.
@@ -63,7 +64,9 @@ private:
         std::map<std::string, cl_SoundDefinition> definitions;
     };
 
-    void ParseFolder(const TiXmlElement& element, Folder& folder);
+    // Reads the sounds below element into folder; with speech (before the check of files can tell, null),
+    // names each file that neither the sound folders nor a chapter's speech hold.
+    void ParseFolder(const TiXmlElement& element, Folder& folder, const SpeechArchives* speech);
     // Walks path down from folder as far as its folders exist (creating them with create set) and leaves
     // the rest of the path, the name inside the folder reached, in path.
     static Folder& Walk(Folder& folder, std::string& path, bool create);

@@ -1,6 +1,7 @@
 #include "sound/cl_SoundPool.h"
 
 #include "common/XmlParse.h"
+#include "common/cl_Config.h"
 #include "sound/cl_ManualPlaybackObject.h"
 #include "sound/cl_MultiFilePlaybackObject.h"
 #include "sound/cl_SoundLoader.h"
@@ -13,6 +14,7 @@
 #include "support/ToneFiles.h"
 
 #include <OgreMath.h>
+#include <OgreResourceGroupManager.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -298,6 +300,38 @@ TEST_F(PlaybackKinds, AFileNoSoundFolderHoldsIsNamedWhenTheSoundsAreRead)
         ASSERT_TRUE(pool.Load(*document.RootElement()));
         EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), *c.logged ? 1u : 0u);
         EXPECT_TRUE(!*c.logged || m_log.Contains(c.logged, cl_Logger::LEVEL_WARNING));
+    }
+}
+
+// The sounds are read at the start, before any chapter's speech is loaded: a spoken line that only a
+// chapter's speech folder held was named as missing, though it plays once that chapter is loaded.
+TEST_F(PlaybackKinds, ALineThatOnlyAChapterNotLoadedYetHoldsIsNotNamed)
+{
+    TemporaryFolder data;
+    data.WriteFile("lang/de/chapter1/speech/line8.wav", ToneWav(ToneSpec()));
+    data.WriteFile("lang/de/chapter2/speech/line9.wav", ToneWav(ToneSpec()));
+    cl_Config config(data.PathOf("user/"), data.PathOf("work/"), "");
+    config.SetValue("gamedata", data.PathOf("") + "/");
+    Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup("SPEACHDATA");
+    const struct
+    {
+        const char* name;
+        const char* sound; // the attributes of one `sound` element with id "s"
+        bool named;
+    } cases[] = {
+        {"a line of the first chapter's speech", "src='line8.wav'", false},
+        {"a line of another chapter's speech", "src='line9.wav'", false},
+        {"a line no chapter's speech holds", "src='line10.wav'", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cl_SoundPool pool(m_loader);
+        TiXmlDocument document;
+        document.Parse(("<sounds>\n<sound id='s' " + std::string(c.sound) + "/></sounds>").c_str());
+        m_log.Clear();
+        ASSERT_TRUE(pool.Load(*document.RootElement()));
+        EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_WARNING), c.named ? 1u : 0u);
     }
 }
 
