@@ -20,6 +20,11 @@ std::string ElementPlace(const TiXmlElement& element)
     return "element '" + element.ValueStr() + "'" + file + " (row " + std::to_string(element.Row()) + ")";
 }
 
+std::string ElementPlace(const char* kind, const std::string& owner, const TiXmlElement& element)
+{
+    return std::string(kind) + " '" + owner + "', " + ElementPlace(element);
+}
+
 std::string AttributeOrEmpty(const TiXmlElement& element, const char* name)
 {
     const char* value = element.Attribute(name);

@@ -14,6 +14,10 @@ const std::string* FindAttribute(const TiXmlElement& element, std::string_view n
 // Where the element stands, for a log line: "element 'light' in 'lights.xml' (row 3)". The file is the
 // name its document was parsed under, left out for an element outside a document (a copy).
 std::string ElementPlace(const TiXmlElement& element);
+// The same after what the element belongs to, for a slip in a data file that the author looks up by both:
+// "Scene 'scenes_tower', element 'music' in 'scenes.tdf' (row 5)" of the kind "Scene" and the owner
+// "scenes_tower".
+std::string ElementPlace(const char* kind, const std::string& owner, const TiXmlElement& element);
 
 // The attribute's value, or the empty string when the element has no such attribute.
 std::string AttributeOrEmpty(const TiXmlElement& element, const char* name);

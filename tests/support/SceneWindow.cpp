@@ -57,8 +57,13 @@ SceneWindow::~SceneWindow()
 
 bool SceneWindow::Load(const std::string& sceneId, int qualityLevel, const std::string& file)
 {
+    return LoadFromFile(sceneId, qualityLevel, QUILLMERE_BUILT_DEMO_DIR "data/chapter1/" + file);
+}
+
+bool SceneWindow::LoadFromFile(const std::string& sceneId, int qualityLevel, const std::string& path)
+{
     TiXmlDocument document;
-    if (!LoadXmlFile(document, QUILLMERE_BUILT_DEMO_DIR "data/chapter1/" + file) || !document.RootElement())
+    if (!LoadXmlFile(document, path) || !document.RootElement())
         return false;
     for (const TiXmlElement* element = document.RootElement()->FirstChildElement("scene"); element;
          element = element->NextSiblingElement("scene"))

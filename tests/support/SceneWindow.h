@@ -49,6 +49,8 @@ public:
     // level on its backdrop "default"; false when the chapter's data file (scenes.tdf unless told) has no
     // such scene.
     bool Load(const std::string& sceneId, int qualityLevel, const std::string& file = "scenes.tdf");
+    // The same for a data file at path (a test's fixture).
+    bool LoadFromFile(const std::string& sceneId, int qualityLevel, const std::string& path);
     cl_Scene& Scene() const;
     Ogre::SceneManager& SceneManager() const { return *m_sceneManager; }
 

@@ -194,6 +194,12 @@ Ogre::Vector2 cl_Patch::GetTextureSize()
     return Ogre::Vector2(1.0f, 1.0f);
 }
 
+std::string cl_Patch::GetMissingPicture()
+{
+    const Ogre::TextureUnitState* unit = FirstTextureUnit(GetMaterial(), true);
+    return unit && unit->isTextureLoadFailing() ? unit->getTextureName() : std::string();
+}
+
 void cl_Patch::Show()
 {
     m_pane->setVisible(true);

@@ -66,6 +66,9 @@ public:
     // The pixel size of the material's first texture, the material loaded first. A material without a
     // texture of some size counts as 1 × 1, with one warning per patch.
     Ogre::Vector2 GetTextureSize();
+    // The picture of the patch's material that OGRE could not load (no location of its group holds it,
+    // or it is no picture), which OGRE then draws blank; empty when the patch shows its picture.
+    std::string GetMissingPicture();
 
     void Show();
     void Hide();

@@ -15,6 +15,7 @@
 #include "common/cl_ValueSourceManager.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "graphics/backdrop/cl_Backdrop.h"
+#include "graphics/backdrop/cl_Patch.h"
 #include "graphics/camera/cl_Camera.h"
 #include "graphics/camera/cl_ShotGenerator.h"
 #include "graphics/camera/cl_ShotGeneratorFactory.h"
@@ -483,8 +484,16 @@ void cl_SceneLoader::LoadBackdropChild(cl_Backdrop& backdrop, const TiXmlElement
         if (kind != patchElement)
             continue;
         cl_Patch* patch = backdrop.LoadPatch(child);
-        if (patch && child.Attribute("id"))
+        if (!patch)
+            return;
+        if (child.Attribute("id"))
             m_scene->AddPatch(child.Attribute("id"), patch);
+        // OGRE's own lines about it name neither the scene nor the file that asks for it.
+        const std::string picture = patch->GetMissingPicture();
+        if (!picture.empty())
+            LOG_WARNING("%s: the picture '%s' cannot be loaded: no folder of the game holds it, or it is no "
+                        "picture.",
+                        Place(child).c_str(), picture.c_str());
         return;
     }
     LOG_WARNING("Backdrop contains unknown childs!");
@@ -1261,6 +1270,11 @@ void cl_SceneLoader::Refuse(const TiXmlElement& element, const std::string& why)
 {
     LOG_ERROR("Scene '%s', %s: %s.", m_scene ? m_scene->GetId().c_str() : "", Describe(element).c_str(),
               why.c_str());
+}
+
+std::string cl_SceneLoader::Place(const TiXmlElement& element) const
+{
+    return ElementPlace("Scene", m_scene ? m_scene->GetId() : std::string(), element);
 }
 
 void cl_SceneLoader::Warn(const TiXmlElement& element, const std::string& what) const

@@ -151,6 +151,8 @@ private:
     void Refuse(const TiXmlElement& element, const std::string& why) const;
     // The same for an element that OGRE refused, what being the exception's text.
     void RefuseBroken(const TiXmlElement& element, const char* what) const;
+    // The scene, the element, its file and its row, for a slip found past the loader's own reading.
+    std::string Place(const TiXmlElement& element) const;
     // Logs a warning about an element that is still taken, naming the scene and the element.
     void Warn(const TiXmlElement& element, const std::string& what) const;
 

@@ -313,3 +313,16 @@ TEST_F(DemoLocations, TheYardShowsItsPictureAndItsGrass)
     EXPECT_TRUE(SceneWindow::Near(lawn, {90, 190, 70}))
         << "the grass patch under the sun shows its own grass";
 }
+
+TEST(SceneLoaderSlips, APatchWhosePictureNoFolderHoldsIsNamedOnceWithItsSceneAndFile)
+{
+    SceneWindow window(LOADER_WIDTH, LOADER_HEIGHT);
+    ASSERT_TRUE(window.LoadFromFile("scenes_slip", cl_SceneLoader::QUALITY_HIGH,
+                                    QUILLMERE_TEST_DATA "graphics/scene/missing_picture.tdf"));
+    EXPECT_EQ(window.log.Count(cl_Logger::LEVEL_WARNING), 1u) << "the pillar only, once";
+    EXPECT_TRUE(
+        window.log.Contains("Scene 'scenes_slip', element 'scenepatch' in '" QUILLMERE_TEST_DATA
+                            "graphics/scene/missing_picture.tdf' (row 7): the picture 'hal_pillar.png' "
+                            "cannot be loaded",
+                            cl_Logger::LEVEL_WARNING));
+}
