@@ -22,6 +22,13 @@ namespace
 // The highest render queue a submesh may take: the queues above belong to the overlays.
 const int MAX_RENDER_QUEUE = 105;
 
+// Where the element lies, for a line about a slip in it: the puppet (named after its item or character),
+// the element, its file and its row.
+std::string Place(const cl_Puppet& puppet, const TiXmlElement& element)
+{
+    return ElementPlace("Puppet", puppet.GetName(), element);
+}
+
 // Three numbers separated by blanks; zero when unreadable.
 Ogre::Vector3 VectorOf(const char* text)
 {
@@ -124,14 +131,20 @@ bool SubMeshFromXml(const TiXmlElement* element, cl_Puppet& puppet)
     const char* meshFile = element->Attribute("meshfile");
     if (!meshFile)
     {
-        LOG_WARNING("Submesh definition lacks required attribute 'meshfile'!");
+        LOG_WARNING("%s: Submesh definition lacks required attribute 'meshfile'!",
+                    Place(puppet, *element).c_str());
         return true;
     }
     const char* givenName = element->Attribute("name");
     const std::string name =
         givenName ? givenName : Format("subMesh%i", static_cast<int>(puppet.GetSubMeshNames().size()));
     if (!puppet.AddSubMesh(meshFile, name))
+    {
+        // The puppet's own lines name the mesh file only.
+        LOG_ERROR("%s: the submesh '%s' of the mesh file '%s' is left out.", Place(puppet, *element).c_str(),
+                  name.c_str(), meshFile);
         return true;
+    }
     const st_SubMesh subMesh = puppet.GetSubMesh(name);
     if (const char* assetRef = element->Attribute("assetref"))
         puppet.SetSubMeshAssetRef(name, assetRef);
@@ -152,9 +165,14 @@ bool SubMeshFromXml(const TiXmlElement* element, cl_Puppet& puppet)
 
 bool SlaveObjectFromXml(const TiXmlElement* element, cl_Puppet& puppet)
 {
-    if (!element || element->ValueStr() != "slave")
+    if (!element)
     {
         LOG_ERROR("Invalid XML Node supplied!");
+        return false;
+    }
+    if (element->ValueStr() != "slave")
+    {
+        LOG_ERROR("%s: Invalid XML Node supplied!", Place(puppet, *element).c_str());
         return false;
     }
     const char* meshFile = element->Attribute("meshfile");
@@ -162,27 +180,34 @@ bool SlaveObjectFromXml(const TiXmlElement* element, cl_Puppet& puppet)
     const char* position = element->Attribute("position");
     if (!meshFile)
     {
-        LOG_ERROR("SlaveObject definition lacks required attribute 'meshfile'!");
+        LOG_ERROR("%s: SlaveObject definition lacks required attribute 'meshfile'!",
+                  Place(puppet, *element).c_str());
         return false;
     }
     if (!id)
     {
-        LOG_ERROR("SlaveObject definition lacks required attribute 'id'!");
+        LOG_ERROR("%s: SlaveObject definition lacks required attribute 'id'!",
+                  Place(puppet, *element).c_str());
         return false;
     }
     if (puppet.FindSlave(id))
     {
-        LOG_ERROR("A SlaveObject named '%s' allready exists!", id);
+        LOG_ERROR("%s: A SlaveObject named '%s' allready exists!", Place(puppet, *element).c_str(), id);
         return false;
     }
     if (!position)
     {
-        LOG_ERROR("SlaveObject definition lacks required attribute 'position'!");
+        LOG_ERROR("%s: SlaveObject definition lacks required attribute 'position'!",
+                  Place(puppet, *element).c_str());
         return false;
     }
     const char* assetRef = element->Attribute("assetref");
     if (!puppet.AddSlaveObject(id, meshFile, assetRef ? assetRef : "parent", position))
+    {
+        LOG_ERROR("%s: the slave object '%s' of the mesh file '%s' is left out.",
+                  Place(puppet, *element).c_str(), id, meshFile);
         return false;
+    }
     const st_SlaveObject* slave = puppet.FindSlave(id);
     if (const TiXmlElement* bounds = element->FirstChildElement("bounds"))
         SetBounds(*slave->entity, *bounds);

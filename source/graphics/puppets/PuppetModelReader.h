@@ -6,7 +6,9 @@
 class TiXmlElement;
 class cl_Puppet;
 
-// Readers of the parts of a "puppet" element that become OGRE objects of the puppet.
+// Readers of the parts of a "puppet" element that become OGRE objects of the puppet. A submesh or slave
+// object refused or left out is logged naming the puppet (its item or character), the element, its file and
+// its row.
 
 // The vector of the attributes "x", "y", "z" (each read as a number, 0 when absent or unreadable); the
 // zero vector for a null element.

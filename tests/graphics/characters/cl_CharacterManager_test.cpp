@@ -141,6 +141,10 @@ TEST_F(CharacterManagerTest, WhatCannotBeBuiltIsLogged)
     ASSERT_NE(hero, nullptr) << "a character whose mesh is missing is built all the same";
     EXPECT_TRUE(hero->GetPuppet()->GetSubMeshNames().empty());
     EXPECT_TRUE(m_world.log.Contains("The mesh file 'gone.mesh' was not found.", cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(m_world.log.Contains("Puppet 'characters_hero', element 'submesh' (row 1): the submesh "
+                                     "'subMesh0' of the mesh file 'gone.mesh' is left out.",
+                                     cl_Logger::LEVEL_ERROR))
+        << "the character whose definition asks for it";
 
     characters.Init(nullptr);
     Parse(KEEPER_XML, "CHAPTERDATA");

@@ -1,5 +1,6 @@
 #include "graphics/puppets/PuppetModelReader.h"
 
+#include "common/XmlParse.h"
 #include "graphics/puppets/PuppetPose.h"
 #include "graphics/puppets/cl_Puppet.h"
 #include "graphics/puppets/cl_PuppetAnimWeight.h"
@@ -302,6 +303,40 @@ TEST_F(ModelReader, ASlaveObjectNeedsAMeshAnIdAPositionAndANewId)
     EXPECT_TRUE(SlaveObjectFromXml(slave.RootElement(), other)) << "another puppet's slave of the same id";
 }
 
+TEST_F(ModelReader, ASlipIsNamedWithThePuppetTheFileAndTheRow)
+{
+    const std::string file = QUILLMERE_TEST_DATA "graphics/puppets/puppet_slips.tdf";
+    TiXmlDocument document;
+    ASSERT_TRUE(LoadXmlFile(document, file));
+    cl_Puppet puppet(m_ogre.SceneManager());
+    puppet.SetName("characters_keeper");
+    EXPECT_TRUE(
+        puppet.FromXml(document.RootElement()->FirstChildElement("character")->FirstChildElement("puppet")));
+    EXPECT_EQ(puppet.GetSlaveIds(), std::vector<std::string>{"lantern"});
+
+    const struct
+    {
+        const char* element;
+        int row;
+        const char* slip;
+    } slips[] = {
+        {"submesh", 7, "Submesh definition lacks required attribute 'meshfile'!"},
+        {"submesh", 8, "the submesh 'head' of the mesh file 'keeper_gone.mesh' is left out."},
+        {"slave", 12, "SlaveObject definition lacks required attribute 'id'!"},
+        {"slave", 13, "SlaveObject definition lacks required attribute 'meshfile'!"},
+        {"slave", 14, "A SlaveObject named 'lantern' allready exists!"},
+        {"slave", 15, "SlaveObject definition lacks required attribute 'position'!"},
+        {"slave", 16, "the slave object 'staff' of the mesh file 'staff_gone.mesh' is left out."},
+        {"submesh", 17, "Invalid XML Node supplied!"},
+    };
+    for (const auto& slip : slips)
+    {
+        const std::string line = "Puppet 'characters_keeper', element '" + std::string(slip.element) +
+                                 "' in '" + file + "' (row " + std::to_string(slip.row) + "): " + slip.slip;
+        EXPECT_EQ(m_log.CountContaining(line), 1u) << line;
+    }
+}
+
 TEST_F(ModelReader, RootMotionNeedsASecondRootBoneAndClips)
 {
     struct Case
@@ -485,7 +520,7 @@ TEST_F(ModelReader, AnImageNamedAsAMeshIsLoggedAndLeftOut)
            </submeshes><slaveobjects><slave id="lamp" meshfile="canvas.dds" position="avatar"/></slaveobjects>)");
     EXPECT_EQ(puppet->GetSubMeshNames(), (std::vector<std::string>{"body"}));
     EXPECT_TRUE(puppet->GetSlaveIds().empty());
-    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 4u) << "for each: not loaded, no entity";
+    EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 6u) << "for each: not loaded, no entity, left out";
     EXPECT_TRUE(m_log.Contains("The mesh file 'canvas.dds' could not be loaded: ", cl_Logger::LEVEL_ERROR));
     puppet->Unload();
 }
