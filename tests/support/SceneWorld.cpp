@@ -79,10 +79,10 @@ SceneWorld::~SceneWorld()
     characters.UnloadCharacters();
 }
 
-cl_Scene& SceneWorld::PutScene(const std::string& xml)
+cl_Scene& SceneWorld::PutScene(const std::string& xml, const std::string& file)
 {
     TiXmlDocument document;
-    document.Parse(xml.c_str());
+    ParseXml(document, xml, file);
     EXPECT_FALSE(document.Error()) << document.ErrorDesc() << " in " << xml;
     TiXmlElement empty("scene");
     auto scene = std::make_unique<cl_Scene>(document.RootElement() ? *document.RootElement() : empty);
@@ -92,9 +92,9 @@ cl_Scene& SceneWorld::PutScene(const std::string& xml)
     return Scene();
 }
 
-cl_Scene& SceneWorld::LoadScene(const std::string& xml, int qualityLevel)
+cl_Scene& SceneWorld::LoadScene(const std::string& xml, int qualityLevel, const std::string& file)
 {
-    cl_Scene& scene = PutScene(xml);
+    cl_Scene& scene = PutScene(xml, file);
     loader.LoadScene(scene, qualityLevel, false, "default");
     return scene;
 }

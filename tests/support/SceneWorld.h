@@ -55,10 +55,11 @@ public:
     ~SceneWorld();
 
     // The scene of the `scene` element in xml, made the scene manager's loaded scene with the OGRE scene
-    // manager and camera; not loaded yet.
-    cl_Scene& PutScene(const std::string& xml);
+    // manager and camera; not loaded yet. The text is parsed as the game parses a data file of that name.
+    cl_Scene& PutScene(const std::string& xml, const std::string& file = std::string());
     // PutScene, then loads it at the quality level on its backdrop "default".
-    cl_Scene& LoadScene(const std::string& xml, int qualityLevel = cl_SceneLoader::QUALITY_HIGH);
+    cl_Scene& LoadScene(const std::string& xml, int qualityLevel = cl_SceneLoader::QUALITY_HIGH,
+                        const std::string& file = std::string());
     // Unloads the scene manager's loaded scene.
     void UnloadScene(bool keepCharacters = false);
     cl_Scene& Scene() const;

@@ -26,6 +26,7 @@
 #include "graphics/triggers/cl_TriggerManager.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundMixer.h"
+#include "sound/cl_SoundPool.h"
 
 #include <OgreAnimation.h>
 #include <OgreAnimationTrack.h>
@@ -539,7 +540,12 @@ void cl_SceneLoader::LoadSound(const TiXmlElement& sound)
     if (!music)
         sounds->GetMixer().PlayMusic("", fadeTime, false, true);
     else if (Required(*music, "name", name))
+    {
+        // The mixer names only the sound, and only once the music before has faded.
+        if (!sounds->GetSoundPool().HasSoundDefinition(name))
+            LOG_WARNING("%s: the music '%s' has no sound definition.", Place(*music).c_str(), name.c_str());
         sounds->GetMixer().PlayMusic(name, fadeTime, TextAttribute(*music, "loop", "") == "true", true);
+    }
 }
 
 void cl_SceneLoader::PlaceCurrentCharacter()

@@ -7,6 +7,7 @@
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/scene/cl_Scene.h"
 #include "sound/cl_SoundMixer.h"
+#include "sound/cl_SoundPool.h"
 #include "support/Calls.h"
 #include "support/FunctionReceiver.h"
 #include "support/HeadlessTextures.h"
@@ -265,6 +266,27 @@ TEST_F(SceneLoading, TheSceneMusicFadesToItsNameOrToSilence)
     m_world.sound.GetMixer().PlayMusic("theme", 0.0f, false, false);
     m_world.LoadScene(SceneA(""));
     EXPECT_EQ(m_world.sound.GetMixer().GetCurrentMusicName(), "theme") << "without sound the music plays on";
+}
+
+TEST_F(SceneLoading, MusicWithoutASoundDefinitionIsNamedWithItsSceneAndFile)
+{
+    TiXmlDocument sounds;
+    sounds.Parse("<sounds><sound id='tower' src='tower.ogg'/></sounds>");
+    ASSERT_TRUE(m_world.sound.GetSoundPool().Load(*sounds.RootElement()));
+    for (const char* music : {"tower", "towr"})
+    {
+        SCOPED_TRACE(music);
+        m_world.assets.log.Clear();
+        m_world.LoadScene(SceneA(std::string("\n<sound><music name=\"") + music + "\"/></sound>"),
+                          cl_SceneLoader::QUALITY_HIGH, "tower.tdf");
+        EXPECT_EQ(m_world.sound.GetMixer().GetCurrentMusicName(), music) << "asked for all the same";
+        EXPECT_EQ(
+            m_world.assets.log.CountContaining("Scene 'scenes_a', element 'music' in 'tower.tdf' (row 2): "
+                                               "the music 'towr' has no sound definition.",
+                                               cl_Logger::LEVEL_WARNING),
+            music == std::string("towr") ? 1u : 0u);
+        m_world.UnloadScene();
+    }
 }
 
 TEST_F(SceneLoading, LoadsAndUnloadsInTheOrderOfItsSteps)
