@@ -93,6 +93,17 @@ bool CommandArguments::AreFinite(const char* arguments) const
     return true;
 }
 
+bool CommandArguments::Reads(int index, cl_Argument::Type type) const
+{
+    if (!Has(index))
+        return false;
+    if (Any(index).IsReadableAs(type))
+        return true;
+    LOG_WARNING("Receiver '%s', command '%s', argument %i: %s", m_receiver, m_cmd.m_name.c_str(), index + 1,
+                cl_Argument::UnreadableWarning(type));
+    return false;
+}
+
 bool CommandArguments::IsNamed(const char* name) const
 {
     return m_cmd.m_name == name;
@@ -120,17 +131,17 @@ bool CommandArguments::IsString(int index) const
 
 std::string CommandArguments::String(int index) const
 {
-    return Has(index) ? Any(index).GetString() : std::string();
+    return Reads(index, cl_Argument::TYPE_STRING) ? Any(index).GetString() : std::string();
 }
 
 int CommandArguments::Int(int index) const
 {
-    return Has(index) ? Any(index).GetInt() : 0;
+    return Reads(index, cl_Argument::TYPE_INT) ? Any(index).GetInt() : 0;
 }
 
 double CommandArguments::Double(int index) const
 {
-    return Has(index) ? Any(index).GetDouble() : 0.0;
+    return Reads(index, cl_Argument::TYPE_DOUBLE) ? Any(index).GetDouble() : 0.0;
 }
 
 float CommandArguments::Float(int index) const
@@ -140,7 +151,7 @@ float CommandArguments::Float(int index) const
 
 bool CommandArguments::Bool(int index) const
 {
-    return Has(index) && Any(index).GetBool();
+    return Reads(index, cl_Argument::TYPE_BOOL) && Any(index).GetBool();
 }
 
 const cl_Argument& CommandArguments::Any(int index) const

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "common/cl_Argument.h"
+
 #include <cstddef>
 #include <string>
 
-class cl_Argument;
 class cl_Command;
 
 // The one reader of a command's arguments, for every receiver. Arguments are read by position, and those
 // past what a command reads are ignored. A getter that meets an argument of another kind logs that
-// argument's own warning and gives its default (Int also takes a double, truncated toward zero), so the
-// command still runs; an absent argument gives the same default without a warning. Only a missing
-// required argument refuses a command: Require logs one line naming the receiver, the command and the
+// argument's own warning after the receiver, the command and the argument's position (from 1, as the data
+// writes them after the command's name) and gives its default (Int also takes a double, truncated toward
+// zero), so the command still runs; an absent argument gives the same default without a warning. Only a
+// missing required argument refuses a command: Require logs one line naming the receiver, the command and the
 // argument.
 //
 // Each receiver keeps its commands in one table whose rows name the arguments a command reads, in order,
@@ -79,6 +81,9 @@ public:
     const cl_Argument& Any(int index) const;
 
 private:
+    // Whether the argument is there and of a kind the getter of that type takes; one of another kind is
+    // logged (see above).
+    bool Reads(int index, cl_Argument::Type type) const;
     bool IsNamed(const char* name) const;
     void WarnUnknown() const;
 

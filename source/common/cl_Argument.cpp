@@ -63,47 +63,78 @@ void cl_Argument::Swap(cl_Argument& other) noexcept
     m_text.swap(other.m_text);
 }
 
+bool cl_Argument::IsReadableAs(Type type) const
+{
+    const auto isNumber = [](Type kind) { return kind == TYPE_INT || kind == TYPE_DOUBLE; };
+    return m_type == type || (isNumber(m_type) && isNumber(type));
+}
+
+const char* cl_Argument::UnreadableWarning(Type type)
+{
+    switch (type)
+    {
+    case TYPE_INT:
+        return "Stored data-type is not an 'int' (nor a 'double').";
+    case TYPE_DOUBLE:
+        return "Stored data-type is not a 'double' (nor an 'int').";
+    case TYPE_BOOL:
+        return "Stored data-type is not a 'bool'.";
+    case TYPE_STRING:
+        return "Stored data-type is not a 'string'.";
+    case TYPE_LIST:
+        return "Stored data-type is not an list.";
+    case TYPE_TABLE:
+        return "Stored data-type is not an table.";
+    default:
+        return "";
+    }
+}
+
 int cl_Argument::GetInt() const
 {
-    if (m_type == TYPE_INT)
-        return m_value.m_int;
-    if (m_type == TYPE_DOUBLE)
-        return TruncateToInt(m_value.m_double);
-    LOG_WARNING("Stored data-type is not an 'int' (nor a 'double').");
-    return 0;
+    if (!IsReadableAs(TYPE_INT))
+    {
+        LOG_WARNING(std::string(UnreadableWarning(TYPE_INT)));
+        return 0;
+    }
+    return m_type == TYPE_INT ? m_value.m_int : TruncateToInt(m_value.m_double);
 }
 
 double cl_Argument::GetDouble() const
 {
-    if (m_type == TYPE_DOUBLE)
-        return m_value.m_double;
-    if (m_type == TYPE_INT)
-        return m_value.m_int;
-    LOG_WARNING("Stored data-type is not a 'double' (nor an 'int').");
-    return 0.0;
+    if (!IsReadableAs(TYPE_DOUBLE))
+    {
+        LOG_WARNING(std::string(UnreadableWarning(TYPE_DOUBLE)));
+        return 0.0;
+    }
+    return m_type == TYPE_DOUBLE ? m_value.m_double : m_value.m_int;
 }
 
 bool cl_Argument::GetBool() const
 {
-    if (m_type == TYPE_BOOL)
-        return m_value.m_bool;
-    LOG_WARNING("Stored data-type is not a 'bool'.");
-    return false;
+    if (!IsReadableAs(TYPE_BOOL))
+    {
+        LOG_WARNING(std::string(UnreadableWarning(TYPE_BOOL)));
+        return false;
+    }
+    return m_value.m_bool;
 }
 
 std::string cl_Argument::GetString() const
 {
-    if (m_type == TYPE_STRING)
-        return m_text;
-    LOG_WARNING("Stored data-type is not a 'string'.");
-    return std::string();
+    if (!IsReadableAs(TYPE_STRING))
+    {
+        LOG_WARNING(std::string(UnreadableWarning(TYPE_STRING)));
+        return std::string();
+    }
+    return m_text;
 }
 
 const cl_ArgList* cl_Argument::GetList() const
 {
-    if (m_type == TYPE_LIST)
+    if (IsReadableAs(TYPE_LIST))
         return m_list.get();
-    LOG_WARNING("Stored data-type is not an list.");
+    LOG_WARNING(std::string(UnreadableWarning(TYPE_LIST)));
     return nullptr;
 }
 
@@ -114,9 +145,9 @@ cl_ArgList* cl_Argument::GetList()
 
 const cl_ArgTable* cl_Argument::GetTable() const
 {
-    if (m_type == TYPE_TABLE)
+    if (IsReadableAs(TYPE_TABLE))
         return m_table.get();
-    LOG_WARNING("Stored data-type is not an table.");
+    LOG_WARNING(std::string(UnreadableWarning(TYPE_TABLE)));
     return nullptr;
 }
 

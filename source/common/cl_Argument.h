@@ -39,6 +39,11 @@ public:
     virtual ~cl_Argument();
 
     Type GetType() const { return m_type; }
+    // Whether the getter of that type takes the argument without a warning: an argument of that type, and
+    // an int and a double for each other.
+    bool IsReadableAs(Type type) const;
+    // The warning of the getter of that type for an argument it does not take; "" for a type without one.
+    static const char* UnreadableWarning(Type type);
 
     // An int, or a double truncated toward zero (beyond the int range it saturates; NaN gives 0).
     // Any other type: a warning and 0.

@@ -103,7 +103,7 @@ TEST(CommandArguments, ANumberThatIsNoNumberItCanUseRefusesWithOneLineNamingIt)
     }
 }
 
-TEST(CommandArguments, GettersGiveTheArgumentsValueOrItsDefaultWithTheGettersWarning)
+TEST(CommandArguments, GettersGiveTheArgumentsValueOrItsDefaultWithTheGettersWarningNamingTheCommand)
 {
     const cl_Command cmd = MakeCommand({
         [](cl_Argument& a) { a.SetString("text"); },
@@ -124,13 +124,14 @@ TEST(CommandArguments, GettersGiveTheArgumentsValueOrItsDefaultWithTheGettersWar
         {"an int as double", [&] { return std::to_string(args.Double(2)); }, "3.000000", nullptr},
         {"an int as float", [&] { return std::to_string(args.Float(2)); }, "3.000000", nullptr},
         {"a bool", [&] { return std::to_string(args.Bool(3)); }, "1", nullptr},
-        {"a number as string", [&] { return args.String(2); }, "", "Stored data-type is not a 'string'."},
+        {"a number as string", [&] { return args.String(2); }, "",
+         "Receiver 'game', command 'Cmd', argument 3: Stored data-type is not a 'string'."},
         {"a string as int", [&] { return std::to_string(args.Int(0)); }, "0",
-         "Stored data-type is not an 'int' (nor a 'double')."},
+         "Receiver 'game', command 'Cmd', argument 1: Stored data-type is not an 'int' (nor a 'double')."},
         {"a string as double", [&] { return std::to_string(args.Double(0)); }, "0.000000",
-         "Stored data-type is not a 'double' (nor an 'int')."},
+         "Receiver 'game', command 'Cmd', argument 1: Stored data-type is not a 'double' (nor an 'int')."},
         {"a number as bool", [&] { return std::to_string(args.Bool(2)); }, "0",
-         "Stored data-type is not a 'bool'."},
+         "Receiver 'game', command 'Cmd', argument 3: Stored data-type is not a 'bool'."},
         {"an absent string", [&] { return args.String(4); }, "", nullptr},
         {"an absent int", [&] { return std::to_string(args.Int(4)); }, "0", nullptr},
         {"an absent bool", [&] { return std::to_string(args.Bool(-1)); }, "0", nullptr},
@@ -140,10 +141,9 @@ TEST(CommandArguments, GettersGiveTheArgumentsValueOrItsDefaultWithTheGettersWar
     {
         LogCapture log;
         EXPECT_EQ(c.read(), c.expected) << c.name;
+        EXPECT_EQ(log.Lines().size(), c.warning ? 1u : 0u) << c.name;
         if (c.warning)
             EXPECT_TRUE(log.Contains(c.warning, cl_Logger::LEVEL_WARNING)) << c.name;
-        else
-            EXPECT_TRUE(log.Lines().empty()) << c.name;
     }
     EXPECT_EQ(args.Count(), 4);
     EXPECT_TRUE(args.Has(3));

@@ -1337,8 +1337,14 @@ TEST_F(GameCommandTest, EachCommandReadsItsArgumentsAndAnswersItsValue)
 
 TEST_F(GameCommandTest, ExtraArgumentsAreIgnoredAndOtherKindsReadAsTheGettersDefault)
 {
-    const std::string notInt = "log Stored data-type is not an 'int' (nor a 'double').";
-    const std::string notString = "log Stored data-type is not a 'string'.";
+    // The getter's warning about the command's argument of that position.
+    const auto unread = [](const std::string& command, int argument, const char* warning)
+    {
+        return "log Receiver 'game', command '" + command + "', argument " + std::to_string(argument) + ": " +
+               warning;
+    };
+    const char* const notInt = "Stored data-type is not an 'int' (nor a 'double').";
+    const char* const notString = "Stored data-type is not a 'string'.";
     const struct
     {
         const char* arguments; // after "game"
@@ -1348,25 +1354,29 @@ TEST_F(GameCommandTest, ExtraArgumentsAreIgnoredAndOtherKindsReadAsTheGettersDef
         {R"("ExitDialog", 1)", true, "ExitDialog"},
         {R"("AbortSequence", 1.5)", true, "AbortSequence 1"},
         {R"("AbortSequence", -2.5)", true, "AbortSequence -2"},
-        {R"("AbortSequence", "two")", true, "AbortSequence 0; " + notInt},
+        {R"("AbortSequence", "two")", true, "AbortSequence 0; " + unread("AbortSequence", 1, notInt)},
         {R"("PlaySequence", "characters_hero", "sequence", 2)", true,
          "PlaySequence sequences_talk layer -1 owner characters_hero caller none blocking item null target "
          "null"},
         {R"("SetNavmesh", "navmesh_b", "scenes_garden", "x")", false, "garden navmesh=navmesh_b"},
         {R"("StartMinigame", 4)", true,
-         notString + "; log StartMinigame without a minigame name starts nothing"},
+         unread("StartMinigame", 1, notString) +
+             "; log StartMinigame without a minigame name starts nothing"},
         {R"("StartMinigame", "characters_hero", 4)", true,
-         notString + "; log StartMinigame: the asset 'characters_hero' names no minigame in its parameter "
-                     "''; nothing started"},
+         unread("StartMinigame", 2, notString) + "; log StartMinigame: the asset 'characters_hero' names no "
+                                                 "minigame in its parameter ''; nothing "
+                                                 "started"},
         {R"("StartChapter", "chapter2", 1)", false, "requested=chapter2 2"},
         {R"("GameOver", true)", false, "gameover=true"},
         {R"("SetCurrentHint", "characters_hero", true)", false,
-         notString + "; hint=<currenthint><characters_hero></characters_hero></currenthint>"},
+         unread("SetCurrentHint", 2, notString) +
+             "; hint=<currenthint><characters_hero></characters_hero></currenthint>"},
         {R"("SetQuestSlotText", "characters_hero", "quests_new", "slot1", "text", "yes")", false,
-         "log Stored data-type is not a 'bool'.; quests=<questlog><quest id=\"quests_old\" "
-         "titleref=\"texts_choice\" /><quest id=\"quests_new\"><slots><slot id=\"slot1\" "
-         "textref=\"texts_choice\" done=\"false\" /></slots></quest></questlog>"},
-        {R"("DeleteQuest", false)", true, notString},
+         unread("SetQuestSlotText", 5, "Stored data-type is not a 'bool'.") +
+             "; quests=<questlog><quest id=\"quests_old\" titleref=\"texts_choice\" /><quest "
+             "id=\"quests_new\"><slots><slot id=\"slot1\" textref=\"texts_choice\" done=\"false\" "
+             "/></slots></quest></questlog>"},
+        {R"("DeleteQuest", false)", true, unread("DeleteQuest", 1, notString)},
     };
     for (const auto& c : cases)
     {
