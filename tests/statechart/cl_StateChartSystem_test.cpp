@@ -408,4 +408,57 @@ TEST_F(StateChartScenario, DemoHeroIsFreeForTheWheelOnceHisTalkWithTheKeeperEnds
     EXPECT_EQ(started, "StartMinigame items_wheel ");
     EXPECT_TRUE(m_capture.Lines().empty());
 }
+
+TEST_F(StateChartScenario, DemoHeroLeavesHisStaffInTheHall)
+{
+    std::string staff;
+    const FunctionReceiver characters(m_system, "charactermanager",
+                                      [&staff](cl_Command& cmd)
+                                      {
+                                          staff += cmd.m_name + " " + cmd.m_arguments.GetArg(0)->GetString() +
+                                                   " " + cmd.m_arguments.GetArg(1)->GetString() + " ";
+                                          return true;
+                                      });
+    const auto accept = [](cl_Command&) { return true; };
+    const FunctionReceiver game(m_system, "game", accept);
+    const FunctionReceiver sound(m_system, "sound", accept);
+
+    const std::string yard = "scenes_yard";
+    Start(DEMO_CHARTS + "yard.scxml", yard);
+    Send("scene.Enter", TextData("scenes_tower"), yard);
+    EXPECT_EQ(staff, "HideSlave characters_hero staff ") << "he walks into the yard without it";
+
+    // The hall is entered again whatever its own chart has come to.
+    const std::string hall = "scenes_tower";
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> before;
+        bool keyTaken;
+    } cases[] = {
+        {"a new game, before it has started", {}, false},
+        {"the lit hall the first time", {"game.Started"}, false},
+        {"back from the yard without the key", {"game.Started", "scene.Enter", "scene.Leave"}, false},
+        {"back from the yard with the key", {"game.Started", "scene.Enter", "scene.Leave"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        Run(std::string("_globals.key_taken = ") + (c.keyTaken ? "true" : "false"));
+        Start(DEMO_CHARTS + "tower.scxml", hall);
+        for (const char* event : c.before)
+            Send(event, TextData(yard), hall);
+        staff.clear();
+        Send("scene.Enter", TextData(yard), hall);
+        EXPECT_EQ(staff, "ShowSlave characters_hero staff ") << c.name;
+    }
+    // A new game enters the hall from no scene: the staff is the hero's already, and a game run without a
+    // window has no figure to show it on.
+    Start(DEMO_CHARTS + "tower.scxml", hall);
+    staff.clear();
+    Send("scene.Enter", TextData(""), hall);
+    Send("game.Started", nullptr, hall);
+    Send("scene.Enter", TextData(""), hall);
+    EXPECT_EQ(staff, "");
+    EXPECT_TRUE(m_capture.Lines().empty());
+}
 } // namespace
