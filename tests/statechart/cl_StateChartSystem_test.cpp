@@ -461,4 +461,49 @@ TEST_F(StateChartScenario, DemoHeroLeavesHisStaffInTheHall)
     EXPECT_EQ(staff, "");
     EXPECT_TRUE(m_capture.Lines().empty());
 }
+
+TEST_F(StateChartScenario, DemoHeroIsLeftTalkingOnlyWhileADialogWithTheKeeperRuns)
+{
+    const std::string hero = "characters_hero";
+    const std::string keeper = "characters_keeper";
+    const FunctionReceiver pools(m_system, "poolmanager",
+                                 [this](cl_Command& cmd)
+                                 {
+                                     const std::string owner = cmd.m_arguments.GetArg(0)->GetString();
+                                     if (cmd.m_name == "SendToAsset")
+                                         m_interpreters.at(owner)->SendEvent(
+                                             cmd.m_arguments.GetArg(1)->GetString(), nullptr, owner);
+                                     return true;
+                                 });
+    bool dialogActive = false;
+    const FunctionReceiver game(m_system, "game",
+                                [&dialogActive](cl_Command& cmd)
+                                {
+                                    if (cmd.m_name == "IsDialogActive")
+                                        cmd.m_results.GetArg(-1)->SetBool(dialogActive);
+                                    return true;
+                                });
+    // The keeper's click sequence ends, or is cut short, with or without a dialog running.
+    struct Case
+    {
+        const char* name;
+        const char* sequenceEvent;
+        bool dialogActive;
+        bool talking;
+    } cases[] = {
+        {"walk up to him cut short by another click", "sequence.Abort", false, false},
+        {"nothing to say: his empty sequence is done", "sequence.Done", false, false},
+        {"his talk sequence done with the dialog open", "sequence.Done", true, true},
+    };
+    for (const Case& c : cases)
+    {
+        Start(DEMO_CHARTS + "hero.scxml", hero);
+        Start(DEMO_CHARTS + "keeper.scxml", keeper);
+        dialogActive = c.dialogActive;
+        Send("character.Interact", TextData(keeper), hero);
+        Send(c.sequenceEvent, nullptr, keeper);
+        EXPECT_EQ(m_interpreters.at(hero)->IsInState("talking", hero), c.talking) << c.name;
+    }
+    EXPECT_TRUE(m_capture.Lines().empty());
+}
 } // namespace
