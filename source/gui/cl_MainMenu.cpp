@@ -320,7 +320,10 @@ void cl_MainMenu::GoToPage(const std::string& name)
     else if (name == "SaveGame")
         BuildSaveGamePage("SaveGame", true);
     else if (name == "LoadGame")
+    {
+        SelectFirstSaveGameWhenNone();
         BuildSaveGamePage("LoadGame", false);
+    }
     else if (name == "NewGame")
         BuildNewGamePage();
     RenderAllPages();
@@ -906,6 +909,15 @@ void cl_MainMenu::FindSelectedGameAgain()
     // Gone: a save then goes into a new file rather than into whatever took the row.
     m_selectedGame = -1;
     m_selectedFile.clear();
+}
+
+void cl_MainMenu::SelectFirstSaveGameWhenNone()
+{
+    const cl_SaveGameManager* saves = SaveGames();
+    if (SelectedSaveGame() || !saves || saves->GetEntries().empty())
+        return;
+    m_selectedFile = saves->GetEntries().front().file;
+    m_selectedGame = 0;
 }
 
 cl_SaveGameManager* cl_MainMenu::SaveGames() const

@@ -251,6 +251,10 @@ private:
     // Moves the selection to where the selected save game's file now stands in the list, which an
     // autosave, a load or a save may have made anew; none (-1) when the file is gone.
     void FindSelectedGameAgain();
+    // The load page lists only save games: with none of them selected (the save page's empty slot, a save
+    // game gone, or a save into a new file) it would open on an empty left page, so the first (newest) is
+    // selected then. Nothing without save games.
+    void SelectFirstSaveGameWhenNone();
     const Ogre::ColourValue& EntryColour(const MenuEntry& entry) const;
     // The failure message in lines on the canvas of the open spread's left-hand page.
     void DrawFailureMessage(cl_TextureCanvas& canvas) const;

@@ -824,6 +824,59 @@ TEST_F(MainMenu, ASaveWithoutAPickWritesNoSaveGameButTheOneThePageShowedSelected
     }
 }
 
+// The load page lists only save games: it opened with none of them selected, its left page empty, when the
+// selection was the save page's empty slot or a save game gone. The first save game is selected then; a
+// save game picked and still there stays selected.
+TEST_F(MainMenu, TheLoadPageOpensWithASaveGameSelectedWhenThereIsOne)
+{
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    const struct
+    {
+        const char* name;
+        int saveGames;
+        // The events the menu runs before the load page opens; "gone" removes the selected save game.
+        std::vector<const char*> events;
+        int selected; // the row selected on the load page (from 0), -1 for none
+    } cases[] = {
+        {"a save into the empty slot", 2, {"selectgame:-1", "savegame"}, 0},
+        {"the empty slot picked on the save page", 2, {"selectgame:-1"}, 0},
+        {"the picked save game deleted", 3, {"selectgame:1", "gone"}, 0},
+        {"a save game picked and still there", 3, {"selectgame:2"}, 2},
+        {"no save game at all", 0, {"selectgame:-1"}, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        boost::filesystem::remove_all(m_game.UserFile("savegames"));
+        AddSaveGames(c.saveGames);
+        RecordingMenu menu;
+        MenuWorld::Load(menu, PAGES);
+        menu.GoToPage("SaveGame");
+        for (const std::string event : c.events)
+        {
+            if (event != "gone")
+                menu.ExecuteEvent(event, false);
+            else
+            {
+                boost::filesystem::remove(
+                    Saves().GetEntries().at(static_cast<size_t>(menu.GetSelectedGame())).file);
+                Saves().ScanSaveGames();
+            }
+        }
+        menu.GoToPage("LoadGame");
+        EXPECT_EQ(menu.GetSelectedGame(), c.selected);
+        std::vector<std::string> selectedRows;
+        for (const MenuEntry& row : *menu.FindPage("LoadGame"))
+        {
+            if (row.selected)
+                selectedRows.push_back(row.event);
+        }
+        EXPECT_EQ(selectedRows, c.selected < 0
+                                    ? std::vector<std::string>{}
+                                    : std::vector<std::string>{"selectgame:" + std::to_string(c.selected)});
+    }
+}
+
 TEST_F(MainMenu, TheWheelScrollsTheListsWhileANameIsTyped)
 {
     Load(PAGES);
