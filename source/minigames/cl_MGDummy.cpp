@@ -234,9 +234,13 @@ void cl_MGDummy::BuildOverlay(const std::string& name)
         m_container->addChild(element);
         return element;
     };
-    m_header = makeText(HEADER + name, 0.5f, 0.0f, HeaderText());
+    // The texts stand in the picture, clear of the bars a screen of another aspect puts round it.
+    cl_GUISystem* gui = cl_GUISystem::GetInstance();
+    const float side = gui ? gui->GetIngameMenu().GetSideBarWidth() : 0.0f;
+    const float top = gui ? gui->GetIngameMenu().GetTopBarHeight() : 0.0f;
+    m_header = makeText(HEADER + name, 0.5f, top, HeaderText());
     static_cast<Ogre::TextAreaOverlayElement*>(m_header)->setAlignment(Ogre::TextAreaOverlayElement::Center);
-    m_list = makeText(LIST + name, 0.01f, 0.1f, ListText());
+    m_list = makeText(LIST + name, side + 0.01f, top + 0.1f, ListText());
 }
 
 void cl_MGDummy::DestroyOverlay()

@@ -3,6 +3,7 @@
 #include "assets/cl_AssetLogic.h"
 #include "common/cl_Command.h"
 #include "common/cl_TarqdataLoader.h"
+#include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
 #include "gui/cl_TarqTextAreaOverlayElementFactory.h"
 #include "minigames/cl_MinigameManager.h"
@@ -148,6 +149,42 @@ TEST_F(DummyMinigameTest, ItsTextLiesOverTheInGameMenuAndUnderThePointer)
     for (const char* above : {"_ol_hotspots", "_ol_mousetag", "_ol_mouse"})
         EXPECT_LT(dummy, Overlays().getByName(above)->getZOrder()) << above;
     m_dummy.End();
+    menu.DestroyOverlays();
+}
+
+// On a screen of another aspect than the picture's the in-game menu puts bars round it: the texts stand in
+// the picture, not in a bar.
+TEST_F(DummyMinigameTest, ItsTextStandsInThePictureBesideItsBars)
+{
+    cl_GUISystem gui{m_world.script};
+    cl_IngameMenu& menu = gui.GetIngameMenu();
+    menu.CreateOverlays();
+    Load({"win"});
+    const struct
+    {
+        const char* what;
+        float pictureAspect; // on the 4:3 screen
+        float side;
+        float top;
+    } cases[] = {
+        {"no bars", 4.0f / 3.0f, 0.0f, 0.0f},
+        {"bars at the sides of a square picture", 1.0f, 0.125f, 0.0f},
+        {"bars above and below a 16:9 picture", 16.0f / 9.0f, 0.0f, 0.125f},
+    };
+    for (const auto& c : cases)
+    {
+        menu.SetPillarbox(c.pictureAspect, c.pictureAspect);
+        m_dummy.Start("minigames_board");
+        const Ogre::OverlayElement* list =
+            Overlays().getOverlayElement("mg_dummy_overlay_text_minigames_board");
+        const Ogre::OverlayElement* header =
+            Overlays().getOverlayElement("mg_dummy_overlay_textheader_minigames_board");
+        EXPECT_NEAR(list->getLeft(), c.side + 0.01f, 1e-4f) << c.what;
+        EXPECT_NEAR(list->getTop(), c.top + 0.1f, 1e-4f) << c.what;
+        EXPECT_NEAR(header->getLeft(), 0.5f, 1e-4f) << c.what;
+        EXPECT_NEAR(header->getTop(), c.top, 1e-4f) << c.what;
+        m_dummy.End();
+    }
     menu.DestroyOverlays();
 }
 
