@@ -88,6 +88,8 @@ struct Game
         loader.SetCurrentChapterId("bench");
         gameState.SwitchChapter(chapter.Folder(), "", nullptr);
         gameState.ReplaceTree(TiXmlElement("gamestate"));
+        // A game is played in one of its scenes: a save that names none is refused as damaged.
+        gameState.SetCurrentSceneId("scenes0");
         const cl_Argument none;
         for (const char* pool : POOLS)
         {
