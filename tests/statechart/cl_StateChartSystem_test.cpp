@@ -69,6 +69,18 @@ protected:
         m_trace.push_back("-" + stateId + (ownerId == DOOR ? "" : "@" + ownerId));
     }
 
+    // A pool manager that delivers at once what the charts send each other.
+    FunctionReceiver::Handler DeliverAtOnce()
+    {
+        return [this](cl_Command& cmd)
+        {
+            const std::string owner = cmd.m_arguments.GetArg(0)->GetString();
+            if (cmd.m_name == "SendToAsset")
+                m_interpreters.at(owner)->SendEvent(cmd.m_arguments.GetArg(1)->GetString(), nullptr, owner);
+            return true;
+        };
+    }
+
     // Loads the chart for the owner, which gets its global; a chart that does not load runs as an empty one.
     StateChartInterpreter& Load(const std::string& path, const std::string& ownerId = DOOR)
     {
@@ -382,16 +394,7 @@ TEST_F(StateChartScenario, DemoHeroIsFreeForTheWheelOnceHisTalkWithTheKeeperEnds
     const std::string keeper = "characters_keeper";
     Start(DEMO_CHARTS + "hero.scxml", hero);
     Start(DEMO_CHARTS + "keeper.scxml", keeper);
-    // The pool manager delivers at once what the charts send each other.
-    const FunctionReceiver pools(m_system, "poolmanager",
-                                 [this](cl_Command& cmd)
-                                 {
-                                     const std::string owner = cmd.m_arguments.GetArg(0)->GetString();
-                                     if (cmd.m_name == "SendToAsset")
-                                         m_interpreters.at(owner)->SendEvent(
-                                             cmd.m_arguments.GetArg(1)->GetString(), nullptr, owner);
-                                     return true;
-                                 });
+    const FunctionReceiver pools(m_system, "poolmanager", DeliverAtOnce());
     std::string started;
     const FunctionReceiver game(m_system, "game",
                                 [&started](cl_Command& cmd)
@@ -466,15 +469,7 @@ TEST_F(StateChartScenario, DemoHeroIsLeftTalkingOnlyWhileADialogWithTheKeeperRun
 {
     const std::string hero = "characters_hero";
     const std::string keeper = "characters_keeper";
-    const FunctionReceiver pools(m_system, "poolmanager",
-                                 [this](cl_Command& cmd)
-                                 {
-                                     const std::string owner = cmd.m_arguments.GetArg(0)->GetString();
-                                     if (cmd.m_name == "SendToAsset")
-                                         m_interpreters.at(owner)->SendEvent(
-                                             cmd.m_arguments.GetArg(1)->GetString(), nullptr, owner);
-                                     return true;
-                                 });
+    const FunctionReceiver pools(m_system, "poolmanager", DeliverAtOnce());
     bool dialogActive = false;
     const FunctionReceiver game(m_system, "game",
                                 [&dialogActive](cl_Command& cmd)
