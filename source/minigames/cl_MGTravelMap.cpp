@@ -31,7 +31,7 @@ void cl_MGTravelMap::LoadFromXml(const TiXmlElement* element)
 
 void cl_MGTravelMap::Start(const std::string& name)
 {
-    m_trail.clear();
+    m_trailLength = 0;
     m_hasLast = false;
     m_warnedOffMap = false;
     // Its patches would be of no size: the route would not show.
@@ -94,7 +94,6 @@ bool cl_MGTravelMap::Update(float /*dt*/)
         LOG_WARNING("The travel map's backdrop '%s' went with its scene while the map ran: the trail ends",
                     m_backdropName.c_str());
         m_drawing = false;
-        m_trail.clear();
         return true;
     }
     FollowIcon();
@@ -123,11 +122,9 @@ void cl_MGTravelMap::FollowIcon()
 
 void cl_MGTravelMap::AddPatch(const Ogre::Vector2& centre)
 {
-    cl_Patch* patch =
-        m_backdrop->CreatePatch(m_patchName, -1.0f, 0, 0, centre.x - m_patchWidth / 2.0f,
-                                centre.y - m_patchHeight / 2.0f, 0.0f, 0.0f, m_patchWidth, m_patchHeight);
-    if (patch)
-        m_trail.push_back(patch);
+    if (m_backdrop->CreatePatch(m_patchName, -1.0f, 0, 0, centre.x - m_patchWidth / 2.0f,
+                                centre.y - m_patchHeight / 2.0f, 0.0f, 0.0f, m_patchWidth, m_patchHeight))
+        ++m_trailLength;
 }
 
 bool cl_MGTravelMap::IconWorldPosition(Ogre::Vector3& position) const
@@ -162,10 +159,6 @@ bool cl_MGTravelMap::IconPosition(Ogre::Vector2& position) const
 
 void cl_MGTravelMap::End()
 {
-    if (IsMapShown())
-        for (const cl_Patch* patch : m_trail)
-            m_backdrop->DestroyPatch(patch);
-    m_trail.clear();
     m_drawing = false;
     m_backdrop = nullptr;
 }

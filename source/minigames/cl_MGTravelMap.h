@@ -6,14 +6,13 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class cl_Backdrop;
-class cl_Patch;
 
 // Draws a journey's route on the current scene's backdrop (a map): while the airship icon item moves,
 // driven by the game's animations, a small patch is left behind each time it has travelled the distance.
-// It fires nothing and never ends by itself; its patches go at End, so another run starts a fresh trail.
+// It fires nothing and never ends by itself; its patches stay on the map, the route flown, until the scene
+// goes with its backdrop.
 class cl_MGTravelMap : public cl_Minigame
 {
 public:
@@ -30,12 +29,13 @@ public:
     // A patch where the icon is when it has moved the distance since the last one, none while it is off the
     // map (logged once a run); no more once the backdrop went with its scene (logged). No cheat window.
     bool Update(float dt) override;
-    // Removes the run's patches.
+    // Stops following the icon; the trail stays.
     void End() override;
 
     // Whether the icon, now at position, has come far enough from the last patch for the next.
     static bool IsFarEnough(const Ogre::Vector2& last, const Ogre::Vector2& position, float distance);
-    size_t GetTrailLength() const { return m_trail.size(); }
+    // The patches this run has placed.
+    size_t GetTrailLength() const { return m_trailLength; }
 
 protected:
     // Whether the icon item is there; false (logged) when it is not.
@@ -56,7 +56,7 @@ private:
     // A patch where the icon is, the first or when it has moved the distance since the last one; an icon
     // gone or off the map is logged once a run and left without one.
     void FollowIcon();
-    // A patch centred on the point, kept for End.
+    // A patch centred on the point.
     void AddPatch(const Ogre::Vector2& centre);
 
     std::string m_patchName;
@@ -72,5 +72,5 @@ private:
     Ogre::Vector2 m_last = Ogre::Vector2::ZERO;
     bool m_hasLast = false; // a patch has been placed at m_last
     bool m_warnedOffMap = false;
-    std::vector<cl_Patch*> m_trail; // the backdrop owns them
+    size_t m_trailLength = 0;
 };

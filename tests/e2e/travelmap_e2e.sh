@@ -3,7 +3,7 @@
 # (backdrop point (x, y) is pixel (x, y)). The map lies on the desk (map 170..379, 300..399; desk 160..389,
 # 290..409); a click on the desk's rim sends the airship off from about (190, 340) to the right, and the
 # route it has flown is drawn behind it in dark red dots: the red grows, in pixels and in length, along
-# its way. When it lands, after 8 s, the journey ends and its route goes from the map.
+# its way. When it lands, after 8 s, the journey ends and its route stays on the map, whole.
 # Usage: travelmap_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -13,6 +13,10 @@ echo 'sendcmd("game", "StartChapter", "chapter1")' >>"$E2E_GAME/pimb/Functions.l
 # The tower's background sequence, which hands over the test's Lua, ticks while the workshop is shown.
 e2e_ticks_everywhere
 e2e_lua_commands
+# The landing is noted as it comes.
+e2e_lua_notes
+sed -i 's|_globals.airship_landed = true|& e2e_note("landed")|' "$E2E_GAME/data/chapter1/travelmap.tdf"
+grep -qF 'e2e_note("landed")' "$E2E_GAME/data/chapter1/travelmap.tdf" || e2e_fail "the landing is not noted"
 
 DESK="275 404"
 MAP_BOX="210 100 170 300"
@@ -48,13 +52,17 @@ read -r -a later <<<"$(route later)"
 (($(trail later) > $(trail early))) || e2e_fail "the route did not grow: $(trail early) pixels, then $(trail later)"
 ((later[0] > early[0] + 20)) || e2e_fail "the route did not grow along the way: ${early[0]} px long, then ${later[0]}"
 ((early[1] < 40 && later[1] < 40)) || e2e_fail "the route does not start where the airship set off: at ${early[1]}, then ${later[1]}"
-# The landing comes 8 s after the set-off; a shot without the route, and another half a second after it,
-# tell that it has gone for good.
-gone() { (($(trail "$1") == 0)); }
-e2e_await_shot landed 20 gone || e2e_fail "the route stays on the map after the landing: $(trail landed) pixels"
+# The landing comes 8 s after the set-off; the whole route is still there after it, and grows no more.
+e2e_heard landed 20 || e2e_fail "the airship did not land"
 sleep 0.5
+e2e_screenshot landed
+read -r -a landed <<<"$(route landed)"
+(($(trail landed) > $(trail later))) || e2e_fail "the route went at the landing: $(trail later) pixels, then $(trail landed)"
+((landed[0] > later[0] + 20)) || e2e_fail "the route is not whole after the landing: ${later[0]} px long, then ${landed[0]}"
+sleep 1
 e2e_screenshot still_landed
-(($(trail still_landed) == 0)) || e2e_fail "the route came back after the landing: $(trail still_landed) pixels"
+(($(trail still_landed) == $(trail landed))) ||
+    e2e_fail "the route changed after the landing: $(trail landed) pixels, then $(trail still_landed)"
 
 ! grep -F "MouseOver-Text couldn't be retrieved" "$(e2e_user_file welk.log)" ||
     e2e_fail "an object of the workshop has no text under the mouse"

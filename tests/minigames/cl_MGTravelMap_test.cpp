@@ -85,19 +85,21 @@ TEST_F(MGTravelMapTest, APatchComesEachTimeTheIconHasMovedTheDistance)
         {"10", Ogre::Vector2(3.0f, 4.0f), 2},
         {"10", Ogre::Vector2(0.0f, 9.0f), 2},
     };
+    // One map for all the runs: each run's route stays on it, and the next adds its own.
     for (const auto& c : cases)
     {
+        const size_t earlier = Patches();
         Load(c.distance);
         m_map.Start("mg");
-        EXPECT_EQ(Patches(), 1u) << "the first at the icon at once";
+        EXPECT_EQ(Patches(), earlier + 1u) << "the first at the icon at once";
         for (int update = 0; update < 3; ++update)
         {
             m_map.icon += c.step;
             EXPECT_TRUE(m_map.Update(0.1f));
         }
-        EXPECT_EQ(Patches(), c.patchesAfterThreeUpdates) << c.distance << " step " << c.step;
+        EXPECT_EQ(Patches(), earlier + c.patchesAfterThreeUpdates) << c.distance << " step " << c.step;
         m_map.End();
-        EXPECT_EQ(Patches(), 0u) << "a second run starts a fresh trail";
+        EXPECT_EQ(Patches(), earlier + c.patchesAfterThreeUpdates) << "the route stays on the map";
     }
 }
 
@@ -236,7 +238,7 @@ TEST(MGTravelMap, AMapThatWentWithItsSceneDrawsNoMore)
         c.goes(world);
         map.icon += Ogre::Vector2(20.0f, 0.0f);
         EXPECT_TRUE(map.Update(0.1f));
-        EXPECT_EQ(map.GetTrailLength(), 0u);
+        EXPECT_EQ(map.GetTrailLength(), 1u) << "only the first, on the map that went";
         EXPECT_TRUE(world.log.Contains("map", cl_Logger::LEVEL_WARNING));
         map.End();
     }
