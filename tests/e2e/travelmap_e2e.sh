@@ -3,7 +3,9 @@
 # (backdrop point (x, y) is pixel (x, y)). The map lies on the desk (map 170..379, 300..399; desk 160..389,
 # 290..409); a click on the desk's rim sends the airship off from about (190, 340) to the right, and the
 # route it has flown is drawn behind it in dark red dots: the red grows, in pixels and in length, along
-# its way. When it lands, after 8 s, the journey ends and its route stays on the map, whole.
+# its way. When it lands, after 8 s, the journey ends: its route stays on the map, whole, and the white
+# airship has arrived and shows no more, at its start or anywhere on the map. A second click on the desk
+# sends it off again from its start.
 # Usage: travelmap_e2e.sh BINARY BUILD_DIR
 source "$(dirname "$0")/harness.sh"
 e2e_setup "$1" "$2"
@@ -23,6 +25,7 @@ MAP_BOX="210 100 170 300"
 # Away from the map, so that the pointer hides none of it.
 ASIDE="700 500"
 TRAIL_RGB="150 20 20"
+AIRSHIP_RGB="255 255 255"
 MAP_RGB="226 208 160"
 
 trail() { e2e_count_colour "$1" $MAP_BOX $TRAIL_RGB 8; }
@@ -30,6 +33,7 @@ trail() { e2e_count_colour "$1" $MAP_BOX $TRAIL_RGB 8; }
 route() { e2e_colour_box "$1" $MAP_BOX $TRAIL_RGB 8; }
 map_shows() { (($(e2e_count_colour "$1" $MAP_BOX $MAP_RGB 8) > 10000)); }
 begun() { (($(trail "$1") > 0)); }
+airship() { e2e_count_colour "$1" $MAP_BOX $AIRSHIP_RGB 8; }
 
 e2e_start
 e2e_wait_tick 2 60
@@ -63,6 +67,15 @@ sleep 1
 e2e_screenshot still_landed
 (($(trail still_landed) == $(trail landed))) ||
     e2e_fail "the route changed after the landing: $(trail landed) pixels, then $(trail still_landed)"
+(($(airship workshop) > 0 && $(airship still_landed) == 0)) ||
+    e2e_fail "the airship did not leave the map at its landing: $(airship workshop) pixels, then $(airship still_landed)"
+
+xdotool mousemove --window "$E2E_WINDOW" $DESK
+sleep 0.5
+xdotool click 1
+xdotool mousemove --window "$E2E_WINDOW" $ASIDE
+sent_again() { (($(airship "$1") > 0)); }
+e2e_await_shot again 10 sent_again || e2e_fail "the airship did not show again for a second journey"
 
 ! grep -F "MouseOver-Text couldn't be retrieved" "$(e2e_user_file welk.log)" ||
     e2e_fail "an object of the workshop has no text under the mouse"
