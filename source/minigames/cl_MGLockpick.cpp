@@ -125,6 +125,9 @@ void cl_MGLockpick::OnSceneReady(const std::string& /*name*/)
     }
     m_pin.Begin(*m_current, m_pinWidth);
     DrawPin();
+    // The pick can be taken from now on: the pointer standing over the lock says so before it moves.
+    if (const cl_GUISystem* gui = cl_GUISystem::GetInstance())
+        UpdatePointer(gui->GetMouseX(), gui->GetMouseY());
 }
 
 void cl_MGLockpick::End()
@@ -202,10 +205,9 @@ void cl_MGLockpick::UpdatePointer(float x, float y)
     cl_IngameMenu* menu = LockpickMenu();
     if (!menu)
         return;
-    Ogre::Vector2 lock;
     const bool border = cl_Scene::IsInViewportMargin(x, y);
     menu->m_pointerFlags.leave = border;
-    menu->m_pointerFlags.use = !border && ScreenToLock(x, y, lock) && InsideArea(lock);
+    menu->m_pointerFlags.use = !border && CanTakePin(x, y);
     menu->UpdateMousePointer();
 }
 
@@ -216,8 +218,7 @@ void cl_MGLockpick::MousePressed(float x, float y, int /*button*/)
         FireEvent("lose");
         return;
     }
-    Ogre::Vector2 lock;
-    if (!m_pin.IsBegun() || !ScreenToLock(x, y, lock) || !InsideArea(lock))
+    if (!CanTakePin(x, y))
         return;
     m_grabbed = true;
     if (cl_IngameMenu* menu = LockpickMenu())
@@ -280,6 +281,13 @@ void cl_MGLockpick::PlaySound(const std::string& id) const
 {
     if (cl_Sound* sound = cl_Sound::GetInstance())
         sound->GetMixer().PlaySound(id, nullptr, LOCKPICK_SOUND_CHANNEL, 1.0f);
+}
+
+bool cl_MGLockpick::CanTakePin(float x, float y) const
+{
+    // Before the lock is built the scene under the point may be the one the curtain falls over.
+    Ogre::Vector2 lock;
+    return m_pin.IsBegun() && ScreenToLock(x, y, lock) && InsideArea(lock);
 }
 
 bool cl_MGLockpick::InsideArea(const Ogre::Vector2& lock)

@@ -54,7 +54,8 @@ public:
     // Takes down the pick and the lock's patches, restores the pointer and the inventory row, and goes back
     // to the scene it came from.
     void End() override;
-    // Builds the lock's patches on the scene's active backdrop and the pick at its start.
+    // Builds the lock's patches on the scene's active backdrop and the pick at its start, and gives the
+    // pointer the look for where it stands.
     void OnSceneReady(const std::string& name) override;
 
     // (x, y) turned by degrees.
@@ -86,6 +87,8 @@ private:
     // Clip coordinates (-1..1, y up) of the lock point.
     Ogre::Vector2 LockToScreen(float u, float v) const;
     float LockHeightToScreen(float f) const;
+    // Whether a press at the screen point takes the pick: over the lock, once this run's lock is built.
+    bool CanTakePin(float x, float y) const;
     // Whether the lock point lies strictly inside the area.
     static bool InsideArea(const Ogre::Vector2& lock);
     void PlaySound(const std::string& id) const;

@@ -311,3 +311,32 @@ TEST(LockPickInTheGame, ALockThatGoesUnderAHeldPickShowsThePointerForWhereItStan
         game.Frames(60);
     }
 }
+
+TEST(LockPickInTheGame, ThePointerOverTheLockOffersThePickOnlyOnceAPressWouldTakeIt)
+{
+    // Started from the tower: the curtain falls over it before the lock's room is built behind it.
+    HallGame game;
+    cl_MinigameManager& minigames = *cl_MinigameManager::GetInstance();
+    const cl_IngameMenu& menu = cl_GUISystem::GetInstance()->GetIngameMenu();
+    game.Frames(60); // the hall in full view
+    minigames.StartMinigame("chest_lock", nullptr);
+    auto& lock = dynamic_cast<cl_MGLockpick&>(*minigames.GetCurrentMinigame());
+    OIS::MouseState state;
+    state.width = 800;
+    state.height = 600;
+    state.X.abs = 400;
+    state.Y.abs = 300;
+    cl_GUISystem::GetInstance()->MouseMoved(OIS::MouseEvent(nullptr, state));
+    ASSERT_EQ(cl_SceneManager::GetInstance()->GetLoadedScene()->GetId(), "scenes_tower");
+    EXPECT_FALSE(menu.m_pointerFlags.use) << "the curtain still falls";
+    lock.MousePressed(0.5f, 0.5f, 0);
+    EXPECT_FALSE(lock.IsGrabbed());
+
+    game.Frames(60);
+    ASSERT_EQ(cl_SceneManager::GetInstance()->GetLoadedScene()->GetId(), "scenes_lock");
+    EXPECT_TRUE(menu.m_pointerFlags.use) << "the lock is built under the pointer that has not moved";
+    lock.MousePressed(0.5f, 0.5f, 0);
+    EXPECT_TRUE(lock.IsGrabbed());
+    lock.MouseReleased(0.5f, 0.5f, 0);
+    minigames.StopMinigame();
+}
