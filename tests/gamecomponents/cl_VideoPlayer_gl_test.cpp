@@ -443,6 +443,38 @@ TEST_F(VideoOnScreen, AMovieActionLastsUntilItsClipIsGoneWhateverASkipSays)
     }
 }
 
+// A sound on the game's channel plays on behind the main menu, muted, and its end starts the sequence's
+// next action: a movie there took the book's place with a black picture that did not move.
+TEST_F(VideoOnScreen, AMovieActionReachedBehindTheMainMenuWaitsForTheGameToRunAgain)
+{
+    AddClip("fifth.ogv", Clip(64, 48, {RED}, 5)); // 0.2 s
+    Start();
+    m_app->SetMode(TarqApp::MODE_MAINMENU);
+    Frame();
+    ActionProbe movie("<action type='PlayMovieAction' movieref='fifth.ogv'/>");
+    movie.Start();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frame(0.05f);
+        movie.Frames(1, 0.0f); // the sequences' time stands still with the game's
+    }
+    EXPECT_FALSE(Video().IsPlaying());
+    EXPECT_EQ(CameraShown(), "MenuCam");
+    EXPECT_EQ(movie.trace, "S") << "the action waits, neither done nor forgotten";
+
+    m_app->SetMode(TarqApp::MODE_INGAME);
+    movie.Frames(1, 0.05f);
+    EXPECT_TRUE(Video().IsPlaying());
+    EXPECT_EQ(CameraShown(), "video_cam");
+    for (int frame = 0; frame < 6 && movie.trace == "S"; ++frame)
+    {
+        Frame(0.05f);
+        movie.Frames(1, 0.05f);
+    }
+    EXPECT_EQ(movie.trace, "SD") << "the movie played to its end";
+    EXPECT_EQ(CameraShown(), "LocationCam");
+}
+
 TEST_F(VideoOnScreen, AVideoThatCannotBePlayedIsLoggedAndTheGameGoesOn)
 {
     std::ofstream(m_game.PathOf("data/video/notes.ogv")) << "no video in here";

@@ -3,7 +3,9 @@
 #include "assets/sequences/cl_SeqAction.h"
 
 // Plays a movie ("movieref") through the game's video player and lasts until the clip is gone (ended or
-// stopped). A skip of the sequence does not stop the movie.
+// stopped). A skip of the sequence does not stop the movie. Reached while the game's time stands still
+// (behind the main menu, where a sound's end may still start it), the movie waits until the time flows
+// again: a video only advances then, and in the meantime it would cover the menu with a still picture.
 class cl_PlayMovieAction : public cl_SeqAction
 {
 public:
@@ -13,6 +15,7 @@ public:
     std::string GetTypeName() const override { return "PlayMovieAction"; }
     void WriteXml(TiXmlElement& element) const override;
     void GetReferences(std::vector<ActionReference>& references) const override;
+    // Starts a waiting movie once the game's time flows; ends the action when the clip is gone.
     void Update(float dt) override;
     void Skip() override {}
 
@@ -20,5 +23,9 @@ protected:
     void Start() override;
 
 private:
+    // Plays the movie when the game's time flows; otherwise it keeps waiting.
+    void PlayWhenTimeFlows();
+
     std::string m_movieRef;
+    bool m_waiting = false;
 };
