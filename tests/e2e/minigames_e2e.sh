@@ -4,7 +4,9 @@
 # shows red under its pointer; a click on it spins it to the colour the hero's chart chose (the third,
 # blue), ticking (2200 Hz) as it passes its fields; its chart hears "gameDone" and the wheel stands blue
 # under the pointer. A click on the hatch in the lawn plays its clip "open" through the animation minigame:
-# its chart hears "done" and the violet leaf has swung up out of its place. Under the mouse both name
+# its chart hears "done" and the violet leaf has swung up out of its place. The yard is built again after a
+# trip to the hall and after a quicksave there is quickloaded: each time the hatch lies open as it was left
+# (the wheel stands red again, as each spin starts from its start field). Under the mouse both name
 # themselves without a complaint in the log. The signpost beside the wheel stands on the lawn: its dark post
 # shows below its board down to the ground.
 # Usage: minigames_e2e.sh BINARY BUILD_DIR
@@ -48,10 +50,22 @@ colour_at() {
 violet() {
     e2e_count_colour "$1" $HATCH_BOX $VIOLET
 }
+# The yard in its shot "default", its wheel and signpost standing, whichever way its hatch lies.
+yard_stands() {
+    colour_at "$1" "$UNDER_POINTER" "$RED" && (($(e2e_count_colour "$1" $POST_BOX $POST) > 20))
+}
 # The yard in its shot "default", as the checks below want it.
 yard_shows() {
-    colour_at "$1" "$UNDER_POINTER" "$RED" && (($(violet "$1") > 1500)) &&
-        (($(e2e_count_colour "$1" $POST_BOX $POST) > 20))
+    yard_stands "$1" && (($(violet "$1") > 1500))
+}
+# Once the yard is built again and stands in its shot "default" (the Lua that asks for the shot runs after
+# a load under way): the hatch lies open.
+hatch_still_open() {
+    local shot=$1 when=$2 shown
+    e2e_lua 'sendcmd("camera", "ActivateShot", "default")'
+    e2e_await_shot "$shot" 20 yard_stands || e2e_fail "no yard $when"
+    shown=$(violet "$shot")
+    ((shown < closed / 2)) || e2e_fail "the hatch is shut again $when: $closed violet pixels shut, $shown now"
 }
 
 e2e_start
@@ -84,6 +98,21 @@ sleep 0.5
 e2e_screenshot opened
 open=$(violet opened)
 ((open < closed / 2)) || e2e_fail "the hatch did not swing up: $closed violet pixels before, $open after"
+
+e2e_lua 'sendcmd("scenemanager", "SwitchToScene", "scenes_tower")'
+e2e_await_pointer 10 wait || e2e_fail "no scene change to the hall began"
+e2e_await_pointer 30 not wait || e2e_fail "the curtain did not open onto the hall"
+e2e_lua 'sendcmd("scenemanager", "SwitchToScene", "scenes_yard")'
+e2e_await_pointer 10 wait || e2e_fail "no scene change back to the yard began"
+e2e_await_pointer 30 not wait || e2e_fail "the curtain did not open onto the yard again"
+hatch_still_open back "back from the hall"
+
+rm -f "$(e2e_user_file savegames)/_system.tsg"
+e2e_lua 'sendcmd("tarq", "quicksave")'
+e2e_wait_file "$(e2e_user_file savegames)/_system.tsg" 30
+e2e_lua 'sendcmd("tarq", "quickload")'
+e2e_wait_log "LoadEntry" 30
+hatch_still_open loaded "in the quickloaded yard"
 ! grep -F "MouseOver-Text couldn't be retrieved" "$(e2e_user_file welk.log)" ||
     e2e_fail "an object of the yard has no text under the mouse"
 e2e_close_window
