@@ -388,6 +388,33 @@ TEST_F(StateChartScenario, DemoHeroTalksOnlyToPeopleAndSpinsTheWheelAfterAnyOthe
     EXPECT_TRUE(m_capture.Lines().empty());
 }
 
+TEST_F(StateChartScenario, DemoHeroSwingsTheHatchOpenOnlyWhileItIsShut)
+{
+    const std::string hero = "characters_hero";
+    const std::string hatch = "items_hatch";
+    Start(DEMO_CHARTS + "hero.scxml", hero);
+    Start(DEMO_CHARTS + "hatch.scxml", hatch);
+    std::string started;
+    const FunctionReceiver game(m_system, "game",
+                                [&started](cl_Command& cmd)
+                                {
+                                    started +=
+                                        cmd.m_name + " " + cmd.m_arguments.GetArg(0)->GetString() + " ";
+                                    return true;
+                                });
+    const FunctionReceiver scenes(m_system, "scenemanager", [](cl_Command&) { return true; });
+
+    Send("character.Interact", TextData(hatch), hero);
+    EXPECT_EQ(started, "StartMinigame items_hatch ");
+    // The clip has played to its end.
+    Send("done", nullptr, hatch);
+    started.clear();
+    Send("character.Interact", TextData(hatch), hero);
+    EXPECT_EQ(started, "") << "an open hatch does not swing again";
+    EXPECT_TRUE(m_interpreters.at(hero)->IsInState("standing", hero));
+    EXPECT_TRUE(m_capture.Lines().empty());
+}
+
 TEST_F(StateChartScenario, DemoHeroIsFreeForTheWheelOnceHisTalkWithTheKeeperEnds)
 {
     const std::string hero = "characters_hero";
