@@ -185,7 +185,6 @@ int cl_MGTest::NumpadObject(int key)
 
 void cl_MGTest::LoadFromXml(const TiXmlElement* element)
 {
-    m_objectFiles.clear();
     if (!element)
         return;
     for (const TiXmlElement* object = element->FirstChildElement("object"); object;

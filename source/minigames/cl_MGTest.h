@@ -46,8 +46,8 @@ public:
     void KeyPressed(int key) override;
     // No cheat here.
     void KeyReleased(int key) override;
-    // Replaces the object files with those of the element; an entry without objfile is logged and passed
-    // over.
+    // Appends the object files of the element, also when it is read again (a file named twice is shown
+    // once); an entry without objfile is logged and passed over.
     void LoadFromXml(const TiXmlElement* element) override;
     void Start(const std::string& name) override;
     void End() override;

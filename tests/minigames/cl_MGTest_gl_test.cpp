@@ -127,7 +127,7 @@ TEST_F(ViewerInTheHall, AViewerThatCannotStartIsLoggedAndEnded)
     overlays.destroy(MGTEST_NAME);
 }
 
-TEST_F(ViewerInTheHall, StartsAgainAfterItsElementWasReadAgainAndTakesItsGroupAlong)
+TEST_F(ViewerInTheHall, StartsAgainAfterItsElementWasReadAgainWithEveryObjectOnceAndTakesItsGroupAlong)
 {
     LogCapture log;
     TiXmlDocument document;
@@ -143,10 +143,14 @@ TEST_F(ViewerInTheHall, StartsAgainAfterItsElementWasReadAgainAndTakesItsGroupAl
     Minigames().StartMinigame(MGTEST_NAME, nullptr);
     m_game.Frames(1);
     EXPECT_TRUE(log.Contains("'none.mesh'", cl_Logger::LEVEL_ERROR));
+    // The readings add to the demo's door and rug; a file named again is shown once, where it came first.
+    EXPECT_TRUE(log.Contains("'door.mesh' once only", cl_Logger::LEVEL_WARNING));
     Viewer().KeyPressed(OIS::KC_NUMPAD1);
     EXPECT_EQ(ShownObject(), "door.mesh");
     Viewer().KeyPressed(OIS::KC_NUMPAD2);
-    EXPECT_EQ(ShownObject(), "door.mesh");
+    EXPECT_EQ(ShownObject(), "rug.mesh");
+    Viewer().KeyPressed(OIS::KC_NUMPAD3);
+    EXPECT_EQ(ShownObject(), "rug.mesh");
     Minigames().StopMinigame();
 
     // The data may name a mesh without any sub-mesh: the material it hands on to the next object the
@@ -159,7 +163,7 @@ TEST_F(ViewerInTheHall, StartsAgainAfterItsElementWasReadAgainAndTakesItsGroupAl
     Minigames().ParseElement(hollowObject.RootElement(), "COMMONDATA", false);
     Minigames().StartMinigame(MGTEST_NAME, nullptr);
     m_game.Frames(1);
-    Viewer().KeyPressed(OIS::KC_NUMPAD1);
+    Viewer().KeyPressed(OIS::KC_NUMPAD3);
     ASSERT_EQ(ShownObject(), "hollow.mesh");
     EXPECT_NO_THROW(Viewer().KeyPressed(OIS::KC_NUMPAD0));
     EXPECT_EQ(ShownObject(), "Textureplane");

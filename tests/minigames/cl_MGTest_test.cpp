@@ -102,7 +102,7 @@ TEST(TestViewer, ChoosesObjectsByTheNumpadOnly)
         EXPECT_EQ(cl_MGTest::NumpadObject(c.key), c.object) << c.key;
 }
 
-TEST(TestViewer, ReadingTheElementAgainReplacesTheObjectsAndNamesAnObjectWithoutFile)
+TEST(TestViewer, ReadingTheElementAgainAppendsItsObjectsAndNamesAnObjectWithoutFile)
 {
     LogCapture log;
     cl_MGTest viewer;
@@ -111,7 +111,8 @@ TEST(TestViewer, ReadingTheElementAgainReplacesTheObjectsAndNamesAnObjectWithout
                    "<object objfile='lamp.mesh'/></minigame>");
     viewer.LoadFromXml(document.RootElement());
     viewer.LoadFromXml(document.RootElement());
-    EXPECT_EQ(viewer.GetObjectFiles(), (std::vector<std::string>{"barrel.mesh", "lamp.mesh"}));
+    EXPECT_EQ(viewer.GetObjectFiles(),
+              (std::vector<std::string>{"barrel.mesh", "lamp.mesh", "barrel.mesh", "lamp.mesh"}));
     EXPECT_TRUE(log.Contains("'minigames_test' names no objfile", cl_Logger::LEVEL_WARNING));
 }
 } // namespace
