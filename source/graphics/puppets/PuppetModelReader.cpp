@@ -37,13 +37,13 @@ Ogre::Vector3 VectorOf(const char* text)
 
 // Gives the mesh the bounds of the "min" and "max" attributes of a "bounds" element, padded. A missing
 // corner, or corners that make no box (a minimum above the maximum, a number out of range), are logged
-// and change nothing.
-void SetBounds(Ogre::Entity& entity, const TiXmlElement& bounds)
+// with the element's place and change nothing.
+void SetBounds(Ogre::Entity& entity, const TiXmlElement& bounds, const cl_Puppet& puppet)
 {
     if (!bounds.Attribute("min") || !bounds.Attribute("max"))
     {
-        LOG_WARNING("The bounds of the mesh '%s' lack 'min' or 'max' and are ignored.",
-                    entity.getMesh()->getName().c_str());
+        LOG_WARNING("%s: The bounds of the mesh '%s' lack 'min' or 'max' and are ignored.",
+                    Place(puppet, bounds).c_str(), entity.getMesh()->getName().c_str());
         return;
     }
     const Ogre::Vector3 low = VectorOf(bounds.Attribute("min"));
@@ -51,17 +51,17 @@ void SetBounds(Ogre::Entity& entity, const TiXmlElement& bounds)
     const bool finite = std::isfinite(low.x + low.y + low.z + high.x + high.y + high.z);
     if (!finite || low.x > high.x || low.y > high.y || low.z > high.z)
     {
-        LOG_WARNING("The bounds of the mesh '%s' are no box and are ignored.",
-                    entity.getMesh()->getName().c_str());
+        LOG_WARNING("%s: The bounds of the mesh '%s' are no box and are ignored.",
+                    Place(puppet, bounds).c_str(), entity.getMesh()->getName().c_str());
         return;
     }
     entity.getMesh()->_setBounds(Ogre::AxisAlignedBox(low, high), true);
 }
 
-// The transform of the submesh's node. A rotation of no length is logged, naming the submesh and its mesh
-// file, and the node keeps its orientation.
+// The transform of the submesh's node. A rotation of no length is logged, naming its place, the submesh
+// and its mesh file, and the node keeps its orientation.
 void ReadSubNode(const TiXmlElement& subNode, const std::string& name, const char* meshFile,
-                 Ogre::SceneNode& node)
+                 const cl_Puppet& puppet, Ogre::SceneNode& node)
 {
     if (const TiXmlElement* position = subNode.FirstChildElement("position"))
         node.setPosition(ParseVector3(position));
@@ -71,8 +71,8 @@ void ReadSubNode(const TiXmlElement& subNode, const std::string& name, const cha
         if (IsOrientation(orientation))
             node.setOrientation(orientation);
         else
-            LOG_WARNING("The rotation of the submesh '%s' (mesh file '%s') has no length and is ignored.",
-                        name.c_str(), meshFile);
+            LOG_WARNING("%s: The rotation of the submesh '%s' (mesh file '%s') has no length and is ignored.",
+                        Place(puppet, *rotation).c_str(), name.c_str(), meshFile);
     }
     if (const TiXmlElement* scale = subNode.FirstChildElement("scale"))
         node.setScale(ParseVector3(scale));
@@ -82,26 +82,28 @@ void ReadSubMeshBounds(const TiXmlElement& bounds, const std::string& name, cl_P
 {
     const std::string type = AttributeOrEmpty(bounds, "type");
     if (type == "fixed")
-        SetBounds(*puppet.GetSubMesh(name).entity, bounds);
+        SetBounds(*puppet.GetSubMesh(name).entity, bounds, puppet);
     else if (type == "dynamic")
     {
         puppet.SetSubMeshDynamicBounds(name, true);
-        LOG_WARNING("DynamicBounds are not supported...");
+        LOG_WARNING("%s: DynamicBounds are not supported...", Place(puppet, bounds).c_str());
     }
     else
-        LOG_WARNING("Could not set Submesh bounds because of missing or unknown type information!");
+        LOG_WARNING("%s: Could not set Submesh bounds because of missing or unknown type information!",
+                    Place(puppet, bounds).c_str());
 }
 
 // The slave node's turn: the text is the axis, "angle" the degrees about it. Without an angle or an axis
-// (or with one that is no finite number) it turns nothing.
-void ReadSlaveRotation(const TiXmlElement& rotation, Ogre::SceneNode& node)
+// (or with one that is no finite number) it turns nothing, logged with the element's place.
+void ReadSlaveRotation(const TiXmlElement& rotation, const cl_Puppet& puppet, Ogre::SceneNode& node)
 {
     const char* degrees = rotation.Attribute("angle");
     Ogre::Quaternion orientation;
     if (!degrees ||
         !TurnAbout(VectorOf(rotation.GetText()), Ogre::StringConverter::parseAngle(degrees), orientation))
     {
-        LOG_WARNING("The rotation of a SlaveObject lacks its angle or axis and is ignored.");
+        LOG_WARNING("%s: The rotation of a SlaveObject lacks its angle or axis and is ignored.",
+                    Place(puppet, rotation).c_str());
         return;
     }
     node.setOrientation(orientation);
@@ -152,7 +154,7 @@ bool SubMeshFromXml(const TiXmlElement* element, cl_Puppet& puppet)
         subMesh.node->setVisible(IsTrueAttribute(*element, "visible"), true);
     subMesh.entity->setVisibilityFlags(IsTrueAttribute(*element, "refraction") ? 7 : 3);
     if (const TiXmlElement* subNode = element->FirstChildElement("subnode"))
-        ReadSubNode(*subNode, name, meshFile, *subMesh.node);
+        ReadSubNode(*subNode, name, meshFile, puppet, *subMesh.node);
     if (const char* material = element->Attribute("material"))
         subMesh.entity->setMaterialName(material, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     if (const TiXmlElement* bounds = element->FirstChildElement("bounds"))
@@ -210,10 +212,10 @@ bool SlaveObjectFromXml(const TiXmlElement* element, cl_Puppet& puppet)
     }
     const st_SlaveObject* slave = puppet.FindSlave(id);
     if (const TiXmlElement* bounds = element->FirstChildElement("bounds"))
-        SetBounds(*slave->entity, *bounds);
+        SetBounds(*slave->entity, *bounds, puppet);
     if (const TiXmlElement* offset = element->FirstChildElement("offset"))
         slave->node->setPosition(VectorOf(offset->GetText()));
     if (const TiXmlElement* rotation = element->FirstChildElement("rotation"))
-        ReadSlaveRotation(*rotation, *slave->node);
+        ReadSlaveRotation(*rotation, puppet, *slave->node);
     return true;
 }

@@ -7,8 +7,8 @@ class TiXmlElement;
 class cl_Puppet;
 
 // Readers of the parts of a "puppet" element that become OGRE objects of the puppet. A submesh or slave
-// object refused or left out is logged naming the puppet (its item or character), the element, its file and
-// its row.
+// object refused or left out, and bounds or a rotation ignored, are logged naming the puppet (its item or
+// character), the element, its file and its row.
 
 // The vector of the attributes "x", "y", "z" (each read as a number, 0 when absent or unreadable); the
 // zero vector for a null element.

@@ -312,7 +312,7 @@ TEST_F(ModelReader, ASlipIsNamedWithThePuppetTheFileAndTheRow)
     puppet.SetName("characters_keeper");
     EXPECT_TRUE(
         puppet.FromXml(document.RootElement()->FirstChildElement("character")->FirstChildElement("puppet")));
-    EXPECT_EQ(puppet.GetSlaveIds(), std::vector<std::string>{"lantern"});
+    EXPECT_EQ(puppet.GetSlaveIds(), (std::vector<std::string>{"lantern", "ring"}));
 
     const struct
     {
@@ -322,12 +322,20 @@ TEST_F(ModelReader, ASlipIsNamedWithThePuppetTheFileAndTheRow)
     } slips[] = {
         {"submesh", 7, "Submesh definition lacks required attribute 'meshfile'!"},
         {"submesh", 8, "the submesh 'head' of the mesh file 'keeper_gone.mesh' is left out."},
-        {"slave", 12, "SlaveObject definition lacks required attribute 'id'!"},
-        {"slave", 13, "SlaveObject definition lacks required attribute 'meshfile'!"},
-        {"slave", 14, "A SlaveObject named 'lantern' allready exists!"},
-        {"slave", 15, "SlaveObject definition lacks required attribute 'position'!"},
-        {"slave", 16, "the slave object 'staff' of the mesh file 'staff_gone.mesh' is left out."},
-        {"submesh", 17, "Invalid XML Node supplied!"},
+        {"rotation", 9,
+         "The rotation of the submesh 'cloak' (mesh file 'prop.mesh') has no length and is ignored."},
+        {"bounds", 10, "DynamicBounds are not supported..."},
+        {"bounds", 11, "Could not set Submesh bounds because of missing or unknown type information!"},
+        {"bounds", 12, "The bounds of the mesh 'prop.mesh' lack 'min' or 'max' and are ignored."},
+        {"bounds", 13, "The bounds of the mesh 'prop.mesh' are no box and are ignored."},
+        {"slave", 17, "SlaveObject definition lacks required attribute 'id'!"},
+        {"slave", 18, "SlaveObject definition lacks required attribute 'meshfile'!"},
+        {"slave", 19, "A SlaveObject named 'lantern' allready exists!"},
+        {"slave", 20, "SlaveObject definition lacks required attribute 'position'!"},
+        {"slave", 21, "the slave object 'staff' of the mesh file 'staff_gone.mesh' is left out."},
+        {"submesh", 22, "Invalid XML Node supplied!"},
+        {"rotation", 24, "The rotation of a SlaveObject lacks its angle or axis and is ignored."},
+        {"bounds", 25, "The bounds of the mesh 'prop.mesh' lack 'min' or 'max' and are ignored."},
     };
     for (const auto& slip : slips)
     {
