@@ -809,10 +809,9 @@ void cl_SceneLoader::LoadEnvironmentMesh(const TiXmlElement& element, bool surfa
     cl_Navmesh* navmesh = m_scene->GetNavmesh();
     if (!navmesh)
     {
-        LOG_WARNING(
-            "Scene '%s', %s: there is no navmesh to lay the surface over (the scene state names '%s'); "
-            "left out.",
-            m_scene->GetId().c_str(), Describe(element).c_str(), m_scene->GetNavmeshName().c_str());
+        Warn(element,
+             Format("there is no navmesh to lay the surface over (the scene state names '%s'); left out",
+                    m_scene->GetNavmeshName().c_str()));
         return;
     }
     navmesh->AddSurfaceMesh(file, element.Attribute("name") + 3, position, rotation, scale);
@@ -1041,8 +1040,7 @@ void cl_SceneLoader::LoadLight(const TiXmlElement& element)
         return;
     }
     if (mask == 0)
-        LOG_WARNING("Scene '%s', %s: the scene has used up the light masks, so the light lights nothing.",
-                    m_scene->GetId().c_str(), Describe(element).c_str());
+        Warn(element, "the scene has used up the light masks, so the light lights nothing");
 
     Ogre::Light* light = SceneManagerOf(*m_scene).createLight(name);
     m_scene->AddLight(light);
@@ -1274,8 +1272,7 @@ void cl_SceneLoader::RefuseBroken(const TiXmlElement& element, const char* what)
 
 void cl_SceneLoader::Refuse(const TiXmlElement& element, const std::string& why) const
 {
-    LOG_ERROR("Scene '%s', %s: %s.", m_scene ? m_scene->GetId().c_str() : "", Describe(element).c_str(),
-              why.c_str());
+    LOG_ERROR(Slip(element, why));
 }
 
 std::string cl_SceneLoader::Place(const TiXmlElement& element) const
@@ -1285,6 +1282,12 @@ std::string cl_SceneLoader::Place(const TiXmlElement& element) const
 
 void cl_SceneLoader::Warn(const TiXmlElement& element, const std::string& what) const
 {
-    LOG_WARNING("Scene '%s', %s: %s.", m_scene ? m_scene->GetId().c_str() : "", Describe(element).c_str(),
-                what.c_str());
+    LOG_WARNING(Slip(element, what));
+}
+
+std::string cl_SceneLoader::Slip(const TiXmlElement& element, const std::string& what) const
+{
+    // The scene and the element lead, as authors search the log for them; the file and row follow.
+    return Format("Scene '%s', %s: %s. See %s.", m_scene ? m_scene->GetId().c_str() : "",
+                  Describe(element).c_str(), what.c_str(), ElementPlace(element).c_str());
 }

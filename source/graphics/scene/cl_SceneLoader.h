@@ -142,19 +142,22 @@ private:
     // The material on every sub-entity; false (logged) when it does not exist.
     bool SetMaterial(Ogre::Entity& entity, const std::string& material, const TiXmlElement& element) const;
 
-    // The element's required text attribute; logs (naming scene and element) and gives false without it.
+    // The element's required text attribute; logs (as Refuse does) and gives false without it.
     bool Required(const TiXmlElement& element, const char* attribute, std::string& value) const;
     // The same for a required value element child.
     bool Required(const TiXmlElement& element, const char* child, Ogre::Vector3& value) const;
     bool Required(const TiXmlElement& element, const char* child, Ogre::Quaternion& value) const;
-    // Logs an error about the element, naming the scene and the element.
+    // Logs an error about the element, naming the scene, the element, its file and its row.
     void Refuse(const TiXmlElement& element, const std::string& why) const;
     // The same for an element that OGRE refused, what being the exception's text.
     void RefuseBroken(const TiXmlElement& element, const char* what) const;
     // The scene, the element, its file and its row, for a slip found past the loader's own reading.
     std::string Place(const TiXmlElement& element) const;
-    // Logs a warning about an element that is still taken, naming the scene and the element.
+    // Logs a warning about an element that is still taken, naming it as Refuse does.
     void Warn(const TiXmlElement& element, const std::string& what) const;
+    // The line of Refuse and Warn: "Scene 'scenes_a', light 'lamp': what. See element 'light' in
+    // 'scenes.tdf' (row 5)."
+    std::string Slip(const TiXmlElement& element, const std::string& what) const;
 
     cl_Scene* m_scene = nullptr;
     int m_qualityLevel = QUALITY_LOW;

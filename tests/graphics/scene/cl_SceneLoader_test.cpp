@@ -13,6 +13,7 @@
 #include "support/HeadlessTextures.h"
 #include "support/SceneStandIns.h"
 #include "support/SceneWorld.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -286,6 +287,49 @@ TEST_F(SceneLoading, MusicWithoutASoundDefinitionIsNamedWithItsSceneAndFile)
                                                cl_Logger::LEVEL_WARNING),
             music == std::string("towr") ? 1u : 0u);
         m_world.UnloadScene();
+    }
+}
+
+// An author looks a slip up in the file; the scene and the element alone do not say which file or row.
+TEST_F(SceneLoading, ASlipIsNamedWithTheSceneTheFileAndTheRow)
+{
+    const std::string file = QUILLMERE_TEST_DATA "graphics/scene/scene_slips.xml";
+    m_world.assets.log.Clear();
+    m_world.LoadScene(ReadTextFile(file), cl_SceneLoader::QUALITY_HIGH, file);
+    EXPECT_TRUE(m_world.SceneManager().hasSceneNode("op_after")) << "the rest loads";
+
+    const struct
+    {
+        const char* slip;
+        const char* element;
+        std::string file;
+        int row;
+        int level;
+    } slips[] = {
+        {"Scene 'scenes_a', clickobject 'co_key': the asset 'items_kye' is in no pool, so no item is clicked "
+         "through it.",
+         "clickobject", file, 5, cl_Logger::LEVEL_WARNING},
+        {"Scene 'scenes_a', clickobject 'co_lock': 'asset' is missing; left out.", "clickobject", file, 6,
+         cl_Logger::LEVEL_ERROR},
+        {"Scene 'scenes_a', 'include': 'nowhere.xml' cannot be read; left out.", "include", file, 9,
+         cl_Logger::LEVEL_ERROR},
+        {"Scene 'scenes_a', light 'lamp': 'type' is missing; left out.", "light", "include_slip.xml", 4,
+         cl_Logger::LEVEL_ERROR},
+        {"Scene 'scenes_a', entity 'ao_ghost': cannot be made (", "entity", file, 12, cl_Logger::LEVEL_ERROR},
+        {"Scene 'scenes_a', entity 'em_carpet': there is no navmesh to lay the surface over (the scene state "
+         "names ''); left out.",
+         "entity", file, 13, cl_Logger::LEVEL_WARNING},
+    };
+    for (const auto& slip : slips)
+    {
+        SCOPED_TRACE(slip.slip);
+        const std::string place = "See element '" + std::string(slip.element) + "' in '" + slip.file +
+                                  "' (row " + std::to_string(slip.row) + ").";
+        size_t named = 0;
+        for (const LogCapture::Line& line : m_world.assets.log.Lines())
+            named += line.level == slip.level && line.text.find(slip.slip) == 0 &&
+                     line.text.find(place) != std::string::npos;
+        EXPECT_EQ(named, 1u) << place;
     }
 }
 
