@@ -291,11 +291,13 @@ bool cl_Puppet::FromXml(const TiXmlElement* element)
     {
         const char* sourceFile = source->Attribute("srcfile");
         const char* targetFile = source->Attribute("targetmesh");
-        if (sourceFile && targetFile)
-            CopyVertexAnimations(sourceFile, targetFile);
-        else
-            LOG_WARNING("Skipped a vtxanimsrc of the puppet '%s' that lacks 'srcfile' or 'targetmesh'.",
-                        m_name.c_str());
+        // The mesh loader's own line about a mesh it cannot have names the file only: the place follows.
+        if (!sourceFile || !targetFile)
+            LOG_WARNING("%s: Skipped a vtxanimsrc that lacks 'srcfile' or 'targetmesh'.",
+                        ElementPlace("Puppet", m_name, *source).c_str());
+        else if (!CopyVertexAnimations(sourceFile, targetFile))
+            LOG_ERROR("%s: the vertex animations of the mesh file '%s' are not copied to '%s'.",
+                      ElementPlace("Puppet", m_name, *source).c_str(), sourceFile, targetFile);
     }
     LOG_LEVEL(LEVEL_LOADING, "Loading character animations ...");
     if (const TiXmlElement* animations = element->FirstChildElement("animations"))
@@ -756,14 +758,15 @@ void cl_Puppet::RemoveSkeletonFiles()
         subMesh.second.entity->refreshAvailableAnimationState();
 }
 
-void cl_Puppet::CopyVertexAnimations(const std::string& sourceMesh, const std::string& targetMesh)
+bool cl_Puppet::CopyVertexAnimations(const std::string& sourceMesh, const std::string& targetMesh)
 {
     const Ogre::MeshPtr source = LoadPuppetMesh(sourceMesh);
     const Ogre::MeshPtr target = LoadPuppetMesh(targetMesh);
     if (!source || !target)
-        return;
+        return false;
     for (const std::string& animation : CopyPoseAnimations(*source, *target))
         m_copiedVertexAnimations.emplace_back(target, animation);
+    return true;
 }
 
 void cl_Puppet::RemoveCopiedVertexAnimations()

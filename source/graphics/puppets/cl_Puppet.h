@@ -187,8 +187,8 @@ public:
     // already is not merged. A missing file or a puppet without skeleton is logged.
     void AddSkeletonFile(const std::string& skeletonFile);
     // Copies the pose animations of the source mesh that the target lacks into the target mesh; Unload
-    // takes them out again. Missing meshes are logged.
-    void CopyVertexAnimations(const std::string& sourceMesh, const std::string& targetMesh);
+    // takes them out again. False, with a line naming the file, when either mesh cannot be had.
+    bool CopyVertexAnimations(const std::string& sourceMesh, const std::string& targetMesh);
     // Reads a "pose" element into the pose of its "name", created when missing. A nameless one, and one
     // whose "posename" the meshes lack, are logged.
     void AddPose(const TiXmlElement& element);

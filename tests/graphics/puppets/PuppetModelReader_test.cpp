@@ -336,6 +336,10 @@ TEST_F(ModelReader, ASlipIsNamedWithThePuppetTheFileAndTheRow)
         {"submesh", 22, "Invalid XML Node supplied!"},
         {"rotation", 24, "The rotation of a SlaveObject lacks its angle or axis and is ignored."},
         {"bounds", 25, "The bounds of the mesh 'prop.mesh' lack 'min' or 'max' and are ignored."},
+        {"vtxanimsrc", 28,
+         "the vertex animations of the mesh file 'keeper_face_gone.mesh' are not copied to "
+         "'prop.mesh'."},
+        {"vtxanimsrc", 29, "Skipped a vtxanimsrc that lacks 'srcfile' or 'targetmesh'."},
     };
     for (const auto& slip : slips)
     {
