@@ -699,22 +699,23 @@ Ogre::SceneNode* cl_Puppet::GetSceneRoot() const
     return m_sceneManager.hasSceneNode("_game") ? m_sceneManager.getSceneNode("_game") : nullptr;
 }
 
-void cl_Puppet::AddSkeletonFile(const std::string& skeletonFile)
+bool cl_Puppet::AddSkeletonFile(const std::string& skeletonFile)
 {
     if (std::find(m_mergedSkeletonFiles.begin(), m_mergedSkeletonFiles.end(), skeletonFile) !=
         m_mergedSkeletonFiles.end())
-        return;
+        return true;
     const Ogre::SkeletonPtr loaded = LoadPuppetSkeleton(skeletonFile);
     RefreshListeners();
     if (!loaded)
-        return;
+        return false;
     if (!m_skeleton)
     {
         LOG_ERROR("The skeleton file '%s' cannot be merged: the puppet '%s' has no skeleton.",
                   skeletonFile.c_str(), m_name.c_str());
-        return;
+        return false;
     }
     const Ogre::SkeletonPtr& own = m_mainEntity->getMesh()->getSkeleton();
+    bool merged = true;
     if (loaded->getNumAnimations() == 0)
         LOG_WARNING("The skeleton file '%s' has no animations.", skeletonFile.c_str());
     else if (!own->hasAnimation(loaded->getAnimation(0)->getName()))
@@ -730,12 +731,14 @@ void cl_Puppet::AddSkeletonFile(const std::string& skeletonFile)
         {
             LOG_ERROR("The animations of the skeleton file '%s' could not be merged: %s",
                       skeletonFile.c_str(), exception.getDescription().c_str());
+            merged = false;
         }
         RefreshListeners();
     }
     for (const auto& subMesh : m_subMeshes)
         subMesh.second.entity->refreshAvailableAnimationState();
     m_poseStatesKnown = false;
+    return merged;
 }
 
 void cl_Puppet::RemoveSkeletonFiles()

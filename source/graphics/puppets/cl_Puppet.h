@@ -184,8 +184,9 @@ public:
 
     // Merges the animations of a skeleton file (from the resource group holding it) into the puppet's
     // skeleton, once per file; Unload takes them out again. A file whose first animation the skeleton has
-    // already is not merged. A missing file or a puppet without skeleton is logged.
-    void AddSkeletonFile(const std::string& skeletonFile);
+    // already is not merged. False when its animations cannot be merged (a missing file, a puppet without
+    // skeleton, a skeleton OGRE refuses), logged naming the file.
+    bool AddSkeletonFile(const std::string& skeletonFile);
     // Copies the pose animations of the source mesh that the target lacks into the target mesh; Unload
     // takes them out again. False, with a line naming the file, when either mesh cannot be had.
     bool CopyVertexAnimations(const std::string& sourceMesh, const std::string& targetMesh);

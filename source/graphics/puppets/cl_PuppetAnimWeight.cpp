@@ -75,8 +75,11 @@ void cl_PuppetAnimWeight::MakeSync()
 
 void cl_PuppetAnimWeight::ReadAnimation(const TiXmlElement& element, cl_Puppet& puppet)
 {
-    if (const char* skeletonFile = element.Attribute("skeletonfile"))
-        puppet.AddSkeletonFile(skeletonFile);
+    // The puppet's own line names the skeleton file only: the place follows.
+    const char* skeletonFile = element.Attribute("skeletonfile");
+    if (skeletonFile && !puppet.AddSkeletonFile(skeletonFile))
+        LOG_ERROR("%s: the animations of the skeleton file '%s' are not merged.",
+                  ElementPlace("Puppet", puppet.GetName(), element).c_str(), skeletonFile);
     const char* name = element.Attribute("name");
     if (!name)
     {

@@ -340,6 +340,7 @@ TEST_F(ModelReader, ASlipIsNamedWithThePuppetTheFileAndTheRow)
          "the vertex animations of the mesh file 'keeper_face_gone.mesh' are not copied to "
          "'prop.mesh'."},
         {"vtxanimsrc", 29, "Skipped a vtxanimsrc that lacks 'srcfile' or 'targetmesh'."},
+        {"animation", 30, "the animations of the skeleton file 'keeper_gone.skeleton' are not merged."},
     };
     for (const auto& slip : slips)
     {
