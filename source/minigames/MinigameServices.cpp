@@ -65,14 +65,8 @@ void MinigameServices::PlaySound(const std::string& id)
         sound->GetMixer().PlaySound(id, nullptr, MINIGAME_SOUND_CHANNEL, 1.0f);
 }
 
-void MinigameServices::PlayMusic(const std::string& name, float fadeOut, bool fade)
+void MinigameServices::PlayMusic(const std::string& name, float fadeOut)
 {
     if (cl_Sound* sound = cl_Sound::GetInstance())
-        sound->GetMixer().PlayMusic(name, fadeOut, false, fade);
-}
-
-std::string MinigameServices::CurrentMusic()
-{
-    cl_Sound* sound = cl_Sound::GetInstance();
-    return sound ? sound->GetMixer().GetCurrentMusicName() : std::string();
+        sound->GetMixer().PlayMusic(name, fadeOut, false, false);
 }

@@ -15,8 +15,7 @@ bool ReadLuaBool(const std::string& chunk);
 void RunLua(const std::string& chunk);
 // The sound definition on the game-sound channel at full volume, no callback.
 void PlaySound(const std::string& id);
-// The mixer's music switch (see cl_SoundMixer::PlayMusic).
-void PlayMusic(const std::string& name, float fadeOut, bool fade);
-// The music asked for or playing; "" for none.
-std::string CurrentMusic();
+// The mixer's music switch (see cl_SoundMixer::PlayMusic), neither ducked under speech nor repeated: the
+// music plays once, and the scene's own comes back when the data asks for it.
+void PlayMusic(const std::string& name, float fadeOut);
 } // namespace MinigameServices

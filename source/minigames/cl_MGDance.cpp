@@ -368,7 +368,7 @@ bool cl_MGDance::Update(float dt)
         m_musicTimer += dt;
         if (m_musicTimer >= MUSIC_DELAY)
         {
-            MinigameServices::PlayMusic(MUSIC, 2.0f, true);
+            MinigameServices::PlayMusic(MUSIC, 2.0f);
             m_musicTimer = -1.0f;
         }
     }
@@ -587,7 +587,7 @@ void cl_MGDance::FailOut()
     if (m_ended)
         return;
     ++m_failCount;
-    MinigameServices::PlayMusic(CRASH_MUSIC, 0.0f, false);
+    MinigameServices::PlayMusic(CRASH_MUSIC, 0.0f);
     m_musicTimer = -1.0f;
     m_misses = m_allowedMisses;
     for (int mark = 1; mark <= m_allowedMisses; ++mark)
@@ -716,9 +716,6 @@ void cl_MGDance::End()
     m_overlay = nullptr;
     m_strip = nullptr;
     MinigameServices::RunLua(Format("_globals.mg_dance_fail_count = %i", m_failCount));
-    const std::string music = MinigameServices::CurrentMusic();
-    if (music == MUSIC || music == CRASH_MUSIC)
-        MinigameServices::PlayMusic("", 1.0f, false);
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     if (groups.resourceGroupExists(DANCE_GROUP))
         groups.destroyResourceGroup(DANCE_GROUP);

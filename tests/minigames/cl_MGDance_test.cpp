@@ -385,24 +385,28 @@ TEST_F(MGDanceTest, TheFailedAttemptsAreKeptInLuaAcrossRuns)
     EXPECT_EQ(Start().GetAllowedMisses(), 4);
 }
 
-TEST_F(MGDanceTest, TheDancesMusicEndsWithTheDance)
+TEST_F(MGDanceTest, ThePolkaComesInFullAndTheDancesMusicOutlastsTheDance)
 {
+    // The starting logic gives the scene its music back; the dance leaves the music it asked for.
     const struct
     {
         bool escape;
         const char* playing;
     } cases[] = {{false, "chapter4\\part1\\polka"}, {true, "chapter4\\part1\\polka_crash"}};
+    cl_SoundMixer& mixer = m_events.world.sound.GetMixer();
     for (const auto& c : cases)
     {
         cl_MGDance& dance = Start();
-        Frames(9);
-        m_events.world.sound.GetMixer().UpdateMusicFades(2.5f); // the polka has faded in
+        Frames(9);                    // the polka was asked for at 2 s
+        mixer.UpdateMusicFades(2.0f); // the music before has faded out: the polka begins
+        mixer.UpdateMusicFades(0.25f);
+        EXPECT_EQ(mixer.GetFadeFactor(), 1.0f) << "the polka does not fade in";
         if (c.escape)
             dance.KeyPressed(cl_MGDance::KEY_ESCAPE);
         EXPECT_EQ(Music(), c.playing);
         m_events.minigames.StopMinigame();
-        m_events.world.sound.GetMixer().UpdateMusicFades(1.5f);
-        EXPECT_EQ(Music(), "") << c.playing;
+        mixer.UpdateMusicFades(1.5f);
+        EXPECT_EQ(Music(), c.playing) << "after the dance";
     }
 }
 
