@@ -541,13 +541,17 @@ bool cl_MGDance::EvaluateChord()
     return Miss(std::move(pair));
 }
 
-void cl_MGDance::Retire(std::unique_ptr<DancePart> pair, const Ogre::ColourValue& colour)
+void cl_MGDance::Tint(const DancePart& pair, const Ogre::ColourValue& colour)
 {
     // The colour is the first argument: the unit keeps one manual colour, whose red, green and blue the
     // alpha operation's manual first argument (SetAlpha) takes from the colour operation's first.
-    if (Ogre::TextureUnitState* unit = FirstUnit(pair->material))
+    if (Ogre::TextureUnitState* unit = FirstUnit(pair.material))
         unit->setColourOperationEx(Ogre::LBX_MODULATE, Ogre::LBS_MANUAL, Ogre::LBS_TEXTURE, colour,
                                    Ogre::ColourValue::White, 0.25f);
+}
+
+void cl_MGDance::Retire(std::unique_ptr<DancePart> pair)
+{
     pair->retired = 0.0f;
     m_retiring.push_back(std::move(pair));
 }
@@ -556,7 +560,8 @@ bool cl_MGDance::Hit(std::unique_ptr<DancePart> pair)
 {
     // Only pairs still to be judged come here, and the fail-out retires them all.
     const DanceStep& step = m_steps[pair->step];
-    Retire(std::move(pair), Ogre::ColourValue::Green);
+    Tint(*pair, Ogre::ColourValue::Green);
+    Retire(std::move(pair));
     // A step whose Lua ends the dance or starts it afresh leaves no hit to count in any run.
     if (!RunLuaAndGoOn(step.script))
         return false;
@@ -568,7 +573,8 @@ bool cl_MGDance::Hit(std::unique_ptr<DancePart> pair)
 bool cl_MGDance::Miss(std::unique_ptr<DancePart> pair)
 {
     const DanceStep& step = m_steps[pair->step];
-    Retire(std::move(pair), Ogre::ColourValue::Red);
+    Tint(*pair, Ogre::ColourValue::Red);
+    Retire(std::move(pair));
     MinigameServices::PlaySound(MISS_SOUND);
     ++m_misses;
     if (m_misses >= m_allowedMisses)
@@ -596,7 +602,7 @@ void cl_MGDance::FailOut()
     {
         std::unique_ptr<DancePart> pair = std::move(m_active.front());
         m_active.pop_front();
-        Retire(std::move(pair), Ogre::ColourValue::Red);
+        Retire(std::move(pair));
     }
     m_ended = true;
     m_queue.assign(1, m_failAnimation);

@@ -138,7 +138,9 @@ private:
     // Spawns the pair of the step (nothing when its arrows are not both defined).
     void Spawn(size_t step);
     void PlacePair(DancePart& pair) const;
-    void Retire(std::unique_ptr<DancePart> pair, const Ogre::ColourValue& colour);
+    // A judged pair shows its verdict's colour; one the failed dance retires unjudged keeps its own.
+    static void Tint(const DancePart& pair, const Ogre::ColourValue& colour);
+    void Retire(std::unique_ptr<DancePart> pair);
     // Hit and Miss fire events: false when that ended the minigame.
     bool Hit(std::unique_ptr<DancePart> pair);
     bool Miss(std::unique_ptr<DancePart> pair);

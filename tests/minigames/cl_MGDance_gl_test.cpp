@@ -92,18 +92,27 @@ TEST_F(DanceWindow, OnAWideWindowTheStripNarrowsOnceHoweverOftenAndByWhicheverDa
     EXPECT_EQ(BarColumns(), std::make_pair(-1, -1)) << "the strip goes with the dance";
 }
 
-TEST_F(DanceWindow, AHitPairTurnsGreenAndAMissedOneRed)
+TEST_F(DanceWindow, AHitPairTurnsGreenAMissedOneRedAndOneLeftByTheFailedDanceKeepsItsColour)
 {
     MakePicture("gl_dance_black", Ogre::ColourValue::Black);
     MakePicture("gl_dance_white", Ogre::ColourValue::White);
     m_window.Render();
     TiXmlDocument document;
     document.Parse(PAIR);
+    enum class Outcome
+    {
+        Hit,
+        Missed,
+        FailedOut // Escape while the pair is in the zone
+    };
     const struct
     {
-        bool chord;
+        Outcome outcome;
+        const char* name;
         Ogre::ColourValue colour;
-    } cases[] = {{true, Ogre::ColourValue::Green}, {false, Ogre::ColourValue::Red}};
+    } cases[] = {{Outcome::Hit, "hit", Ogre::ColourValue::Green},
+                 {Outcome::Missed, "missed", Ogre::ColourValue::Red},
+                 {Outcome::FailedOut, "left by the failed dance", Ogre::ColourValue::White}};
     for (const auto& c : cases)
     {
         StandInDancer dancer(m_window.SceneManager());
@@ -111,24 +120,26 @@ TEST_F(DanceWindow, AHitPairTurnsGreenAndAMissedOneRed)
         dance.LoadFromXml(document.RootElement());
         dance.Start("pair");
         dance.Update(0.5f); // 0.25 down: in the zone
-        if (c.chord)
+        if (c.outcome == Outcome::Hit)
         {
             dance.KeyPressed(cl_MGDance::KeyOfWord("left"));
             dance.KeyPressed(cl_MGDance::KeyOfWord("right"));
         }
-        else
+        else if (c.outcome == Outcome::Missed)
             dance.Update(0.4f); // 0.45 down: past it
+        else
+            dance.KeyPressed(cl_MGDance::KEY_ESCAPE);
         ASSERT_EQ(dance.GetRetiringPairs(), 1u);
         dance.Update(0.01f); // a retiring pair shows whole again
         // The pair's first arrow, inside its top left corner (a retiring pair shrinks to its middle); the
         // missed one lies under the demo strip's light band.
-        const float top = c.chord ? 0.25f : 0.45f;
+        const float top = c.outcome == Outcome::Missed ? 0.45f : 0.25f;
         m_window.Render();
         const Ogre::ColourValue seen = m_window.Pixel(static_cast<int>((0.775f + 0.021f) * 640) + 16,
                                                       static_cast<int>((0.05f + top) * 360) + 16);
-        EXPECT_NEAR(seen.r, c.colour.r, 0.2f) << (c.chord ? "hit" : "missed");
-        EXPECT_NEAR(seen.g, c.colour.g, 0.2f) << (c.chord ? "hit" : "missed");
-        EXPECT_NEAR(seen.b, c.colour.b, 0.2f) << (c.chord ? "hit" : "missed");
+        EXPECT_NEAR(seen.r, c.colour.r, 0.2f) << c.name;
+        EXPECT_NEAR(seen.g, c.colour.g, 0.2f) << c.name;
+        EXPECT_NEAR(seen.b, c.colour.b, 0.2f) << c.name;
         dance.End();
     }
 }
