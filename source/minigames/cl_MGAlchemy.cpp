@@ -16,6 +16,7 @@
 #include "graphics/characters/cl_Character.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
+#include "gui/cl_TarqTextAreaOverlayElement.h"
 #include "minigames/MinigameResources.h"
 #include "minigames/MousePointerIcon.h"
 #include "minigames/cl_Mixture.h"
@@ -278,6 +279,8 @@ void cl_MGAlchemy::BuildOverlay(const std::string& name)
         area->setParameter("spacing_offset", Ogre::StringConverter::toString(0.0f));
         area->setParameter("line_spacing", Ogre::StringConverter::toString(1.0f));
         area->show();
+        // Every line of an instruction uses the box's whole width, also after a first line cut short.
+        static_cast<cl_TarqTextAreaOverlayElement*>(area)->m_adaptiveWrap = false;
         m_container->addChild(area);
         *text.element = area;
     }

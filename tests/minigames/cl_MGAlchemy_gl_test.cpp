@@ -11,6 +11,7 @@
 #include "gamecomponents/cl_GameComponents.h"
 #include "graphics/characters/cl_Character.h"
 #include "graphics/scene/cl_SceneManager.h"
+#include "gui/cl_TarqTextAreaOverlayElement.h"
 #include "minigames/cl_AlchemyRecipe.h"
 #include "minigames/cl_MinigameManager.h"
 #include "platform/particles/ParticleEmitter.h"
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -390,6 +392,42 @@ TEST_F(AlchemyInTheGame, WithoutACurrentCharacterTheCauldronStartsAndEnds)
     Minigames().StopMinigame();
     Frames(1);
     EXPECT_FALSE(Minigames().IsMinigameActive());
+}
+
+TEST_F(AlchemyInTheGame, TheInstructionsLinesUseTheWholeBoxAfterAFirstLineThatBreaksEarly)
+{
+    Minigames().StartMinigame(NAME, nullptr);
+    Frames(1);
+    auto* instruction = dynamic_cast<cl_TarqTextAreaOverlayElement*>(Element("activeStep"));
+    ASSERT_NE(instruction, nullptr);
+    const float box = instruction->getWidth();
+    const auto width = [instruction](const Ogre::UTFString& line)
+    {
+        instruction->setCaption(line);
+        return instruction->GetTextWidth();
+    };
+    // A word that no longer fits behind "I" on the first line, then many short ones.
+    std::string word = "M";
+    while (width("I " + word) <= box + 0.01f) // beyond the wrap's tolerance
+        word += "M";
+    std::string text = "I " + word;
+    for (int count = 0; count < 60; ++count)
+        text += " a";
+    instruction->setCaption(text);
+    Frames(1);
+    std::vector<Ogre::UTFString> lines;
+    const Ogre::UTFString wrapped = instruction->getCaption();
+    for (size_t begin = 0; begin < wrapped.size();)
+    {
+        const size_t end =
+            std::min(wrapped.find(static_cast<Ogre::UTFString::unicode_char>('\r'), begin), wrapped.size());
+        lines.push_back(wrapped.substr(begin, end - begin));
+        begin = end + 2; // past CR LF
+    }
+    ASSERT_GE(lines.size(), 4u) << "I / the long word / the short ones";
+    EXPECT_GT(width(lines[2]), 0.75f * box) << "the short words fill the box's width";
+    Minigames().StopMinigame();
+    Frames(1);
 }
 
 TEST_F(AlchemyInTheGame, ASourceTakingTheNameOfTheMixtureNoiseIsLeftAsItIs)
