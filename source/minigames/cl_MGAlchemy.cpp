@@ -382,6 +382,9 @@ bool cl_MGAlchemy::Update(float dt)
     CountCheat(false, dt);
     if (!IsRunning() || !m_recipe)
         return true;
+    // Once more than the game time does: the cauldron's noises flicker at the brewing's own pace.
+    if (cl_ValueSourceManager* sources = ValueSources())
+        sources->Update(dt);
     if (m_flashTimer > 0.0f)
     {
         m_flashTimer -= dt;

@@ -5,6 +5,7 @@
 #include "assets/cl_GameState.h"
 #include "common/cl_Argument.h"
 #include "common/cl_FloatNoise.h"
+#include "common/cl_FloatTime.h"
 #include "common/cl_ScriptSystem.h"
 #include "common/cl_StaticFloat.h"
 #include "common/cl_ValueSourceManager.h"
@@ -426,6 +427,18 @@ TEST_F(AlchemyInTheGame, TheInstructionsLinesUseTheWholeBoxAfterAFirstLineThatBr
     }
     ASSERT_GE(lines.size(), 4u) << "I / the long word / the short ones";
     EXPECT_GT(width(lines[2]), 0.75f * box) << "the short words fill the box's width";
+    Minigames().StopMinigame();
+    Frames(1);
+}
+
+TEST_F(AlchemyInTheGame, EachFrameOfTheBrewingAlsoAdvancesTheValueSources)
+{
+    Minigames().StartMinigame(NAME, nullptr);
+    cl_ValueSourceManager& sources = *cl_ValueSourceManager::GetInstance();
+    sources.AddFloatSource("brew_clock", std::make_unique<cl_FloatTime>());
+    // A frame of the minigame's own, on top of the game time's: the cauldron's lights flicker at its pace.
+    Minigames().GetCurrentMinigame()->Update(0.1f);
+    EXPECT_FLOAT_EQ(sources.GetValue("brew_clock"), 0.1f);
     Minigames().StopMinigame();
     Frames(1);
 }
