@@ -108,8 +108,8 @@ void cl_SplashScreen::Start(const std::string& name)
 void cl_SplashScreen::Rewind()
 {
     m_nextIndex = 0;
-    m_timer = 0.0f;
     SetAlpha(0.0f);
+    // Sets the clock back with the picture; without pictures it runs on from the run before.
     ShowImage(0);
     m_nextIndex = 1;
 }

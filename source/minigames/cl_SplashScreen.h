@@ -70,7 +70,8 @@ public:
     int GetShownIndex() const { return m_nextIndex - 1; }
 
 protected:
-    // Back to the first picture; Start does so once the overlay is built.
+    // Back to the first picture; Start does so once the overlay is built. A splash screen without pictures
+    // keeps its clock, so started again after it ended it ends at once.
     void Rewind();
 
 private:

@@ -28,6 +28,8 @@ public:
         Rewind();
     }
     void Reload() { LoadFromXml(m_document.RootElement()); }
+    // As a new start does once the overlay is built.
+    void StartAgain() { Rewind(); }
     // Runs the clock to t in steps of at most 0.1 s, as the "minigame" time gives them; false once ended.
     bool RunTo(float t) { return RunMinigameTo(*this, m_clock, t, 0.1f); }
 
@@ -193,12 +195,15 @@ TEST(SplashScreen, BeforeTheViewportHasASizeAPictureLiesOnAnEightHundredBySixHun
     splash.End();
 }
 
-TEST(SplashScreen, WithoutPicturesEndsOnceOnePictureTimeHasPassed)
+TEST(SplashScreen, WithoutPicturesEndsOnceOnePictureTimeHasPassedAndStartedAgainAtOnce)
 {
     LogCapture log;
     SplashProbe splash("<minigame name='startsplash' fadein='0.5' maxduration='1' fadeout='0.5'/>");
     EXPECT_TRUE(log.Contains("The splash screen 'startsplash' has no image", cl_Logger::LEVEL_WARNING));
     EXPECT_TRUE(splash.RunTo(1.9f));
     EXPECT_FALSE(splash.RunTo(2.05f));
+    // No picture sets the clock back: it has passed the picture time already.
+    splash.StartAgain();
+    EXPECT_FALSE(splash.Update(0.1f));
 }
 } // namespace
