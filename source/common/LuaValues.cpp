@@ -144,12 +144,13 @@ bool IsValidKey(lua_State* L, int index)
 bool TablePath::Enter(lua_State* L, int index)
 {
     const void* table = lua_topointer(L, index);
-    if (std::find(m_tables.begin(), m_tables.end(), table) != m_tables.end())
+    const auto entered = m_tables.begin() + static_cast<std::ptrdiff_t>(m_depth);
+    if (std::find(m_tables.begin(), entered, table) != entered)
     {
         LOG_ERROR("A table that contains itself is cut off where it repeats.");
         return false;
     }
-    if (m_tables.size() >= static_cast<size_t>(MAX_TABLE_DEPTH))
+    if (m_depth >= m_tables.size())
     {
         LOG_ERROR("Tables nested deeper than %i levels are cut off.", MAX_TABLE_DEPTH);
         return false;
@@ -159,7 +160,7 @@ bool TablePath::Enter(lua_State* L, int index)
         LOG_ERROR("No room on the Lua stack for a nested table; it is cut off.");
         return false;
     }
-    m_tables.push_back(table);
+    m_tables[m_depth++] = table;
     return true;
 }
 
@@ -193,7 +194,7 @@ bool PushArgument(lua_State* L, const cl_Argument& value)
         return true;
     case cl_Argument::TYPE_STRING:
     {
-        const std::string text = value.GetString();
+        const std::string_view text = value.GetStringView();
         lua_pushlstring(L, text.data(), text.size());
         return true;
     }

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
-#include <vector>
 
 struct lua_State;
 class cl_Argument;
 
 // Conversions between Lua values and command arguments, and the guard that keeps walks over nested Lua
 // tables finite. Every operation here leaves the Lua stack as it found it unless it says it pushes.
+// None holds an object with a destructor while it makes a Lua call that may raise an error (out of
+// memory), so that such an error may jump over it: a caller under lua_pcall loses nothing.
 namespace LuaValues
 {
 // Deeper tables are cut off: a script that nests this deep has lost its way, and the C stack must hold.
@@ -22,10 +25,13 @@ public:
     // The table at index (not a pseudo-index). False, logged, when the walk must not go into it.
     bool Enter(lua_State* L, int index);
     // Leaves the table entered last.
-    void Leave() { m_tables.pop_back(); }
+    void Leave() { --m_depth; }
 
 private:
-    std::vector<const void*> m_tables;
+    // Room of its own rather than the heap's, since a Lua error may jump over the walk; the first m_depth
+    // are set.
+    std::array<const void*, MAX_TABLE_DEPTH> m_tables;
+    size_t m_depth = 0;
 };
 
 // The text of the string at index, zero bytes included. A number there is turned into a string in place

@@ -130,6 +130,14 @@ std::string cl_Argument::GetString() const
     return m_text;
 }
 
+std::string_view cl_Argument::GetStringView() const
+{
+    if (IsReadableAs(TYPE_STRING))
+        return m_text;
+    LOG_WARNING(std::string(UnreadableWarning(TYPE_STRING)));
+    return std::string_view();
+}
+
 const cl_ArgList* cl_Argument::GetList() const
 {
     if (IsReadableAs(TYPE_LIST))

@@ -54,6 +54,8 @@ public:
     bool GetBool() const;
     // A copy of the text; any type but string: a warning and "".
     std::string GetString() const;
+    // The same text without a copy (valid until a setter or the destructor runs), and the same warning.
+    std::string_view GetStringView() const;
     // The held list or table itself (owned by this argument, valid until a setter or the destructor runs);
     // any other type: a warning and null.
     cl_ArgList* GetList();

@@ -44,6 +44,32 @@ void PopIntoRawGlobal(lua_State* L, const std::string& name)
     lua_insert(L, -2);
     lua_rawset(L, LUA_GLOBALSINDEX);
 }
+
+// The results of a send and, once pushed, the position of the first that has no Lua value (0 when all
+// have one).
+struct ResultPush
+{
+    const cl_ArgList* results;
+    int unpushed;
+};
+
+// Under lua_pcall with the ResultPush as its argument: returns the results as Lua values, or none when
+// one has no Lua value.
+int PushResults(lua_State* L)
+{
+    ResultPush& push = *static_cast<ResultPush*>(lua_touserdata(L, 1));
+    lua_pop(L, 1);
+    const int count = push.results->GetSize();
+    for (int i = 0; i < count; ++i)
+    {
+        if (!LuaValues::PushArgument(L, *push.results->GetArg(i)))
+        {
+            push.unpushed = i + 1;
+            return 0;
+        }
+    }
+    return count;
+}
 } // namespace
 
 void cl_LuaScriptSystem::StateCloser::operator()(lua_State* state) const
@@ -61,9 +87,11 @@ cl_LuaScriptSystem::cl_LuaScriptSystem() : m_state(luaL_newstate())
     }
     luaL_openlibs(L);
     lua_register(L, "testfunc", &cl_LuaScriptSystem::lua_testfunc);
-    // sendcmd keeps its commands in this system, which it finds as its upvalue.
+    // sendcmd keeps its commands in this system, and pushes its results through a function made here,
+    // where making it can raise no error a send would have to catch.
     lua_pushlightuserdata(L, this);
-    lua_pushcclosure(L, &cl_LuaScriptSystem::lua_sendcmd, 1);
+    lua_pushcfunction(L, &PushResults);
+    lua_pushcclosure(L, &cl_LuaScriptSystem::lua_sendcmd, 2);
     lua_setglobal(L, "sendcmd");
     lua_register(L, "execute", &cl_LuaScriptSystem::lua_execute);
 }
@@ -251,24 +279,25 @@ int cl_LuaScriptSystem::lua_testfunc(lua_State* /*L*/)
 
 int cl_LuaScriptSystem::lua_sendcmd(lua_State* L)
 {
-    // The command of this level of sends, held for as long as the send lasts.
+    // A Lua error (out of memory) jumps over C++ frames without their destructors, and an exception must
+    // not unwind through Lua's C frames. So nothing with a destructor is alive here while a Lua call that
+    // may raise one runs: the arguments are read before the send takes its level, the results are pushed
+    // under lua_pcall while the level is held, and an error from there is raised again once it is let go.
+
+    // A level of sends under way, counted for as long as it lives.
     struct SendLevel
     {
-        explicit SendLevel(cl_LuaScriptSystem& owner) : system(owner)
-        {
-            if (system.m_sendCommands.size() <= system.m_sendDepth)
-                system.m_sendCommands.push_back(std::make_unique<cl_Command>());
-            command = system.m_sendCommands[system.m_sendDepth++].get();
-        }
-        ~SendLevel() { --system.m_sendDepth; }
+        explicit SendLevel(size_t& counter) : depth(counter) { ++depth; }
+        ~SendLevel() { --depth; }
         SendLevel(const SendLevel&) = delete;
         SendLevel& operator=(const SendLevel&) = delete;
 
-        cl_LuaScriptSystem& system;
-        cl_Command* command;
+        size_t& depth;
     };
 
-    // A receiver's exception must not unwind through Lua's C frames.
+    cl_LuaScriptSystem& system = *static_cast<cl_LuaScriptSystem*>(lua_touserdata(L, lua_upvalueindex(1)));
+    ResultPush push{};
+    int status = 0;
     try
     {
         const int count = lua_gettop(L);
@@ -289,9 +318,10 @@ int cl_LuaScriptSystem::lua_sendcmd(lua_State* L)
                 return 0;
             }
         }
-        const SendLevel level(*static_cast<cl_LuaScriptSystem*>(lua_touserdata(L, lua_upvalueindex(1))));
-        cl_Command& cmd = *level.command;
-        const std::string receiver(names[0], lengths[0]);
+        // Filled before its level is taken: reading runs no Lua code, so no other send comes between.
+        if (system.m_sendCommands.size() <= system.m_sendDepth)
+            system.m_sendCommands.push_back(std::make_unique<cl_Command>());
+        cl_Command& cmd = *system.m_sendCommands[system.m_sendDepth];
         cmd.m_name.assign(names[1], lengths[1]);
         cmd.m_results.Resize(0);
         cmd.m_arguments.Resize(count - 2);
@@ -303,28 +333,33 @@ int cl_LuaScriptSystem::lua_sendcmd(lua_State* L)
                 return 0;
             }
         }
+
+        // The level is held while the results are pushed: pushing may run Lua code (a finalizer) that
+        // sends again.
+        const SendLevel level(system.m_sendDepth);
+        const std::string receiver(names[0], lengths[0]);
         lua_settop(L, 0);
-
         // The receiver's answer is not used: whatever it appended goes back, also when it failed.
-        if (cl_ScriptSystem* system = GetInstance())
-            system->SendCmd(receiver, cmd);
-
-        const int results = cmd.m_results.GetSize();
-        for (int i = 0; i < results; ++i)
-        {
-            if (!LuaValues::PushArgument(L, *cmd.m_results.GetArg(i)))
-            {
-                LOG_ERROR("'sendcmd' failed. Couldn't return value %i!", i + 1);
-                return 0;
-            }
-        }
-        return results;
+        if (cl_ScriptSystem* scripts = GetInstance())
+            scripts->SendCmd(receiver, cmd);
+        push.results = &cmd.m_results;
+        lua_pushvalue(L, lua_upvalueindex(2));
+        lua_pushlightuserdata(L, &push);
+        status = lua_pcall(L, 1, LUA_MULTRET, 0);
     }
     catch (const std::exception& error)
     {
         LOG_ERROR("'sendcmd' failed. %s", error.what());
+        return 0;
     }
-    return 0;
+    if (status != 0)
+        return lua_error(L);
+    if (push.unpushed > 0)
+    {
+        LOG_ERROR("'sendcmd' failed. Couldn't return value %i!", push.unpushed);
+        return 0;
+    }
+    return lua_gettop(L);
 }
 
 int cl_LuaScriptSystem::lua_execute(lua_State* L)

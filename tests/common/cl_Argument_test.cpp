@@ -22,7 +22,7 @@ struct TagCase
     const char* name;
     std::function<void(cl_Argument&)> build;
     cl_Argument::Type type;
-    const char* accepted; // I int, D double, B bool, S string, L list, T table
+    const char* accepted; // I int, D double, B bool, S string (V its view), L list, T table
     int asInt;
     double asDouble;
     bool asBool;
@@ -42,6 +42,7 @@ const Getter kGetters[] = {
     {'D', "Stored data-type is not a 'double' (nor an 'int').", "cl_Argument::GetDouble"},
     {'B', "Stored data-type is not a 'bool'.", "cl_Argument::GetBool"},
     {'S', "Stored data-type is not a 'string'.", "cl_Argument::GetString"},
+    {'V', "Stored data-type is not a 'string'.", "cl_Argument::GetStringView"},
     {'L', "Stored data-type is not an list.", "cl_Argument::GetList"},
     {'T', "Stored data-type is not an table.", "cl_Argument::GetTable"},
 };
@@ -64,6 +65,9 @@ void CheckGetter(cl_Argument& arg, const TagCase& c, char code)
         break;
     case 'S':
         EXPECT_EQ(arg.GetString(), c.asString);
+        break;
+    case 'V':
+        EXPECT_EQ(arg.GetStringView(), c.asString);
         break;
     case 'L':
     {
@@ -96,10 +100,10 @@ TEST(Argument, GettersAndSettersByTag)
          cl_Argument::TYPE_DOUBLE, "ID", INT_MIN, -3e9, false, "", -1},
         {"NaN has int value 0", [nan](cl_Argument& a) { a.SetDouble(nan); }, cl_Argument::TYPE_DOUBLE, "ID",
          0, nan, false, "", -1},
-        {"string", [](cl_Argument& a) { a.SetString("abc"); }, cl_Argument::TYPE_STRING, "S", 0, 0.0, false,
+        {"string", [](cl_Argument& a) { a.SetString("abc"); }, cl_Argument::TYPE_STRING, "SV", 0, 0.0, false,
          "abc", -1},
         {"numeric string is no number", [](cl_Argument& a) { a.SetString("5"); }, cl_Argument::TYPE_STRING,
-         "S", 0, 0.0, false, "5", -1},
+         "SV", 0, 0.0, false, "5", -1},
         {"bool", [](cl_Argument& a) { a.SetBool(true); }, cl_Argument::TYPE_BOOL, "B", 0, 0.0, true, "", -1},
         {"list", [](cl_Argument& a) { a.SetList(); }, cl_Argument::TYPE_LIST, "L", 0, 0.0, false, "", 0},
         {"table", [](cl_Argument& a) { a.SetTable(); }, cl_Argument::TYPE_TABLE, "T", 0, 0.0, false, "", 0},
@@ -118,7 +122,7 @@ TEST(Argument, GettersAndSettersByTag)
              a.GetList()->GetArg(-1)->SetInt(1);
              a.SetString("x");
          },
-         cl_Argument::TYPE_STRING, "S", 0, 0.0, false, "x", -1},
+         cl_Argument::TYPE_STRING, "SV", 0, 0.0, false, "x", -1},
         {"SetBool after a table drops the table",
          [](cl_Argument& a)
          {
@@ -150,7 +154,7 @@ TEST(Argument, GettersAndSettersByTag)
              a.SetDouble(1.5);
              a.SetString("new");
          },
-         cl_Argument::TYPE_STRING, "S", 0, 0.0, false, "new", -1},
+         cl_Argument::TYPE_STRING, "SV", 0, 0.0, false, "new", -1},
     };
     for (const TagCase& c : cases)
     {

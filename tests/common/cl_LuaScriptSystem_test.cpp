@@ -43,6 +43,45 @@ private:
     std::string m_name;
 };
 
+// Wraps the state's allocator: while armed, every allocation that asks for more room fails, so that Lua
+// raises its out-of-memory error where the test chooses. Lua's arm() arms it.
+class FailingAllocator
+{
+public:
+    explicit FailingAllocator(lua_State* L) : m_state(L)
+    {
+        m_allocate = lua_getallocf(L, &m_data);
+        lua_setallocf(L, &Allocate, this);
+        lua_pushlightuserdata(L, this);
+        lua_pushcclosure(L, &Arm, 1);
+        lua_setglobal(L, "arm");
+    }
+    ~FailingAllocator() { lua_setallocf(m_state, m_allocate, m_data); }
+    FailingAllocator(const FailingAllocator&) = delete;
+    FailingAllocator& operator=(const FailingAllocator&) = delete;
+
+    bool armed = false;
+
+private:
+    static void* Allocate(void* data, void* block, size_t oldSize, size_t newSize)
+    {
+        const FailingAllocator& self = *static_cast<const FailingAllocator*>(data);
+        if (self.armed && newSize > oldSize)
+            return nullptr;
+        return self.m_allocate(self.m_data, block, oldSize, newSize);
+    }
+
+    static int Arm(lua_State* L)
+    {
+        static_cast<FailingAllocator*>(lua_touserdata(L, lua_upvalueindex(1)))->armed = true;
+        return 0;
+    }
+
+    lua_State* m_state;
+    lua_Alloc m_allocate = nullptr;
+    void* m_data = nullptr;
+};
+
 // The log line without its line number, as the tests spell it.
 std::string Line(const std::string& message, const std::string& function)
 {
@@ -539,6 +578,57 @@ TEST_F(LuaScriptSystem, SendcmdNestsThroughReceiversThatRunLua)
     ASSERT_EQ(inner.commands.size(), 1u);
     EXPECT_EQ(inner.commands[0].m_name, "deep");
     EXPECT_TRUE(m_capture.Lines().empty());
+}
+
+TEST_F(LuaScriptSystem, SendcmdRunningOutOfMemoryLeavesNoSendUnderWay)
+{
+    // The name and the results are longer than a string keeps in itself: one left behind shows as a leak.
+    const std::string name = "a receiver with a long name";
+    TestReceiver receiver(m_system, name);
+    FailingAllocator allocator(L);
+    bool armOnSend = false;
+    int sends = 0;
+    const cl_Command* used = nullptr;
+    receiver.handler = [&](cl_Command& cmd)
+    {
+        used = &cmd;
+        // A new text each time, so that Lua needs room for it.
+        cmd.m_results.GetArg(-1)->SetString("a result long enough to be stored apart, number " +
+                                            std::to_string(++sends));
+        allocator.armed = armOnSend;
+        return true;
+    };
+    Run("R = '" + name + "'");
+    Run("sendcmd(R, 'first')");
+    const cl_Command* first = used;
+
+    const struct
+    {
+        const char* what;
+        bool armOnSend;
+        const char* code;
+    } cases[] = {
+        {"while the results are pushed", true, "sendcmd(R, 'give')"},
+        // The walk over the table needs more Lua stack than the call was given.
+        {"while a deep table argument is read", false,
+         "local t = {} local level = t for i = 1, 150 do level[1] = {} level = level[1] end "
+         "arm() sendcmd(R, 'take', t)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        armOnSend = c.armOnSend;
+        m_capture.Clear();
+        EXPECT_FALSE(m_system.ExecuteString(c.code));
+        allocator.armed = false;
+        armOnSend = false;
+        ExpectBalanced();
+        EXPECT_EQ(OnlyLine(), Line("not enough memory", "ExecuteString"));
+        // The next send is the only one under way: it fills the first level's command again.
+        used = nullptr;
+        EXPECT_TRUE(IsTrue("sendcmd(R, 'again') ~= nil"));
+        EXPECT_EQ(used, first);
+    }
 }
 
 TEST_F(LuaScriptSystem, ExecuteRunsTextFromLua)
