@@ -194,14 +194,20 @@ e2e_record_sound() {
         echo "$sound ${marks[$sound]}"
     done; } | cksum) || e2e_fail "a sound to mark is missing"
     kept="$E2E_BUILD/e2e-marks/set-${key// /-}"
-    if [[ ! -d $kept ]]; then
-        for sound in "${!marks[@]}"; do
-            e2e_mark_sound "$sound" ${marks[$sound]}
-        done
-        mkdir -p "$kept.$$"
-        (cd "$data" && cp --parents -- "${!marks[@]}" "$kept.$$/")
-        mv -T "$kept.$$" "$kept" 2>/dev/null || rm -rf "$kept.$$" # whole or not at all, as a single mark
-    fi
+    mkdir -p "$E2E_BUILD/e2e-marks"
+    # Tests started at once on a fresh build would each make the same set: the first makes it while the
+    # others wait for it.
+    {
+        flock 9
+        if [[ ! -d $kept ]]; then
+            for sound in "${!marks[@]}"; do
+                e2e_mark_sound "$sound" ${marks[$sound]}
+            done
+            mkdir -p "$kept.$$"
+            (cd "$data" && cp --parents -- "${!marks[@]}" "$kept.$$/")
+            mv -T "$kept.$$" "$kept" # whole or not at all, for a test ended while making it
+        fi
+    } 9>"$kept.lock"
     cp -r "$kept/." "$data/"
     E2E_RECORDING="$E2E_ROOT/recording.wav"
     printf '[general]\ndrivers = wave\n[wave]\nfile = %s\n' "$E2E_RECORDING" >"$E2E_ROOT/alsoft.conf"
