@@ -14,6 +14,7 @@ struct ActionReference
         TEXT,
         SPOKEN_TEXT,
         MOVIE,
+        SOUND, // a sound definition, which the sound system holds
     };
     const char* attribute;
     Kind kind;

@@ -13,6 +13,7 @@
 #include "assets/cl_TopicPool.h"
 #include "assets/sequences/cl_SequencePool.h"
 #include "common/LogCall.h"
+#include "sound/cl_SoundPool.h"
 
 #include <tinyxml.h>
 
@@ -45,8 +46,9 @@ const char* AttributeOrNone(const TiXmlElement& element, const char* name)
 } // namespace
 
 AssetReferenceCheck::AssetReferenceCheck(const cl_PoolManager& pools, MinigameTest isMinigame,
-                                         MovieTest hasMovie)
-    : m_pools(pools), m_isMinigame(std::move(isMinigame)), m_hasMovie(std::move(hasMovie))
+                                         MovieTest hasMovie, ReferenceResolvers resolvers)
+    : m_pools(pools), m_isMinigame(std::move(isMinigame)), m_hasMovie(std::move(hasMovie)),
+      m_resolvers(resolvers)
 {
 }
 
@@ -195,8 +197,7 @@ void AssetReferenceCheck::Note(std::string_view id, Kind kind, const std::string
     if (unknown.count++ > 0)
         return;
     unknown.kind = KindName(kind);
-    if (kind == MOVIE)
-        unknown.holder = "resource location";
+    unknown.holder = HolderName(kind);
     unknown.firstPlace = place.text;
     if (place.name)
         unknown.firstPlace += std::string(" '") + place.name + "'";
@@ -226,6 +227,8 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
         return m_pools.GetSpokentextPool()->FindAsset(id) != nullptr;
     case MOVIE:
         return !m_hasMovie || m_hasMovie(id);
+    case SOUND:
+        return !m_resolvers.sounds || m_resolvers.sounds->HasSoundDefinition(id);
     case TOPIC:
         return m_pools.GetTopicPool()->FindAsset(id) != nullptr;
     case ASSET_OR_MINIGAME:
@@ -264,6 +267,8 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         return "spoken text";
     case MOVIE:
         return "movie";
+    case SOUND:
+        return "sound";
     case TOPIC:
         return "topic";
     case ASSET_OR_MINIGAME:
@@ -272,6 +277,20 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         break;
     }
     return "asset";
+}
+
+const char* AssetReferenceCheck::HolderName(Kind kind)
+{
+    switch (kind)
+    {
+    case MOVIE:
+        return "resource location";
+    case SOUND:
+        return "sound definition";
+    default:
+        break;
+    }
+    return "pool";
 }
 
 AssetReferenceCheck::Kind AssetReferenceCheck::KindOf(ActionReference::Kind kind)
@@ -288,6 +307,8 @@ AssetReferenceCheck::Kind AssetReferenceCheck::KindOf(ActionReference::Kind kind
         return TEXT;
     case ActionReference::SPOKEN_TEXT:
         return SPOKEN_TEXT;
+    case ActionReference::SOUND:
+        return SOUND;
     case ActionReference::MOVIE:
         break;
     }

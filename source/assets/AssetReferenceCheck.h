@@ -10,14 +10,22 @@
 class TiXmlElement;
 class cl_AssetPool;
 class cl_PoolManager;
+class cl_SoundPool;
+
+// The game's parts that resolve the names a sequence's actions give besides the pools' ids, read before the
+// check; one left null takes every name it would resolve as known.
+struct ReferenceResolvers
+{
+    const cl_SoundPool* sounds = nullptr;
+};
 
 // Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player
 // character, title, sequence), the characters' topic lists, the logic parameters of every asset (which
-// may name a minigame instead), the actions of the sequences (texts, spoken texts, characters, items and
-// movies, which a resource location holds) and a game-state tree (the current scene and
-// character; the scenes, used items, sequences and texts that the items' states name; the scene, topic and
-// logic states; the inventories and the party). A game would run past each of them without a word, so an
-// author could not find the slip.
+// may name a minigame instead), the actions of the sequences (texts, spoken texts, characters, items,
+// movies, which a resource location holds, and sounds, which the sound definitions hold) and a game-state
+// tree (the current scene and character; the scenes, used items, sequences and texts that the items'
+// states name; the scene, topic and logic states; the inventories and the party). A game would run past
+// each of them without a word, so an author could not find the slip.
 //
 // Each unknown id is logged once per check, as a warning that names the id, the file it is named in and
 // the first place there, with how often the file names it. "none" and empty values name nothing.
@@ -30,7 +38,8 @@ public:
     using MovieTest = std::function<bool(const std::string& file)>;
 
     // Without hasMovie every movie is taken as there.
-    AssetReferenceCheck(const cl_PoolManager& pools, MinigameTest isMinigame, MovieTest hasMovie = nullptr);
+    AssetReferenceCheck(const cl_PoolManager& pools, MinigameTest isMinigame, MovieTest hasMovie = nullptr,
+                        ReferenceResolvers resolvers = {});
 
     // Checks the pools' own references and the tree (the root `gamestate`), which came from source (a file
     // name for the log). Returns how many unknown ids were logged.
@@ -47,6 +56,7 @@ private:
         TEXT,
         SPOKEN_TEXT,
         MOVIE,
+        SOUND,
         TOPIC,
         ANY_ASSET,
         ASSET_OR_MINIGAME,
@@ -63,8 +73,8 @@ private:
     };
     struct Unknown
     {
-        const char* kind = "";       // as the first place names it
-        const char* holder = "pool"; // what would hold it
+        const char* kind = "";   // as the first place names it
+        const char* holder = ""; // what would hold it
         std::string firstPlace;
         int count = 0;
     };
@@ -78,6 +88,8 @@ private:
               const char* attribute = nullptr);
     bool Holds(const std::string& id, Kind kind) const;
     static const char* KindName(Kind kind);
+    // What would hold an id of the kind, for the log.
+    static const char* HolderName(Kind kind);
     static Kind KindOf(ActionReference::Kind kind);
     // The file an asset of the pool came from: its asset file, else the pool's index file.
     static std::string SourceOf(const std::string& assetFile, const cl_AssetPool& pool);
@@ -85,6 +97,7 @@ private:
     const cl_PoolManager& m_pools;
     MinigameTest m_isMinigame;
     MovieTest m_hasMovie;
+    ReferenceResolvers m_resolvers;
     // Per source file, per unknown id.
     std::map<std::string, std::map<std::string, Unknown>> m_unknown;
 };

@@ -442,7 +442,10 @@ void cl_SaveGameManager::CheckReferences(const std::string& source)
         const cl_MinigameManager* minigames = cl_MinigameManager::GetInstance();
         const auto isMinigame = [minigames](const std::string& id)
         { return !minigames || minigames->IsRegistered(id); };
-        AssetReferenceCheck(*pools, isMinigame, &cl_VideoPlayer::HasVideo)
+        ReferenceResolvers resolvers;
+        if (cl_Sound* sound = cl_Sound::GetInstance())
+            resolvers.sounds = &sound->GetSoundPool();
+        AssetReferenceCheck(*pools, isMinigame, &cl_VideoPlayer::HasVideo, resolvers)
             .Check(*gameState->GetRoot(), source);
     }
 }

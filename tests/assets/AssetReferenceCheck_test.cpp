@@ -3,10 +3,12 @@
 #include "common/cl_Logger.h"
 #include "common/cl_TarqdataLoader.h"
 #include "minigames/cl_MinigameManager.h"
+#include "sound/cl_SoundPool.h"
 #include "support/AssetWorld.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <filesystem>
 #include <string>
@@ -25,6 +27,16 @@ std::string ReplacedEverywhere(std::string text, const std::string& from, const 
     for (; at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+// The demo's sound definitions read into pool, as the game reads them before any chapter.
+void LoadDemoSounds(cl_SoundPool& pool)
+{
+    TiXmlDocument document;
+    document.Parse(ReadTextFile(QUILLMERE_DEMO_DIR "data/sound/sounds.xml").c_str());
+    const TiXmlElement* sounds = document.FirstChildElement("sounds");
+    ASSERT_NE(sounds, nullptr);
+    pool.Load(*sounds);
 }
 
 // The minigames the demo's data defines and those the program has built in, as the game knows them once
@@ -108,6 +120,10 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "movieref=\"welk_teaser_high.ogv\"", "movieref=\"welk_teaser_low.ogv\"",
          "hall_tale.xml names the movie 'welk_teaser_low.ogv', which no resource location holds (first in "
          "the action 'teaser' of the sequence 'sequences_hall_tale' (movieref); 1 time)"},
+        {"a sequence's sound no sound definition holds", "sequences/hall_tale.xml",
+         "soundid=\"common\\door_creak\"", "soundid=\"common\\door_crack\"",
+         "hall_tale.xml names the sound 'common\\door_crack', which no sound definition holds (first in the "
+         "action 'chime' of the sequence 'sequences_hall_tale' (soundid); 1 time)"},
         {"a removed pool file, its id named in many places", "items/key.xml", "", "",
          "gamestate.xml names the item 'items_key', which no pool holds (first in the state of the item "
          "'items_door' (item); ",
@@ -128,12 +144,14 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
         AssetWorld world;
         const DemoMinigames minigames;
         world.LoadChapter(chapter.string() + "/");
+        LoadDemoSounds(world.sound.GetSoundPool());
         ASSERT_TRUE(world.LoadGameState(ReadTextFile((chapter / "gamestate.xml").string())));
         world.log.Clear();
         const int logged =
             AssetReferenceCheck(
                 world.poolManager, [&minigames](const std::string& id) { return minigames.Has(id); },
-                [](const std::string& file) { return file == DEMO_VIDEO; })
+                [](const std::string& file) { return file == DEMO_VIDEO; },
+                ReferenceResolvers{&world.sound.GetSoundPool()})
                 .Check(*world.gameState.GetRoot(), (chapter / "gamestate.xml").string());
         EXPECT_EQ(logged, *c.logged ? c.files : 0);
         ASSERT_EQ(world.log.Lines().size(), static_cast<size_t>(logged));

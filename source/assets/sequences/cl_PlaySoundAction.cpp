@@ -47,6 +47,11 @@ void cl_PlaySoundAction::WriteXml(TiXmlElement& element) const
         element.SetAttribute("virtualchannel", m_virtualChannel);
 }
 
+void cl_PlaySoundAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back({"soundid", ActionReference::SOUND, m_soundId});
+}
+
 void cl_PlaySoundAction::Start()
 {
     NotifyStarted();

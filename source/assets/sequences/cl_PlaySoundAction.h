@@ -17,6 +17,7 @@ public:
 
     std::string GetTypeName() const override { return "PlaySoundAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
     void Skip() override {}
     // Back to before a run; a playback of the run before, still playing, is no longer heard.
     void Reset() override;
