@@ -14,7 +14,8 @@ struct ActionReference
         TEXT,
         SPOKEN_TEXT,
         MOVIE,
-        SOUND, // a sound definition, which the sound system holds
+        SOUND,      // a sound definition, which the sound system holds
+        SCENE_ITEM, // an item with a scene object, by id or alias, which the item manager holds
     };
     const char* attribute;
     Kind kind;

@@ -13,6 +13,7 @@
 #include "assets/cl_TopicPool.h"
 #include "assets/sequences/cl_SequencePool.h"
 #include "common/LogCall.h"
+#include "graphics/characters/cl_ItemManager.h"
 #include "sound/cl_SoundPool.h"
 
 #include <tinyxml.h>
@@ -229,6 +230,8 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
         return !m_hasMovie || m_hasMovie(id);
     case SOUND:
         return !m_resolvers.sounds || m_resolvers.sounds->HasSoundDefinition(id);
+    case SCENE_ITEM:
+        return !m_resolvers.items || m_resolvers.items->KnowsSceneItem(id);
     case TOPIC:
         return m_pools.GetTopicPool()->FindAsset(id) != nullptr;
     case ASSET_OR_MINIGAME:
@@ -269,6 +272,8 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         return "movie";
     case SOUND:
         return "sound";
+    case SCENE_ITEM:
+        return "scene item";
     case TOPIC:
         return "topic";
     case ASSET_OR_MINIGAME:
@@ -287,6 +292,8 @@ const char* AssetReferenceCheck::HolderName(Kind kind)
         return "resource location";
     case SOUND:
         return "sound definition";
+    case SCENE_ITEM:
+        return "data file";
     default:
         break;
     }
@@ -309,6 +316,8 @@ AssetReferenceCheck::Kind AssetReferenceCheck::KindOf(ActionReference::Kind kind
         return SPOKEN_TEXT;
     case ActionReference::SOUND:
         return SOUND;
+    case ActionReference::SCENE_ITEM:
+        return SCENE_ITEM;
     case ActionReference::MOVIE:
         break;
     }

@@ -9,6 +9,7 @@
 
 class TiXmlElement;
 class cl_AssetPool;
+class cl_ItemManager;
 class cl_PoolManager;
 class cl_SoundPool;
 
@@ -17,12 +18,14 @@ class cl_SoundPool;
 struct ReferenceResolvers
 {
     const cl_SoundPool* sounds = nullptr;
+    const cl_ItemManager* items = nullptr;
 };
 
 // Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player
 // character, title, sequence), the characters' topic lists, the logic parameters of every asset (which
 // may name a minigame instead), the actions of the sequences (texts, spoken texts, characters, items,
-// movies, which a resource location holds, and sounds, which the sound definitions hold) and a game-state
+// movies, which a resource location holds, sounds, which the sound definitions hold, and scene items,
+// which the data files define) and a game-state
 // tree (the current scene and character; the scenes, used items, sequences and texts that the items'
 // states name; the scene, topic and logic states; the inventories and the party). A game would run past
 // each of them without a word, so an author could not find the slip.
@@ -57,6 +60,7 @@ private:
         SPOKEN_TEXT,
         MOVIE,
         SOUND,
+        SCENE_ITEM,
         TOPIC,
         ANY_ASSET,
         ASSET_OR_MINIGAME,

@@ -21,6 +21,7 @@
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_Party.h"
 #include "gamecomponents/cl_VideoPlayer.h"
+#include "graphics/characters/cl_ItemManager.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
@@ -445,6 +446,7 @@ void cl_SaveGameManager::CheckReferences(const std::string& source)
         ReferenceResolvers resolvers;
         if (cl_Sound* sound = cl_Sound::GetInstance())
             resolvers.sounds = &sound->GetSoundPool();
+        resolvers.items = cl_ItemManager::GetInstance();
         AssetReferenceCheck(*pools, isMinigame, &cl_VideoPlayer::HasVideo, resolvers)
             .Check(*gameState->GetRoot(), source);
     }

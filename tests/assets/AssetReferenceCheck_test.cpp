@@ -2,6 +2,7 @@
 
 #include "common/cl_Logger.h"
 #include "common/cl_TarqdataLoader.h"
+#include "graphics/characters/cl_ItemManager.h"
 #include "minigames/cl_MinigameManager.h"
 #include "sound/cl_SoundPool.h"
 #include "support/AssetWorld.h"
@@ -39,12 +40,12 @@ void LoadDemoSounds(cl_SoundPool& pool)
     pool.Load(*sounds);
 }
 
-// The minigames the demo's data defines and those the program has built in, as the game knows them once
-// its chapter is read.
-class DemoMinigames
+// What the demo's data files define, as the game knows it once its chapter is read: the minigames (and
+// those the program has built in) and the items.
+class DemoData
 {
 public:
-    DemoMinigames()
+    explicit DemoData(cl_CommandDistributor& commands) : m_items(commands)
     {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(QUILLMERE_DEMO_DIR "data"))
         {
@@ -53,11 +54,13 @@ public:
                                   entry.path().filename().string(), false);
         }
     }
-    bool Has(const std::string& id) const { return m_minigames.IsRegistered(id); }
+    bool IsMinigame(const std::string& id) const { return m_minigames.IsRegistered(id); }
+    const cl_ItemManager& Items() const { return m_items; }
 
 private:
     cl_TarqdataLoader m_loader;
     cl_MinigameManager m_minigames;
+    cl_ItemManager m_items;
 };
 
 // The check over a copy of the demo's chapter, each case damaging one file of it, with the new game's
@@ -120,6 +123,12 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "movieref=\"welk_teaser_high.ogv\"", "movieref=\"welk_teaser_low.ogv\"",
          "hall_tale.xml names the movie 'welk_teaser_low.ogv', which no resource location holds (first in "
          "the action 'teaser' of the sequence 'sequences_hall_tale' (movieref); 1 time)"},
+        {"a sequence's walk to a scene item no data file holds", "sequences/hall_tale.xml",
+         "MoveToAction\" itemref=\"items_key\"", "MoveToAction\" itemref=\"items_kye\"",
+         "hall_tale.xml names the scene item 'items_kye', which no data file holds (first in the action "
+         "'to_key' of the sequence 'sequences_hall_tale' (itemref); 1 time)"},
+        {"a sequence's walk to an item's alias", "sequences/hall_tale.xml",
+         "MoveToAction\" itemref=\"items_key\"", "MoveToAction\" itemref=\"items_lantern\"", ""},
         {"a sequence's sound no sound definition holds", "sequences/hall_tale.xml",
          "soundid=\"common\\door_creak\"", "soundid=\"common\\door_crack\"",
          "hall_tale.xml names the sound 'common\\door_crack', which no sound definition holds (first in the "
@@ -142,16 +151,16 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
             std::filesystem::remove(damaged);
 
         AssetWorld world;
-        const DemoMinigames minigames;
+        const DemoData data(world.script);
         world.LoadChapter(chapter.string() + "/");
         LoadDemoSounds(world.sound.GetSoundPool());
         ASSERT_TRUE(world.LoadGameState(ReadTextFile((chapter / "gamestate.xml").string())));
         world.log.Clear();
         const int logged =
             AssetReferenceCheck(
-                world.poolManager, [&minigames](const std::string& id) { return minigames.Has(id); },
+                world.poolManager, [&data](const std::string& id) { return data.IsMinigame(id); },
                 [](const std::string& file) { return file == DEMO_VIDEO; },
-                ReferenceResolvers{&world.sound.GetSoundPool()})
+                ReferenceResolvers{&world.sound.GetSoundPool(), &data.Items()})
                 .Check(*world.gameState.GetRoot(), (chapter / "gamestate.xml").string());
         EXPECT_EQ(logged, *c.logged ? c.files : 0);
         ASSERT_EQ(world.log.Lines().size(), static_cast<size_t>(logged));

@@ -21,6 +21,12 @@ void cl_MoveToSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("itemref", m_itemRef);
 }
 
+void cl_MoveToSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    cl_BaseMoveToSeqAction::GetReferences(references);
+    references.push_back({"itemref", ActionReference::SCENE_ITEM, m_itemRef});
+}
+
 void cl_MoveToSeqAction::Start()
 {
     const cl_Scene* scene = cl_Camera::CurrentScene();

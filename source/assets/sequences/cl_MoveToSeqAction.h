@@ -11,6 +11,7 @@ public:
 
     std::string GetTypeName() const override { return "MoveToAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     void Start() override;

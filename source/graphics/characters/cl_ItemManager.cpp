@@ -362,6 +362,15 @@ cl_PatchItem* cl_ItemManager::GetPatchItem(const std::string& id) const
     return entry ? entry->patchItem.get() : nullptr;
 }
 
+bool cl_ItemManager::KnowsSceneItem(const std::string& name) const
+{
+    const cl_ItemEntry* entry = Listed(name);
+    if (entry && entry->sceneItem)
+        return true;
+    const auto definition = m_definitions.find(name);
+    return definition != m_definitions.end() && definition->second->Get().ValueStr() == "item";
+}
+
 std::string cl_ItemManager::CreateIconMaterial(const std::string& itemId, const std::string& use)
 {
     const cl_GameComponents* hub = cl_GameComponents::GetInstance();
