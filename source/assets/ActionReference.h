@@ -14,8 +14,9 @@ struct ActionReference
         TEXT,
         SPOKEN_TEXT,
         MOVIE,
-        SOUND,      // a sound definition, which the sound system holds
-        SCENE_ITEM, // an item with a scene object, by id or alias, which the item manager holds
+        SOUND,                   // a sound definition, which the sound system holds
+        SCENE_ITEM,              // an item with a scene object, by id or alias, which the item manager holds
+        SCENE_ITEM_OR_CHARACTER, // or a character of the character manager
     };
     const char* attribute;
     Kind kind;

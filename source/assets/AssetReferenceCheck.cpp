@@ -13,6 +13,7 @@
 #include "assets/cl_TopicPool.h"
 #include "assets/sequences/cl_SequencePool.h"
 #include "common/LogCall.h"
+#include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/characters/cl_ItemManager.h"
 #include "sound/cl_SoundPool.h"
 
@@ -231,7 +232,9 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
     case SOUND:
         return !m_resolvers.sounds || m_resolvers.sounds->HasSoundDefinition(id);
     case SCENE_ITEM:
-        return !m_resolvers.items || m_resolvers.items->KnowsSceneItem(id);
+        return IsSceneItem(id);
+    case SCENE_ITEM_OR_CHARACTER:
+        return IsSceneItem(id) || IsCharacter(id);
     case TOPIC:
         return m_pools.GetTopicPool()->FindAsset(id) != nullptr;
     case ASSET_OR_MINIGAME:
@@ -249,6 +252,16 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
             return true;
     }
     return m_pools.FindAsset(id) != nullptr;
+}
+
+bool AssetReferenceCheck::IsSceneItem(const std::string& id) const
+{
+    return !m_resolvers.items || m_resolvers.items->KnowsSceneItem(id);
+}
+
+bool AssetReferenceCheck::IsCharacter(const std::string& id) const
+{
+    return !m_resolvers.characters || m_resolvers.characters->KnowsCharacter(id);
 }
 
 const char* AssetReferenceCheck::KindName(Kind kind)
@@ -274,6 +287,8 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         return "sound";
     case SCENE_ITEM:
         return "scene item";
+    case SCENE_ITEM_OR_CHARACTER:
+        return "scene item or character";
     case TOPIC:
         return "topic";
     case ASSET_OR_MINIGAME:
@@ -293,6 +308,7 @@ const char* AssetReferenceCheck::HolderName(Kind kind)
     case SOUND:
         return "sound definition";
     case SCENE_ITEM:
+    case SCENE_ITEM_OR_CHARACTER:
         return "data file";
     default:
         break;
@@ -318,6 +334,8 @@ AssetReferenceCheck::Kind AssetReferenceCheck::KindOf(ActionReference::Kind kind
         return SOUND;
     case ActionReference::SCENE_ITEM:
         return SCENE_ITEM;
+    case ActionReference::SCENE_ITEM_OR_CHARACTER:
+        return SCENE_ITEM_OR_CHARACTER;
     case ActionReference::MOVIE:
         break;
     }

@@ -9,6 +9,7 @@
 
 class TiXmlElement;
 class cl_AssetPool;
+class cl_CharacterManager;
 class cl_ItemManager;
 class cl_PoolManager;
 class cl_SoundPool;
@@ -19,13 +20,14 @@ struct ReferenceResolvers
 {
     const cl_SoundPool* sounds = nullptr;
     const cl_ItemManager* items = nullptr;
+    const cl_CharacterManager* characters = nullptr;
 };
 
 // Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player
 // character, title, sequence), the characters' topic lists, the logic parameters of every asset (which
 // may name a minigame instead), the actions of the sequences (texts, spoken texts, characters, items,
-// movies, which a resource location holds, sounds, which the sound definitions hold, and scene items,
-// which the data files define) and a game-state
+// movies, which a resource location holds, sounds, which the sound definitions hold, and scene items and
+// the characters that the data files define) and a game-state
 // tree (the current scene and character; the scenes, used items, sequences and texts that the items'
 // states name; the scene, topic and logic states; the inventories and the party). A game would run past
 // each of them without a word, so an author could not find the slip.
@@ -61,6 +63,7 @@ private:
         MOVIE,
         SOUND,
         SCENE_ITEM,
+        SCENE_ITEM_OR_CHARACTER,
         TOPIC,
         ANY_ASSET,
         ASSET_OR_MINIGAME,
@@ -91,6 +94,9 @@ private:
     void Note(std::string_view id, Kind kind, const std::string& source, const Place& place,
               const char* attribute = nullptr);
     bool Holds(const std::string& id, Kind kind) const;
+    // Whether the item or character manager knows the id; a manager not there takes it as known.
+    bool IsSceneItem(const std::string& id) const;
+    bool IsCharacter(const std::string& id) const;
     static const char* KindName(Kind kind);
     // What would hold an id of the kind, for the log.
     static const char* HolderName(Kind kind);

@@ -21,6 +21,7 @@
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_Party.h"
 #include "gamecomponents/cl_VideoPlayer.h"
+#include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/characters/cl_ItemManager.h"
 #include "graphics/scene/cl_SceneManager.h"
 #include "gui/cl_GUISystem.h"
@@ -447,6 +448,7 @@ void cl_SaveGameManager::CheckReferences(const std::string& source)
         if (cl_Sound* sound = cl_Sound::GetInstance())
             resolvers.sounds = &sound->GetSoundPool();
         resolvers.items = cl_ItemManager::GetInstance();
+        resolvers.characters = cl_CharacterManager::GetInstance();
         AssetReferenceCheck(*pools, isMinigame, &cl_VideoPlayer::HasVideo, resolvers)
             .Check(*gameState->GetRoot(), source);
     }

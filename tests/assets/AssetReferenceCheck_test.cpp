@@ -2,6 +2,7 @@
 
 #include "common/cl_Logger.h"
 #include "common/cl_TarqdataLoader.h"
+#include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/characters/cl_ItemManager.h"
 #include "minigames/cl_MinigameManager.h"
 #include "sound/cl_SoundPool.h"
@@ -41,11 +42,11 @@ void LoadDemoSounds(cl_SoundPool& pool)
 }
 
 // What the demo's data files define, as the game knows it once its chapter is read: the minigames (and
-// those the program has built in) and the items.
+// those the program has built in), the items and the characters.
 class DemoData
 {
 public:
-    explicit DemoData(cl_CommandDistributor& commands) : m_items(commands)
+    explicit DemoData(cl_CommandDistributor& commands) : m_items(commands), m_characters(commands)
     {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(QUILLMERE_DEMO_DIR "data"))
         {
@@ -56,11 +57,13 @@ public:
     }
     bool IsMinigame(const std::string& id) const { return m_minigames.IsRegistered(id); }
     const cl_ItemManager& Items() const { return m_items; }
+    const cl_CharacterManager& Characters() const { return m_characters; }
 
 private:
     cl_TarqdataLoader m_loader;
     cl_MinigameManager m_minigames;
     cl_ItemManager m_items;
+    cl_CharacterManager m_characters;
 };
 
 // The check over a copy of the demo's chapter, each case damaging one file of it, with the new game's
@@ -129,6 +132,11 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "'to_key' of the sequence 'sequences_hall_tale' (itemref); 1 time)"},
         {"a sequence's walk to an item's alias", "sequences/hall_tale.xml",
          "MoveToAction\" itemref=\"items_key\"", "MoveToAction\" itemref=\"items_lantern\"", ""},
+        {"a sequence placing what no data file holds", "sequences/hall_tale.xml",
+         "objref=\"characters_keeper\"", "objref=\"characters_kepper\"",
+         "hall_tale.xml names the scene item or character 'characters_kepper', which no data file holds "
+         "(first "
+         "in the action 'place' of the sequence 'sequences_hall_tale' (objref); 1 time)"},
         {"a sequence's sound no sound definition holds", "sequences/hall_tale.xml",
          "soundid=\"common\\door_creak\"", "soundid=\"common\\door_crack\"",
          "hall_tale.xml names the sound 'common\\door_crack', which no sound definition holds (first in the "
@@ -160,7 +168,7 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
             AssetReferenceCheck(
                 world.poolManager, [&data](const std::string& id) { return data.IsMinigame(id); },
                 [](const std::string& file) { return file == DEMO_VIDEO; },
-                ReferenceResolvers{&world.sound.GetSoundPool(), &data.Items()})
+                ReferenceResolvers{&world.sound.GetSoundPool(), &data.Items(), &data.Characters()})
                 .Check(*world.gameState.GetRoot(), (chapter / "gamestate.xml").string());
         EXPECT_EQ(logged, *c.logged ? c.files : 0);
         ASSERT_EQ(world.log.Lines().size(), static_cast<size_t>(logged));

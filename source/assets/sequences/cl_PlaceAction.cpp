@@ -38,6 +38,11 @@ void cl_PlaceAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("poshelper", m_posHelper);
 }
 
+void cl_PlaceAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back({"objref", ActionReference::SCENE_ITEM_OR_CHARACTER, m_objRef});
+}
+
 void cl_PlaceAction::Start()
 {
     NotifyStarted();

@@ -12,6 +12,7 @@ public:
 
     std::string GetTypeName() const override { return "PlaceAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     // An object that is neither an item nor a character is logged; the action finishes either way.

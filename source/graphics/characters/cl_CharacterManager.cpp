@@ -330,6 +330,11 @@ cl_Character* cl_CharacterManager::GetCharacter(const std::string& id) const
     return found == m_characters.end() ? nullptr : found->second.get();
 }
 
+bool cl_CharacterManager::KnowsCharacter(const std::string& id) const
+{
+    return m_characters.count(id) != 0 || m_elements.count(id) != 0;
+}
+
 cl_Character* cl_CharacterManager::GetCharacterForSpeaker(const std::string& speaker) const
 {
     const auto mapped = m_speakers.find(speaker);

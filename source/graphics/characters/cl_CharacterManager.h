@@ -104,6 +104,9 @@ public:
     cl_Character* AddCharacter(std::unique_ptr<cl_Character> character);
     // The character with that id; null for none.
     cl_Character* GetCharacter(const std::string& id) const;
+    // Whether id is that of a character, built or of a kept element: one that GetCharacter finds once the
+    // chapter's characters are built. Never builds.
+    bool KnowsCharacter(const std::string& id) const;
     // Every character by id, in byte order.
     const std::map<std::string, std::unique_ptr<cl_Character>>& GetCharacters() const { return m_characters; }
     // The character who speaks the lines of speaker: the one it is mapped to, else the one with its id;
