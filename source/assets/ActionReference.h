@@ -17,6 +17,7 @@ struct ActionReference
         SOUND,                   // a sound definition, which the sound system holds
         SCENE_ITEM,              // an item with a scene object, by id or alias, which the item manager holds
         SCENE_ITEM_OR_CHARACTER, // or a character of the character manager
+        SCENE_OBJECT,            // either, or "avatar" (the current character)
     };
     const char* attribute;
     Kind kind;

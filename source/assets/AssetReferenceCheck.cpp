@@ -235,6 +235,8 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
         return IsSceneItem(id);
     case SCENE_ITEM_OR_CHARACTER:
         return IsSceneItem(id) || IsCharacter(id);
+    case SCENE_OBJECT:
+        return id == "avatar" || IsSceneItem(id) || IsCharacter(id);
     case TOPIC:
         return m_pools.GetTopicPool()->FindAsset(id) != nullptr;
     case ASSET_OR_MINIGAME:
@@ -289,6 +291,8 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         return "scene item";
     case SCENE_ITEM_OR_CHARACTER:
         return "scene item or character";
+    case SCENE_OBJECT:
+        return "scene object";
     case TOPIC:
         return "topic";
     case ASSET_OR_MINIGAME:
@@ -309,6 +313,7 @@ const char* AssetReferenceCheck::HolderName(Kind kind)
         return "sound definition";
     case SCENE_ITEM:
     case SCENE_ITEM_OR_CHARACTER:
+    case SCENE_OBJECT:
         return "data file";
     default:
         break;
@@ -336,6 +341,8 @@ AssetReferenceCheck::Kind AssetReferenceCheck::KindOf(ActionReference::Kind kind
         return SCENE_ITEM;
     case ActionReference::SCENE_ITEM_OR_CHARACTER:
         return SCENE_ITEM_OR_CHARACTER;
+    case ActionReference::SCENE_OBJECT:
+        return SCENE_OBJECT;
     case ActionReference::MOVIE:
         break;
     }

@@ -137,6 +137,12 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "hall_tale.xml names the scene item or character 'characters_kepper', which no data file holds "
          "(first "
          "in the action 'place' of the sequence 'sequences_hall_tale' (objref); 1 time)"},
+        {"a sequence placing at an animation what no data file holds", "sequences/hall_tale.xml",
+         "charref=\"characters_keeper\" animationname", "charref=\"characters_kepper\" animationname",
+         "hall_tale.xml names the scene object 'characters_kepper', which no data file holds (first in the "
+         "action 'origin' of the sequence 'sequences_hall_tale' (charref); 1 time)"},
+        {"a sequence placing the avatar at an animation", "sequences/hall_tale.xml",
+         "charref=\"characters_keeper\" animationname", "charref=\"avatar\" animationname", ""},
         {"a sequence's sound no sound definition holds", "sequences/hall_tale.xml",
          "soundid=\"common\\door_creak\"", "soundid=\"common\\door_crack\"",
          "hall_tale.xml names the sound 'common\\door_crack', which no sound definition holds (first in the "

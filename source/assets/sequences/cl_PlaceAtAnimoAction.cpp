@@ -23,6 +23,11 @@ void cl_PlaceAtAnimoAction::WriteXml(TiXmlElement& element) const
         element.SetAttribute("animationname", m_animation);
 }
 
+void cl_PlaceAtAnimoAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back({"charref", ActionReference::SCENE_OBJECT, m_charRef});
+}
+
 void cl_PlaceAtAnimoAction::Start()
 {
     NotifyStarted();

@@ -12,6 +12,7 @@ public:
 
     std::string GetTypeName() const override { return "PlaceAtAnimoAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     // An unknown object is logged; the action finishes either way.
