@@ -18,6 +18,7 @@ struct ActionReference
         SCENE_ITEM,              // an item with a scene object, by id or alias, which the item manager holds
         SCENE_ITEM_OR_CHARACTER, // or a character of the character manager
         SCENE_OBJECT,            // either, or "avatar" (the current character)
+        VISUAL_STATE_HOLDER,     // a scene object, a patch item or an item or character asset
     };
     const char* attribute;
     Kind kind;

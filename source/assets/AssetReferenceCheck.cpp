@@ -237,6 +237,8 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
         return IsSceneItem(id) || IsCharacter(id);
     case SCENE_OBJECT:
         return id == "avatar" || IsSceneItem(id) || IsCharacter(id);
+    case VISUAL_STATE_HOLDER:
+        return id == "avatar" || m_pools.FindItemOrCharacter(id) || IsItem(id) || IsCharacter(id);
     case TOPIC:
         return m_pools.GetTopicPool()->FindAsset(id) != nullptr;
     case ASSET_OR_MINIGAME:
@@ -259,6 +261,11 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
 bool AssetReferenceCheck::IsSceneItem(const std::string& id) const
 {
     return !m_resolvers.items || m_resolvers.items->KnowsSceneItem(id);
+}
+
+bool AssetReferenceCheck::IsItem(const std::string& id) const
+{
+    return !m_resolvers.items || m_resolvers.items->KnowsItem(id);
 }
 
 bool AssetReferenceCheck::IsCharacter(const std::string& id) const
@@ -293,6 +300,8 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         return "scene item or character";
     case SCENE_OBJECT:
         return "scene object";
+    case VISUAL_STATE_HOLDER:
+        return "asset, character or item";
     case TOPIC:
         return "topic";
     case ASSET_OR_MINIGAME:
@@ -315,6 +324,8 @@ const char* AssetReferenceCheck::HolderName(Kind kind)
     case SCENE_ITEM_OR_CHARACTER:
     case SCENE_OBJECT:
         return "data file";
+    case VISUAL_STATE_HOLDER:
+        return "pool or data file";
     default:
         break;
     }
@@ -343,6 +354,8 @@ AssetReferenceCheck::Kind AssetReferenceCheck::KindOf(ActionReference::Kind kind
         return SCENE_ITEM_OR_CHARACTER;
     case ActionReference::SCENE_OBJECT:
         return SCENE_OBJECT;
+    case ActionReference::VISUAL_STATE_HOLDER:
+        return VISUAL_STATE_HOLDER;
     case ActionReference::MOVIE:
         break;
     }

@@ -26,11 +26,11 @@ struct ReferenceResolvers
 // Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player
 // character, title, sequence), the characters' topic lists, the logic parameters of every asset (which
 // may name a minigame instead), the actions of the sequences (texts, spoken texts, characters, items;
-// movies, which a resource location holds; sounds, which the sound definitions hold; the scene items and
-// characters that the data files define, where "avatar" stands for the current character) and a
-// game-state tree (the current scene and character; the scenes, used items, sequences and texts that the
-// items' states name; the scene, topic and logic states; the inventories and the party). A game would run
-// past each of them without a word, so an author could not find the slip.
+// movies, which a resource location holds; sounds, which the sound definitions hold; the scene items,
+// patch items and characters that the data files define, where "avatar" stands for the current
+// character) and a game-state tree (the current scene and character; the scenes, used items, sequences
+// and texts that the items' states name; the scene, topic and logic states; the inventories and the
+// party). A game would run past each of them without a word, so an author could not find the slip.
 //
 // Each unknown id is logged once per check, as a warning that names the id, the file it is named in and
 // the first place there, with how often the file names it. "none" and empty values name nothing.
@@ -65,6 +65,7 @@ private:
         SCENE_ITEM,
         SCENE_ITEM_OR_CHARACTER,
         SCENE_OBJECT,
+        VISUAL_STATE_HOLDER,
         TOPIC,
         ANY_ASSET,
         ASSET_OR_MINIGAME,
@@ -97,6 +98,7 @@ private:
     bool Holds(const std::string& id, Kind kind) const;
     // Whether the item or character manager knows the id; a manager not there takes it as known.
     bool IsSceneItem(const std::string& id) const;
+    bool IsItem(const std::string& id) const;
     bool IsCharacter(const std::string& id) const;
     static const char* KindName(Kind kind);
     // What would hold an id of the kind, for the log.

@@ -143,6 +143,16 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "action 'origin' of the sequence 'sequences_hall_tale' (charref); 1 time)"},
         {"a sequence placing the avatar at an animation", "sequences/hall_tale.xml",
          "charref=\"characters_keeper\" animationname", "charref=\"avatar\" animationname", ""},
+        {"a visual state for what neither a pool nor a data file holds", "sequences.xml",
+         "assetid=\"items_door\"", "assetid=\"items_dor\"",
+         "sequences.xml names the asset, character or item 'items_dor', which no pool or data file holds "
+         "(first in the action 'open' of the sequence 'sequences_door_opened' (assetid); 2 times)"},
+        {"a visual state for the avatar", "sequences.xml", "assetid=\"items_door\"", "assetid=\"avatar\"",
+         ""},
+        {"a visual state for an item's alias", "sequences.xml", "assetid=\"items_door\"",
+         "assetid=\"items_lantern\"", ""},
+        {"a visual state for a patch item no pool holds", "sequences.xml", "assetid=\"items_door\"",
+         "assetid=\"items_panel_peg1\"", ""},
         {"a sequence's sound no sound definition holds", "sequences/hall_tale.xml",
          "soundid=\"common\\door_creak\"", "soundid=\"common\\door_crack\"",
          "hall_tale.xml names the sound 'common\\door_crack', which no sound definition holds (first in the "

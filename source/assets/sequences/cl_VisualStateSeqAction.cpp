@@ -42,6 +42,11 @@ void cl_VisualStateSeqAction::WriteXml(TiXmlElement& element) const
     element.SetAttribute("visualstate", m_visualState);
 }
 
+void cl_VisualStateSeqAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back({"assetid", ActionReference::VISUAL_STATE_HOLDER, m_assetId});
+}
+
 void cl_VisualStateSeqAction::Start()
 {
     NotifyStarted();

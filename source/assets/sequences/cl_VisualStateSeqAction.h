@@ -12,6 +12,7 @@ public:
 
     std::string GetTypeName() const override { return "VisualStateAction"; }
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     // An id that names none of the three is logged; the action finishes either way.

@@ -371,6 +371,11 @@ bool cl_ItemManager::KnowsSceneItem(const std::string& name) const
     return definition != m_definitions.end() && definition->second->Get().ValueStr() == "item";
 }
 
+bool cl_ItemManager::KnowsItem(const std::string& name) const
+{
+    return Listed(name) || m_definitions.count(name) != 0;
+}
+
 std::string cl_ItemManager::CreateIconMaterial(const std::string& itemId, const std::string& use)
 {
     const cl_GameComponents* hub = cl_GameComponents::GetInstance();

@@ -119,6 +119,8 @@ public:
     // Whether name (an id or alias) is that of a scene item, built or of an `item` definition: one that
     // GetItemObject finds once it is built. Never builds.
     bool KnowsSceneItem(const std::string& name) const;
+    // The same for an item of either kind, a scene item or a patch item.
+    bool KnowsItem(const std::string& name) const;
     // Places the item (built first when it can be) at the loaded scene's root node, without a scene at the
     // empty placement, and activates it; an item that cannot be built is logged, and nothing happens.
     void AddItem(const std::string& id);
