@@ -13,8 +13,6 @@
 #include "assets/cl_TopicPool.h"
 #include "assets/sequences/cl_SequencePool.h"
 #include "common/LogCall.h"
-#include "graphics/characters/cl_CharacterManager.h"
-#include "graphics/characters/cl_ItemManager.h"
 #include "sound/cl_SoundPool.h"
 
 #include <tinyxml.h>
@@ -50,7 +48,7 @@ const char* AttributeOrNone(const TiXmlElement& element, const char* name)
 AssetReferenceCheck::AssetReferenceCheck(const cl_PoolManager& pools, MinigameTest isMinigame,
                                          MovieTest hasMovie, ReferenceResolvers resolvers)
     : m_pools(pools), m_isMinigame(std::move(isMinigame)), m_hasMovie(std::move(hasMovie)),
-      m_resolvers(resolvers)
+      m_resolvers(std::move(resolvers))
 {
 }
 
@@ -260,17 +258,17 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
 
 bool AssetReferenceCheck::IsSceneItem(const std::string& id) const
 {
-    return !m_resolvers.items || m_resolvers.items->KnowsSceneItem(id);
+    return !m_resolvers.isSceneItem || m_resolvers.isSceneItem(id);
 }
 
 bool AssetReferenceCheck::IsItem(const std::string& id) const
 {
-    return !m_resolvers.items || m_resolvers.items->KnowsItem(id);
+    return !m_resolvers.isItem || m_resolvers.isItem(id);
 }
 
 bool AssetReferenceCheck::IsCharacter(const std::string& id) const
 {
-    return !m_resolvers.characters || m_resolvers.characters->KnowsCharacter(id);
+    return !m_resolvers.isCharacter || m_resolvers.isCharacter(id);
 }
 
 const char* AssetReferenceCheck::KindName(Kind kind)

@@ -9,18 +9,20 @@
 
 class TiXmlElement;
 class cl_AssetPool;
-class cl_CharacterManager;
-class cl_ItemManager;
 class cl_PoolManager;
 class cl_SoundPool;
 
-// The game's parts that resolve the names a sequence's actions give besides the pools' ids, read before the
-// check; one left null takes every name it would resolve as known.
+// What the game's parts that resolve the names a sequence's actions give besides the pools' ids know, read
+// before the check: the sound definitions, and tests of the item and character managers' names. A part
+// left out takes every name it would resolve as known.
 struct ReferenceResolvers
 {
+    using NameTest = std::function<bool(const std::string& name)>;
+
     const cl_SoundPool* sounds = nullptr;
-    const cl_ItemManager* items = nullptr;
-    const cl_CharacterManager* characters = nullptr;
+    NameTest isSceneItem; // an item with a scene object, by id or alias
+    NameTest isItem;      // an item of either kind, by id or alias
+    NameTest isCharacter;
 };
 
 // Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player

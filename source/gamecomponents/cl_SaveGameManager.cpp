@@ -447,8 +447,14 @@ void cl_SaveGameManager::CheckReferences(const std::string& source)
         ReferenceResolvers resolvers;
         if (cl_Sound* sound = cl_Sound::GetInstance())
             resolvers.sounds = &sound->GetSoundPool();
-        resolvers.items = cl_ItemManager::GetInstance();
-        resolvers.characters = cl_CharacterManager::GetInstance();
+        if (const cl_ItemManager* items = cl_ItemManager::GetInstance())
+        {
+            resolvers.isSceneItem = [items](const std::string& id) { return items->KnowsSceneItem(id); };
+            resolvers.isItem = [items](const std::string& id) { return items->KnowsItem(id); };
+        }
+        if (const cl_CharacterManager* characters = cl_CharacterManager::GetInstance())
+            resolvers.isCharacter = [characters](const std::string& id)
+            { return characters->KnowsCharacter(id); };
         AssetReferenceCheck(*pools, isMinigame, &cl_VideoPlayer::HasVideo, resolvers)
             .Check(*gameState->GetRoot(), source);
     }

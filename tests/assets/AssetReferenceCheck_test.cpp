@@ -56,8 +56,16 @@ public:
         }
     }
     bool IsMinigame(const std::string& id) const { return m_minigames.IsRegistered(id); }
-    const cl_ItemManager& Items() const { return m_items; }
-    const cl_CharacterManager& Characters() const { return m_characters; }
+    // The names the item and character managers know, with the sounds.
+    ReferenceResolvers Resolvers(const cl_SoundPool& sounds) const
+    {
+        ReferenceResolvers resolvers;
+        resolvers.sounds = &sounds;
+        resolvers.isSceneItem = [this](const std::string& id) { return m_items.KnowsSceneItem(id); };
+        resolvers.isItem = [this](const std::string& id) { return m_items.KnowsItem(id); };
+        resolvers.isCharacter = [this](const std::string& id) { return m_characters.KnowsCharacter(id); };
+        return resolvers;
+    }
 
 private:
     cl_TarqdataLoader m_loader;
@@ -184,7 +192,7 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
             AssetReferenceCheck(
                 world.poolManager, [&data](const std::string& id) { return data.IsMinigame(id); },
                 [](const std::string& file) { return file == DEMO_VIDEO; },
-                ReferenceResolvers{&world.sound.GetSoundPool(), &data.Items(), &data.Characters()})
+                data.Resolvers(world.sound.GetSoundPool()))
                 .Check(*world.gameState.GetRoot(), (chapter / "gamestate.xml").string());
         EXPECT_EQ(logged, *c.logged ? c.files : 0);
         ASSERT_EQ(world.log.Lines().size(), static_cast<size_t>(logged));
