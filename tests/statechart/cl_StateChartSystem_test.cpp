@@ -70,6 +70,16 @@ protected:
     }
 
     // A pool manager that delivers at once what the charts send each other.
+    // A receiver that notes each command's name and first argument, and takes it.
+    static FunctionReceiver::Handler NoteCommands(std::string& notes)
+    {
+        return [&notes](cl_Command& cmd)
+        {
+            notes += cmd.m_name + " " + cmd.m_arguments.GetArg(0)->GetString() + " ";
+            return true;
+        };
+    }
+
     FunctionReceiver::Handler DeliverAtOnce()
     {
         return [this](cl_Command& cmd)
@@ -365,12 +375,7 @@ TEST_F(StateChartScenario, DemoHeroTalksOnlyToPeopleAndSpinsTheWheelAfterAnyOthe
     const std::string hero = "characters_hero";
     Start(DEMO_CHARTS + "hero.scxml", hero);
     std::string asked;
-    const auto note = [&asked](cl_Command& cmd)
-    {
-        asked += cmd.m_name + " " + cmd.m_arguments.GetArg(0)->GetString() + " ";
-        return true;
-    };
-    const FunctionReceiver game(m_system, "game", note);
+    const FunctionReceiver game(m_system, "game", NoteCommands(asked));
     const auto standing = [this, &hero] { return m_interpreters.at(hero)->IsInState("standing", hero); };
 
     for (const char* thing : {"items_door", "items_chest", "items_noticeboard"})
@@ -395,13 +400,7 @@ TEST_F(StateChartScenario, DemoHeroSwingsTheHatchOpenOnlyWhileItIsShut)
     Start(DEMO_CHARTS + "hero.scxml", hero);
     Start(DEMO_CHARTS + "hatch.scxml", hatch);
     std::string started;
-    const FunctionReceiver game(m_system, "game",
-                                [&started](cl_Command& cmd)
-                                {
-                                    started +=
-                                        cmd.m_name + " " + cmd.m_arguments.GetArg(0)->GetString() + " ";
-                                    return true;
-                                });
+    const FunctionReceiver game(m_system, "game", NoteCommands(started));
     const FunctionReceiver scenes(m_system, "scenemanager", [](cl_Command&) { return true; });
 
     Send("character.Interact", TextData(hatch), hero);
@@ -423,13 +422,7 @@ TEST_F(StateChartScenario, DemoHeroIsFreeForTheWheelOnceHisTalkWithTheKeeperEnds
     Start(DEMO_CHARTS + "keeper.scxml", keeper);
     const FunctionReceiver pools(m_system, "poolmanager", DeliverAtOnce());
     std::string started;
-    const FunctionReceiver game(m_system, "game",
-                                [&started](cl_Command& cmd)
-                                {
-                                    started +=
-                                        cmd.m_name + " " + cmd.m_arguments.GetArg(0)->GetString() + " ";
-                                    return true;
-                                });
+    const FunctionReceiver game(m_system, "game", NoteCommands(started));
 
     Send("character.Interact", TextData(keeper), hero);
     // The dialog system tells only the partner that the talk is over.
