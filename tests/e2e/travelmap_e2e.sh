@@ -22,6 +22,8 @@ grep -qF 'e2e_note("landed")' "$E2E_GAME/data/chapter1/travelmap.tdf" || e2e_fai
 
 DESK="275 404"
 MAP_BOX="210 100 170 300"
+# The map right of where the hero's arm reaches.
+FAR_BOX="170 100 210 300"
 # Away from the map, so that the pointer hides none of it.
 ASIDE="700 500"
 TRAIL_RGB="150 20 20"
@@ -65,8 +67,10 @@ read -r -a landed <<<"$(route landed)"
 ((landed[0] > later[0] + 20)) || e2e_fail "the route is not whole after the landing: ${later[0]} px long, then ${landed[0]}"
 sleep 1
 e2e_screenshot still_landed
-(($(trail still_landed) == $(trail landed))) ||
-    e2e_fail "the route changed after the landing: $(trail landed) pixels, then $(trail still_landed)"
+# The hero may point at the map meanwhile, his arm over the route's start: the rest of it is compared.
+far_trail() { e2e_count_colour "$1" $FAR_BOX $TRAIL_RGB 8; }
+(($(far_trail still_landed) == $(far_trail landed))) ||
+    e2e_fail "the route changed after the landing: $(far_trail landed) pixels, then $(far_trail still_landed)"
 (($(airship workshop) > 0 && $(airship still_landed) == 0)) ||
     e2e_fail "the airship did not leave the map at its landing: $(airship workshop) pixels, then $(airship still_landed)"
 
