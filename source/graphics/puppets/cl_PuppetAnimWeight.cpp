@@ -47,8 +47,8 @@ bool cl_PuppetAnimWeight::FromXml(const TiXmlElement& element, cl_Puppet& puppet
         const char* name = weight->Attribute("name");
         if (!name)
         {
-            LOG_WARNING("Skipped a weight node below '%s' because it lacks the attribute 'name'!",
-                        GetPath().c_str());
+            LOG_WARNING("%s: Skipped a weight node below '%s' because it lacks the attribute 'name'!",
+                        ElementPlace("Puppet", puppet.GetName(), *weight).c_str(), GetPath().c_str());
             continue;
         }
         cl_PuppetAnimWeight& child = GetOrCreateChild(name);
@@ -83,19 +83,22 @@ void cl_PuppetAnimWeight::ReadAnimation(const TiXmlElement& element, cl_Puppet& 
     const char* name = element.Attribute("name");
     if (!name)
     {
-        LOG_WARNING("Skipped Animation because it's definition lacks required attribute 'name'!");
+        LOG_WARNING("%s: Skipped Animation because it's definition lacks required attribute 'name'!",
+                    ElementPlace("Puppet", puppet.GetName(), element).c_str());
         return;
     }
     if (const char* slave = element.Attribute("slave"))
     {
         const bool fresh = !m_slaveAnimations.count(slave);
         if (!AddSlaveAnimation(slave, puppet).FromXml(element) || !fresh)
-            LOG_WARNING("Loading and adding animation '%s' of slaveobject '%s' failed!", name, slave);
+            LOG_WARNING("%s: Loading and adding animation '%s' of slaveobject '%s' failed!",
+                        ElementPlace("Puppet", puppet.GetName(), element).c_str(), name, slave);
         return;
     }
     const bool fresh = !m_mainAnimation;
     if (!AddMainAnimation(puppet).FromXml(element) || !fresh)
-        LOG_WARNING("Adding MainAnimation '%s' failed!", name);
+        LOG_WARNING("%s: Adding MainAnimation '%s' failed!",
+                    ElementPlace("Puppet", puppet.GetName(), element).c_str(), name);
 }
 
 void cl_PuppetAnimWeight::SetTarget(float target, float time)

@@ -341,6 +341,10 @@ TEST_F(ModelReader, ASlipIsNamedWithThePuppetTheFileAndTheRow)
          "'prop.mesh'."},
         {"vtxanimsrc", 29, "Skipped a vtxanimsrc that lacks 'srcfile' or 'targetmesh'."},
         {"animation", 30, "the animations of the skeleton file 'keeper_gone.skeleton' are not merged."},
+        {"animation", 31, "Skipped Animation because it's definition lacks required attribute 'name'!"},
+        {"animation", 32, "Adding MainAnimation 'nod' failed!"},
+        {"animation", 34, "Loading and adding animation 'sway' of slaveobject 'ring' failed!"},
+        {"weight", 35, "Skipped a weight node below '' because it lacks the attribute 'name'!"},
     };
     for (const auto& slip : slips)
     {
