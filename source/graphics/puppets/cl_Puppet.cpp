@@ -322,8 +322,8 @@ void cl_Puppet::AddRoot(const TiXmlElement& element)
     const char* name = element.Attribute("name");
     if (!name)
     {
-        LOG_WARNING("Skipped a weight node of the puppet '%s' that lacks the attribute 'name'.",
-                    m_name.c_str());
+        LOG_WARNING("%s: Skipped a weight node of the puppet '%s' that lacks the attribute 'name'.",
+                    ElementPlace("Puppet", m_name, element).c_str(), m_name.c_str());
         return;
     }
     std::unique_ptr<cl_PuppetAnimWeight>& root = m_roots[name];
@@ -337,15 +337,17 @@ void cl_Puppet::AddPose(const TiXmlElement& element)
     const char* name = element.Attribute("name");
     if (!name)
     {
-        LOG_WARNING("Skipped a pose of the puppet '%s' that lacks the attribute 'name'.", m_name.c_str());
+        LOG_WARNING("%s: Skipped a pose of the puppet '%s' that lacks the attribute 'name'.",
+                    ElementPlace("Puppet", m_name, element).c_str(), m_name.c_str());
         return;
     }
     std::unique_ptr<PuppetPose>& pose = m_poses[name];
     if (!pose)
         pose = std::make_unique<PuppetPose>();
     if (!pose->FromXml(element, *this))
-        LOG_WARNING("The pose '%s' of the puppet '%s' finds no pose '%s' in its meshes.", name,
-                    m_name.c_str(), AttributeOrEmpty(element, "posename").c_str());
+        LOG_WARNING("%s: The pose '%s' of the puppet '%s' finds no pose '%s' in its meshes.",
+                    ElementPlace("Puppet", m_name, element).c_str(), name, m_name.c_str(),
+                    AttributeOrEmpty(element, "posename").c_str());
 }
 
 PuppetPose* cl_Puppet::GetPose(const std::string& name) const

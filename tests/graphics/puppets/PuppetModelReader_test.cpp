@@ -345,6 +345,10 @@ TEST_F(ModelReader, ASlipIsNamedWithThePuppetTheFileAndTheRow)
         {"animation", 32, "Adding MainAnimation 'nod' failed!"},
         {"animation", 34, "Loading and adding animation 'sway' of slaveobject 'ring' failed!"},
         {"weight", 35, "Skipped a weight node below '' because it lacks the attribute 'name'!"},
+        {"weight", 37,
+         "Skipped a weight node of the puppet 'characters_keeper' that lacks the attribute 'name'."},
+        {"pose", 40, "Skipped a pose of the puppet 'characters_keeper' that lacks the attribute 'name'."},
+        {"pose", 41, "The pose 'wink' of the puppet 'characters_keeper' finds no pose 'wnik' in its meshes."},
     };
     for (const auto& slip : slips)
     {
