@@ -497,7 +497,7 @@ void cl_SceneLoader::LoadBackdropChild(cl_Backdrop& backdrop, const TiXmlElement
                         Place(child).c_str(), picture.c_str());
         return;
     }
-    LOG_WARNING("Backdrop contains unknown childs!");
+    Warn(child, "Backdrop contains unknown childs!");
 }
 
 void cl_SceneLoader::LoadShots(const TiXmlElement& shots)
@@ -992,7 +992,7 @@ void cl_SceneLoader::LoadHelper(const TiXmlElement& element)
         }
     }
     if (m_scene->SetNode(name, node))
-        LOG_WARNING("Helper '%s' allready existed and was overridden!", name.c_str());
+        Warn(element, Format("Helper '%s' allready existed and was overridden!", name.c_str()));
 }
 
 void cl_SceneLoader::LoadLights(const TiXmlElement& lights)
@@ -1287,7 +1287,9 @@ void cl_SceneLoader::Warn(const TiXmlElement& element, const std::string& what) 
 
 std::string cl_SceneLoader::Slip(const TiXmlElement& element, const std::string& what) const
 {
-    // The scene and the element lead, as authors search the log for them; the file and row follow.
-    return Format("Scene '%s', %s: %s. See %s.", m_scene ? m_scene->GetId().c_str() : "",
-                  Describe(element).c_str(), what.c_str(), ElementPlace(element).c_str());
+    // The scene and the element lead, as authors search the log for them; the file and row follow. An old
+    // message that ends in '!' takes no full stop after it.
+    const char* end = !what.empty() && what.back() == '!' ? "" : ".";
+    return Format("Scene '%s', %s: %s%s See %s.", m_scene ? m_scene->GetId().c_str() : "",
+                  Describe(element).c_str(), what.c_str(), end, ElementPlace(element).c_str());
 }

@@ -295,6 +295,7 @@ TEST_F(SceneLoading, ASlipIsNamedWithTheSceneTheFileAndTheRow)
 {
     const std::string file = QUILLMERE_TEST_DATA "graphics/scene/scene_slips.xml";
     m_world.assets.log.Clear();
+    SceneWorld::Mesh("urn.mesh");
     m_world.LoadScene(ReadTextFile(file), cl_SceneLoader::QUALITY_HIGH, file);
     EXPECT_TRUE(m_world.SceneManager().hasSceneNode("op_after")) << "the rest loads";
 
@@ -319,6 +320,10 @@ TEST_F(SceneLoading, ASlipIsNamedWithTheSceneTheFileAndTheRow)
         {"Scene 'scenes_a', entity 'em_carpet': there is no navmesh to lay the surface over (the scene state "
          "names ''); left out.",
          "entity", file, 13, cl_Logger::LEVEL_WARNING},
+        {"Scene 'scenes_a', helper 'op_after': Helper 'op_after' allready existed and was overridden!",
+         "helper", file, 19, cl_Logger::LEVEL_WARNING},
+        {"Scene 'scenes_a', 'curtain': Backdrop contains unknown childs!", "curtain", file, 21,
+         cl_Logger::LEVEL_WARNING},
     };
     for (const auto& slip : slips)
     {
