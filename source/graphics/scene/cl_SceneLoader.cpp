@@ -202,15 +202,9 @@ void CreateDebugMaterials()
 }
 
 // Ogre's render queues end at RENDER_QUEUE_MAX; data may ask for any number.
-Ogre::uint8 RenderQueue(int group)
+bool IsRenderQueue(int group)
 {
-    if (group < 0 || group > Ogre::RENDER_QUEUE_MAX)
-    {
-        LOG_WARNING("Render queue %i does not exist; %i is used.", group,
-                    static_cast<int>(Ogre::RENDER_QUEUE_MAX));
-        return Ogre::RENDER_QUEUE_MAX;
-    }
-    return static_cast<Ogre::uint8>(group);
+    return group >= 0 && group <= Ogre::RENDER_QUEUE_MAX;
 }
 
 // The name of the first texture of the material of the entity's first sub-entity; empty for none.
@@ -823,9 +817,17 @@ void cl_SceneLoader::LoadProperties(const TiXmlElement& element, Ogre::Entity& e
     for (const TiXmlElement* property = properties ? properties->FirstChildElement("property") : nullptr;
          property; property = property->NextSiblingElement("property"))
     {
-        if (property->Attribute("renderqueue"))
-            entity.setRenderQueueGroup(
-                RenderQueue(IntegerAttribute(*property, "renderqueue", NO_RENDER_QUEUE_NUMBER)));
+        if (!property->Attribute("renderqueue"))
+            continue;
+        const int group = IntegerAttribute(*property, "renderqueue", NO_RENDER_QUEUE_NUMBER);
+        if (IsRenderQueue(group))
+        {
+            entity.setRenderQueueGroup(static_cast<Ogre::uint8>(group));
+            continue;
+        }
+        Warn(*property, Format("Render queue %i does not exist; %i is used", group,
+                               static_cast<int>(Ogre::RENDER_QUEUE_MAX)));
+        entity.setRenderQueueGroup(Ogre::RENDER_QUEUE_MAX);
     }
 }
 

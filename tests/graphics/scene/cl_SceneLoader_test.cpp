@@ -320,6 +320,8 @@ TEST_F(SceneLoading, ASlipIsNamedWithTheSceneTheFileAndTheRow)
         {"Scene 'scenes_a', entity 'em_carpet': there is no navmesh to lay the surface over (the scene state "
          "names ''); left out.",
          "entity", file, 13, cl_Logger::LEVEL_WARNING},
+        {"Scene 'scenes_a', 'property': Render queue 300 does not exist; 105 is used.", "property", file, 16,
+         cl_Logger::LEVEL_WARNING},
         {"Scene 'scenes_a', helper 'op_after': Helper 'op_after' allready existed and was overridden!",
          "helper", file, 19, cl_Logger::LEVEL_WARNING},
         {"Scene 'scenes_a', 'curtain': Backdrop contains unknown childs!", "curtain", file, 21,
