@@ -270,7 +270,7 @@ std::vector<std::string> StateChartInterpreter::GetActiveStateIds(const std::str
                 leaves.push_back(top.get());
         }
         else
-            CollectActiveLeaves(*top, ownerId, leaves);
+            CollectActiveLeaves(*top, ownerId, leaves, true);
     }
     std::vector<std::string> ids;
     for (const BasicState* state : leaves)
@@ -580,7 +580,7 @@ void StateChartInterpreter::RecordHistory(const BasicState& state, const std::st
         }
     }
     else
-        CollectActiveLeaves(state, ownerId, stored);
+        CollectActiveLeaves(state, ownerId, stored, false);
 
     StoredHistories& histories = m_histories[ownerId];
     if (stored.empty())
@@ -711,17 +711,20 @@ const BasicState* StateChartInterpreter::LastActiveTopLevelState(const std::stri
 }
 
 void StateChartInterpreter::CollectActiveLeaves(const BasicState& state, const std::string& ownerId,
-                                                StateList& leaves) const
+                                                StateList& leaves, bool restingCompounds) const
 {
+    const size_t before = leaves.size();
     for (const std::unique_ptr<BasicState>& child : state.GetChildren())
     {
         if (!IsActive(*child, ownerId))
             continue;
         if (!child->IsAtomic())
-            CollectActiveLeaves(*child, ownerId, leaves);
+            CollectActiveLeaves(*child, ownerId, leaves, restingCompounds);
         else if (child->GetKind() == StateKind::State || child->GetKind() == StateKind::Final)
             leaves.push_back(child.get());
     }
+    if (restingCompounds && leaves.size() == before && state.GetKind() == StateKind::State)
+        leaves.push_back(&state);
 }
 
 StateChartInterpreter::Configuration& StateChartInterpreter::GetConfiguration(const std::string& ownerId)

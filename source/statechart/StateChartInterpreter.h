@@ -70,7 +70,8 @@ public:
 
     // Whether a state with exactly this id is active for the owner.
     bool IsInState(const std::string& stateId, const std::string& ownerId) const;
-    // The saved form of the configuration: the ids of the active atomic states and finals, in document order.
+    // The saved form of the configuration, in document order: the ids of the active atomic states and finals,
+    // and of the compound states that rest with none of them below (entered without an initial child).
     std::vector<std::string> GetActiveStateIds(const std::string& ownerId) const;
     // The saved form of the stored histories.
     HistoryMap GetHistory(const std::string& ownerId) const;
@@ -132,8 +133,11 @@ private:
 
     // The last top-level state in document order that is active, or null.
     const BasicState* LastActiveTopLevelState(const std::string& ownerId) const;
-    // Appends the active atomic states and finals below state, depth-first through active states.
-    void CollectActiveLeaves(const BasicState& state, const std::string& ownerId, StateList& leaves) const;
+    // Appends the active atomic states and finals below state, depth-first through active states. With
+    // restingCompounds, a compound state with none of them below it (one entered without an initial child)
+    // is appended itself, so that the saved form keeps it.
+    void CollectActiveLeaves(const BasicState& state, const std::string& ownerId, StateList& leaves,
+                             bool restingCompounds) const;
     Configuration& GetConfiguration(const std::string& ownerId);
     // Null for an owner that has none yet.
     const Configuration* FindConfiguration(const std::string& ownerId) const;

@@ -233,20 +233,41 @@ TEST_F(AssetLogicTest, SavedStatesAndHistoriesRestoreAndAStopForgetsThem)
 
 TEST_F(AssetLogicTest, ASaveFromTheEntryOfACompoundStateIsNoEndOfTheChart)
 {
-    // While "house" runs its entry script, none of its children is active yet: the save stores no state,
-    // and the load starts the chart again, as for a chart that has not ended.
-    const char* const chart = R"(<scxml initialstate="hall">
+    // "house" has no initial child, so none of its children becomes active. Saved from its entry script, it
+    // is kept and the load goes on there. Saved from the transition's script, "hall" is left and "house" not
+    // yet entered: no state is stored, and the load starts the chart again, as for a chart that has not
+    // ended.
+    const struct
+    {
+        const char* name;
+        const char* chart;
+        const char* saved;
+        const char* stateAfterLoad;
+    } cases[] = {
+        {"from the entry script of the compound state", R"(<scxml initialstate="hall">
   <state id="hall"><transition event="visit" target="house"/></state>
   <state id="house"><onentry><script>save()</script></onentry><state id="kitchen"/></state>
-</scxml>)";
-    const auto logic = MakeLogic(chart, "scenes_house");
-    Bind(*logic);
-    m_target = logic.get();
-    logic->Start();
-    logic->SendEvent("visit", nullptr);
-    EXPECT_EQ(LogicElement("scenes_house"), "<logic idref=\"scenes_house\" />");
-    logic->Start();
-    EXPECT_TRUE(logic->IsInState("hall"));
+</scxml>)",
+         "<logic idref=\"scenes_house\"><state stateid=\"house\" /></logic>", "house"},
+        {"from the script of the transition", R"(<scxml initialstate="hall">
+  <state id="hall"><transition event="visit" target="house"><script>save()</script></transition></state>
+  <state id="house"><state id="kitchen"/></state>
+</scxml>)",
+         "<logic idref=\"scenes_house\" />", "hall"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto logic = MakeLogic(c.chart, "scenes_house");
+        Bind(*logic);
+        m_target = logic.get();
+        logic->Start();
+        logic->SendEvent("visit", nullptr);
+        EXPECT_EQ(LogicElement("scenes_house"), c.saved);
+        logic->Start();
+        EXPECT_TRUE(logic->IsInState(c.stateAfterLoad));
+        m_target = nullptr;
+    }
 }
 
 TEST_F(AssetLogicTest, InteractionItemsFollowTheirConditions)

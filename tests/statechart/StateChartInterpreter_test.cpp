@@ -345,6 +345,42 @@ TEST_F(StateChartInterpreterTest, SavedConfigurationAndHistoryRoundTrip)
     EXPECT_EQ(Active(), Ids{"da2"});
 }
 
+TEST_F(StateChartInterpreterTest, ACompoundStateRestingWithoutAnActiveChildSurvivesASavedGame)
+{
+    // "door" and "hall" have no initial child: entered as targets, they rest with no active child.
+    const std::string chart =
+        R"(<scxml initialstate="a"><state id="a"><transition event="open" target="door"/>)"
+        R"(<transition event="enter" target="hall"/></state>)"
+        R"(<state id="door"><transition event="close" target="a"/><state id="ajar"/></state>)"
+        R"(<state id="house"><state id="hall"><transition event="close" target="a"/><state id="stairs"/>)"
+        R"(</state><state id="yard"/></state></scxml>)";
+    const struct
+    {
+        const char* event;
+        Ids saved;
+        Ids enteredOnLoad;
+    } cases[] = {
+        {"open", {"door"}, {"+door"}},
+        {"enter", {"hall"}, {"+house", "+hall"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        RunText(chart);
+        Start();
+        Send(c.event);
+        const Ids saved = Active();
+        EXPECT_EQ(saved, c.saved);
+
+        RunText(chart);
+        trace.clear();
+        interpreter->Restore(saved, OWNER, {});
+        EXPECT_EQ(trace, c.enteredOnLoad);
+        Send("close");
+        EXPECT_EQ(Active(), Ids{"a"}) << "the loaded chart goes on from where it was saved";
+    }
+}
+
 TEST_F(StateChartInterpreterTest, ConditionsComeFromTheBindingAndAFailedOneLetsTheTransitionFire)
 {
     RunFile("conditions.scxml");
@@ -497,11 +533,12 @@ TEST_F(StateChartInterpreterTest, OwnerRestoredWhileItsTransitionRunsHasEachStat
 
 TEST_F(StateChartInterpreterTest, OnlyAFinalStateAtTheTopLevelEndsTheChart)
 {
-    // "b" is compound: while its entry script runs, the chart has no active leaf, but has not ended.
+    // While the content of the transition from "a" to "b" runs, "a" is left and "b" not yet entered: the
+    // chart has no active state, but has not ended.
     const std::string chart =
-        R"(<scxml initialstate="a"><state id="a"><transition event="go" target="b"/>)"
-        R"(<transition event="end" target="done"/><transition event="inner" target="p"/></state>)"
-        R"(<state id="b"><onentry><script>look</script></onentry><state id="b1"/></state>)"
+        R"(<scxml initialstate="a"><state id="a"><transition event="go" target="b"><script>look</script>)"
+        R"(</transition><transition event="end" target="done"/><transition event="inner" target="p"/></state>)"
+        R"(<state id="b"><state id="b1"/></state>)"
         R"(<state id="p"><transition event="restart" target="p"/><final id="f"/></state>)"
         R"(<final id="done"/></scxml>)";
     const struct
@@ -522,15 +559,15 @@ TEST_F(StateChartInterpreterTest, OnlyAFinalStateAtTheTopLevelEndsTheChart)
     {
         SCOPED_TRACE(c.name);
         RunText(chart);
-        // What a save from "b"'s entry script would see.
-        Ids activeWhileEntering{"(b not entered)"};
-        bool endedWhileEntering = false;
+        // What a save from the transition's script would see.
+        Ids activeMidway{"(not looked)"};
+        bool endedMidway = false;
         binding.onScript = [&](const std::string& script, const std::string& ownerId)
         {
             if (script != "look")
                 return;
-            activeWhileEntering = interpreter->GetActiveStateIds(ownerId);
-            endedWhileEntering = interpreter->HasEnded(ownerId);
+            activeMidway = interpreter->GetActiveStateIds(ownerId);
+            endedMidway = interpreter->HasEnded(ownerId);
         };
         Start();
         for (const std::string event : c.events)
@@ -547,8 +584,8 @@ TEST_F(StateChartInterpreterTest, OnlyAFinalStateAtTheTopLevelEndsTheChart)
         EXPECT_EQ(interpreter->HasEnded(OWNER), c.ended);
         if (c.events.front() == std::string("go"))
         {
-            EXPECT_EQ(activeWhileEntering, Ids{});
-            EXPECT_FALSE(endedWhileEntering);
+            EXPECT_EQ(activeMidway, Ids{});
+            EXPECT_FALSE(endedMidway);
         }
     }
 }
