@@ -260,18 +260,7 @@ bool StateChartInterpreter::IsInState(const std::string& stateId, const std::str
 std::vector<std::string> StateChartInterpreter::GetActiveStateIds(const std::string& ownerId) const
 {
     StateList leaves;
-    for (const std::unique_ptr<BasicState>& top : m_template->GetRoot().GetChildren())
-    {
-        if (!IsActive(*top, ownerId))
-            continue;
-        if (top->IsAtomic())
-        {
-            if (top->GetKind() == StateKind::State || top->GetKind() == StateKind::Final)
-                leaves.push_back(top.get());
-        }
-        else
-            CollectActiveLeaves(*top, ownerId, leaves, true);
-    }
+    CollectActiveLeaves(m_template->GetRoot(), ownerId, leaves);
     std::vector<std::string> ids;
     for (const BasicState* state : leaves)
         ids.push_back(state->GetId());
@@ -580,7 +569,7 @@ void StateChartInterpreter::RecordHistory(const BasicState& state, const std::st
         }
     }
     else
-        CollectActiveLeaves(state, ownerId, stored, false);
+        CollectActiveLeaves(state, ownerId, stored);
 
     StoredHistories& histories = m_histories[ownerId];
     if (stored.empty())
@@ -711,20 +700,24 @@ const BasicState* StateChartInterpreter::LastActiveTopLevelState(const std::stri
 }
 
 void StateChartInterpreter::CollectActiveLeaves(const BasicState& state, const std::string& ownerId,
-                                                StateList& leaves, bool restingCompounds) const
+                                                StateList& leaves) const
 {
-    const size_t before = leaves.size();
     for (const std::unique_ptr<BasicState>& child : state.GetChildren())
     {
         if (!IsActive(*child, ownerId))
             continue;
-        if (!child->IsAtomic())
-            CollectActiveLeaves(*child, ownerId, leaves, restingCompounds);
-        else if (child->GetKind() == StateKind::State || child->GetKind() == StateKind::Final)
+        if (child->IsAtomic())
+        {
+            if (child->GetKind() == StateKind::State || child->GetKind() == StateKind::Final)
+                leaves.push_back(child.get());
+            continue;
+        }
+        const size_t before = leaves.size();
+        CollectActiveLeaves(*child, ownerId, leaves);
+        // Entered without an initial child, a compound state rests with nothing active below it.
+        if (leaves.size() == before && child->GetKind() == StateKind::State)
             leaves.push_back(child.get());
     }
-    if (restingCompounds && leaves.size() == before && state.GetKind() == StateKind::State)
-        leaves.push_back(&state);
 }
 
 StateChartInterpreter::Configuration& StateChartInterpreter::GetConfiguration(const std::string& ownerId)

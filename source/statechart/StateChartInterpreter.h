@@ -133,11 +133,10 @@ private:
 
     // The last top-level state in document order that is active, or null.
     const BasicState* LastActiveTopLevelState(const std::string& ownerId) const;
-    // Appends the active atomic states and finals below state, depth-first through active states. With
-    // restingCompounds, a compound state with none of them below it (one entered without an initial child)
-    // is appended itself, so that the saved form keeps it.
-    void CollectActiveLeaves(const BasicState& state, const std::string& ownerId, StateList& leaves,
-                             bool restingCompounds) const;
+    // Appends the active atomic states and finals below state, depth-first through active states, and the
+    // compound states below it that rest with none of them below (entered without an initial child): what
+    // the saved form and a deep history must keep to bring the configuration back.
+    void CollectActiveLeaves(const BasicState& state, const std::string& ownerId, StateList& leaves) const;
     Configuration& GetConfiguration(const std::string& ownerId);
     // Null for an owner that has none yet.
     const Configuration* FindConfiguration(const std::string& ownerId) const;

@@ -301,6 +301,22 @@ TEST_F(StateChartInterpreterTest, ShallowHistoryRestoresTheChildAndDeepHistoryTh
     }
 }
 
+TEST_F(StateChartInterpreterTest, DeepHistoryReturnsToAStateEnteredWithoutAnInitialChild)
+{
+    // "cupboard" has no initial child: opened, it rests with nothing active below it.
+    RunText(R"(<scxml initialstate="hall"><state id="hall"><transition event="back" target="h"/></state>)"
+            R"(<state id="room"><history id="h" type="deep"><transition target="desk"/></history>)"
+            R"(<state id="desk"><transition event="open" target="cupboard"/></state>)"
+            R"(<state id="cupboard"><state id="shelf"/></state><transition event="leave" target="hall"/>)"
+            R"(</state></scxml>)");
+    Start();
+    for (const char* event : {"back", "open", "leave"})
+        Send(event);
+    EXPECT_EQ(interpreter->GetHistory(OWNER), (HistoryMap{{"h", {"cupboard"}}}));
+    Send("back");
+    EXPECT_EQ(Active(), Ids{"cupboard"});
+}
+
 TEST_F(StateChartInterpreterTest, RestoreEntersSavedStatesWithoutTheirEntryContent)
 {
     RunFile("restore.scxml");
