@@ -19,7 +19,9 @@ kept=$(sha256sum "$saves/savegame0.tsg" "$saves/savegame1.tsg")
 functions="$E2E_GAME/pimb/Functions.lua"
 cp "$functions" "$E2E_ROOT/Functions.lua"
 tower="$E2E_GAME/pimb/chapter1/charts/tower.scxml"
-sed -i 's|<state id="lit">|<state id="lit"><onentry><script>if e2e_on_start then e2e_on_start() end</script></onentry>|' "$tower"
+# Run from the content of the transition that "game.Started" takes out of the dark: a game saved there is not
+# lit yet, so once loaded it takes that transition again.
+sed -i 's|<script>sendcmd("sound", "PlayMusic", "tower"|<script>if e2e_on_start then e2e_on_start() end sendcmd("sound", "PlayMusic", "tower"|' "$tower"
 grep -q e2e_on_start "$tower" || e2e_fail "the tower chart was not extended"
 cat >>"$functions" <<'LUA'
 for _, command in ipairs({"quicksave", "autosave", "quickload", "autoload"}) do
