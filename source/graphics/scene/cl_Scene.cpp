@@ -829,8 +829,8 @@ void cl_Scene::SetShadowsEnabled(int mode)
 {
     if (!m_sceneManager || (mode != 0 && mode != 1))
         return;
-    m_sceneManager->setShadowTechnique(mode == 0 ? Ogre::SHADOWTYPE_NONE
-                                                 : Ogre::SHADOWTYPE_TEXTURE_ADDITIVE_INTEGRATED);
+    m_sceneManager->setShadowTechnique(
+        mode == 1 && m_shadowsSetUp ? Ogre::SHADOWTYPE_TEXTURE_ADDITIVE_INTEGRATED : Ogre::SHADOWTYPE_NONE);
     for (Ogre::Entity* entity : m_shadowReceivers)
         entity->setVisible(mode == 1);
 }

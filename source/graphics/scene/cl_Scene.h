@@ -280,9 +280,12 @@ public:
     bool IsDebugView() const { return m_debugView; }
     // Shows the axes ("axes.mesh") at the node GetSceneNode gives for the name; made on first use.
     void VisualizeSceneNode(const std::string& name);
-    // 0: no shadows, shadow receivers hidden; 1: texture shadows (additive, integrated), receivers shown.
-    // Other modes change nothing.
+    // 0: no shadows, shadow receivers hidden; 1: receivers shown, and texture shadows (additive,
+    // integrated) when the load set them up: a load that left them out (no shadow textures, both shadow
+    // techniques at once) keeps them out. Other modes change nothing.
     void SetShadowsEnabled(int mode);
+    // By the loader: whether this build of the location set up its texture shadows.
+    void SetShadowsSetUp(bool setUp) { m_shadowsSetUp = setUp; }
 
     // The scene state, mirrored.
     // Places the state's items (AttachItem), characters and atmosphere items, each timed in the log.
@@ -350,6 +353,7 @@ private:
     std::vector<Ogre::Entity*> m_ambientEntities;
     std::vector<Ogre::Light*> m_lights;
     bool m_debugView = false;
+    bool m_shadowsSetUp = false;
     Ogre::Entity* m_nodeVisualiser = nullptr;
     std::map<std::string, std::string> m_clickObjects;
     std::map<std::string, cl_Patch*> m_patches;

@@ -1163,6 +1163,7 @@ void cl_SceneLoader::InitShadows()
 {
     Ogre::SceneManager& sceneManager = SceneManagerOf(*m_scene);
     sceneManager.setShadowTechnique(Ogre::SHADOWTYPE_NONE);
+    m_scene->SetShadowsSetUp(false);
     if (m_depthShadows && m_extendedDepthShadows)
     {
         LOG_ERROR("Mix of old and new shadow technique not supported!");
@@ -1196,6 +1197,7 @@ void cl_SceneLoader::InitShadows()
                                               static_cast<Ogre::uint16>(m_shadowTextureCount),
                                               Ogre::PF_FLOAT32_R);
         sceneManager.setShadowTechnique(Ogre::SHADOWTYPE_TEXTURE_ADDITIVE_INTEGRATED);
+        m_scene->SetShadowsSetUp(true);
     }
     catch (const Ogre::Exception& exception)
     {

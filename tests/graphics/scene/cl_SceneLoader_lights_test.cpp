@@ -193,6 +193,39 @@ TEST_F(SceneLights, ShadowsOfBothTechniquesAtOnceAreRefused)
     EXPECT_FALSE(m_world.SceneManager().getShadowTextureSelfShadow());
 }
 
+TEST_F(SceneLights, ShadowsTheLoadLeftOutStayOutWhenTheSceneTurnsShadowsOn)
+{
+    // The scene manager turns shadows on after every load: only those the load set up may come on.
+    const std::string technique = R"(<shadowTechnique tex_size="1024" tex_count="1"/>)";
+    const std::string mixed = "<entities><entity name=\"smx_wall\" filename=\"" +
+                              SceneWorld::Mesh("flat.mesh") + "\"/></entities>" + technique;
+    const struct
+    {
+        const char* name;
+        std::string lights;
+        std::string more;
+        Ogre::ShadowTechnique shadows;
+    } cases[] = {
+        {"set up", Light("shadowlight_sun"), technique, Ogre::SHADOWTYPE_TEXTURE_ADDITIVE_INTEGRATED},
+        {"no shadow textures", Light("shadowlight_sun"),
+         R"(<shadowTechnique tex_size="1024" tex_count="0"/>)", Ogre::SHADOWTYPE_NONE},
+        {"both techniques", Light("shadowlight_sun"), mixed, Ogre::SHADOWTYPE_NONE},
+        {"no shadow light", Light("a"), technique, Ogre::SHADOWTYPE_NONE},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_world.LoadScene(Lights(c.lights, c.more));
+        m_world.Scene().SetShadowsEnabled(1);
+        EXPECT_EQ(m_world.SceneManager().getShadowTechnique(), c.shadows);
+        m_world.Scene().SetShadowsEnabled(0);
+        EXPECT_EQ(m_world.SceneManager().getShadowTechnique(), Ogre::SHADOWTYPE_NONE);
+        m_world.Scene().SetShadowsEnabled(1);
+        EXPECT_EQ(m_world.SceneManager().getShadowTechnique(), c.shadows) << "on again";
+        m_world.UnloadScene();
+    }
+}
+
 TEST_F(SceneLights, ALightTakesItsTypeSwitchColoursAttenuationTargetAndCookie)
 {
     m_world.textures.AddTexture("window.png", 8, 8);

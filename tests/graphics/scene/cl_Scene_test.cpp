@@ -371,7 +371,8 @@ TEST_F(SceneA, DebugViewsAndShadows)
     EXPECT_EQ(m_world.SceneManager().getShadowTechnique(), Ogre::SHADOWTYPE_NONE);
     scene.SetShadowsEnabled(1);
     EXPECT_TRUE(receiver.getVisible());
-    EXPECT_EQ(m_world.SceneManager().getShadowTechnique(), Ogre::SHADOWTYPE_TEXTURE_ADDITIVE_INTEGRATED);
+    EXPECT_EQ(m_world.SceneManager().getShadowTechnique(), Ogre::SHADOWTYPE_NONE)
+        << "location A has no shadow light and no shadow textures";
     scene.SetShadowsEnabled(2);
     EXPECT_TRUE(receiver.getVisible());
 
