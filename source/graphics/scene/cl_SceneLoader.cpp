@@ -51,6 +51,7 @@
 namespace
 {
 const char* const DEBUG_GROUP = "debug";
+const char* const DEFAULT_BACKDROP = "default";
 const char* const DEPTH_CASTER = "Tarq/DepthShadowmap/Caster";
 const char* const DEPTH_RECEIVER = "Tarq/DepthShadowmap/Receiver";
 const char* const EXTENDED_CASTER = "Tarq/DepthShadowMapEx/Caster";
@@ -263,7 +264,16 @@ void cl_SceneLoader::LoadScene(cl_Scene& scene, int qualityLevel, bool reload,
     if (const TiXmlElement* sound = definition.FirstChildElement("sound"))
         LoadSound(*sound);
 
-    scene.ActivateBackdrop(backdropName);
+    // A saved game names the backdrop it was on, which the scene's data may have lost since: without a
+    // backdrop the scene would show no picture and take no click.
+    std::string backdrop = backdropName;
+    if (!scene.GetBackdrop(backdrop) && scene.GetBackdrop(DEFAULT_BACKDROP))
+    {
+        LOG_WARNING("The scene '%s' has no backdrop '%s'; it shows its backdrop '%s'.", scene.GetId().c_str(),
+                    backdrop.c_str(), DEFAULT_BACKDROP);
+        backdrop = DEFAULT_BACKDROP;
+    }
+    scene.ActivateBackdrop(backdrop);
     if (cl_Camera* camera = cl_Camera::GetInstance())
         camera->InitScene(scene.GetCamera());
     if (!reload)

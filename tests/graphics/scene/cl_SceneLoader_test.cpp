@@ -256,6 +256,37 @@ TEST_F(SceneLoading, ARepeatedBackdropNameReplacesTheFirstBackdrop)
     EXPECT_EQ(m_world.root->numChildren(), 0u);
 }
 
+TEST_F(SceneLoading, ABackdropTheSceneLacksOpensItsDefaultOneNamingBoth)
+{
+    // A saved game names the backdrop it was on; the scene's data may have lost it since.
+    const std::string xml =
+        SceneA(std::string(BACKDROP) + R"(<backdrop name="cellar" width="800" height="600" cam="cam"/>)" +
+               "<osmdata>" + CAMERA + "</osmdata>");
+    const struct
+    {
+        const char* asked;
+        const char* shown;
+        bool named;
+    } cases[] = {
+        {"cellar", "cellar", false},
+        {"attic", "default", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.asked);
+        m_world.assets.log.Clear();
+        cl_Scene& scene = m_world.PutScene(xml);
+        m_loader.LoadScene(scene, cl_SceneLoader::QUALITY_HIGH, false, c.asked);
+        EXPECT_EQ(scene.GetActiveBackdropName(), c.shown);
+        EXPECT_NE(scene.GetActiveBackdrop(), nullptr);
+        EXPECT_EQ(m_world.assets.log.Contains("The scene 'scenes_a' has no backdrop 'attic'; it shows its "
+                                              "backdrop 'default'.",
+                                              cl_Logger::LEVEL_WARNING),
+                  c.named);
+        m_world.UnloadScene();
+    }
+}
+
 TEST_F(SceneLoading, TheSceneMusicFadesToItsNameOrToSilence)
 {
     m_world.LoadScene(SceneA(R"(<sound><music name="theme" loop="true"/></sound>)"));
