@@ -19,15 +19,15 @@ namespace
 {
 // The share divided among count steps of each of groups groups; no groups take no step (and divide by
 // nothing).
-float Step(float share, size_t count, int groups)
+double Step(double share, size_t count, int groups)
 {
-    return groups > 0 ? share / static_cast<float>(count + 1) / static_cast<float>(groups) : 0.0f;
+    return groups > 0 ? share / static_cast<double>(count + 1) / groups : 0.0;
 }
 } // namespace
 
 void cl_LoadingScreen::resourceGroupScriptingStarted(const Ogre::String&, size_t scriptCount)
 {
-    m_step = Step((1.0f - m_dataShare) * SCRIPT_SHARE, scriptCount, m_scriptGroups);
+    m_step = Step((1.0 - m_dataShare) * SCRIPT_SHARE, scriptCount, m_scriptGroups);
     ChangeCaption("Parsing scripts...");
 }
 
@@ -48,7 +48,7 @@ void cl_LoadingScreen::resourceGroupScriptingEnded(const Ogre::String&)
 
 void cl_LoadingScreen::resourceGroupLoadStarted(const Ogre::String&, size_t resourceCount)
 {
-    m_step = Step((1.0f - m_dataShare) * (1.0f - SCRIPT_SHARE), resourceCount, m_loadGroups);
+    m_step = Step((1.0 - m_dataShare) * (1.0 - SCRIPT_SHARE), resourceCount, m_loadGroups);
     ChangeCaption("Loading resources...");
 }
 
@@ -85,7 +85,7 @@ void cl_LoadingScreen::OnDataLoadStarted(int count)
         m_dataLoads = 1;
     }
     // Nothing to load would divide by zero.
-    m_step = count > 0 ? m_dataShare / static_cast<float>(count) / static_cast<float>(m_dataLoads) : 0.0f;
+    m_step = count > 0 ? static_cast<double>(m_dataShare) / count / m_dataLoads : 0.0;
 }
 
 void cl_LoadingScreen::OnDataLoaded()
@@ -96,7 +96,7 @@ void cl_LoadingScreen::OnDataLoaded()
 void cl_LoadingScreen::Advance()
 {
     // More groups or pools than the shares foresaw would draw the bar past its end.
-    m_progress = std::min(m_progress + m_step, 1.0f);
+    m_progress = std::min(m_progress + m_step, 1.0);
     OnProgress();
     Render();
 }

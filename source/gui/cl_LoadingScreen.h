@@ -40,7 +40,7 @@ public:
     // nothing); dataLoads data loads report.
     void SetShares(float dataShare, int scriptGroups, int loadGroups, int dataLoads);
     // From 0 to 1: steps beyond those the shares foresaw leave it at 1.
-    float GetProgress() const { return m_progress; }
+    float GetProgress() const { return static_cast<float>(m_progress); }
     // The time from the end of the last frame before a step is drawn: FRAME_GAP, or LOADING_PER_FRAME
     // times the last frame's time when that is longer.
     std::chrono::steady_clock::duration GetFrameGap() const;
@@ -82,8 +82,10 @@ private:
     std::chrono::steady_clock::time_point m_frameEnded;
     std::chrono::steady_clock::duration m_frameTime{};
     bool m_rendered = false;
-    float m_step = 0.0f;
-    float m_progress = 0.0f;
+    // Summed in double: the float sum of a group's many small steps falls short of the group's share, and a
+    // finished load would stand at 99%.
+    double m_step = 0.0;
+    double m_progress = 0.0;
     std::string m_caption;
     float m_dataShare = 0.0f;
     int m_scriptGroups = 0;

@@ -78,6 +78,46 @@ TEST(LoadingScreen, EachGroupFillsItsShareOfTheBar)
     }
 }
 
+// Many small steps of a share that has no exact binary value add up to a little less than the share: the
+// bar of a load that is done must still stand full, at 100% and not 99%.
+TEST(LoadingScreen, ALoadThatIsDoneFillsTheWholeBar)
+{
+    const struct
+    {
+        const char* name;
+        float dataShare;
+        int scriptGroups;
+        int loadGroups;
+        int dataLoads;
+        std::vector<size_t> scripts;   // per group parsed
+        std::vector<size_t> resources; // per group loaded
+        int pools;
+    } cases[] = {
+        {"start-up", 0.0f, 7, 3, 0, {9, 0, 3, 1, 12, 5, 2}, {0, 0, 13}, 0},
+        {"a chapter of ten pools", 0.5f, 2, 2, 1, {0, 0}, {0, 15}, 10},
+        {"a chapter of six pools", 0.5f, 2, 2, 1, {3, 1}, {8, 2}, 6},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingScreen screen;
+        screen.SetShares(c.dataShare, c.scriptGroups, c.loadGroups, c.dataLoads);
+        for (size_t scripts : c.scripts)
+            screen.ParseGroup(scripts);
+        for (size_t resources : c.resources)
+            screen.LoadGroup(resources);
+        if (c.pools > 0)
+        {
+            EXPECT_EQ(screen.GetProgress(), 1.0f - c.dataShare) << "the groups fill exactly their share";
+            screen.OnDataLoadStarted(c.pools);
+            for (int pool = 0; pool < c.pools; ++pool)
+                screen.OnDataLoaded();
+        }
+        EXPECT_EQ(screen.GetProgress(), 1.0f);
+        EXPECT_EQ(cl_ChapterLoadingScreen::PercentageText(screen.GetProgress()), "100%");
+    }
+}
+
 TEST(LoadingScreen, AScriptMovesTheBarByItsGroupsShare)
 {
     // 0.7 / (9 + 1) / 7 per script of a group of nine, and once more at the group's end.
