@@ -25,9 +25,9 @@ void cl_GameLoadingScreen::OnStart()
     {
         m_overlay = overlays.create(GAME_LOADING_OVERLAY);
     }
-    catch (const Ogre::Exception& exception)
+    catch (const Ogre::Exception&)
     {
-        LOG_ERROR("Cannot create loading overlay: %s", exception.getDescription().c_str());
+        LOG_ERROR("Cannot create loading overlay");
         return;
     }
     m_overlay->setZOrder(510);

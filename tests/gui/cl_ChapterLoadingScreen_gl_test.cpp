@@ -147,7 +147,9 @@ TEST_F(LoadingScreens, AnOverlayOfTheScreensNameIsLoggedAndLoadingGoesOn)
     LoadGroups(game);
     game.OnEnd();
     EXPECT_EQ(m_log.Count(cl_Logger::LEVEL_ERROR), 2u);
-    EXPECT_TRUE(m_log.Contains("Cannot create loading overlay"));
+    for (const LogCapture::Line& line : m_log.Lines())
+        EXPECT_EQ(line.text.substr(0, line.text.find(" -> ")), "Cannot create loading overlay")
+            << "both screens say it in the same words";
     EXPECT_TRUE(overlays.getByName("ChapterLoadScreen")) << "the overlay that was there stays";
 }
 
