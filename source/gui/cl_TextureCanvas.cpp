@@ -162,6 +162,9 @@ void cl_TextureCanvas::DrawText(cl_CanvasItem& item)
     if (!technique)
         return;
     m_sceneManager->_setPass(technique->getPass(0), true, false);
+    // The space is derived from the character height once and then kept: one derived for an earlier text
+    // of another size would stand in this one.
+    m_textArea->setSpaceWidth(0.0f);
     for (const auto& param : item.params)
         m_textArea->setParameter(param.first, param.second);
     m_textArea->setParameter("char_height", Ogre::StringConverter::toString(item.charHeight));

@@ -215,4 +215,21 @@ TEST_F(Canvas, ATextIsMeasuredAndPlacedByItsAlignment)
         EXPECT_NEAR(Extent(white)[0], box[0], 2) << "drawn in its colour";
     }
 }
+
+// A page's rows are smaller than its heading: their spaces must be as wide as their own letters make them,
+// not as wide as the heading's.
+TEST_F(Canvas, ATextsSpacesFollowItsOwnCharacterHeight)
+{
+    cl_CanvasItem heading;
+    heading.text = "Spiel laden";
+    heading.charHeight = 0.2f;
+    cl_CanvasItem row = heading;
+    row.charHeight = 0.05f;
+    row.y = 0.5f;
+    std::vector<cl_CanvasItem> alone{row};
+    Draw(alone);
+    std::vector<cl_CanvasItem> page{heading, row};
+    Draw(page);
+    EXPECT_NEAR(page[1].width, alone[0].width, 1e-5f);
+}
 } // namespace
