@@ -518,9 +518,11 @@ bool cl_CharacterManager::CmdShowSlave(const CommandArguments& args)
 
 bool cl_CharacterManager::CmdChangeCertainSlaveMaterial(const CommandArguments& args)
 {
-    if (cl_Character* character = GetCharacter(args.String(0)))
-        character->SetSubEntityMaterial(args.String(1), static_cast<unsigned int>(std::max(args.Int(2), 0)),
-                                        args.String(3));
+    // A negative index names no sub-entity, as one past the last does: neither changes a material.
+    cl_Character* character = GetCharacter(args.String(0));
+    const int index = args.Int(2);
+    if (character && index >= 0)
+        character->SetSubEntityMaterial(args.String(1), static_cast<unsigned int>(index), args.String(3));
     return false;
 }
 

@@ -462,6 +462,38 @@ TEST_F(CharacterManagerTest, EveryCommandFromLua)
     }
 }
 
+TEST_F(CharacterManagerTest, ASlaveMaterialGoesOnlyOntoASubEntityTheSlaveHas)
+{
+    Parse(R"(<character assetref="characters_hero"><puppet><slaveobjects>
+        <slave id="staff" meshfile="prop.mesh" position="avatar"/></slaveobjects></puppet></character>)",
+          "CHAPTERDATA");
+    m_characters.LoadChapterCharacters();
+    const Ogre::Entity* staff =
+        m_characters.GetCharacter("characters_hero")->GetPuppet()->GetSlave("staff").entity;
+    ASSERT_NE(staff, nullptr);
+    ASSERT_EQ(staff->getNumSubEntities(), 1u);
+    const std::string own = staff->getSubEntity(0)->getMaterialName();
+    ASSERT_NE(own, "BaseWhiteNoLighting");
+    const struct
+    {
+        const char* index;
+        std::string material; // of the staff's one sub-entity afterwards
+    } cases[] = {
+        {"-1", own},
+        {"1", own},
+        {"0", "BaseWhiteNoLighting"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.index);
+        EXPECT_TRUE(m_world.script.ExecuteString(
+            std::string(
+                "sendcmd('charactermanager', 'ChangeCertainSlaveMaterial', 'characters_hero', 'staff', ") +
+            c.index + ", 'BaseWhiteNoLighting')"));
+        EXPECT_EQ(staff->getSubEntity(0)->getMaterialName(), c.material);
+    }
+}
+
 TEST_F(CharacterManagerTest, ANumberThatIsNoNumberRefusesTheCommandAndNamesTheArgument)
 {
     Parse(HERO_XML, "CHAPTERDATA");
