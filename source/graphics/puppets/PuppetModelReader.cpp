@@ -8,6 +8,7 @@
 #include "graphics/puppets/cl_Puppet.h"
 
 #include <OgreEntity.h>
+#include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
@@ -76,6 +77,22 @@ void ReadSubNode(const TiXmlElement& subNode, const std::string& name, const cha
     }
     if (const TiXmlElement* scale = subNode.FirstChildElement("scale"))
         node.setScale(ParseVector3(scale));
+}
+
+// The material on the whole entity. One that no resource group holds is named with its place, and the
+// submesh keeps its mesh's materials: OGRE would paint it in its plain white default instead.
+void SetMaterial(Ogre::Entity& entity, const char* material, const std::string& name, const char* meshFile,
+                 const cl_Puppet& puppet, const TiXmlElement& element)
+{
+    const std::string group = Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
+    if (!Ogre::MaterialManager::getSingleton().resourceExists(material, group))
+    {
+        LOG_WARNING("%s: The material '%s' of the submesh '%s' (mesh file '%s') does not exist; the submesh "
+                    "keeps its mesh's materials.",
+                    Place(puppet, element).c_str(), material, name.c_str(), meshFile);
+        return;
+    }
+    entity.setMaterialName(material, group);
 }
 
 void ReadSubMeshBounds(const TiXmlElement& bounds, const std::string& name, cl_Puppet& puppet)
@@ -156,7 +173,7 @@ bool SubMeshFromXml(const TiXmlElement* element, cl_Puppet& puppet)
     if (const TiXmlElement* subNode = element->FirstChildElement("subnode"))
         ReadSubNode(*subNode, name, meshFile, puppet, *subMesh.node);
     if (const char* material = element->Attribute("material"))
-        subMesh.entity->setMaterialName(material, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+        SetMaterial(*subMesh.entity, material, name, meshFile, puppet, *element);
     if (const TiXmlElement* bounds = element->FirstChildElement("bounds"))
         ReadSubMeshBounds(*bounds, name, puppet);
     if (const char* queue = element->Attribute("renderqueue"))

@@ -10,6 +10,7 @@
 #include "support/PuppetXml.h"
 #include "support/TemporaryFolder.h"
 #include "support/TestFigure.h"
+#include "support/TestMeshes.h"
 
 #include <OgreAnimation.h>
 #include <OgreAnimationTrack.h>
@@ -28,6 +29,7 @@
 #include <OgreSkeletonManager.h>
 #include <OgreSkeletonSerializer.h>
 #include <OgreSubEntity.h>
+#include <OgreSubMesh.h>
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -134,6 +136,23 @@ TEST_F(ModelReader, ASubmeshElementSetsUpItsEntityAndNode)
                  "/></submeshes>");
         c.check(puppet->GetSubMesh("hat"));
     }
+}
+
+// OGRE would paint a submesh whose material does not exist in its plain white default.
+TEST_F(ModelReader, AMaterialThatDoesNotExistIsNamedAndTheSubmeshKeepsItsMeshs)
+{
+    Ogre::MaterialManager::getSingleton().create("reader_red", Ogre::RGN_DEFAULT);
+    Ogre::MeshPtr painted = MakeTestMesh(
+        "reader_painted.mesh", {{{0, 0, 0}, {}}, {{1, 0, 0}, {}}, {{0, 1, 0}, {}}}, {{{}, {0, 1, 2}}});
+    painted->getSubMesh(0)->setMaterialName("reader_red");
+    const std::unique_ptr<cl_Puppet> puppet =
+        Read(R"(<submeshes><submesh meshfile="reader_painted.mesh" name="hat" material="reader_gone"/>
+            </submeshes>)");
+    EXPECT_EQ(puppet->GetSubMesh("hat").entity->getSubEntity(0)->getMaterialName(), "reader_red");
+    EXPECT_TRUE(
+        m_log.Contains("The material 'reader_gone' of the submesh 'hat' (mesh file "
+                       "'reader_painted.mesh') does not exist; the submesh keeps its mesh's materials.",
+                       cl_Logger::LEVEL_WARNING));
 }
 
 // OGRE normalises a node's orientation: one of no length would become NaNs that hide the submesh.
