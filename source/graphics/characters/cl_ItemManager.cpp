@@ -390,7 +390,13 @@ std::string cl_ItemManager::CreateIconMaterial(const std::string& itemId, const 
     material->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
     // An icon lies over the scene: a shadow cast onto it would only smudge it.
     material->setReceiveShadows(false);
-    material->getTechnique(0)->getPass(0)->createTextureUnitState("icon_" + itemId + iconTag + ".dds");
+    const std::string picture = "icon_" + itemId + iconTag + ".dds";
+    material->getTechnique(0)->getPass(0)->createTextureUnitState(picture);
+    // OGRE tells only its own log that the picture is missing, when the icon is first drawn.
+    if (!Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(picture))
+        LOG_WARNING(
+            "The icon picture '%s' of the item '%s' is in no folder of the game; the icon stays empty.",
+            picture.c_str(), itemId.c_str());
     return name;
 }
 

@@ -299,6 +299,30 @@ TEST_F(ItemManager, TheIconMaterialIsMadeOnceUnlitUnshadowedOverItsTexture)
     EXPECT_EQ(pass.getNumTextureUnitStates(), 1u);
 }
 
+TEST_F(ItemManager, AnIconWhosePictureNoFolderHoldsIsNamedOnce)
+{
+    const struct
+    {
+        const char* item;
+        bool named; // the missing picture logged
+    } cases[] = {
+        {"items_key", false},
+        {"items_nowhere", true},
+        {"items_nowhere", false}, // the material made before is handed out again
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.item);
+        world.assets.log.Clear();
+        EXPECT_EQ(cl_ItemManager::CreateIconMaterial(c.item, "inv"), std::string("inv_") + c.item);
+        EXPECT_EQ(world.assets.log.Contains(std::string("The icon picture 'icon_") + c.item +
+                                                ".dds' of the item '" + c.item +
+                                                "' is in no folder of the game; the icon stays empty.",
+                                            cl_Logger::LEVEL_WARNING),
+                  c.named);
+    }
+}
+
 TEST_F(ItemManager, PickableFlagsReachTheItemsEntities)
 {
     Object("items_plain");
