@@ -14,6 +14,10 @@
 
 namespace
 {
+// The name of the scripts' table of variables; a string made once, since a Lua error may jump over its
+// use.
+const std::string GLOBALS = "_globals";
+
 // The error value that a failed load or run left on top, as text; popped.
 std::string PopError(lua_State* L)
 {
@@ -29,6 +33,22 @@ int LoadText(lua_State* L, const std::string& code)
 {
     const char* text = code.c_str();
     return luaL_loadbuffer(L, text, std::strlen(text), text);
+}
+
+// Runs work(L) under lua_cpcall and returns Lua's status, with the error on top when it is not 0: a Lua
+// error (out of memory) outside a protected call would reach Lua's panic handler, which ends the program.
+// The error jumps over work, so work holds no object with a destructor while it makes a Lua call. It sees
+// a stack frame of its own, which is dropped when it returns.
+template <typename Work> int RunProtected(lua_State* L, Work& work)
+{
+    const lua_CFunction run = [](lua_State* state)
+    {
+        Work& protectedWork = *static_cast<Work*>(lua_touserdata(state, 1));
+        lua_pop(state, 1);
+        protectedWork(state);
+        return 0;
+    };
+    return lua_cpcall(L, run, &work);
 }
 
 void PushRawGlobal(lua_State* L, const std::string& name)
@@ -131,23 +151,33 @@ bool cl_LuaScriptSystem::ExecuteString(const std::string& code, cl_ArgList& resu
     lua_State* L = m_state.get();
     if (!L)
         return false;
-    const int height = lua_gettop(L);
-    if (LoadText(L, code) != 0 || Call(LUA_MULTRET) != 0)
+    // The results are read within the protected call that runs the text, on whose stack they lie:
+    // reading one may raise an error too.
+    int unread = 0;
+    auto work = [&](lua_State* state)
+    {
+        if (LoadText(state, code) != 0 || Call(LUA_MULTRET) != 0)
+            lua_error(state);
+        // Taken from the top down: the last returned value comes first.
+        for (int i = 1; lua_gettop(state) > 0; ++i)
+        {
+            if (!LuaValues::ToArgument(state, -1, *results.GetArg(-1)))
+            {
+                unread = i;
+                return;
+            }
+            lua_pop(state, 1);
+        }
+    };
+    if (RunProtected(L, work) != 0)
     {
         LOG_ERROR(PopError(L));
         return false;
     }
-    // Taken from the top down: the last returned value comes first.
-    const int count = lua_gettop(L) - height;
-    for (int i = 1; i <= count; ++i)
+    if (unread > 0)
     {
-        if (!LuaValues::ToArgument(L, -1, *results.GetArg(-1)))
-        {
-            LOG_ERROR("Execute String failed. Couldn't handle result %i!", i);
-            lua_settop(L, height);
-            return false;
-        }
-        lua_pop(L, 1);
+        LOG_ERROR("Execute String failed. Couldn't handle result %i!", unread);
+        return false;
     }
     return true;
 }
@@ -193,9 +223,17 @@ bool cl_LuaScriptSystem::GetGlobal(const std::string& name, cl_Argument& out)
     lua_State* L = m_state.get();
     if (!L)
         return false;
-    PushRawGlobal(L, name);
-    const bool converted = LuaValues::ToArgument(L, -1, out);
-    lua_pop(L, 1);
+    bool converted = false;
+    auto work = [&](lua_State* state)
+    {
+        PushRawGlobal(state, name);
+        converted = LuaValues::ToArgument(state, -1, out);
+    };
+    if (RunProtected(L, work) != 0)
+    {
+        LOG_ERROR(PopError(L));
+        return false;
+    }
     if (!converted)
         LOG_ERROR("GetGlobal failed. Couldn't read the global '%s'!", name.c_str());
     return converted;
@@ -206,9 +244,17 @@ bool cl_LuaScriptSystem::HasGlobal(const std::string& name)
     lua_State* L = m_state.get();
     if (!L)
         return false;
-    PushRawGlobal(L, name);
-    const bool present = !lua_isnil(L, -1);
-    lua_pop(L, 1);
+    bool present = false;
+    auto work = [&](lua_State* state)
+    {
+        PushRawGlobal(state, name);
+        present = !lua_isnil(state, -1);
+    };
+    if (RunProtected(L, work) != 0)
+    {
+        LOG_ERROR(PopError(L));
+        return false;
+    }
     return present;
 }
 
@@ -217,21 +263,40 @@ bool cl_LuaScriptSystem::HasGlobalString(const std::string& name, const std::str
     lua_State* L = m_state.get();
     if (!L)
         return false;
-    PushRawGlobal(L, name);
-    size_t length = 0;
-    const char* value = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, &length) : nullptr;
-    const bool same = value && text.compare(0, std::string::npos, value, length) == 0;
-    lua_pop(L, 1);
+    bool same = false;
+    auto work = [&](lua_State* state)
+    {
+        PushRawGlobal(state, name);
+        size_t length = 0;
+        const char* value = lua_type(state, -1) == LUA_TSTRING ? lua_tolstring(state, -1, &length) : nullptr;
+        same = value && text.compare(0, std::string::npos, value, length) == 0;
+    };
+    if (RunProtected(L, work) != 0)
+    {
+        LOG_ERROR(PopError(L));
+        return false;
+    }
     return same;
 }
 
 bool cl_LuaScriptSystem::SetGlobal(const std::string& name, const cl_Argument& value)
 {
     lua_State* L = m_state.get();
-    if (!L || !LuaValues::PushArgument(L, value))
+    if (!L)
         return false;
-    PopIntoRawGlobal(L, name);
-    return true;
+    bool assigned = false;
+    auto work = [&](lua_State* state)
+    {
+        assigned = LuaValues::PushArgument(state, value);
+        if (assigned)
+            PopIntoRawGlobal(state, name);
+    };
+    if (RunProtected(L, work) != 0)
+    {
+        LOG_ERROR(PopError(L));
+        return false;
+    }
+    return assigned;
 }
 
 void cl_LuaScriptSystem::GlobalsToXml(TiXmlElement& element)
@@ -240,7 +305,7 @@ void cl_LuaScriptSystem::GlobalsToXml(TiXmlElement& element)
     if (!L)
         return;
     const int height = lua_gettop(L);
-    PushRawGlobal(L, "_globals");
+    PushRawGlobal(L, GLOBALS);
     if (lua_istable(L, -1))
         LuaGlobalsXml::WriteGlobals(L, lua_gettop(L), element);
     else
@@ -262,11 +327,13 @@ void cl_LuaScriptSystem::GlobalsFromXml(const TiXmlElement& element)
     ExecuteString("if _globals == nil then _globals = {} end");
     ExecuteString("_globals = {}");
     const TiXmlElement* globals = element.FirstChildElement("_globals");
-    if (globals)
+    auto work = [globals](lua_State* state)
     {
-        LuaGlobalsXml::PushTable(L, *globals);
-        PopIntoRawGlobal(L, "_globals");
-    }
+        LuaGlobalsXml::PushTable(state, *globals);
+        PopIntoRawGlobal(state, GLOBALS);
+    };
+    if (globals && RunProtected(L, work) != 0)
+        LOG_ERROR(PopError(L));
     if (lua_gettop(L) != height)
         LOG_ERROR("Stack inconsistency: %i", lua_gettop(L) - height);
 }

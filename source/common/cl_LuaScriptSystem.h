@@ -17,7 +17,9 @@ struct lua_State;
 //   execute(text)                    runs the text like ExecuteString;
 //   testfunc()                       writes a line to the log.
 // Globals are read and written raw (a metatable on the globals table is not asked), so that no Lua error
-// can be raised outside a protected call.
+// can be raised outside a protected call. Globals, results and the restored "_globals" are read and
+// written under one: when Lua runs out of memory there, the operation logs Lua's message and fails as it
+// would for any other Lua error.
 class cl_LuaScriptSystem : public cl_ScriptSystem
 {
 public:

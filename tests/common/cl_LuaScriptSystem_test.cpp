@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
+#include <tinyxml.h>
 
 #include <cmath>
 #include <functional>
@@ -629,6 +630,87 @@ TEST_F(LuaScriptSystem, SendcmdRunningOutOfMemoryLeavesNoSendUnderWay)
         EXPECT_TRUE(IsTrue("sendcmd(R, 'again') ~= nil"));
         EXPECT_EQ(used, first);
     }
+}
+
+TEST_F(LuaScriptSystem, RunningOutOfMemoryFailsTheOperationAndTheProgramGoesOn)
+{
+    Run("kept = 'as it was' _globals = {room = 'hall'}");
+    TiXmlElement saved("globals");
+    auto* globals = new TiXmlElement("_globals");
+    globals->SetAttribute("I", "S");
+    globals->SetAttribute("V", "T");
+    auto* room = new TiXmlElement("room");
+    room->SetAttribute("I", "S");
+    room->SetAttribute("V", "S");
+    room->LinkEndChild(new TiXmlText("cellar"));
+    globals->LinkEndChild(room);
+    saved.LinkEndChild(globals);
+    FailingAllocator allocator(L);
+    cl_Argument value;
+    cl_Argument text;
+    text.SetString("a value no script has seen before");
+    cl_ArgList results;
+
+    const std::string memory = "not enough memory";
+    // Names no script has used, so that Lua needs room to push them.
+    const struct
+    {
+        const char* what;
+        bool armFirst; // else the Lua text arms the allocator itself
+        std::function<bool()> operation;
+        std::vector<std::string> lines; // in order
+    } cases[] = {
+        {"GetGlobal",
+         true,
+         [&] { return m_system.GetGlobal("a name never used to read", value); },
+         {Line(memory, "GetGlobal")}},
+        {"SetGlobal",
+         true,
+         [&] { return m_system.SetGlobal("a name never used to write", text); },
+         {Line(memory, "SetGlobal")}},
+        {"HasGlobal",
+         true,
+         [&] { return m_system.HasGlobal("a name never used to ask"); },
+         {Line(memory, "HasGlobal")}},
+        {"HasGlobalString",
+         true,
+         [&] { return m_system.HasGlobalString("a name never used to compare", "x"); },
+         {Line(memory, "HasGlobalString")}},
+        // Reading the returned table needs more Lua stack than the call was given.
+        {"ExecuteString with results",
+         false,
+         [&]
+         {
+             return m_system.ExecuteString("local t = {} local level = t for i = 1, 150 do level[1] = {} "
+                                           "level = level[1] end arm() return t",
+                                           results);
+         },
+         {Line(memory, "ExecuteString")}},
+        // It answers nothing. The two texts that clear the globals cannot be compiled either.
+        {"GlobalsFromXml",
+         true,
+         [&]
+         {
+             m_system.GlobalsFromXml(saved);
+             return false;
+         },
+         {Line(memory, "ExecuteString"), Line(memory, "ExecuteString"), Line(memory, "GlobalsFromXml")}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_capture.Clear();
+        allocator.armed = c.armFirst;
+        EXPECT_FALSE(c.operation());
+        allocator.armed = false;
+        ExpectBalanced();
+        std::vector<std::string> lines;
+        for (const LogCapture::Line& line : m_capture.Lines())
+            lines.push_back(WithoutLineNumber(line.text));
+        EXPECT_EQ(lines, c.lines);
+    }
+    EXPECT_TRUE(IsTrue("kept == 'as it was' and _globals.room == 'hall'"));
+    EXPECT_EQ(Value("rawget(_G, 'a name never used to write')"), "nil");
 }
 
 TEST_F(LuaScriptSystem, ExecuteRunsTextFromLua)
