@@ -3,6 +3,7 @@
 #include "common/LogCall.h"
 #include "common/LuaGlobalsXml.h"
 #include "common/LuaValues.h"
+#include "common/StringHelpers.h"
 #include "common/cl_ArgList.h"
 #include "common/cl_Command.h"
 
@@ -18,11 +19,24 @@ namespace
 // use.
 const std::string GLOBALS = "_globals";
 
-// The error value that a failed load or run left on top, as text; popped.
+// The error value that a failed load or run left on top, as text; popped. A number is written here as Lua
+// writes it: lua_tostring would turn it into a string in place, which needs memory and so may raise an
+// error of its own, outside any protected call and over the caller's frames.
 std::string PopError(lua_State* L)
 {
-    const char* text = lua_tostring(L, -1);
-    std::string message = text ? text : std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+    std::string message;
+    switch (lua_type(L, -1))
+    {
+    case LUA_TSTRING:
+        message = lua_tostring(L, -1);
+        break;
+    case LUA_TNUMBER:
+        message = Format(LUA_NUMBER_FMT, lua_tonumber(L, -1));
+        break;
+    default:
+        message = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+        break;
+    }
     lua_pop(L, 1);
     return message;
 }

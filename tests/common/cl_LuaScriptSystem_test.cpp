@@ -398,6 +398,8 @@ TEST_F(LuaScriptSystem, LuaErrorsInTextAreLoggedAndTheProgramGoesOn)
          "[string \"local t; return t.x\"]:1: attempt to index local 't' (a nil value)"},
         {"error({})", "(error object is a table value)"},
         {"error()", "(error object is a nil value)"},
+        {"error(7.25, 0)", "7.25"},
+        {"error(2^70, 0)", "1.1805916207174e+21"},
     };
     for (const auto& c : cases)
     {
@@ -739,6 +741,16 @@ TEST_F(LuaScriptSystem, ExecuteRunsTextFromLua)
         EXPECT_EQ(level, 1);
     }
     EXPECT_TRUE(IsTrue("x == 5"));
+}
+
+TEST_F(LuaScriptSystem, ANumberRaisedInTextFromLuaIsLoggedWhenMemoryRunsOut)
+{
+    FailingAllocator allocator(L);
+    // Lua would need room to turn the number into its text.
+    EXPECT_TRUE(m_system.ExecuteString("execute('arm() error(42, 0)')"));
+    allocator.armed = false;
+    ExpectBalanced();
+    EXPECT_EQ(OnlyLine(), Line("42", "ExecuteString"));
 }
 
 TEST_F(LuaScriptSystem, TestfuncWritesAnInformationLine)
