@@ -39,10 +39,10 @@ public:
     // Assigns the converted value to the global. An empty argument (or a list or table holding one) cannot
     // be converted: false, nothing assigned, nothing logged.
     virtual bool SetGlobal(const std::string& name, const cl_Argument& value) = 0;
-    // Whether the global holds a value (is not nil); never logs.
+    // Whether the global holds a value (is not nil); logs only when Lua runs out of memory (false then).
     virtual bool HasGlobal(const std::string& name) = 0;
     // Whether the global holds a string with exactly this text (a number with that text does not count);
-    // never logs.
+    // logs only when Lua runs out of memory (false then).
     virtual bool HasGlobalString(const std::string& name, const std::string& text) = 0;
     // Makes the script table "_globals" the only child of element, as the child `_globals`, for the save
     // game; what stands there already as it would be written is kept.
