@@ -130,7 +130,11 @@ cl_LuaScriptSystem::cl_LuaScriptSystem() : m_state(luaL_newstate())
     lua_register(L, "execute", &cl_LuaScriptSystem::lua_execute);
 }
 
-cl_LuaScriptSystem::~cl_LuaScriptSystem() = default;
+cl_LuaScriptSystem::~cl_LuaScriptSystem()
+{
+    // Closed before the rest of the system goes: closing runs the scripts' finalizers, which may send.
+    m_state.reset();
+}
 
 bool cl_LuaScriptSystem::LoadLuaFile(const std::string& path)
 {

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -794,5 +795,28 @@ TEST_F(LuaScriptSystem, DifficultyComesFromGlobals)
             lines.push_back(WithoutLineNumber(line.text));
         EXPECT_EQ(lines, c.lines);
     }
+}
+
+TEST(LuaScriptSystemClosing, FinalizersThatSendWhileTheStateClosesReachTheirReceiver)
+{
+    // Registered until the end: the system goes first.
+    struct Heard final : ICommandReceiver
+    {
+        bool ExecuteCmd(cl_Command& cmd) override
+        {
+            names.push_back(cmd.m_name);
+            return true;
+        }
+        std::vector<std::string> names;
+    } heard;
+    auto system = std::make_unique<cl_LuaScriptSystem>();
+    system->RegisterCmdReceiver("rec", &heard);
+    // The first send leaves the system a command to fill again; the proxy's finalizer runs when the state
+    // is closed.
+    EXPECT_TRUE(system->ExecuteString("sendcmd('rec', 'hello') local proxy = newproxy(true) "
+                                      "getmetatable(proxy).__gc = function() sendcmd('rec', 'bye') end "
+                                      "kept = proxy"));
+    system.reset();
+    EXPECT_EQ(heard.names, (std::vector<std::string>{"hello", "bye"}));
 }
 } // namespace
