@@ -191,6 +191,8 @@ void cl_SequencePool::UpdateAsset(cl_Asset& asset, const TiXmlElement& element)
             static_cast<int>(std::clamp<long>(std::strtol(hash, nullptr, 10), INT_MIN, INT_MAX)));
 
     sequence->Clear();
+    // The start of an earlier definition names none of this one's actions, or the wrong one.
+    sequence->SetStartId("");
     const TiXmlElement* structure = element.FirstChildElement("tarqstructure");
     if (ReadActions(*sequence, element, !structure))
         LOG_WARNING(

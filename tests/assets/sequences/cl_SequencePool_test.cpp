@@ -158,6 +158,34 @@ TEST_F(SequencePoolTest, AStructureNamesTheStartAndTheTriggersAlone)
     }
 }
 
+// A sequence given a new definition at run time starts where the new one says; the start of the old one
+// would pass over the new one's first actions.
+TEST_F(SequencePoolTest, ANewDefinitionStartsWhereItSaysNotWhereTheOldOneDid)
+{
+    const struct
+    {
+        const char* name;
+        const char* structure;
+        const char* order;
+    } cases[] = {
+        {"a chain", "", "A B C "},
+        {"a structure without start", "<tarqstructure/>", "A "},
+        {"a structure with its own start", "<tarqstructure start='C'/>", "C "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<cl_SequenceAsset> sequence = ReadSequence(
+            m_pool, "<asset id='redone'>" + Actions("A B C") + "<tarqstructure start='B'/></asset>");
+        TiXmlDocument document;
+        ParseXml(document, "<asset id='redone'>" + Actions("A B C") + c.structure + "</asset>",
+                 "new definition");
+        m_pool.UpdateAsset(*sequence, *document.RootElement());
+        Run("order = ''");
+        EXPECT_EQ(RunToEnd(*sequence), c.order);
+    }
+}
+
 // A delay that the float cannot hold would keep the trigger pending, and its sequence running, for good.
 TEST_F(SequencePoolTest, ADelayThatIsNoNumberIsReportedAndWaitsNothing)
 {
