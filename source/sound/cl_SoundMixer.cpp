@@ -263,6 +263,14 @@ bool cl_SoundMixer::PlaySpokenText(const cl_SpokentextAsset& text, IMixerCallbac
         return false;
     }
     ++m_runningSpeech;
+    // A file that cannot be loaded would end the line at the next frame, its subtitle gone before it is
+    // read: the line ends now, and its caller shows it for its reading time as a line without voice.
+    if (!line->HasStarted())
+    {
+        m_speechCallbacks.erase(id);
+        line->Stop();
+        return false;
+    }
     return true;
 }
 

@@ -44,7 +44,8 @@ public:
 
     // Plays the spoken line on channel 1: its leaf id's file (a definition or leaf id + ".wav"), else the
     // definition named by its id. callback (may be null) hears of the end with id -1. False, with an error
-    // line, when there is no such sound, and false when channel 1 has no sources.
+    // line, when there is no such sound, and false when channel 1 has no sources or the file cannot be
+    // loaded (the loader names it); then the callback hears nothing.
     bool PlaySpokenText(const cl_SpokentextAsset& text, IMixerCallback* callback);
     // Stops the spoken line of that spoken-text id, when one was played; its callback hears of it.
     void StopSpokenText(const std::string& id);

@@ -7,6 +7,7 @@
 #include "graphics/characters/cl_Character.h"
 #include "sound/cl_Sound.h"
 #include "sound/cl_SoundMixer.h"
+#include "sound/cl_SoundPool.h"
 #include "support/ActionProbe.h"
 #include "support/ActionWorld.h"
 #include "support/SoundFolder.h"
@@ -14,6 +15,7 @@
 #include "support/ToneFiles.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <chrono>
 #include <functional>
@@ -145,4 +147,24 @@ TEST_F(SpokenLines, AVoiceUnderWayEndsWithItsLineWhenTheLineIsReset)
     EXPECT_EQ(again.trace, "S");
     RunWhile(sound, again, [&again] { return !again.IsDone(); });
     EXPECT_EQ(again.trace, "SD");
+}
+
+// A line whose sound names a file that cannot be loaded is read as a line without voice: its subtitle
+// stays for the reading time instead of going with a voice that ends before it is heard.
+TEST_F(SpokenLines, ALineWhoseVoiceCannotBeLoadedStandsForItsReadingTime)
+{
+    TiXmlDocument document;
+    document.Parse("<sounds><sound id='keeper_line' src='lost.wav'/></sounds>");
+    sound.GetSoundPool().Load(*document.RootElement());
+    actions.world.assets.poolManager.GetSpokentextPool()->SetLeafId("keeper_line", "");
+    ActionProbe line("<action type='SpeachAction' textref='keeper_line' delay='0'/>");
+    line.Start();
+    RunGameTime(sound, line, 1.5f);
+    EXPECT_TRUE(actions.Keeper().IsSpeaking()) << "its 9 bytes are read for 2 s";
+    EXPECT_EQ(line.trace, "S");
+    RunGameTime(sound, line, 0.6f);
+    EXPECT_EQ(line.trace, "SD");
+    EXPECT_FALSE(actions.Keeper().IsSpeaking());
+    RunGameTime(sound, line, 3.0f);
+    EXPECT_FLOAT_EQ(sound.GetMixer().GetDuckLevel(), 1.0f) << "the music does not stay ducked";
 }
