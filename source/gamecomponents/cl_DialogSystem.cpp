@@ -154,8 +154,10 @@ void cl_DialogSystem::ChooseTopic(cl_TopicAsset* topic)
     if (!topic)
         return;
     Trace(Format("ChooseTopic :: %s (%s)", Text(topic->GetTitleRef()).c_str(), topic->GetId().c_str()));
-    EnqueueTopicSequence(topic);
+    // Cleared before the topic's sequence is queued: on an empty foreground it starts at once, and a
+    // script at its start may end the dialog or begin another, as a "choosen" reaction may.
     m_entered = false;
+    EnqueueTopicSequence(topic);
     topic->NotifyChoosen();
     if (!m_entered)
         EnterTopic(topic);

@@ -223,6 +223,37 @@ TEST_F(DialogSystemTest, ScenariosTellTheLogicsAndListenersAndGiveTheBusyCountsB
     }
 }
 
+// The chosen topic's sequence starts at once, and a script at its start may end the dialog or begin
+// another: the chosen topic is then not entered after it, as after a "choosen" reaction that does so.
+TEST_F(DialogSystemTest, ATopicWhoseSequenceMovesTheDialogOnAtOnceIsNotEntered)
+{
+    const std::string tell = "titleref=\"texts_tower\" sequenceref=\"sequences_tell\"";
+    m_gameState.replace(m_gameState.find(tell), tell.size(),
+                        "titleref=\"texts_tower\" sequenceref=\"sequences_script\"");
+    const struct
+    {
+        const char* name;
+        const char* script;
+        const char* heard;
+    } cases[] = {
+        {"the dialog ends", "react.script = function() dialog('ExitDialog') end",
+         "OnDialogExit; topics_tower choosen; | 2 1"},
+        {"another dialog begins", "react.script = function() dialog('StartDialog', 'characters_guard') end",
+         "OnDialogStart; OnTopicEnter [Chat]; topics_tower choosen; | 2 0 active"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Restart();
+        Replay({c.script, "dialog('StartDialog', 'characters_keeper')", "choose 0"},
+               {"| 0 0", "OnDialogStart; OnTopicEnter [Tower?, Bye]; | 1 1 active", c.heard});
+        Dialogs().ExitDialog();
+        m_world.Frames(4, 0.5f);
+        EXPECT_EQ(Count("characters_hero"), 0);
+        EXPECT_EQ(Count("characters_keeper"), 0);
+    }
+}
+
 // Nothing could answer such a query, and the hero stayed held with no panel to choose from until a script
 // dropped it.
 TEST_F(DialogSystemTest, AQueryWithoutAnswersIsNotOpenedAndNamesItsAsker)
