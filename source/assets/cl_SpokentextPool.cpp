@@ -3,6 +3,7 @@
 #include "assets/MakeAsset.h"
 #include "assets/cl_SpokentextAsset.h"
 #include "common/LogCall.h"
+#include "common/Utf8.h"
 
 #include <OgreDataStream.h>
 #include <tinyxml.h>
@@ -37,9 +38,11 @@ void cl_SpokentextPool::SetLeafId(const std::string& id, const std::string& leaf
 
 void cl_SpokentextPool::LoadLeafIds(Ogre::DataStream& stream)
 {
-    while (!stream.eof())
+    for (bool first = true; !stream.eof(); first = false)
     {
-        const std::string line = stream.getLine();
+        std::string line = stream.getLine();
+        if (first)
+            DropByteOrderMark(line);
         if (line.empty())
             continue;
         const size_t semicolon = line.find(';');

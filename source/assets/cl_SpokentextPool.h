@@ -24,7 +24,7 @@ public:
     // Sets the leaf id of the spoken text; an id the pool lacks is logged and changes nothing.
     void SetLeafId(const std::string& id, const std::string& leafId);
     // Reads a leaf-id file: every line that is not empty is "<spoken-text id>;<leaf id>", cut at the first
-    // ';' (white space around the line is dropped), and goes to SetLeafId. A line without ';' is logged and
-    // passed over.
+    // ';' (white space around the line, and a byte-order mark before the first, is dropped), and goes to
+    // SetLeafId. A line without ';' is logged and passed over.
     void LoadLeafIds(Ogre::DataStream& stream);
 };

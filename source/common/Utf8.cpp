@@ -60,3 +60,9 @@ std::string ValidUtf8(const std::string& text)
     }
     return valid;
 }
+
+void DropByteOrderMark(std::string& text)
+{
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+}

@@ -15,3 +15,7 @@ uint32_t DecodeUtf8(const std::string& text, size_t& index);
 // the bytes its length claims as one character, so such a byte written beside an escaped character would
 // not read back as it was written.
 std::string ValidUtf8(const std::string& text);
+
+// Drops the UTF-8 byte-order mark that editors on Windows write at the start of a text file: it is no part
+// of the file's first line.
+void DropByteOrderMark(std::string& text);

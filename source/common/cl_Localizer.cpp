@@ -2,6 +2,7 @@
 
 #include "common/LogCall.h"
 #include "common/StringHelpers.h"
+#include "common/Utf8.h"
 #include "common/XmlHelpers.h"
 
 #include <OgreDataStream.h>
@@ -124,9 +125,7 @@ void cl_Localizer::UnloadGroup(const std::string&) {}
 void cl_Localizer::LoadTokens(Ogre::DataStream& stream)
 {
     std::string content = stream.getAsString();
-    // Editors on Windows start UTF-8 files with a byte-order mark; it is no part of the first name.
-    if (content.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        content.erase(0, 3);
+    DropByteOrderMark(content);
 
     const std::vector<std::string> lines = SplitLines(content);
     for (size_t index = 0; index < lines.size(); ++index)

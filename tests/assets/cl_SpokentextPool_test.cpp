@@ -58,6 +58,15 @@ TEST_F(SpokentextPoolTest, LeafIdFilesSplitEachLineAtTheFirstSemicolon)
     EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), 2u);
 }
 
+// Editors on Windows start UTF-8 files with one; the first spoken text must not lose its speech to it.
+TEST_F(SpokentextPoolTest, AByteOrderMarkIsNoPartOfTheFirstId)
+{
+    LoadLeafIds("\xEF\xBB\xBFspokentexts_a;leaf_a\nspokentexts_b;leaf_b\n");
+    EXPECT_EQ(LeafId("spokentexts_a"), "leaf_a");
+    EXPECT_EQ(LeafId("spokentexts_b"), "leaf_b");
+    EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_ERROR), 0u);
+}
+
 TEST_F(SpokentextPoolTest, ALeafIdForAnUnknownIdChangesNothing)
 {
     Pool().SetLeafId("spokentexts_a", "leaf_a");
