@@ -12,7 +12,18 @@
 
 namespace
 {
-// Splits at '\n'; a '\r' ending a line goes too, so files written on Windows read the same.
+// Blanks as OGRE's line reading trims them.
+std::string Trim(const std::string& text)
+{
+    static const char* const blanks = " \t\r";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Lines as OGRE reads them: split at '\n' and trimmed of the blanks around them, among them the '\r' of
+// files written on Windows.
 std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -22,23 +33,10 @@ std::vector<std::string> SplitLines(const std::string& text)
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
+        lines.push_back(Trim(text.substr(start, end - start)));
         start = end + 1;
     }
     return lines;
-}
-
-// Blanks as OGRE's line reading trims them.
-std::string Trim(const std::string& text)
-{
-    static const char* const blanks = " \t\r";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 // One token-file line into its fields. The quote handling is the file format's own and is kept as the
@@ -111,7 +109,7 @@ void cl_Localizer::ParseElement(const TiXmlElement* element, const std::string&,
     for (const std::string& line : SplitLines(ChildText(*element, "tokens")))
     {
         std::string text;
-        const std::string name = SplitAtFirst(Trim(line), "|", text);
+        const std::string name = SplitAtFirst(line, "|", text);
         if (!name.empty())
             m_tokens[name] = text;
     }

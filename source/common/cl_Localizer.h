@@ -28,8 +28,9 @@ public:
     // Tokens stay for the whole run, whatever group they came from.
     void UnloadGroup(const std::string& group) override;
 
-    // Reads every line of a token file: fields separated by ';', double quotes around a field, "" inside
-    // quotes for one quote. Field 1 is the name, field 2 the text; lines with fewer fields are passed over.
+    // Reads every line of a token file, trimmed of the blanks around it as OGRE reads lines: fields
+    // separated by ';', double quotes around a field, "" inside quotes for one quote. Field 1 is the name,
+    // field 2 the text; lines with fewer fields are passed over.
     // Note the file format's quirk: a ';' inside quotes is dropped, not kept.
     void LoadTokens(Ogre::DataStream& stream);
 

@@ -70,6 +70,7 @@ TEST(LocalizerTokenFile, LineFields)
         {"text after a closing quote", "name;\"ab\"cd;x", "name", "abcdx"},
         {"quote inside an unquoted field opens quotes", "name;it\"s;x", "name", "itsx"},
         {"CR of a CRLF line", "name;text\r", "name", "text"},
+        {"blanks around the line, as OGRE reads lines", " \tname;text \t", "name", "text"},
         {"UTF-8 passes", "name;Grüße", "name", "Grüße"},
         {"non-UTF-8 bytes pass", "name;\xE4\xFF\x80", "name", "\xE4\xFF\x80"},
         {"missing text field", "name", "name", nullptr},
@@ -92,6 +93,7 @@ TEST_F(LocalizerTest, TokenFileLines)
                   "\n"
                   "second;2\n"
                   "lonely\n"
+                  " \t\n"
                   "first;replaced\n"
                   "last;3",
                   "lang/chapter1.csv");
@@ -101,7 +103,7 @@ TEST_F(LocalizerTest, TokenFileLines)
     EXPECT_EQ(m_localizer.FindToken("last"), "3");
     EXPECT_EQ(m_localizer.FindToken("lonely"), "lonely");
     EXPECT_EQ(m_localizer.FindToken(""), "");
-    // Only the line with a name but no text is worth a word; empty lines pass quietly.
+    // Only the line with a name but no text is worth a word; empty and blank lines pass quietly.
     ASSERT_EQ(log.Count(cl_Logger::LEVEL_WARNING), 1u);
     EXPECT_TRUE(log.Contains("'lang/chapter1.csv' line 5", cl_Logger::LEVEL_WARNING));
 }
