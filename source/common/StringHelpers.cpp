@@ -18,6 +18,15 @@ std::string Format(const char* format, ...)
     return result;
 }
 
+std::string Trim(const std::string& text)
+{
+    static const char* const blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 std::string SplitAtFirst(const std::string& text, const std::string& delimiter, std::string& rest)
 {
     const size_t position = text.find(delimiter);

@@ -16,6 +16,9 @@ inline bool StartsWith(std::string_view text, std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// text without the blanks (spaces, tabs, carriage returns, line feeds) before and after it.
+std::string Trim(const std::string& text);
+
 // The part of text before the first whole occurrence of delimiter; rest is what follows it.
 // Without the delimiter the result is empty and rest is the whole text; an empty delimiter is found at 0.
 std::string SplitAtFirst(const std::string& text, const std::string& delimiter, std::string& rest);

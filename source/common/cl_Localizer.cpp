@@ -12,16 +12,6 @@
 
 namespace
 {
-// Blanks as OGRE's line reading trims them.
-std::string Trim(const std::string& text)
-{
-    static const char* const blanks = " \t\r";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 // Lines as OGRE reads them: split at '\n' and trimmed of the blanks around them, among them the '\r' of
 // files written on Windows.
 std::vector<std::string> SplitLines(const std::string& text)

@@ -7,6 +7,7 @@
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
 #include "common/OgreResources.h"
+#include "common/StringHelpers.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlParse.h"
 #include "common/cl_ArgList.h"
@@ -50,10 +51,12 @@ const char* const DEFAULT_LANGUAGE = "de";
 // An archive to add to a resource group: path and OGRE archive type.
 using Location = std::pair<std::string, std::string>;
 
+// The element's text without the blanks around it: XML editors put a long text on a line of its own, and
+// whitespace is kept as written when data files are read.
 std::string TextOf(const TiXmlElement* element)
 {
     const char* text = element ? element->GetText() : nullptr;
-    return text ? text : "";
+    return text ? Trim(text) : "";
 }
 
 // The texts of every child named name, as paths, sorted into archives of type "Zip" and folders.

@@ -273,6 +273,29 @@ TEST_F(TarqdataLoaderTest, ChapterdataBecomesAChapterRecord)
              chapter.m_resourceLocations = {"x"};
              return chapter;
          }()},
+        // XML editors lay a long element out so; the blanks and line breaks are no part of a path or an id.
+        {"parts on lines of their own",
+         "<chapterdata id='c'>\n"
+         "  <pimbdata>\n    chapter1\\data\n  </pimbdata>\n"
+         "  <resourcelocation type='Zip'>\n    chapter1/a.zip\n  </resourcelocation>\n"
+         "  <resourcelocation>\tchapter1/fs </resourcelocation>\n"
+         "  <speachlocation>\n    speech1\n  </speachlocation>\n"
+         "  <startscene>\n    hall\n  </startscene>\n"
+         "  <language>\n    tokens/chapter1.csv\n  </language>\n"
+         "  <leafids> leafids/chapter1.txt </leafids>\n"
+         "</chapterdata>",
+         []
+         {
+             cl_Chapter chapter;
+             chapter.m_pimbData = "chapter1/data";
+             chapter.m_resourceLocations = {"chapter1/fs"};
+             chapter.m_resourceLocationsZip = {"chapter1/a.zip"};
+             chapter.m_speechLocations = {"speech1"};
+             chapter.m_startScene = "hall";
+             chapter.m_languageFiles = {"tokens/chapter1.csv"};
+             chapter.m_leafIdFiles = {"leafids/chapter1.txt"};
+             return chapter;
+         }()},
         {"missing parts are empty",
          "<chapterdata id='c'><pimbdata/><startscene isscript='true'/></chapterdata>",
          []
