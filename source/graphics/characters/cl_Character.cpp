@@ -1317,9 +1317,10 @@ bool cl_Character::GetScreenPosition(float& x, float& y)
         point = (focus ? focus->_getDerivedPosition() : body->_getDerivedPosition()) +
                 body->_getDerivedOrientation() * Ogre::Vector3::UNIT_Y * 20.0f;
     }
-    const Ogre::Vector3 projected = camera->getProjectionMatrix() * (camera->getViewMatrix() * point);
-    x = (projected.x + 1.0f) * 0.5f;
-    y = (1.0f - projected.y) * 0.5f;
+    Ogre::Vector2 screen;
+    scene->WorldToScreen(point, true, screen);
+    x = screen.x;
+    y = screen.y;
     if (m_speechPositionMode == 1)
     {
         x += m_speechOffsetX;
