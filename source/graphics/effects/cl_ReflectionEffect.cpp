@@ -1,6 +1,7 @@
 #include "graphics/effects/cl_ReflectionEffect.h"
 
 #include "common/XmlHelpers.h"
+#include "common/XmlNumbers.h"
 #include "graphics/camera/CameraPlacement.h"
 #include "graphics/effects/EffectNumbers.h"
 #include "graphics/effects/EffectRenderTarget.h"
@@ -23,6 +24,16 @@ namespace
 const uint32_t REFLECTED = 2;
 // Drawn after the scene's solid objects, which it shows mirrored over its own picture.
 const uint8_t MIRROR_QUEUE = 79;
+
+// The `far` attribute's clip distance: 0 is OGRE's endless far plane, any other must lie beyond the eye.
+float FarClipDistance(const TiXmlElement& element, const std::string& effect)
+{
+    const char* text = element.Attribute("far");
+    float number = 0.0f;
+    if (text && ReadNumber(text, number) && number == 0.0f)
+        return 0.0f;
+    return BoundedNumberAttribute(element, "far", 1000.0f, 0.0f, std::numeric_limits<float>::max(), effect);
+}
 } // namespace
 
 const char* const cl_ReflectionEffect::TYPE = "reflection";
@@ -52,8 +63,7 @@ void cl_ReflectionEffect::Build(const TiXmlElement& element, Ogre::SceneNode& pa
         m_reflectionCamera->setNearClipDistance(
             BoundedNumberAttribute(element, "near", 5.0f, 0.0f, unbounded, GetId()));
     if (element.Attribute("far"))
-        m_reflectionCamera->setFarClipDistance(
-            BoundedNumberAttribute(element, "far", 1000.0f, 0.0f, unbounded, GetId()));
+        m_reflectionCamera->setFarClipDistance(FarClipDistance(element, GetId()));
     if (element.Attribute("fov"))
         m_reflectionCamera->setFOVy(
             Ogre::Degree(BoundedNumberAttribute(element, "fov", 60.0f, 0.0f, 180.0f, GetId())));

@@ -84,6 +84,8 @@ TEST_F(ReflectionEffect, TheCameraTakesNearFarAndFieldOfViewOnlyWhenTheyAreGiven
         {R"(fov="30" near="2.5" far="800")", 30.0f, 2.5f, 800.0f},
         {R"(fov="abc" near="x" far="")", 60.0f, 5.0f, 1000.0f},
         {R"(fov="180" near="0" far="-1")", 60.0f, 5.0f, 1000.0f},
+        // OGRE's endless far plane, as a backdrop's farClipDistance of 0 is.
+        {R"(far="0")", plain->getFOVy().valueDegrees(), plain->getNearClipDistance(), 0.0f},
     };
     for (const auto& c : cases)
     {
@@ -92,6 +94,7 @@ TEST_F(ReflectionEffect, TheCameraTakesNearFarAndFieldOfViewOnlyWhenTheyAreGiven
         EXPECT_FLOAT_EQ(camera->getFOVy().valueDegrees(), c.fov) << c.attributes;
         EXPECT_FLOAT_EQ(camera->getNearClipDistance(), c.nearClip) << c.attributes;
         EXPECT_FLOAT_EQ(camera->getFarClipDistance(), c.farClip) << c.attributes;
+        m_world.window.Render();
         m_world.Unload();
     }
     EXPECT_EQ(m_world.log.Count(cl_Logger::LEVEL_WARNING), 6u)
