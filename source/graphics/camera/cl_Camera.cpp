@@ -143,6 +143,7 @@ void cl_Camera::Reset()
     m_shots.clear();
     m_generators.clear();
     m_reportedCircles.clear();
+    m_reportedMissing.clear();
     m_frames.reset();
 }
 
@@ -183,7 +184,7 @@ cl_Shot cl_Camera::GetShot(const std::string& name)
         return *shot;
     if (cl_ShotGenerator* generator = GetShotGenerator(name))
         return Generate(name, *generator);
-    if (name != "current")
+    if (name != "current" && m_reportedMissing.insert(name).second)
         LOG_WARNING("Shot '%s' not found.", name.c_str());
     return m_currentShot;
 }

@@ -62,7 +62,7 @@ public:
     // Whether the name is a generator or a fixed shot.
     bool HasShot(const std::string& name) const;
     // The fixed shot of that name, else the shot its generator makes now, else the shot applied last,
-    // with a warning unless the name is "current".
+    // with a warning (once a scene for each name) unless the name is "current".
     cl_Shot GetShot(const std::string& name);
     // Makes the name the active shot: a generator runs from now on, a fixed shot stops it. A name that is
     // a shot is applied at once; any other name changes only what counts as active.
@@ -140,6 +140,8 @@ private:
     mutable std::string m_variantName;
     std::vector<const cl_ShotGenerator*> m_generating;
     std::set<std::string> m_reportedCircles;
+    // Names that resolved to no shot, reported once a scene: generators ask for them every frame.
+    std::set<std::string> m_reportedMissing;
     std::unique_ptr<cl_GameTimeRegistration> m_frames;
     cl_ReceiverRegistration m_receiver;
 };

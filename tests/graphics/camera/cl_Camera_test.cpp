@@ -300,6 +300,23 @@ TEST_F(Camera, AGeneratorAskingForItsOwnShotGetsTheCurrentOne)
     EXPECT_EQ(warnings, 1u);
 }
 
+TEST_F(Camera, AShotNamedByARunningGeneratorThatIsNoneIsReportedOnceAScene)
+{
+    m_camera.AddShotGenerator("follow", std::make_unique<AskingGenerator>("nowhere"));
+    StartScene(NARROW);
+    m_camera.ActivateShot("follow");
+    for (int frame = 0; frame < 3; ++frame)
+        m_world.gameTime.Update(0.1f);
+    EXPECT_EQ(m_world.log.CountContaining("Shot 'nowhere' not found.", cl_Logger::LEVEL_WARNING), 1u)
+        << "not once a frame";
+    m_camera.Reset();
+    m_camera.AddShotGenerator("follow", std::make_unique<AskingGenerator>("nowhere"));
+    m_camera.InitScene(m_world.ogreCamera);
+    m_camera.ActivateShot("follow");
+    EXPECT_EQ(m_world.log.CountContaining("Shot 'nowhere' not found.", cl_Logger::LEVEL_WARNING), 2u)
+        << "again in the next scene";
+}
+
 TEST_F(Camera, BlendsShotsByTheirWeights)
 {
     const cl_Shot a(Ogre::Vector3(0, 0, 0), 1.0f, 10.0f, "hall");
