@@ -206,6 +206,9 @@ void cl_Camera::ApplyShot(const cl_Shot& shot)
     if (!scene)
         return;
     scene->ActivateBackdrop(shot.backdrop);
+    // A backdrop brought in applies its own first shot on the way; the view, and so the current shot, are
+    // this one's.
+    m_currentShot = shot;
     cl_Backdrop* backdrop = scene->GetActiveBackdrop();
     if (!backdrop)
         return;

@@ -68,7 +68,8 @@ public:
     // a shot is applied at once; any other name changes only what counts as active.
     void ActivateShot(const std::string& name);
     // Shows the shot: its backdrop is made active (when the scene has it), then the active backdrop
-    // takes its zoom, look-at point and roll (the roll shows at the backdrop's next camera update).
+    // takes its zoom, look-at point and roll (the roll shows at the backdrop's next camera update). It is
+    // the current shot afterwards, though a backdrop brought in applied its first shot on the way.
     void ApplyShot(const cl_Shot& shot);
     // Activates the first shot of the backdrop: "avatar", else "default" (both with "_" and the
     // backdrop's name appended unless it is "default"), else the first fixed shot by name that belongs

@@ -159,6 +159,18 @@ TEST_F(Camera, TheCurrentShotIsTheOneAppliedLast)
     EXPECT_TRUE(m_world.log.Contains("Shot 'nowhere' not found.", cl_Logger::LEVEL_WARNING));
 }
 
+TEST_F(Camera, AShotThatBringsInItsBackdropIsTheCurrentOneThoughThatBackdropsFirstShotCameBetween)
+{
+    Shot("default_cellar", 3.0f, "cellar");
+    m_world.AddBackdrop("cellar");
+    StartScene(NARROW);
+    m_camera.ApplyShot(cl_Shot(Ogre::Vector3(7, 0, 0), 2.0f, 0.0f, "cellar"));
+    EXPECT_EQ(m_world.scene->GetActiveBackdropName(), "cellar");
+    EXPECT_EQ(m_world.scene->GetActiveBackdrop()->GetZoom(), 2.0f) << "the view shows the shot applied";
+    EXPECT_EQ(m_camera.GetShot("current").zoom, 2.0f);
+    EXPECT_EQ(m_camera.GetShot("current").position, Ogre::Vector3(7, 0, 0));
+}
+
 TEST_F(Camera, ANameThatIsNoShotOnlyBecomesTheActiveName)
 {
     int calls = 0;
