@@ -152,9 +152,14 @@ void cl_PatchItem::Update(float dt)
     if (!current.followup.empty() && followup != m_animations.end())
     {
         // The follow-up's own patch saves and restores its visibility; this one keeps what it shows.
+        cl_AnimatedPatch* played = m_patch;
         m_patch = nullptr;
         if (StartAnimation(followup->second))
             return;
+        // The chain ends here, unfinished: this patch is put back as at any end.
+        m_patch = played;
+        Finish(ISyncedActionInitiator::RESULT_FAILED);
+        return;
     }
     Finish(ISyncedActionInitiator::RESULT_FINISHED);
 }

@@ -208,6 +208,18 @@ TEST_F(PatchItems, TheWaitingPartyHearsTheEndOfTheFollowUpAStopOrAFailure)
     }
 }
 
+TEST_F(PatchItems, AFollowUpThatCannotStartEndsTheChainAsAFailureWithThePatchAsItWas)
+{
+    Read(R"(<animation name="flare" patch="fire" start="0" end="1" followup="smoke"/>
+        <animation name="smoke" patch="smoke"/>)");
+    RecordingInitiator initiator;
+    m_item->PlayAnimation("flare", &initiator);
+    Frames(3, 0.25f);
+    EXPECT_EQ(initiator.calls, (Calls{"started", "done 2"}));
+    EXPECT_FALSE(m_fire.IsVisible()) << "hidden again, as at the end of an animation";
+    EXPECT_EQ(m_item->GetCurrentAnimation(), nullptr);
+}
+
 TEST_F(PatchItems, AnEndBeyondThePatchsFramesEndsTheAnimationAtItsLastOrFirstFrame)
 {
     const struct
