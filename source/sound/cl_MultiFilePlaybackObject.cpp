@@ -9,6 +9,7 @@
 #include <OgreMath.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -86,8 +87,10 @@ void cl_MultiFilePlaybackObject::Play(uint32_t source, cl_SoundChannel* channel,
 {
     StartPlayback(source, channel, callback);
     m_remaining = IsLooping() ? -1 : m_definition.m_loopCount;
+    // The opening and closing files come on top of the count; a count at the int's end stays there.
     if (m_remaining > 0)
-        m_remaining += (m_startFile ? 1 : 0) + (m_endFile ? 1 : 0);
+        m_remaining += std::min((m_startFile ? 1 : 0) + (m_endFile ? 1 : 0),
+                                std::numeric_limits<int>::max() - m_remaining);
     m_fadeTime = 0.0f;
     QueueNext();
     if (m_remaining != 0)

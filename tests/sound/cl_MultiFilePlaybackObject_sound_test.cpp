@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -194,6 +195,21 @@ TEST_F(MultiFile, AnEndlessSequenceEndsWhenStopped)
         EXPECT_NE(heard.find(c.closing), std::string::npos) << c.name << ": " << heard;
         EXPECT_EQ(m_callback.ends.size(), 1u) << c.name;
     }
+}
+
+TEST_F(MultiFile, ALoopCountAtTheEndOfTheIntsRangePlaysOnUntilStopped)
+{
+    // The opening and closing files come on top of the count: they must not carry it past the int's end.
+    Play(Definition({"f0.wav", "f1.wav", "f3.wav"}, std::numeric_limits<int>::max(), "", true, true));
+    Run(0.3f);
+    EXPECT_TRUE(m_callback.ends.empty());
+    EXPECT_GT(m_playback->GetRemaining(), 0);
+    m_audio.ForgetSamples();
+    m_playback->StopFaded(0.0f, 0, false);
+    Run(0.5f);
+    const std::string heard = Sequence();
+    EXPECT_EQ(heard.substr(heard.size() - 2), "f3") << heard;
+    EXPECT_EQ(m_callback.ends.size(), 1u);
 }
 
 TEST_F(MultiFile, FadesOutThenInOrCrossesIntoTheClosingFile)
