@@ -1,6 +1,7 @@
 #include "gui/cl_ChapterLoadingScreen.h"
 
 #include "common/LogCall.h"
+#include "common/MaterialParts.h"
 #include "common/OgreResources.h"
 #include "common/StringHelpers.h"
 #include "common/cl_GameTime.h"
@@ -200,7 +201,14 @@ void cl_ChapterLoadingScreen::CreatePageMaterial()
         illustration->createTextureUnitState();
         illustration->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
     }
-    Ogre::TextureUnitState* illustration = material->getTechnique(0)->getPass(1)->getTextureUnitState(0);
+    // The material outlives the screen: data may have defined it first, without the illustration's unit.
+    Ogre::TextureUnitState* illustration = TextureUnitAt(*material, 1, 0);
+    if (!illustration)
+    {
+        LOG_ERROR("The material '%s' has no texture unit in its second pass to show the illustration '%s'",
+                  CHAPTER_MATERIAL, m_illustration.c_str());
+        return;
+    }
     // A chapter without illustration shows the page alone.
     if (m_illustration.empty())
         illustration->setBlank();

@@ -128,6 +128,45 @@ TEST_F(LoadingScreens, ASecondChapterLoadExchangesOnlyTheIllustration)
               "chapter_illu_chapter1.png");
 }
 
+// The page's material outlives the screen, so data may have defined it first, in any shape.
+TEST_F(LoadingScreens, APageMaterialWithoutAnIllustrationUnitIsNamedAndThePageIsDrawn)
+{
+    const struct
+    {
+        const char* name;
+        int techniques;
+        int passes;
+    } cases[] = {
+        {"no technique", 0, 0},
+        {"one pass", 1, 1},
+        {"a second pass without texture unit", 1, 2},
+    };
+    for (const auto& shape : cases)
+    {
+        SCOPED_TRACE(shape.name);
+        Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+        const Ogre::MaterialPtr material = materials.create("_LoadingBarRTT", "INTERFACEDATA");
+        material->removeAllTechniques();
+        for (int technique = 0; technique < shape.techniques; ++technique)
+        {
+            Ogre::Technique* made = material->createTechnique();
+            for (int pass = 0; pass < shape.passes; ++pass)
+                made->createPass();
+        }
+        cl_ChapterLoadingScreen screen("", &m_window.SceneManager(), "", "chapter1_illu.png");
+        screen.SetShares(0.5f, 2, 2, 1);
+        screen.OnStart();
+        LoadGroups(screen);
+        EXPECT_EQ(screen.GetItems().at("percentage").text, "50%") << "the page is drawn all the same";
+        screen.OnEnd();
+        EXPECT_TRUE(m_log.Contains("The material '_LoadingBarRTT' has no texture unit in its second pass to "
+                                   "show the illustration 'chapter1_illu.png'",
+                                   cl_Logger::LEVEL_ERROR));
+        materials.remove(material);
+        m_log.Clear();
+    }
+}
+
 TEST_F(LoadingScreens, AnOverlayOfTheScreensNameIsLoggedAndLoadingGoesOn)
 {
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
