@@ -5,12 +5,11 @@
 #include "common/StringHelpers.h"
 #include "common/XmlHelpers.h"
 #include "common/XmlNumbers.h"
+#include "graphics/puppets/ExistingMaterial.h"
 #include "graphics/puppets/cl_Puppet.h"
 
 #include <OgreEntity.h>
-#include <OgreMaterialManager.h>
 #include <OgreMesh.h>
-#include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 #include <tinyxml.h>
@@ -80,19 +79,14 @@ void ReadSubNode(const TiXmlElement& subNode, const std::string& name, const cha
 }
 
 // The material on the whole entity. One that no resource group holds is named with its place, and the
-// submesh keeps its mesh's materials: OGRE would paint it in its plain white default instead.
+// submesh keeps its mesh's materials.
 void SetMaterial(Ogre::Entity& entity, const char* material, const std::string& name, const char* meshFile,
                  const cl_Puppet& puppet, const TiXmlElement& element)
 {
-    const std::string group = Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME;
-    if (!Ogre::MaterialManager::getSingleton().resourceExists(material, group))
-    {
+    if (!SetExistingMaterial(entity, material))
         LOG_WARNING("%s: The material '%s' of the submesh '%s' (mesh file '%s') does not exist; the submesh "
                     "keeps its mesh's materials.",
                     Place(puppet, element).c_str(), material, name.c_str(), meshFile);
-        return;
-    }
-    entity.setMaterialName(material, group);
 }
 
 void ReadSubMeshBounds(const TiXmlElement& bounds, const std::string& name, cl_Puppet& puppet)

@@ -10,6 +10,7 @@
 #include "graphics/characters/cl_ItemManager.h"
 #include "graphics/controls/cl_ControlledPuppet.h"
 #include "graphics/controls/cl_PuppetControl.h"
+#include "graphics/puppets/ExistingMaterial.h"
 #include "graphics/triggers/cl_PuppetEventTrigger.h"
 
 #include <OgreEntity.h>
@@ -237,9 +238,12 @@ void cl_SceneObject::SetSubMeshMaterial(const std::string& subMesh, unsigned int
 void cl_SceneObject::SetSubEntityMaterial(const std::string& slave, unsigned int subEntityIndex,
                                           const std::string& material)
 {
-    if (Ogre::SubEntity* subEntity =
-            SubEntityOf(m_puppet ? m_puppet->GetSlave(slave).entity : nullptr, subEntityIndex))
-        subEntity->setMaterialName(material, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    Ogre::SubEntity* subEntity =
+        SubEntityOf(m_puppet ? m_puppet->GetSlave(slave).entity : nullptr, subEntityIndex);
+    if (subEntity && !SetExistingMaterial(*subEntity, material))
+        LOG_WARNING(
+            "The material '%s' for the slave '%s' of '%s' does not exist; the slave keeps its material.",
+            material.c_str(), slave.c_str(), m_name.c_str());
 }
 
 void cl_SceneObject::SetTransparency(const std::string& subMesh, unsigned int subEntityIndex,

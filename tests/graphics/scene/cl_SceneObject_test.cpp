@@ -10,6 +10,7 @@
 #include "graphics/effects/cl_EffectManager.h"
 #include "graphics/triggers/cl_EventTrigger.h"
 #include "support/HeadlessOgre.h"
+#include "support/LogCapture.h"
 #include "support/PrintedXml.h"
 #include "support/ScriptSystemFixture.h"
 #include "support/TestBody.h"
@@ -329,6 +330,20 @@ TEST_F(SceneObjects, MaterialsAndQueryFlagsReachTheNamedParts)
         EXPECT_EQ(part->getQueryFlags(), 6u) << part->getName();
     m_door->SetScale(2.0f);
     EXPECT_EQ(m_door->GetSceneNode()->getScale(), Ogre::Vector3(2, 2, 2));
+}
+
+// OGRE would paint the slave in its plain white default.
+TEST_F(SceneObjects, ASlavesMaterialThatDoesNotExistIsNamedAndTheSlaveKeepsItsOwn)
+{
+    Ogre::MaterialManager::getSingleton().create("door_brass", Ogre::RGN_DEFAULT);
+    const LogCapture log;
+    m_door->SetSubEntityMaterial("key", 0, "door_brass");
+    m_door->SetSubEntityMaterial("key", 0, "door_gone");
+    EXPECT_EQ(m_door->GetPuppet()->GetSlave("key").entity->getSubEntity(0)->getMaterialName(), "door_brass");
+    EXPECT_TRUE(
+        log.Contains("The material 'door_gone' for the slave 'key' of 'door' does not exist; the slave "
+                     "keeps its material.",
+                     cl_Logger::LEVEL_WARNING));
 }
 
 TEST_F(SceneObjects, TheDebugDescriptionShowsStatePlacementPuppetAndControls)
