@@ -5,6 +5,7 @@
 #include "assets/cl_SceneAsset.h"
 #include "common/FileHelpers.h"
 #include "common/LogCall.h"
+#include "common/MaterialParts.h"
 #include "common/Orientation.h"
 #include "common/StringHelpers.h"
 #include "common/XmlHelpers.h"
@@ -214,10 +215,7 @@ std::string FirstTexture(const Ogre::Entity& entity)
     if (entity.getNumSubEntities() == 0)
         return std::string();
     const Ogre::MaterialPtr& material = entity.getSubEntity(0)->getMaterial();
-    const Ogre::Technique* technique = material ? material->getTechnique(0) : nullptr;
-    const Ogre::Pass* pass = technique && technique->getNumPasses() > 0 ? technique->getPass(0) : nullptr;
-    const Ogre::TextureUnitState* unit =
-        pass && pass->getNumTextureUnitStates() > 0 ? pass->getTextureUnitState(0) : nullptr;
+    const Ogre::TextureUnitState* unit = material ? TextureUnitAt(*material, 0, 0) : nullptr;
     return unit ? unit->getTextureName() : std::string();
 }
 } // namespace
@@ -786,15 +784,14 @@ void cl_SceneLoader::GiveOwnReceiver(const TiXmlElement& element, Ogre::Entity& 
     const Ogre::MaterialPtr material = receiver->clone(own, true, group);
     m_scene->AddDocumentMaterial(own);
     entity.setMaterial(material);
-    Ogre::Technique* technique = material->getTechnique(0);
-    Ogre::Pass* pass = technique && technique->getNumPasses() > 1 ? technique->getPass(1) : nullptr;
+    Ogre::TextureUnitState* unit = TextureUnitAt(*material, 1, 1);
     if (texture.empty())
         Refuse(element, "its own material has no texture to show on the shadow receiver");
-    else if (!pass || pass->getNumTextureUnitStates() < 2)
+    else if (!unit)
         Refuse(element, Format("the material '%s' has no second texture in its second pass for '%s'",
                                EXTENDED_RECEIVER, texture.c_str()));
     else
-        pass->getTextureUnitState(1)->setTextureName(texture, Ogre::TEX_TYPE_2D);
+        unit->setTextureName(texture, Ogre::TEX_TYPE_2D);
 }
 
 void cl_SceneLoader::LoadEnvironmentMesh(const TiXmlElement& element, bool surface)

@@ -224,6 +224,47 @@ TEST_F(SceneDocument, EachExtendedReceiverShowsItsOwnTexture)
         "Tarq/DepthShadowMapEx/Receiver/smx_lawn", Ogre::RGN_DEFAULT));
 }
 
+// A material script may define a material without any technique; OGRE reads past its list for the first one.
+TEST_F(SceneDocument, AnExtendedReceiverWhoseMaterialHasNoTechniqueIsReported)
+{
+    m_world.textures.AddTexture("grass.png", 4, 4);
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    const struct
+    {
+        const char* name;
+        const char* bare;
+        const char* report;
+    } cases[] = {
+        {"the entity's own material", "empty_lawn",
+         "its own material has no texture to show on the shadow receiver"},
+        {"the receiver", "Tarq/DepthShadowMapEx/Receiver",
+         "the material 'Tarq/DepthShadowMapEx/Receiver' has no second texture in its second pass for "
+         "'grass.png'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MakeShadowMaterials();
+        Ogre::MaterialPtr own = materials.create("empty_lawn", Ogre::RGN_DEFAULT);
+        own->getTechnique(0)->getPass(0)->createTextureUnitState("grass.png");
+        SceneWorld::Mesh("empty_lawn.mesh");
+        Ogre::MeshManager::getSingleton()
+            .getByName("empty_lawn.mesh", Ogre::RGN_DEFAULT)
+            ->getSubMesh(0)
+            ->setMaterialName("empty_lawn");
+        materials.getByName(c.bare, Ogre::RGN_DEFAULT)->removeAllTechniques();
+        m_world.LoadScene(Document(R"(<entities><entity name="smx_lawn" filename="empty_lawn.mesh"/>
+            </entities>)"));
+        EXPECT_NE(Find("smx_lawn"), nullptr);
+        EXPECT_TRUE(m_world.assets.log.Contains(c.report, cl_Logger::LEVEL_ERROR));
+        m_world.UnloadScene();
+        // Made anew, whole, for the next case.
+        for (const char* made : {"Tarq/DepthShadowMapEx/Receiver", "empty_lawn"})
+            materials.remove(made, Ogre::RGN_DEFAULT);
+        m_world.assets.log.Clear();
+    }
+}
+
 TEST_F(SceneDocument, HelpersAreFiledAndSpawnPointsTurnedAQuarter)
 {
     m_world.LoadScene(Document(R"(<helpers>
