@@ -1,6 +1,7 @@
 #include "minigames/cl_MGDance.h"
 
 #include "common/LogCall.h"
+#include "common/MaterialParts.h"
 #include "common/ResourceLocations.h"
 #include "common/XmlNumbers.h"
 #include "common/cl_Config.h"
@@ -87,9 +88,7 @@ Ogre::OverlayElement* FindElement(const std::string& name)
 
 Ogre::TextureUnitState* FirstUnit(const Ogre::MaterialPtr& material)
 {
-    Ogre::Technique* technique = material ? material->getTechnique(0) : nullptr;
-    Ogre::Pass* pass = technique ? technique->getPass(0) : nullptr;
-    return pass && pass->getNumTextureUnitStates() > 0 ? pass->getTextureUnitState(0) : nullptr;
+    return material ? TextureUnitAt(*material, 0, 0) : nullptr;
 }
 
 void SetAlpha(const Ogre::MaterialPtr& material, float alpha)
@@ -478,6 +477,12 @@ void cl_MGDance::Spawn(size_t stepIndex)
                   stepIndex + 1, firstId.c_str(), secondId.c_str());
         return;
     }
+    if (!PassAt(*image, 0))
+    {
+        LOG_ERROR("The dance '%s': the image '%s' of its arrow '%s' is a material without a pass",
+                  m_name.c_str(), first->image.c_str(), first->ID.c_str());
+        return;
+    }
 
     auto pair = std::make_unique<DancePart>();
     pair->first = first;
@@ -485,7 +490,7 @@ void cl_MGDance::Spawn(size_t stepIndex)
     pair->step = stepIndex;
     pair->x = 0.5f * m_stripWidth - m_stripWidth * first->Width;
     pair->material = image->clone(Format("new_mat%i", m_elementCounter), true, DANCE_GROUP);
-    pair->material->getTechnique(0)->getPass(0)->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
+    PassAt(*pair->material, 0)->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
     SetAlpha(pair->material, 0.0f);
 
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();

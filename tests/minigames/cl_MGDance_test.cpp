@@ -226,7 +226,11 @@ TEST_F(MGDanceTest, AMistakeInTheDanceIsLoggedWithItsName)
         {"a hitbound without a size", " Size=\"1 0.25\"", "", "hitbound"},
         {"a step of one arrow", "arrwos=\"U D\"", "arrwos=\"U\"", "'U'"},
         {"a step of an arrow the dance lacks", "arrwos=\"L R\"", "arrwos=\"L X\"", "'X'"},
+        {"an arrow whose image is a material without a pass", "key=\"left\">arrows<",
+         "key=\"left\">bare_arrows<", "'bare_arrows'"},
     };
+    // As a material script defines a material without a technique.
+    Ogre::MaterialManager::getSingleton().create("bare_arrows", "General")->removeAllTechniques();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
