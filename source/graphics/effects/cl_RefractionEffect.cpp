@@ -1,6 +1,7 @@
 #include "graphics/effects/cl_RefractionEffect.h"
 
 #include "common/LogCall.h"
+#include "common/MaterialParts.h"
 #include "common/MathHelpers.h"
 #include "common/XmlHelpers.h"
 #include "graphics/camera/CameraPlacement.h"
@@ -81,6 +82,10 @@ void cl_RefractionEffect::Build(const TiXmlElement& element, Ogre::SceneNode& pa
     const Ogre::MaterialPtr base = Ogre::MaterialManager::getSingleton().getByName(BaseMaterial(element));
     if (!base)
         OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "no such material", "cl_RefractionEffect::Build");
+    // A material script may define it without any; OGRE would read past its list for the surface's pass.
+    if (!PassAt(*base, 0))
+        OGRE_EXCEPT(Ogre::Exception::ERR_INVALIDPARAMS, "the material has no pass",
+                    "cl_RefractionEffect::Build");
     CreateSurface(ChildText(element, "mesh"), parent);
     m_refractionCamera = CreateCamera("_RfrCam", false);
     m_refractionCamera->setNearClipDistance(NEAR_CLIP);

@@ -234,4 +234,19 @@ TEST_F(RefractionEffect, AMissingMeshOrMaterialLeavesTheEffectEmpty)
     m_world.Effect("pond").SetActive(false);
     m_world.window.Render();
 }
+
+// As a material script defines a material without a technique: OGRE reads past its list for the first one.
+TEST_F(RefractionEffect, AMaterialWithoutAPassLeavesTheEffectEmpty)
+{
+    Ogre::MaterialManager::getSingleton()
+        .getByName("Tarq/SimpleRefraction", "GAMEDATA")
+        ->removeAllTechniques();
+    m_world.Load(Pond("", false));
+    EXPECT_TRUE(
+        m_world.log.Contains("The refraction effect 'pond' cannot be made of the mesh 'pond_water.mesh' "
+                             "and the material 'Tarq/SimpleRefraction'",
+                             cl_Logger::LEVEL_ERROR));
+    EXPECT_TRUE(m_world.log.Contains("the material has no pass", cl_Logger::LEVEL_ERROR));
+    EXPECT_EQ(Objects(), "");
+}
 } // namespace
