@@ -9,6 +9,7 @@
 #include "assets/cl_ScenePool.h"
 #include "common/CommandArguments.h"
 #include "common/LogCall.h"
+#include "common/OgreResources.h"
 #include "common/cl_Argument.h"
 #include "common/cl_Command.h"
 #include "gamecomponents/cl_GameComponents.h"
@@ -394,6 +395,14 @@ const SceneCommandRow SCENE_COMMANDS[] = {
              return;
          const std::string before = args.String(0);
          const std::string after = args.String(1);
+         // OGRE would paint every swapped sub-entity in its plain white default.
+         if (!MaterialExists(after))
+         {
+             LOG_WARNING("The material '%s' that 'SwapMaterial' would put in place of '%s' does not exist; "
+                         "nothing is swapped.",
+                         after.c_str(), before.c_str());
+             return;
+         }
          for (const auto& entry : ogre->getMovableObjects("Entity"))
          {
              auto* entity = static_cast<Ogre::Entity*>(entry.second);

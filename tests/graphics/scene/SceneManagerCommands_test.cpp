@@ -219,6 +219,14 @@ TEST_F(SceneManagerCommands, EveryCommandFromLuaOnTheHall)
              EXPECT_EQ(world.SceneManager().getEntity("ao_pillar")->getSubEntity(0)->getMaterialName(),
                        "BaseWhite");
          }},
+        {"a material that does not exist swaps nothing and is named",
+         "'SwapMaterial', 'Demo/Props', 'Demo/Propz'", "",
+         [&]
+         {
+             EXPECT_EQ(world.SceneManager().getEntity("ao_pillar")->getSubEntity(0)->getMaterialName(),
+                       "Demo/Props");
+             EXPECT_TRUE(world.assets.log.Contains("'Demo/Propz'"));
+         }},
         {"the keeper twice as big", "'ScaleSceneObject', 'characters_keeper', 2", "",
          [&] {
              EXPECT_TRUE(Near(Keeper().GetPuppet()->GetSceneNode()->getScale(), {2, 2, 2}));
