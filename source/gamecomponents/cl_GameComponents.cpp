@@ -485,6 +485,8 @@ void cl_GameComponents::Reset()
         UpdateMouseOverText();
     }
     m_sequencePlayer->AbortAll();
+    // A movie the old game asked for behind the main menu goes with that game, as its sequences do.
+    m_videoPlayer->DropWaiting();
     if (cl_Character* character = m_currentCharacter)
     {
         character->SetQueryFlags(QUERY_CHARACTER);
@@ -731,7 +733,7 @@ void cl_GameComponents::CmdIsMinigameActive(cl_Command& cmd)
 void cl_GameComponents::CmdStartMovie(cl_Command&)
 {
     // The only video the game shows.
-    m_videoPlayer->Play("welk_teaser_high.ogv");
+    m_videoPlayer->PlayWhenTimeFlows("welk_teaser_high.ogv");
 }
 
 void cl_GameComponents::CmdStopMovie(cl_Command&)

@@ -167,9 +167,9 @@ public:
     // code. dt is not used.
     void Update(float dt) override;
 
-    // Forgets what the player points at and holds, aborts every sequence and lets go of the current
-    // character (made pickable and unscaled again); the game state's current character id stays. The
-    // object under the mouse stays while a dialog is active.
+    // Forgets what the player points at and holds, aborts every sequence, drops a movie still waiting for
+    // the game's time and lets go of the current character (made pickable and unscaled again); the game
+    // state's current character id stays. The object under the mouse stays while a dialog is active.
     void Reset();
 
     // The receiver "game": runs the command of COMMANDS with that name and answers its listed value. A

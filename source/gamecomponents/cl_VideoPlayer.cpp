@@ -103,6 +103,13 @@ cl_VideoPlayer::~cl_VideoPlayer() = default;
 
 void cl_VideoPlayer::Update(float dt)
 {
+    if (m_waiting && TimeFlows())
+    {
+        const std::string fileName = *m_waiting;
+        m_waiting.reset();
+        Play(fileName);
+        return;
+    }
     if (m_clip && m_clip->getDuration() <= m_clip->getTimePosition())
         Stop();
     if (!m_clip)
@@ -145,6 +152,7 @@ void cl_VideoPlayer::Play(const std::string& fileName)
         LOG_ERROR("The video '%s' cannot be played before the game's window is open.", fileName.c_str());
         return;
     }
+    m_waiting.reset();
     if (m_clip)
         Stop();
     Begin();
@@ -167,6 +175,20 @@ void cl_VideoPlayer::Play(const std::string& fileName)
     ClearTexture();
     m_clip->restart();
     m_clip->play();
+}
+
+void cl_VideoPlayer::PlayWhenTimeFlows(const std::string& fileName)
+{
+    if (TimeFlows())
+        Play(fileName);
+    else
+        m_waiting = fileName;
+}
+
+bool cl_VideoPlayer::TimeFlows()
+{
+    cl_GameTime* time = cl_GameTime::GetInstance();
+    return !time || time->GetTimeGroupOrDefault(TIME_GROUP).timeFlow > 0.0f;
 }
 
 bool cl_VideoPlayer::HasVideo(const std::string& fileName)
@@ -244,6 +266,7 @@ void cl_VideoPlayer::ClearTexture()
 
 void cl_VideoPlayer::Stop()
 {
+    m_waiting.reset();
     if (!m_clip)
         return;
     m_videoManager->destroyVideoClip(m_clip);

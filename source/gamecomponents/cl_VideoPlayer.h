@@ -7,6 +7,7 @@
 #include <OgreSharedPtr.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class SoundPlaybackInterfaceFactory;
@@ -35,17 +36,26 @@ public:
     cl_VideoPlayer(const cl_VideoPlayer&) = delete;
     cl_VideoPlayer& operator=(const cl_VideoPlayer&) = delete;
 
+    // A waiting file starts once the game's time flows (its clip's time moves on from the next frame).
     // The end of the clip (its time position has reached its duration) stops it; otherwise the clip's
     // time moves on by dt and the frame now due is copied into the texture.
     void Update(float dt) override;
 
-    // Stops a playing video, sets the game aside (Begin) and plays the file, found through OGRE's
-    // resources, from its start; the picture is black until the first frame arrives. A file that is
-    // missing or holds no video is logged with its name and the game comes back at once (End).
+    // Forgets a waiting file, stops a playing video, sets the game aside (Begin) and plays the file, found
+    // through OGRE's resources, from its start; the picture is black until the first frame arrives. A file
+    // that is missing or holds no video is logged with its name and the game comes back at once (End).
     virtual void Play(const std::string& fileName);
+    // Plays the file at once while the game's time flows. Otherwise (behind the main menu) the file waits,
+    // in place of one already waiting, and plays in the first frame the time flows again: until then a
+    // video would not move and would cover the menu with its black picture.
+    void PlayWhenTimeFlows(const std::string& fileName);
+    bool IsWaiting() const { return m_waiting.has_value(); }
+    // Forgets a waiting file; a playing video plays on.
+    void DropWaiting() { m_waiting.reset(); }
     // Whether Play would find the file; true while OGRE's resources are not up to be asked.
     static bool HasVideo(const std::string& fileName);
-    // Destroys the clip and gives back what Begin set aside. Nothing happens when no video plays.
+    // Forgets a waiting file, destroys the clip and gives back what Begin set aside. Nothing else happens
+    // when no video plays.
     virtual void Stop();
     virtual bool IsPlaying() const { return m_clip != nullptr; }
 
@@ -59,6 +69,7 @@ protected:
     virtual void End();
 
 private:
+    static bool TimeFlows();
     void CreateScene();
     // The texture for a clip of that size (made once per size), bound to "video_material" with the
     // clip's part of it scaled to the quad.
@@ -76,5 +87,6 @@ private:
     Ogre::Camera* m_camera = nullptr;
     Ogre::ManualObject* m_quad = nullptr;
     bool m_menuWasShown = false;
+    std::optional<std::string> m_waiting;
     cl_GameTimeRegistration m_frames;
 };

@@ -463,6 +463,7 @@ TEST_F(VideoOnScreen, AMovieActionReachedBehindTheMainMenuWaitsForTheGameToRunAg
     EXPECT_EQ(movie.trace, "S") << "the action waits, neither done nor forgotten";
 
     m_app->SetMode(TarqApp::MODE_INGAME);
+    Frame(0.05f);
     movie.Frames(1, 0.05f);
     EXPECT_TRUE(Video().IsPlaying());
     EXPECT_EQ(CameraShown(), "video_cam");
@@ -473,6 +474,50 @@ TEST_F(VideoOnScreen, AMovieActionReachedBehindTheMainMenuWaitsForTheGameToRunAg
     }
     EXPECT_EQ(movie.trace, "SD") << "the movie played to its end";
     EXPECT_EQ(CameraShown(), "LocationCam");
+}
+
+// A script's "StartMovie" reached behind the main menu took the book's camera just as the movie action did.
+// A movie still waiting is dropped by "StopMovie" and by the end of the game it belonged to.
+TEST_F(VideoOnScreen, AStartMovieSentBehindTheMainMenuWaitsForTheGameToRunAgain)
+{
+    AddClip("welk_teaser_high.ogv", Clip(64, 48, {RED}, 5)); // 0.2 s
+    const struct
+    {
+        const char* name;
+        const char* afterwards; // Lua sent behind the menu after the movie, "" for none
+        bool clearsGame;
+        bool plays;
+    } cases[] = {
+        {"played once the game runs", "", false, true},
+        {"stopped before it played", "sendcmd('game', 'StopMovie')", false, false},
+        {"its game gone before it played", "", true, false},
+    };
+    Start();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_app->SetMode(TarqApp::MODE_MAINMENU);
+        Frame();
+        cl_ScriptSystem::GetInstance()->ExecuteString("sendcmd('game', 'StartMovie')");
+        cl_ScriptSystem::GetInstance()->ExecuteString(c.afterwards);
+        for (int frame = 0; frame < 3; ++frame)
+            Frame(0.05f);
+        EXPECT_FALSE(Video().IsPlaying());
+        EXPECT_EQ(CameraShown(), "MenuCam");
+        if (c.clearsGame)
+            cl_GameComponents::GetInstance()->NotifyGameStateCleared();
+
+        m_app->SetMode(TarqApp::MODE_INGAME);
+        Frame(0.05f);
+        EXPECT_EQ(Video().IsPlaying(), c.plays);
+        EXPECT_EQ(CameraShown(), c.plays ? "video_cam" : "LocationCam");
+        for (int frame = 0; frame < 6 && Video().IsPlaying(); ++frame)
+            Frame(0.05f);
+        EXPECT_FALSE(Video().IsPlaying()) << "the movie played to its end";
+        Frame(0.05f);
+        EXPECT_EQ(CameraShown(), "LocationCam");
+    }
+    EXPECT_EQ(m_log->Count(cl_Logger::LEVEL_ERROR), 0u);
 }
 
 TEST_F(VideoOnScreen, AVideoThatCannotBePlayedIsLoggedAndTheGameGoesOn)

@@ -1,7 +1,6 @@
 #include "assets/sequences/cl_PlayMovieAction.h"
 
 #include "common/XmlHelpers.h"
-#include "common/cl_GameTime.h"
 #include "gamecomponents/cl_GameComponents.h"
 #include "gamecomponents/cl_VideoPlayer.h"
 
@@ -27,28 +26,14 @@ void cl_PlayMovieAction::GetReferences(std::vector<ActionReference>& references)
 void cl_PlayMovieAction::Start()
 {
     NotifyStarted();
-    m_waiting = true;
-    PlayWhenTimeFlows();
-}
-
-void cl_PlayMovieAction::PlayWhenTimeFlows()
-{
-    cl_GameTime* time = cl_GameTime::GetInstance();
-    if (time && !(time->GetTimeGroupOrDefault(cl_VideoPlayer::TIME_GROUP).timeFlow > 0.0f))
-        return;
-    m_waiting = false;
     if (const cl_GameComponents* hub = cl_GameComponents::GetInstance())
-        hub->GetVideoPlayer().Play(m_movieRef);
+        hub->GetVideoPlayer().PlayWhenTimeFlows(m_movieRef);
 }
 
 void cl_PlayMovieAction::Update(float)
 {
-    if (m_waiting)
-    {
-        PlayWhenTimeFlows();
-        return;
-    }
     const cl_GameComponents* hub = cl_GameComponents::GetInstance();
-    if (!IsDone() && (!hub || !hub->GetVideoPlayer().IsPlaying()))
+    const cl_VideoPlayer* video = hub ? &hub->GetVideoPlayer() : nullptr;
+    if (!IsDone() && (!video || !(video->IsPlaying() || video->IsWaiting())))
         Finish(true);
 }

@@ -15,7 +15,7 @@ public:
     std::string GetTypeName() const override { return "PlayMovieAction"; }
     void WriteXml(TiXmlElement& element) const override;
     void GetReferences(std::vector<ActionReference>& references) const override;
-    // Starts a waiting movie once the game's time flows; ends the action when the clip is gone.
+    // Ends the action when the clip is gone, not while the movie waits for the game's time.
     void Update(float dt) override;
     void Skip() override {}
 
@@ -23,9 +23,5 @@ protected:
     void Start() override;
 
 private:
-    // Plays the movie when the game's time flows; otherwise it keeps waiting.
-    void PlayWhenTimeFlows();
-
     std::string m_movieRef;
-    bool m_waiting = false;
 };
