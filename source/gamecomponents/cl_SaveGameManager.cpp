@@ -243,6 +243,7 @@ bool cl_SaveGameManager::Quicksave()
 
 bool cl_SaveGameManager::Autosave()
 {
+    m_failure.clear();
     if (CurrentChapterId().empty() || !WriteEntry(m_autosave))
         return false;
     const auto found =

@@ -67,7 +67,8 @@ public:
 
     // Write the running game (false, with a log line, when none runs or the file cannot be written; an
     // earlier file of the slot then stays as it was). Quicksave and Autosave write nothing without a loaded
-    // chapter. The quicksave is never among the numbered entries; the autosave joins them.
+    // chapter (Autosave then leaves no failure to tell). The quicksave is never among the numbered entries;
+    // the autosave joins them.
     bool Quicksave();
     bool Autosave();
     // Writes into the numbered entry at index, or into a new file for -1 (an index out of range, or that

@@ -287,7 +287,7 @@ void cl_MainMenu::GoToPage(const std::string& name)
 {
     FindSelectedGameAgain();
     // The player has read the message and moves on.
-    m_failureMessage.clear();
+    ClearFailureMessage();
     PlayInterfaceSound(SOUND_PAGE_TURN);
     bool forward = true;
     const char* flip = FLIP_TURNING;
@@ -709,10 +709,17 @@ void cl_MainMenu::ExecuteEvent(const std::string& event, bool reverse)
 
 void cl_MainMenu::OnQuitGame(const std::string&, bool)
 {
+    cl_SaveGameManager* saves = SaveGames();
+    // The play since the last save would be lost unseen: the player is told and stays. Quitting again while
+    // told leaves without saving.
+    if (saves && !m_quitSaveFailed && !saves->Autosave() && !saves->GetFailure().empty())
+    {
+        SayOnOpenPage(saves->GetFailure());
+        m_quitSaveFailed = true;
+        return;
+    }
     // In the log file whatever its level: a game that ends should say why.
     WriteToOgreLog("Quit from the main menu");
-    if (cl_SaveGameManager* saves = SaveGames())
-        saves->Autosave();
     if (TarqApp* application = MenuApplication())
         application->RequestQuit();
 }
@@ -1098,7 +1105,7 @@ void cl_MainMenu::DestroyScene()
     // Keys pressed once the menu is back belong to its other pages, not to a name no longer shown.
     EndTextEntry();
     m_active = false;
-    m_failureMessage.clear();
+    ClearFailureMessage();
     RequestMusic(m_previousMusic);
     m_book.Destroy();
     m_pageStack.clear();
@@ -1123,7 +1130,14 @@ void cl_MainMenu::ReturnAfterFailure(const std::string& message)
 void cl_MainMenu::SayOnOpenPage(const std::string& message)
 {
     m_failureMessage = message;
+    m_quitSaveFailed = false;
     RenderAllPages();
+}
+
+void cl_MainMenu::ClearFailureMessage()
+{
+    m_failureMessage.clear();
+    m_quitSaveFailed = false;
 }
 
 void cl_MainMenu::DestroyCamera()

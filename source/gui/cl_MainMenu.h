@@ -260,6 +260,7 @@ private:
     void DrawFailureMessage(cl_TextureCanvas& canvas) const;
     // Shows the failure message on the open spread until a page turns or the menu closes.
     void SayOnOpenPage(const std::string& message);
+    void ClearFailureMessage();
 
     std::map<std::string, Page> m_pages;
     std::vector<std::string> m_pageStack;
@@ -277,6 +278,8 @@ private:
     std::string m_editBackup;
     bool m_active = false;
     std::string m_failureMessage;
+    // The failure message shown is that of the save a quit made: quitting again leaves unsaved.
+    bool m_quitSaveFailed = false;
     std::string m_previousMusic;
     bool m_bookShown = false;
     MenuBook m_book;

@@ -1277,6 +1277,30 @@ TEST_F(MainMenu, QuittingSavesTheRunningGameFirst)
     EXPECT_TRUE(m_app->IsQuitRequested());
 }
 
+// The game used to quit when its autosave could not be written, and the play since the last save was lost
+// without a word. Told, the player may save elsewhere, or quit again to leave without saving.
+TEST_F(MainMenu, AQuitWhoseSaveFailsStaysAndSaysSoUntilThePlayerQuitsAgain)
+{
+    Load(PAGES);
+    ASSERT_TRUE(Saves().NewGame("chapter1", 0));
+    m_app->SetMode(TarqApp::MODE_MAINMENU);
+    m_menu.CreateScene("");
+    m_menu.OnMouseReleased(0);
+    const std::string autosave = Saves().GetAutosaveEntry().file;
+    // Something in the way of the temporary file the save is written to first.
+    boost::filesystem::create_directories(autosave + ".tmp");
+    const std::string stack = Stack();
+
+    m_menu.ExecuteEvent("quitgame", false);
+    EXPECT_FALSE(m_app->IsQuitRequested());
+    EXPECT_EQ(m_menu.GetFailureMessage(), "The game could not be saved: " + autosave + " cannot be written.");
+    EXPECT_EQ(Stack(), stack);
+    EXPECT_FALSE(Saves().HasAutosave());
+
+    m_menu.ExecuteEvent("quitgame", false);
+    EXPECT_TRUE(m_app->IsQuitRequested()) << "the player quits knowing the game is not saved";
+}
+
 TEST(MainMenuVideoModes, ResolutionsComeFromWideModesOfMoreThan16BitColour)
 {
     const std::vector<std::string> d3d = {"800 x 600 @ 32-bit colour", "1024 x 768 @ 16-bit colour",
