@@ -94,8 +94,20 @@ void cl_ItemManager::ParseElement(const TiXmlElement* element, const std::string
         m_definitions[name] = std::make_unique<ElementCopy>(*element);
         m_groups[name] = group;
     }
-    if (cl_ItemEntry* built = Listed(id))
-        Rebuild(*built, id, m_definitions[id]->Get());
+    cl_ItemEntry* built = Listed(id);
+    if (!built)
+        return;
+    Rebuild(*built, id, m_definitions[id]->Get());
+    // A name new to the definition lists the object built: one built under it would take the id's place
+    // and leave this object in the scene under no name.
+    for (const std::string& name : names)
+    {
+        if (m_items.emplace(name, built).second)
+        {
+            built->names[name] = false;
+            built->hasAliases = true;
+        }
+    }
 }
 
 void cl_ItemManager::Rebuild(cl_ItemEntry& entry, const std::string& id, const TiXmlElement& definition)

@@ -68,7 +68,8 @@ public:
     // Keeps a copy of an `item` or `patchitem` definition under its `assetref` and under the text of each
     // child of its `alias` element, replacing an earlier one. An item already built under the `assetref`
     // is rebuilt from it in place: a scene item ends what it does, a patch item its animation, and a
-    // patch item shows its visual state again. A definition without `assetref` is ignored.
+    // patch item shows its visual state again; it is listed under the definition's aliases that list no
+    // item yet. A definition without `assetref` is ignored.
     void ParseElement(const TiXmlElement* element, const std::string& group, bool skip) override;
     // Deletes the items and definitions that files of that group declared.
     void UnloadGroup(const std::string& group) override;

@@ -459,3 +459,18 @@ TEST_F(ItemManager, ADefinitionReadAgainRebuildsTheItemAlreadyBuilt)
     EXPECT_EQ(dynamic_cast<cl_SceneItem&>(after).GetExamineDistance(), 120);
     EXPECT_EQ(after.GetPuppet()->GetSubMesh("key").entity->getQueryFlags(), 1u);
 }
+
+// Two data files defining the same item, the second with a new alias: addressed under it, a second object
+// was built, and the first stayed in the scene under no name where no removal could reach it.
+TEST_F(ItemManager, ADefinitionReadAgainWithANewAliasKeepsOneObjectUnderEveryName)
+{
+    PlaceUnder("items_plain");
+    cl_SceneObject& before = Object("items_plain");
+    Parse(R"(<tarqdata><item assetref="items_plain"><alias><name>items_new</name></alias>
+        <puppet><submeshes><submesh meshfile="key.mesh" name="key"/></submeshes></puppet></item></tarqdata>)");
+    EXPECT_EQ(&Object("items_new"), &before) << "one object under both names";
+    EXPECT_EQ(world.items.GetItemObject("items_plain"), &before);
+    world.items.RemoveItemFromScene("items_plain");
+    world.assets.Frames(1, 1.0f / 30.0f);
+    EXPECT_FALSE(Active(before)) << "the removal reaches the object in the scene";
+}
