@@ -18,7 +18,8 @@ struct ActionReference
         SCENE_ITEM,              // an item with a scene object, by id or alias, which the item manager holds
         SCENE_ITEM_OR_CHARACTER, // or a character of the character manager
         SCENE_OBJECT,            // either, or "avatar" (the current character)
-        VISUAL_STATE_HOLDER,     // a scene object, a patch item or an item or character asset
+        SCENE_OBJECT_OR_PATCH_ITEM, // a scene object or a patch item, by id or alias
+        VISUAL_STATE_HOLDER,        // a scene object, a patch item or an item or character asset
     };
     const char* attribute;
     Kind kind;

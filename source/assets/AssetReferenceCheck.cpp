@@ -235,6 +235,8 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
         return IsSceneItem(id) || IsCharacter(id);
     case SCENE_OBJECT:
         return id == "avatar" || IsSceneItem(id) || IsCharacter(id);
+    case SCENE_OBJECT_OR_PATCH_ITEM:
+        return id == "avatar" || IsItem(id) || IsCharacter(id);
     case VISUAL_STATE_HOLDER:
         return id == "avatar" || m_pools.FindItemOrCharacter(id) || IsItem(id) || IsCharacter(id);
     case TOPIC:
@@ -298,6 +300,8 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         return "scene item or character";
     case SCENE_OBJECT:
         return "scene object";
+    case SCENE_OBJECT_OR_PATCH_ITEM:
+        return "scene object or patch item";
     case VISUAL_STATE_HOLDER:
         return "asset, character or item";
     case TOPIC:
@@ -321,6 +325,7 @@ const char* AssetReferenceCheck::HolderName(Kind kind)
     case SCENE_ITEM:
     case SCENE_ITEM_OR_CHARACTER:
     case SCENE_OBJECT:
+    case SCENE_OBJECT_OR_PATCH_ITEM:
         return "data file";
     case VISUAL_STATE_HOLDER:
         return "pool or data file";
@@ -352,6 +357,8 @@ AssetReferenceCheck::Kind AssetReferenceCheck::KindOf(ActionReference::Kind kind
         return SCENE_ITEM_OR_CHARACTER;
     case ActionReference::SCENE_OBJECT:
         return SCENE_OBJECT;
+    case ActionReference::SCENE_OBJECT_OR_PATCH_ITEM:
+        return SCENE_OBJECT_OR_PATCH_ITEM;
     case ActionReference::VISUAL_STATE_HOLDER:
         return VISUAL_STATE_HOLDER;
     case ActionReference::MOVIE:

@@ -67,6 +67,7 @@ private:
         SCENE_ITEM,
         SCENE_ITEM_OR_CHARACTER,
         SCENE_OBJECT,
+        SCENE_OBJECT_OR_PATCH_ITEM,
         VISUAL_STATE_HOLDER,
         TOPIC,
         ANY_ASSET,

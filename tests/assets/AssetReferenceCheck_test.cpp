@@ -161,6 +161,16 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "assetid=\"items_lantern\"", ""},
         {"a visual state for a patch item no pool holds", "sequences.xml", "assetid=\"items_door\"",
          "assetid=\"items_panel_peg1\"", ""},
+        {"a sequence's animation for what no data file holds", "sequences/hall_tale.xml",
+         "item=\"items_key\" animationname", "item=\"items_kye\" animationname",
+         "hall_tale.xml names the scene object or patch item 'items_kye', which no data file holds (first in "
+         "the action 'flip' of the sequence 'sequences_hall_tale' (item); 1 time)"},
+        {"a sequence's animation for a patch item no pool holds", "sequences/hall_tale.xml",
+         "item=\"items_key\" animationname", "item=\"items_panel_peg1\" animationname", ""},
+        {"a sequence's fade of an object no data file holds", "sequences/hall_tale.xml",
+         "object=\"items_door\"", "object=\"items_dor\"",
+         "hall_tale.xml names the scene object 'items_dor', which no data file holds (first in the action "
+         "'leaf' of the sequence 'sequences_hall_tale' (object); 1 time)"},
         {"a sequence's sound no sound definition holds", "sequences/hall_tale.xml",
          "soundid=\"common\\door_creak\"", "soundid=\"common\\door_crack\"",
          "hall_tale.xml names the sound 'common\\door_crack', which no sound definition holds (first in the "

@@ -18,6 +18,11 @@ cl_FadeObjectAction::cl_FadeObjectAction(const TiXmlElement* element) : cl_Alpha
     m_textureUnit = IntegerAttribute(*element, "textureUnit", 0);
 }
 
+void cl_FadeObjectAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back({"object", ActionReference::SCENE_OBJECT, m_object});
+}
+
 bool cl_FadeObjectAction::FindTarget()
 {
     if (cl_SceneObject::ResolveByName(m_object))

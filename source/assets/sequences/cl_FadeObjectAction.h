@@ -10,6 +10,7 @@ public:
     explicit cl_FadeObjectAction(const TiXmlElement* element);
 
     std::string GetTypeName() const override { return "FadeObjectAction"; }
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     bool FindTarget() override;

@@ -110,6 +110,12 @@ void cl_PlayAnimationAction::WriteXml(TiXmlElement& element) const
     }
 }
 
+void cl_PlayAnimationAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back(
+        {m_itemTarget ? "item" : "character", ActionReference::SCENE_OBJECT_OR_PATCH_ITEM, m_target});
+}
+
 void cl_PlayAnimationAction::Start()
 {
     const Target target = ResolveTarget(m_target);

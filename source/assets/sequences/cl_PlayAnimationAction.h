@@ -22,6 +22,7 @@ public:
     // "PlayItemAnimationAction" for an item target, else "PlayCharacterAnimationAction".
     std::string GetTypeName() const override;
     void WriteXml(TiXmlElement& element) const override;
+    void GetReferences(std::vector<ActionReference>& references) const override;
     // The animation has begun: logged and reported; a skip asked for before is carried out now.
     void OnStarted() override;
     // The animation has ended; unless skipped, a failed (2) or cancelled (1) one is logged. Finishes. The end
