@@ -20,6 +20,7 @@ struct ActionReference
         SCENE_OBJECT,            // either, or "avatar" (the current character)
         SCENE_OBJECT_OR_PATCH_ITEM, // a scene object or a patch item, by id or alias
         VISUAL_STATE_HOLDER,        // a scene object, a patch item or an item or character asset
+        PATCH,                      // a backdrop patch, which a scene's definition holds
     };
     const char* attribute;
     Kind kind;

@@ -239,6 +239,8 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
         return id == "avatar" || IsItem(id) || IsCharacter(id);
     case VISUAL_STATE_HOLDER:
         return id == "avatar" || m_pools.FindItemOrCharacter(id) || IsItem(id) || IsCharacter(id);
+    case PATCH:
+        return IsPatch(id);
     case TOPIC:
         return m_pools.GetTopicPool()->FindAsset(id) != nullptr;
     case ASSET_OR_MINIGAME:
@@ -273,6 +275,11 @@ bool AssetReferenceCheck::IsCharacter(const std::string& id) const
     return !m_resolvers.isCharacter || m_resolvers.isCharacter(id);
 }
 
+bool AssetReferenceCheck::IsPatch(const std::string& id) const
+{
+    return !m_resolvers.isPatch || m_resolvers.isPatch(id);
+}
+
 const char* AssetReferenceCheck::KindName(Kind kind)
 {
     switch (kind)
@@ -304,6 +311,8 @@ const char* AssetReferenceCheck::KindName(Kind kind)
         return "scene object or patch item";
     case VISUAL_STATE_HOLDER:
         return "asset, character or item";
+    case PATCH:
+        return "patch";
     case TOPIC:
         return "topic";
     case ASSET_OR_MINIGAME:
@@ -329,6 +338,8 @@ const char* AssetReferenceCheck::HolderName(Kind kind)
         return "data file";
     case VISUAL_STATE_HOLDER:
         return "pool or data file";
+    case PATCH:
+        return "scene";
     default:
         break;
     }
@@ -361,6 +372,8 @@ AssetReferenceCheck::Kind AssetReferenceCheck::KindOf(ActionReference::Kind kind
         return SCENE_OBJECT_OR_PATCH_ITEM;
     case ActionReference::VISUAL_STATE_HOLDER:
         return VISUAL_STATE_HOLDER;
+    case ActionReference::PATCH:
+        return PATCH;
     case ActionReference::MOVIE:
         break;
     }

@@ -13,8 +13,8 @@ class cl_PoolManager;
 class cl_SoundPool;
 
 // What the game's parts that resolve the names a sequence's actions give besides the pools' ids know, read
-// before the check: the sound definitions, and tests of the item and character managers' names. A part
-// left out takes every name it would resolve as known.
+// before the check: the sound definitions, and tests of the item, character and scene managers' names. A
+// part left out takes every name it would resolve as known.
 struct ReferenceResolvers
 {
     using NameTest = std::function<bool(const std::string& name)>;
@@ -23,6 +23,7 @@ struct ReferenceResolvers
     NameTest isSceneItem; // an item with a scene object, by id or alias
     NameTest isItem;      // an item of either kind, by id or alias
     NameTest isCharacter;
+    NameTest isPatch; // a backdrop patch of any scene, by id
 };
 
 // Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player
@@ -30,9 +31,10 @@ struct ReferenceResolvers
 // may name a minigame instead), the actions of the sequences (texts, spoken texts, characters, items;
 // movies, which a resource location holds; sounds, which the sound definitions hold; the scene items,
 // patch items and characters that the data files define, where "avatar" stands for the current
-// character) and a game-state tree (the current scene and character; the scenes, used items, sequences
-// and texts that the items' states name; the scene, topic and logic states; the inventories and the
-// party). A game would run past each of them without a word, so an author could not find the slip.
+// character; the patches that the scenes' backdrops define) and a game-state tree (the current scene and
+// character; the scenes, used items, sequences and texts that the items' states name; the scene, topic and
+// logic states; the inventories and the party). A game would run past each of them without a word, so an
+// author could not find the slip.
 //
 // Each unknown id is logged once per check, as a warning that names the id, the file it is named in and
 // the first place there, with how often the file names it. "none" and empty values name nothing.
@@ -69,6 +71,7 @@ private:
         SCENE_OBJECT,
         SCENE_OBJECT_OR_PATCH_ITEM,
         VISUAL_STATE_HOLDER,
+        PATCH,
         TOPIC,
         ANY_ASSET,
         ASSET_OR_MINIGAME,
@@ -103,6 +106,8 @@ private:
     bool IsSceneItem(const std::string& id) const;
     bool IsItem(const std::string& id) const;
     bool IsCharacter(const std::string& id) const;
+    // Whether a scene's definition holds a patch of that id; without the scene manager it is taken.
+    bool IsPatch(const std::string& id) const;
     static const char* KindName(Kind kind);
     // What would hold an id of the kind, for the log.
     static const char* HolderName(Kind kind);

@@ -456,6 +456,8 @@ void cl_SaveGameManager::CheckReferences(const std::string& source)
         if (const cl_CharacterManager* characters = cl_CharacterManager::GetInstance())
             resolvers.isCharacter = [characters](const std::string& id)
             { return characters->KnowsCharacter(id); };
+        if (const cl_SceneManager* scenes = cl_SceneManager::GetInstance())
+            resolvers.isPatch = [scenes](const std::string& id) { return scenes->KnowsPatch(id); };
         AssetReferenceCheck(*pools, isMinigame, &cl_VideoPlayer::HasVideo, resolvers)
             .Check(*gameState->GetRoot(), source);
     }

@@ -4,6 +4,7 @@
 #include "common/cl_TarqdataLoader.h"
 #include "graphics/characters/cl_CharacterManager.h"
 #include "graphics/characters/cl_ItemManager.h"
+#include "graphics/scene/cl_SceneManager.h"
 #include "minigames/cl_MinigameManager.h"
 #include "sound/cl_SoundPool.h"
 #include "support/AssetWorld.h"
@@ -42,11 +43,12 @@ void LoadDemoSounds(cl_SoundPool& pool)
 }
 
 // What the demo's data files define, as the game knows it once its chapter is read: the minigames (and
-// those the program has built in), the items and the characters.
+// those the program has built in), the items, the characters and the scenes.
 class DemoData
 {
 public:
-    explicit DemoData(cl_CommandDistributor& commands) : m_items(commands), m_characters(commands)
+    explicit DemoData(cl_CommandDistributor& commands)
+        : m_items(commands), m_characters(commands), m_scenes(commands)
     {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(QUILLMERE_DEMO_DIR "data"))
         {
@@ -56,7 +58,7 @@ public:
         }
     }
     bool IsMinigame(const std::string& id) const { return m_minigames.IsRegistered(id); }
-    // The names the item and character managers know, with the sounds.
+    // The names the item, character and scene managers know, with the sounds.
     ReferenceResolvers Resolvers(const cl_SoundPool& sounds) const
     {
         ReferenceResolvers resolvers;
@@ -64,6 +66,7 @@ public:
         resolvers.isSceneItem = [this](const std::string& id) { return m_items.KnowsSceneItem(id); };
         resolvers.isItem = [this](const std::string& id) { return m_items.KnowsItem(id); };
         resolvers.isCharacter = [this](const std::string& id) { return m_characters.KnowsCharacter(id); };
+        resolvers.isPatch = [this](const std::string& id) { return m_scenes.KnowsPatch(id); };
         return resolvers;
     }
 
@@ -72,6 +75,7 @@ private:
     cl_MinigameManager m_minigames;
     cl_ItemManager m_items;
     cl_CharacterManager m_characters;
+    cl_SceneManager m_scenes;
 };
 
 // The check over a copy of the demo's chapter, each case damaging one file of it, with the new game's
@@ -171,6 +175,10 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "object=\"items_door\"", "object=\"items_dor\"",
          "hall_tale.xml names the scene object 'items_dor', which no data file holds (first in the action "
          "'leaf' of the sequence 'sequences_hall_tale' (object); 1 time)"},
+        {"a sequence's fade of a patch no scene holds", "sequences/hall_tale.xml",
+         "patchname=\"hall_pillar\"", "patchname=\"hall_piller\"",
+         "hall_tale.xml names the patch 'hall_piller', which no scene holds (first in the action "
+         "'pillar_out' of the sequence 'sequences_hall_tale' (patchname); 2 times)"},
         {"a sequence's sound no sound definition holds", "sequences/hall_tale.xml",
          "soundid=\"common\\door_creak\"", "soundid=\"common\\door_crack\"",
          "hall_tale.xml names the sound 'common\\door_crack', which no sound definition holds (first in the "

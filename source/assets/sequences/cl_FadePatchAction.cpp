@@ -20,6 +20,11 @@ cl_Patch* cl_FadePatchAction::CurrentPatch() const
     return scene ? scene->GetPatch(m_patchName) : nullptr;
 }
 
+void cl_FadePatchAction::GetReferences(std::vector<ActionReference>& references) const
+{
+    references.push_back({"patchname", ActionReference::PATCH, m_patchName});
+}
+
 bool cl_FadePatchAction::FindTarget()
 {
     if (CurrentPatch())

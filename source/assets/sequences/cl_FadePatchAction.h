@@ -12,6 +12,7 @@ public:
     explicit cl_FadePatchAction(const TiXmlElement* element);
 
     std::string GetTypeName() const override { return "FadePatchAction"; }
+    void GetReferences(std::vector<ActionReference>& references) const override;
 
 protected:
     bool FindTarget() override;

@@ -44,9 +44,11 @@
 #include <OgreTextureUnitState.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -62,6 +64,13 @@ const int NO_RENDER_QUEUE_NUMBER = 50;
 const uint32_t AMBIENT_LIGHT_MASK = 0x7FFFFFFFu;
 const char* const PATCH_ELEMENTS[] = {"patch", "animatedpatch", "foregroundpatch", "scenepatch",
                                       "lightpatch"};
+
+bool IsPatchElement(const std::string& kind)
+{
+    return std::any_of(std::begin(PATCH_ELEMENTS), std::end(PATCH_ELEMENTS),
+                       [&kind](const char* patchElement) { return kind == patchElement; });
+}
+
 // Helpers whose node is turned a quarter round its own Y axis.
 const char* const TURNED_HELPERS[] = {"ap_", "sp_", "positions_characters_", "op_"};
 
@@ -482,24 +491,38 @@ void cl_SceneLoader::LoadBackdropChild(cl_Backdrop& backdrop, const TiXmlElement
         backdrop.SetHook(child.Attribute("event"), child.GetText());
         return;
     }
-    for (const char* patchElement : PATCH_ELEMENTS)
+    if (!IsPatchElement(kind))
     {
-        if (kind != patchElement)
-            continue;
-        cl_Patch* patch = backdrop.LoadPatch(child);
-        if (!patch)
-            return;
-        if (child.Attribute("id"))
-            m_scene->AddPatch(child.Attribute("id"), patch);
-        // OGRE's own lines about it name neither the scene nor the file that asks for it.
-        const std::string picture = patch->GetMissingPicture();
-        if (!picture.empty())
-            LOG_WARNING("%s: the picture '%s' cannot be loaded: no folder of the game holds it, or it is no "
-                        "picture.",
-                        Place(child).c_str(), picture.c_str());
+        Warn(child, "Backdrop contains unknown childs!");
         return;
     }
-    Warn(child, "Backdrop contains unknown childs!");
+    cl_Patch* patch = backdrop.LoadPatch(child);
+    if (!patch)
+        return;
+    if (child.Attribute("id"))
+        m_scene->AddPatch(child.Attribute("id"), patch);
+    // OGRE's own lines about it name neither the scene nor the file that asks for it.
+    const std::string picture = patch->GetMissingPicture();
+    if (!picture.empty())
+        LOG_WARNING("%s: the picture '%s' cannot be loaded: no folder of the game holds it, or it is no "
+                    "picture.",
+                    Place(child).c_str(), picture.c_str());
+}
+
+bool cl_SceneLoader::DefinesPatch(const TiXmlElement& definition, const std::string& id)
+{
+    for (const TiXmlElement* backdrop = definition.FirstChildElement("backdrop"); backdrop;
+         backdrop = backdrop->NextSiblingElement("backdrop"))
+    {
+        for (const TiXmlElement* child = backdrop->FirstChildElement(); child;
+             child = child->NextSiblingElement())
+        {
+            const char* patchId = child->Attribute("id");
+            if (patchId && id == patchId && IsPatchElement(child->ValueStr()))
+                return true;
+        }
+    }
+    return false;
 }
 
 void cl_SceneLoader::LoadShots(const TiXmlElement& shots)

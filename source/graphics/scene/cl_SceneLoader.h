@@ -83,6 +83,9 @@ public:
     static bool ReadVector3(const TiXmlElement& element, Ogre::Vector3& value);
     static bool ReadQuaternion(const TiXmlElement& element, Ogre::Quaternion& value);
     static bool ReadColour(const TiXmlElement& element, Ogre::ColourValue& value);
+    // Whether a backdrop of a `scene` element has a patch of that id, which the scene holds once loaded
+    // (unless the patch or its backdrop is refused then).
+    static bool DefinesPatch(const TiXmlElement& definition, const std::string& id);
 
     int GetQualityLevel() const { return m_qualityLevel; }
     const std::map<std::string, QualityConstraint>& GetQualityConstraints() const { return m_constraints; }

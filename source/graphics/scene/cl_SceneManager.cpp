@@ -17,6 +17,7 @@
 #include "graphics/effects/cl_EffectManager.h"
 #include "graphics/scene/SceneManagerCommands.h"
 #include "graphics/scene/cl_Scene.h"
+#include "graphics/scene/cl_SceneLoader.h"
 #include "gui/cl_GUISystem.h"
 #include "gui/cl_IngameMenu.h"
 
@@ -29,6 +30,8 @@
 #include <OgreTechnique.h>
 #include <OgreTextureUnitState.h>
 #include <tinyxml.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -346,6 +349,15 @@ cl_Scene* cl_SceneManager::FindScene(const std::string& sceneId) const
 {
     const auto found = m_scenes.find(sceneId);
     return found == m_scenes.end() ? nullptr : found->second.get();
+}
+
+bool cl_SceneManager::KnowsPatch(const std::string& id) const
+{
+    return std::any_of(m_scenes.begin(), m_scenes.end(),
+                       [&id](const auto& scene) {
+                           return scene.second &&
+                                  cl_SceneLoader::DefinesPatch(scene.second->GetDefinition(), id);
+                       });
 }
 
 void cl_SceneManager::SetLoadedScene(std::unique_ptr<cl_Scene> scene)

@@ -108,6 +108,9 @@ public:
     cl_Scene* GetLoadedScene() const { return m_currentScene; }
     // The scene kept under that asset id; null for none.
     cl_Scene* FindScene(const std::string& sceneId) const;
+    // Whether the definition of a kept scene has a backdrop patch of that id: one that a sequence may find
+    // in the current scene once that scene is loaded.
+    bool KnowsPatch(const std::string& id) const;
     // For tests that load scenes with a loader of their own: makes scene (not loaded by this manager) the
     // current one, filed under its id in place of a scene of that id. Null deletes the current scene and
     // leaves none current.
