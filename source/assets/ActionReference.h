@@ -8,7 +8,7 @@ struct ActionReference
 {
     enum Kind
     {
-        CHARACTER,
+        CHARACTER, // a character that the character manager holds
         ITEM,
         ITEM_OR_CHARACTER,
         TEXT,

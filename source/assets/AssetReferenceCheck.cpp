@@ -229,6 +229,8 @@ bool AssetReferenceCheck::Holds(const std::string& id, Kind kind) const
         return !m_hasMovie || m_hasMovie(id);
     case SOUND:
         return !m_resolvers.sounds || m_resolvers.sounds->HasSoundDefinition(id);
+    case SCENE_CHARACTER:
+        return IsCharacter(id);
     case SCENE_ITEM:
         return IsSceneItem(id);
     case SCENE_ITEM_OR_CHARACTER:
@@ -288,6 +290,7 @@ const char* AssetReferenceCheck::KindName(Kind kind)
     case ITEM:
         return "item";
     case CHARACTER:
+    case SCENE_CHARACTER:
         return "character";
     case SCENE:
         return "scene";
@@ -331,6 +334,7 @@ const char* AssetReferenceCheck::HolderName(Kind kind)
         return "resource location";
     case SOUND:
         return "sound definition";
+    case SCENE_CHARACTER:
     case SCENE_ITEM:
     case SCENE_ITEM_OR_CHARACTER:
     case SCENE_OBJECT:
@@ -351,7 +355,7 @@ AssetReferenceCheck::Kind AssetReferenceCheck::KindOf(ActionReference::Kind kind
     switch (kind)
     {
     case ActionReference::CHARACTER:
-        return CHARACTER;
+        return SCENE_CHARACTER;
     case ActionReference::ITEM:
         return ITEM;
     case ActionReference::ITEM_OR_CHARACTER:

@@ -28,13 +28,13 @@ struct ReferenceResolvers
 
 // Finds the ids that a chapter's data names but none of its pools holds: in the topics (parent, player
 // character, title, sequence), the characters' topic lists, the logic parameters of every asset (which
-// may name a minigame instead), the actions of the sequences (texts, spoken texts, characters, items;
-// movies, which a resource location holds; sounds, which the sound definitions hold; the scene items,
-// patch items and characters that the data files define, where "avatar" stands for the current
-// character; the patches that the scenes' backdrops define) and a game-state tree (the current scene and
-// character; the scenes, used items, sequences and texts that the items' states name; the scene, topic and
-// logic states; the inventories and the party). A game would run past each of them without a word, so an
-// author could not find the slip.
+// may name a minigame instead), the actions of the sequences (texts, spoken texts, items; movies, which
+// a resource location holds; sounds, which the sound definitions hold; the scene items, patch items and
+// characters that the data files define, where "avatar" stands for the current character; the patches
+// that the scenes' backdrops define) and a game-state tree (the current scene and character; the scenes,
+// used items, sequences and texts that the items' states name; the scene, topic and logic states; the
+// inventories and the party). A game would run past each of them without a word, so an author could not
+// find the slip.
 //
 // Each unknown id is logged once per check, as a warning that names the id, the file it is named in and
 // the first place there, with how often the file names it. "none" and empty values name nothing.
@@ -66,6 +66,7 @@ private:
         SPOKEN_TEXT,
         MOVIE,
         SOUND,
+        SCENE_CHARACTER,
         SCENE_ITEM,
         SCENE_ITEM_OR_CHARACTER,
         SCENE_OBJECT,

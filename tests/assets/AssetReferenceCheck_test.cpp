@@ -126,10 +126,14 @@ TEST(AssetReferenceCheck, NamesEachIdTheChapterLacksOnceWithItsFile)
          "textref=\"texts_bell_sign\"", "textref=\"texts_bell_sing\"",
          "hall_tale.xml names the text 'texts_bell_sing', which no pool holds (first in the action 'sign' of "
          "the sequence 'sequences_hall_tale' (textref); 1 time)"},
-        {"a sequence's character no pool holds", "sequences/hall_tale.xml",
+        {"a sequence's character no data file holds", "sequences/hall_tale.xml",
          "charref=\"characters_keeper\" offsettype", "charref=\"characters_kepper\" offsettype",
-         "hall_tale.xml names the character 'characters_kepper', which no pool holds (first in the action "
-         "'above' of the sequence 'sequences_hall_tale' (charref); 1 time)"},
+         "hall_tale.xml names the character 'characters_kepper', which no data file holds (first in the "
+         "action 'above' of the sequence 'sequences_hall_tale' (charref); 1 time)"},
+        {"a character the data files define but no pool holds", "characters/hero.xml", "", "",
+         "gamestate.xml names the character 'characters_hero', which no pool holds (first as the current "
+         "character (characterid); ",
+         3}, // and the topic and the logic parameters of the key; the sequences' actions find the character
         {"a sequence's item no pool holds", "sequences.xml", "itemref=\"items_door\" handitemref",
          "itemref=\"items_dor\" handitemref",
          "sequences.xml names the item 'items_dor', which no pool holds (first in the action 'unlock' of the "
