@@ -45,8 +45,9 @@ cl_Shot cl_SplineShotGenerator::GenerateShot()
     if (!hub || !hub->GetCurrentCharacter() || m_points.size() < 2)
         return cl_Shot();
     UpdateSegments(GetFocusPosition());
+    // The nearest segment alone is where the blend tends as the focus nears it, so the view does not jump.
     if (!UpdateWeights())
-        return cl_Shot();
+        WeighTheNearestSegmentOnly();
     cl_Shot result(Ogre::Vector3::ZERO, 0.0f, 0.0f, "current");
     for (size_t segment = 0; segment + 1 < m_points.size(); ++segment)
     {
@@ -111,4 +112,16 @@ bool cl_SplineShotGenerator::UpdateWeights()
     for (size_t segment = 0; segment < segments; ++segment)
         m_points[segment].weight = static_cast<float>(m_points[segment].weight / thresholdSum);
     return true;
+}
+
+void cl_SplineShotGenerator::WeighTheNearestSegmentOnly()
+{
+    size_t nearest = 0;
+    for (size_t segment = 0; segment + 1 < m_points.size(); ++segment)
+    {
+        if (m_points[segment].squaredDistance < m_points[nearest].squaredDistance)
+            nearest = segment;
+        m_points[segment].weight = 0.0f;
+    }
+    m_points[nearest].weight = 1.0f;
 }

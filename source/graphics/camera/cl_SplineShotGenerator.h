@@ -29,8 +29,8 @@ public:
     explicit cl_SplineShotGenerator(const TiXmlElement& element);
 
     // Position and zoom blended over the segments, no roll. The shot built without values when there is
-    // no current character, fewer than two points, a focus point right on a segment or no segment with
-    // any weight.
+    // no current character or fewer than two points; the nearest segment's shot alone when the focus point
+    // lies right on a segment or no segment keeps any weight.
     cl_Shot GenerateShot() override;
 
     const std::vector<SplinePoint>& GetPoints() const { return m_points; }
@@ -39,6 +39,8 @@ private:
     void UpdateSegments(const Ogre::Vector3& focus);
     // False when the weights cannot be told (a distance of 0, or every weight 0).
     bool UpdateWeights();
+    // The first of the nearest segments takes the whole weight.
+    void WeighTheNearestSegmentOnly();
 
     std::vector<SplinePoint> m_points;
 };

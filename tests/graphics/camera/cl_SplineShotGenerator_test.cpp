@@ -77,7 +77,9 @@ TEST_F(SplineShotGenerator, WeighsTheSegmentsByNearness)
     EXPECT_NEAR(shot.zoom, 0.2f * 1.95f + 0.8f * 2.2f, 1e-5f);
 }
 
-TEST(SplineShotGeneratorWithoutWeights, GivesTheShotWithoutValues)
+// Without a character or a segment there is no view to give: the shot without values. When the weights
+// cannot be told, the nearest segment's blend holds the view steady instead of jumping to the origin.
+TEST(SplineShotGeneratorWithoutWeights, GivesTheNearestSegmentsShotOrNoneWithoutASegment)
 {
     struct Case
     {
@@ -85,13 +87,23 @@ TEST(SplineShotGeneratorWithoutWeights, GivesTheShotWithoutValues)
         bool avatar;
         Ogre::Vector3 position;
         const char* points;
+        Ogre::Vector3 shotPosition;
+        float zoom;
     };
+    const char* const BELOW_THRESHOLDS =
+        R"(<point helper="a" shot="at_a" threshold="2"/><point helper="b" shot="at_b" threshold="2"/>)"
+        R"(<point helper="c" shot="at_c" threshold="2"/>)";
     const Case cases[] = {
-        {"no current character", false, Ogre::Vector3(25, 0, 10), TWO_POINTS},
-        {"one point", true, Ogre::Vector3(25, 0, 10), R"(<point helper="a" shot="at_a"/>)"},
-        {"right on the segment", true, Ogre::Vector3(25, 0, 0), TWO_POINTS},
-        {"below every threshold", true, Ogre::Vector3(25, 0, 10),
-         R"(<point helper="a" shot="at_a" threshold="2"/><point helper="b" shot="at_b" threshold="2"/>)"},
+        {"no current character", false, Ogre::Vector3(25, 0, 10), TWO_POINTS, Ogre::Vector3::ZERO, 1.0f},
+        {"one point", true, Ogre::Vector3(25, 0, 10), R"(<point helper="a" shot="at_a"/>)",
+         Ogre::Vector3::ZERO, 1.0f},
+        {"right on the segment", true, Ogre::Vector3(25, 0, 0), TWO_POINTS, Ogre::Vector3(25, -500, 0), 3.0f},
+        {"right on the second of two segments", true, Ogre::Vector3(100, 0, 50),
+         R"(<point helper="a" shot="at_a"/><point helper="b" shot="at_b"/><point helper="c" shot="at_c"/>)",
+         Ogre::Vector3(100, -500, 50), 4.0f},
+        // 10 from the first segment, 5 from the second at a tenth of its way.
+        {"below every threshold", true, Ogre::Vector3(95, 0, 10), BELOW_THRESHOLDS,
+         Ogre::Vector3(100, -500, 10), 3.2f},
     };
     for (const Case& test : cases)
     {
@@ -99,16 +111,18 @@ TEST(SplineShotGeneratorWithoutWeights, GivesTheShotWithoutValues)
         BackdropWorld world;
         world.AddNode("a", Ogre::Vector3(0, 0, 0));
         world.AddNode("b", Ogre::Vector3(100, 0, 0));
+        world.AddNode("c", Ogre::Vector3(100, 0, 100));
         world.camera.AddShot("at_a", Ogre::Vector3(0, -500, 0), 3.0f, 0.0f, "default");
         world.camera.AddShot("at_b", Ogre::Vector3(100, -500, 0), 3.0f, 0.0f, "default");
+        world.camera.AddShot("at_c", Ogre::Vector3(100, -500, 100), 5.0f, 0.0f, "default");
         if (test.avatar)
             world.AddAvatar(test.position);
         const cl_Shot shot = world
                                  .Generator(std::string(R"(<shotactivator type="spline" name="path">)") +
                                             test.points + "</shotactivator>")
                                  ->GenerateShot();
-        EXPECT_EQ(shot.zoom, 1.0f);
-        EXPECT_EQ(shot.position, Ogre::Vector3::ZERO);
+        EXPECT_FLOAT_EQ(shot.zoom, test.zoom);
+        EXPECT_TRUE(shot.position.positionEquals(test.shotPosition, 1e-3f)) << shot.position;
     }
 }
 
