@@ -140,11 +140,13 @@ size_t cl_EntityEmitter::_calculateRequestedParticles(float dt)
 
 size_t cl_EntityEmitter::ChooseTriangle() const
 {
-    const float last = static_cast<float>(m_triangles.size() - 1);
+    const size_t last = m_triangles.size() - 1;
     const bool bySize =
         m_distribution == DISTRIBUTION_HOMOGENEOUS || m_distribution == DISTRIBUTION_HETEROGENEOUS_1;
-    const float drawn = bySize ? RandomGaussian(last, 4.0f) : Ogre::Math::RangeRandom(0.0f, last);
-    return std::min(static_cast<size_t>(drawn), m_triangles.size() - 1);
+    // Evenly, every triangle owns a whole unit of the range; the range's very top falls to the last one.
+    const float drawn = bySize ? RandomGaussian(static_cast<float>(last), 4.0f)
+                               : Ogre::Math::RangeRandom(0.0f, static_cast<float>(m_triangles.size()));
+    return std::min(static_cast<size_t>(drawn), last);
 }
 
 void cl_EntityEmitter::_initParticlePosition(particles::Particle& particle)

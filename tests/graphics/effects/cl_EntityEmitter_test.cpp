@@ -186,6 +186,38 @@ TEST_F(EntityEmission, SurfaceDistributionsFavourTheTrianglesTheyName)
     }
 }
 
+// A square of two triangles that share its diagonal: drawing a triangle evenly reaches both alike.
+TEST_F(EntityEmission, EvenDistributionsReachEveryTriangleAlike)
+{
+    CreateTriangleMesh("emitter_quad.mesh",
+                       {Vector3(0, 0, 0), Vector3(0, 0, 10), Vector3(10, 0, 0), Vector3(10, 0, 10)},
+                       {0, 1, 2, 2, 1, 3});
+    m_node->attachObject(Scene().createEntity("quad", "emitter_quad.mesh"));
+    m_emitter->SetEntityName("quad");
+    const int distributions[] = {cl_EntityEmitter::DISTRIBUTION_HETEROGENEOUS_2,
+                                 cl_EntityEmitter::DISTRIBUTION_VERTEX, cl_EntityEmitter::DISTRIBUTION_EDGE};
+    for (const int distribution : distributions)
+    {
+        SCOPED_TRACE(distribution);
+        m_emitter->SetDistribution(distribution);
+        const particles::ParticleTechnique& technique = Emit(1200);
+        const std::vector<cl_EntityEmitter::Triangle>& triangles = EmitterOf(technique).GetTriangles();
+        ASSERT_EQ(triangles.size(), 2u);
+        // Points on the shared diagonal belong to either triangle; only the others tell them apart.
+        int onlyFirst = 0;
+        int onlySecond = 0;
+        for (size_t i = 0; i < technique.getNumParticles(); ++i)
+        {
+            const bool first = Inside(technique.getParticle(i).position, triangles[0]);
+            const bool second = Inside(technique.getParticle(i).position, triangles[1]);
+            onlyFirst += first && !second ? 1 : 0;
+            onlySecond += second && !first ? 1 : 0;
+        }
+        EXPECT_GT(onlyFirst, 150);
+        EXPECT_NEAR(onlySecond, onlyFirst, 0.3 * onlyFirst);
+    }
+}
+
 TEST_F(EntityEmission, CornerPointsFlyAlongTheirTrianglesNormal)
 {
     m_emitter->SetDistribution(cl_EntityEmitter::DISTRIBUTION_VERTEX);
